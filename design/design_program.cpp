@@ -1,0 +1,214 @@
+// The design generator: one pass of prompts, the design table, the element
+// listing and the array file for the analysis program.
+#include "design/design_program.h"
+
+#include <cfloat>
+#include <cmath>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "driver/array_file.h"
+#include "driver/number_text.h"
+#include "driver/numeric.h"
+#include "platform/console.h"
+#include "platform/files.h"
+
+namespace design {
+
+namespace {
+
+using platform::ClearScreen;
+using platform::EndLine;
+using platform::LocateCursor;
+using platform::PrintText;
+
+// The 32-bit reals of the program are printed with 7 significant digits.
+constexpr int kFloatDigits = 7;
+
+void PrintLine(std::string_view text) {
+  PrintText(text);
+  EndLine();
+}
+
+void PrintLineAt(int row, int column, std::string_view text) {
+  LocateCursor(row, column);
+  PrintLine(text);
+}
+
+// A numeric answer as a 32-bit real.  An answer beyond the float range is
+// not stored (it would overflow the float): the caller treats it as out of
+// range and asks again.
+bool FloatAnswer(std::string_view prompt, float& value) {
+  double v = arrayfile::NumericAnswer(platform::PromptLine(prompt));
+  if (!(std::fabs(v) <= FLT_MAX)) return false;
+  value = numeric::store32(v);
+  return true;
+}
+
+// Ground conductivity, dielectric constant and height, asked until all
+// three are acceptable.  Three empty answers mean free space.
+void AskEnvironment(DesignRun& run) {
+  for (;;) {
+    ClearScreen();
+    PrintLineAt(5, 1, "NOTE: For Free Space, just press RETURN at each prompt.");
+    PrintLineAt(7, 1, "OPERATING ENVIRONMENT:");
+    PrintLineAt(8, 1, "----------------------");
+    float sigma = 0, epsr = 0, h = 0;
+    LocateCursor(10, 1);
+    bool fits = FloatAnswer("     Ground Conductivity (mhos/m)", sigma);
+    LocateCursor(12, 1);
+    fits = FloatAnswer("     Ground Dielectric Constant ", epsr) && fits;
+    LocateCursor(14, 1);
+    fits = FloatAnswer("     Height Above Ground (m)", h) && fits;
+    if (fits) {
+      if (sigma == 0 && epsr == 0 && h == 0) {
+        epsr = 1;
+        h = 9999;
+      }
+      if (sigma >= 0 && sigma <= 1000000000 && epsr >= 1 && epsr <= 100 && h > 0) {
+        run.conductivity = sigma;
+        run.dielectricConstant = epsr;
+        run.height = h;
+        return;
+      }
+    }
+    platform::Beep(1);
+    ClearScreen();
+  }
+}
+
+void AskFrequency(DesignRun& run) {
+  ClearScreen();
+  for (;;) {
+    LocateCursor(3, 1);
+    float f = 0;
+    if (FloatAnswer("Operating Frequency (Mhz)", f) && f >= 1 && f <= 9999) {
+      run.frequencyMHz = f;
+      return;
+    }
+    ClearScreen();
+    platform::Beep(1);
+  }
+}
+
+// The 35 characters left of the metres value: the design number and the
+// boom length in wavelengths.
+std::string LeftText(int n) {
+  const CatalogRow& row = DesignCatalog[n - 1];
+  std::string number = std::to_string(n);
+  std::string text(n < 10 ? 6 : 5, ' ');
+  text += number + std::string(15, ' ') + row.wavelengthText + std::string(10, ' ');
+  return text;
+}
+
+// The 28 characters from column 44: element count and gain.
+std::string RightText(int n) {
+  const CatalogRow& row = DesignCatalog[n - 1];
+  return std::string(10, ' ') + std::to_string(row.elements) + std::string(12, ' ') + row.gainText;
+}
+
+void ShowDesignTable(float wavelength) {
+  PrintLineAt(5, 1, "                  ---- Approx. Length ----");
+  PrintLineAt(6, 1, "  Design No.      Wavelengths       Meters      No. Elements    Gain (dBi)");
+  PrintLineAt(7, 1, "  ----------      -----------       ------      ------------    ----------");
+  for (int n = 1; n <= kDesignCount; ++n) {
+    PrintLineAt(7 + n, 1, LeftText(n) + ApproxLengthText(n, wavelength));
+    PrintLineAt(7 + n, 44, RightText(n));
+  }
+}
+
+// The design number, rounded halves to even into a 16-bit integer.  The
+// range is checked on the real answer first, so a number too large for 16
+// bits is asked again like any other number outside 1..11.
+void AskDesignNumber(DesignRun& run) {
+  for (;;) {
+    ShowDesignTable(run.scale.wavelength);
+    LocateCursor(21, 1);
+    double v = arrayfile::NumericAnswer(platform::PromptLine("Your Selection (enter design #)"));
+    if (v > -32768.5 && v < 32767.5) {
+      int n = numeric::ToInt16(v);
+      if (n >= 1 && n <= kDesignCount) {
+        run.designNumber = n;
+        return;
+      }
+    }
+    platform::Beep(1);
+    ClearScreen();
+    PrintLineAt(3, 1, "Operating Frequency = " + numtext::PlainNumber(run.frequencyMHz, kFloatDigits) + " Mhz");
+  }
+}
+
+// One line of the file: values as number text, joined by ",".
+std::string JoinNumbers(const std::array<float, kReferenceElements>& values, int count) {
+  std::string line;
+  for (int k = 0; k < count; ++k) {
+    if (k > 0) line += ",";
+    line += numtext::NumberText(values[k], kFloatDigits);
+  }
+  return line;
+}
+
+}  // namespace
+
+void WriteDesignFile(const DesignRun& run) {
+  const int n = run.designNumber + 11;
+
+  platform::OutFile out(run.fileName);
+  out.WriteLine(numtext::PlainNumber(run.frequencyMHz, kFloatDigits) + "," +
+                numtext::PlainNumber(run.conductivity, kFloatDigits) + "," +
+                numtext::PlainNumber(run.dielectricConstant, kFloatDigits) + "," +
+                numtext::PlainNumber(run.height, kFloatDigits) + "," +
+                numtext::PlainNumber(n, kFloatDigits));
+
+  Design design = BuildDesign(run.designNumber, run.scale);
+  ClearScreen();
+  PrintLineAt(1, 1, "      Elem. No.       Length (m)      Distance (m)       Diameter (cm)");
+  // With 22 elements the listing needs row 2 as well.
+  if (n < kReferenceElements)
+    PrintLineAt(2, 1, "      ---------       ----------      ------------       -------------");
+  for (int k = 1; k <= n; ++k) {
+    ScaleElement(design, k);
+    PrintLine(numtext::FillTemplate(
+        "       ## \\   \\       #####.###        #####.###           ####.###",
+        {double(k), design.labels[k - 1], double(design.length[k - 1]), double(design.position[k - 1]),
+         double(design.diameterCm)}));
+  }
+
+  std::array<float, kReferenceElements> diameters;
+  diameters.fill(design.diameterCm);
+  out.WriteLine(JoinNumbers(design.position, n));
+  out.WriteLine(JoinNumbers(design.length, n));
+  out.WriteLine(JoinNumbers(diameters, n));
+
+  platform::AnyKeyPause(23, 69);
+  out.Close();
+}
+
+void RunDesignSession() {
+  platform::Current().SetColours(15, 1);
+  ClearScreen();
+  PrintLineAt(10, 21, "DIMENSIONS FOR VARIOUS YAGI-UDA ARRAYS");
+  platform::AnyKeyPause(15, 34);
+
+  DesignRun run;
+  ClearScreen();
+  LocateCursor(5, 1);
+  run.fileName = arrayfile::TextAnswer(platform::PromptLine("Output File for ARRMODEL.EXE (including extension)"));
+
+  AskEnvironment(run);
+  AskFrequency(run);
+
+  run.scale = ScaleForFrequency(run.frequencyMHz);
+  HeightLimit limit = LimitHeight(run.conductivity, run.dielectricConstant, run.height, run.scale.wavelength);
+  if (limit.changed) {
+    platform::Beep(1);
+    PrintLine(kHeightLimitMessage);
+    run.height = limit.height;
+  }
+
+  AskDesignNumber(run);
+  WriteDesignFile(run);
+}
+
+}  // namespace design

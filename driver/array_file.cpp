@@ -1,0 +1,237 @@
+#include "driver/array_file.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+#include "driver/numeric.h"
+#include "platform/console.h"
+#include "platform/fault.h"
+#include "platform/files.h"
+
+namespace arrayfile {
+
+using numeric::ext;
+using numeric::store;
+
+namespace {
+
+constexpr char kCtrlZ = 26;
+constexpr std::size_t kMaxItem = 255;
+
+bool Exhausted(const TextFile& f) { return f.pos >= f.data.size() || f.data[f.pos] == kCtrlZ; }
+
+void SkipBlanks(TextFile& f) {
+  while (f.pos < f.data.size() && f.data[f.pos] == ' ') ++f.pos;
+}
+
+// After an item: any run of blanks, tabs and LFs; then a CR with one LF
+// directly after it, or one ",".
+void ConsumeSeparator(TextFile& f) {
+  while (f.pos < f.data.size() && (f.data[f.pos] == ' ' || f.data[f.pos] == '\t' || f.data[f.pos] == '\n')) ++f.pos;
+  if (f.pos >= f.data.size()) return;
+  if (f.data[f.pos] == '\r') {
+    ++f.pos;
+    if (f.pos < f.data.size() && f.data[f.pos] == '\n') ++f.pos;
+  } else if (f.data[f.pos] == ',') {
+    ++f.pos;
+  }
+}
+
+[[noreturn]] void PastEnd(const TextFile& f) { platform::RaiseFault(platform::Fault::PastEnd, f.name); }
+
+}  // namespace
+
+TextFile OpenTextFile(const std::string& name) { return TextFile{name, platform::ReadRequiredFile(name), 0}; }
+
+bool AtEnd(const TextFile& f) { return Exhausted(f); }
+
+double NextNumber(TextFile& f) {
+  SkipBlanks(f);
+  if (Exhausted(f)) PastEnd(f);
+  std::string item;
+  bool stoppedAtEnd = false;
+  while (item.size() < kMaxItem) {
+    if (f.pos >= f.data.size() || f.data[f.pos] == kCtrlZ) {
+      stoppedAtEnd = true;
+      break;
+    }
+    char c = f.data[f.pos];
+    if (c == ',' || c == ' ' || c == '\r') break;
+    ++f.pos;
+    if (c == '\t' || c == '\n') continue;  // dropped: neither ends the item nor enters it
+    item += c;
+  }
+  if (!stoppedAtEnd) ConsumeSeparator(f);
+  return ParseNumber(item);
+}
+
+std::string NextText(TextFile& f) {
+  SkipBlanks(f);
+  if (Exhausted(f)) PastEnd(f);
+  std::string item;
+  bool stoppedAtEnd = false;
+  if (f.data[f.pos] == '"') {
+    ++f.pos;
+    for (;;) {
+      if (f.pos >= f.data.size() || f.data[f.pos] == kCtrlZ) {
+        stoppedAtEnd = true;
+        break;
+      }
+      char c = f.data[f.pos++];
+      if (c == '"') break;
+      if (c == '\t' || c == '\n') continue;
+      if (item.size() < kMaxItem) item += c;
+    }
+  } else {
+    while (item.size() < kMaxItem) {
+      if (f.pos >= f.data.size() || f.data[f.pos] == kCtrlZ) {
+        stoppedAtEnd = true;
+        break;
+      }
+      char c = f.data[f.pos];
+      if (c == ',' || c == '\r') break;
+      ++f.pos;
+      if (c == '\t' || c == '\n') continue;
+      item += c;
+    }
+  }
+  if (!stoppedAtEnd) ConsumeSeparator(f);
+  return item;
+}
+
+double ParseNumber(std::string_view t) {
+  std::string s;
+  std::size_t i = 0;
+  if (i < t.size() && (t[i] == '+' || t[i] == '-')) s += t[i++];
+  bool digits = false, point = false;
+  while (i < t.size()) {
+    char c = t[i];
+    if (c >= '0' && c <= '9') {
+      digits = true;
+      s += c;
+    } else if (c == '.' && !point) {
+      point = true;
+      s += c;
+    } else {
+      break;
+    }
+    ++i;
+  }
+  if (!digits) return 0;
+  if (i < t.size() && (t[i] == 'E' || t[i] == 'e' || t[i] == 'D' || t[i] == 'd')) {
+    std::string e = "e";
+    std::size_t j = i + 1;
+    if (j < t.size() && (t[j] == '+' || t[j] == '-')) e += t[j++];
+    bool expDigits = false;
+    while (j < t.size() && t[j] >= '0' && t[j] <= '9') {
+      expDigits = true;
+      e += t[j++];
+    }
+    if (expDigits) s += e;
+  }
+  errno = 0;
+  double v = std::strtod(s.c_str(), nullptr);
+  if (std::isinf(v)) platform::RaiseFault(platform::Fault::Overflow, "number out of range: " + std::string(t));
+  return v;
+}
+
+double NumericAnswer(std::string_view line) {
+  std::size_t i = 0;
+  while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\n')) ++i;
+  std::string_view rest = line.substr(i);
+  return ParseNumber(rest.substr(0, rest.find(',')));
+}
+
+std::string TextAnswer(std::string_view line) {
+  std::size_t i = line.find_first_not_of(' ');
+  if (i == std::string_view::npos) return {};
+  std::string_view rest = line.substr(i);
+  if (rest[0] == '"') {
+    rest.remove_prefix(1);
+    return std::string(rest.substr(0, rest.find('"')));
+  }
+  return std::string(rest.substr(0, rest.find(',')));
+}
+
+namespace {
+
+[[noreturn]] void InputError(const char* message) {
+  platform::Beep(2);
+  platform::ClearScreen();
+  platform::LocateCursor(10, 22);
+  platform::PrintText(message);
+  platform::EndLine();
+  throw platform::ProgramEnd{1};
+}
+
+}  // namespace
+
+ReadOutcome ReadArrayFile(const std::string& name, ArraySpec& spec) {
+  // Existence test: a missing or empty file is treated as missing, and no
+  // empty file of that name is left behind.
+  if (platform::AppendLength(name) == 0) {
+    platform::DeleteFile(name);
+    platform::LocateCursor(12, 30);
+    platform::PrintText("Error Opening File!");
+    platform::Beep(1);
+    return ReadOutcome::Missing;
+  }
+
+  TextFile f = OpenTextFile(name);
+  spec = ArraySpec{};
+  spec.frequencyMHz = NextNumber(f);
+  spec.conductivity = NextNumber(f);
+  spec.dielectricConstant = NextNumber(f);
+  double h = NextNumber(f);
+  spec.elementCount = numeric::ToInt16(NextNumber(f));
+  spec.polarization = "HORZ";
+  const int n = spec.elementCount;
+
+  // Arrays are sized for 1 to 90 elements (the impedance matrix is the
+  // limit); a frequency of zero or less has no wavelength.
+  if (n < 1 || n > 90)
+    platform::RaiseFault(platform::Fault::BadInput,
+                         name + ": the number of elements is " + std::to_string(n) + "; it must be 1 to 90");
+  if (!(spec.frequencyMHz > 0))
+    platform::RaiseFault(platform::Fault::BadInput, name + ": the frequency must be above 0 MHz");
+
+  // 299.8 m*MHz held as a 32-bit real.
+  spec.wavelength = store(static_cast<ext>(numeric::c32(299.8f)) / spec.frequencyMHz);
+  spec.wavenumber = store(8.0L * std::atan(1.0L) / spec.wavelength);
+  const ext lambda = spec.wavelength;
+
+  if (h < lambda / 8) h = store(lambda / 8);
+  bool freeSpace = spec.conductivity == 0 && spec.dielectricConstant == 1;
+  if (!freeSpace && h > 5 * lambda) h = store(5 * lambda);
+  spec.height = h;
+  spec.electricalHeight = store(static_cast<ext>(h) * spec.wavenumber);
+
+  spec.position.resize(n);
+  for (int i = 0; i < n; ++i) spec.position[i] = NextNumber(f);
+  if (spec.position[0] != 0) {
+    const double first = spec.position[0];
+    for (int i = 0; i < n; ++i) spec.position[i] = store(static_cast<ext>(spec.position[i]) - first);
+  }
+  for (int i = 0; i + 1 < n; ++i)
+    if (spec.position[i + 1] <= spec.position[i]) InputError("Error in Element Spacing Data ...");
+
+  spec.length.resize(n);
+  for (int i = 0; i < n; ++i) {
+    double len = NextNumber(f);
+    if (len > lambda * 7 / 8) len = store(lambda * 7 / 8);
+    if (len < lambda / 8) len = store(lambda / 8);
+    spec.length[i] = len;
+  }
+
+  spec.diameterCm.resize(n);
+  for (int i = 0; i < n; ++i) spec.diameterCm[i] = NextNumber(f);
+  for (int i = 0; i < n; ++i) {
+    const double d = store(static_cast<ext>(spec.diameterCm[i]) / 100);
+    const ext len = spec.length[i];
+    if (!(len / 100000000 <= d && d <= len / 4)) InputError("Error in Element Diameter Data ...");
+  }
+  return ReadOutcome::Ok;
+}
+
+}  // namespace arrayfile

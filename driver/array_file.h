@@ -1,0 +1,78 @@
+// The array file and the item readers through which every input file of
+// the analysis program is read, plus the parsing of typed prompt answers
+// shared by both programs.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/complex.h"
+
+namespace arrayfile {
+
+// An input file read as one stream of items.
+struct TextFile {
+  std::string name;
+  std::string data;
+  std::size_t pos = 0;
+};
+
+// Open a file that must exist (FileNotFound fault naming it otherwise).
+TextFile OpenTextFile(const std::string& name);
+
+// True when the stream is exhausted (the end of the data, or a Ctrl-Z).
+bool AtEnd(const TextFile& f);
+
+// One numeric item; reading past the end is a PastEnd fault naming the file.
+double NextNumber(TextFile& f);
+
+// One text item (quoted text, or up to "," or CR; tab and LF dropped).
+std::string NextText(TextFile& f);
+
+// Conversion of an item's text: optional sign, digits with at most one ".",
+// optional exponent (E, e, D or d); stops at the first character that does
+// not fit; no leading number gives 0.
+double ParseNumber(std::string_view text);
+
+// Typed prompt answers.  Numeric: leading blanks, tabs and LFs skipped, the
+// number at the start up to the first ",", 0 when there is none.  Text:
+// after leading blanks, the text between a pair of double quotes (or to the
+// line end when the closing quote is missing), else the text up to the
+// first "," or the line end.
+double NumericAnswer(std::string_view line);
+std::string TextAnswer(std::string_view line);
+
+// The array description of one run.  Index 0 of the per-element vectors is
+// element 1 (the reflector).
+struct GroundIndex {
+  model::Complex n{0, 0};
+  model::Complex nInv{0, 0};
+  model::Complex nInv2{0, 0};
+};
+
+struct ArraySpec {
+  double frequencyMHz = 0;
+  double conductivity = 0;
+  double dielectricConstant = 0;
+  double height = 0;
+  std::int16_t elementCount = 0;
+  std::string polarization = "HORZ";
+  std::vector<double> position;
+  std::vector<double> length;
+  std::vector<double> diameterCm;
+  double wavelength = 0;
+  double wavenumber = 0;
+  double electricalHeight = 0;
+  GroundIndex ground;
+};
+
+enum class ReadOutcome { Ok, Missing };
+
+// Existence test, read, clamp and check.  A missing or empty file shows
+// "Error Opening File!" at (12, 30), beeps and returns Missing; spacing and
+// diameter errors show their message and end the program (ProgramEnd).
+ReadOutcome ReadArrayFile(const std::string& name, ArraySpec& spec);
+
+}  // namespace arrayfile

@@ -1,0 +1,301 @@
+#include "driver/program_flow.h"
+
+#include <cmath>
+
+#include "driver/array_file.h"
+#include "driver/number_text.h"
+#include "driver/numeric.h"
+#include "driver/results_report.h"
+#include "model/assembly.h"
+#include "model/self_checks.h"
+#include "model/solution.h"
+#include "patterns/azimuth_run.h"
+#include "patterns/elevation_run.h"
+#include "patterns/far_field.h"
+#include "platform/console.h"
+#include "platform/fault.h"
+#include "plot/polar_plot.h"
+#include "plot/xy_plot.h"
+
+namespace flow {
+
+using numeric::ext;
+using numeric::store;
+using platform::AnyKeyPause;
+using platform::ClearScreen;
+using platform::EndLine;
+using platform::LocateCursor;
+using platform::PrintText;
+
+namespace {
+
+RunConstants Compute();
+RunConstants g_constants = Compute();
+
+// Bytes of the memory pool held by a per-run array for the scope.
+class PoolReservation {
+ public:
+  explicit PoolReservation(std::size_t bytes) : bytes_(bytes) { platform::Current().Take(bytes); }
+  ~PoolReservation() { platform::Current().Give(bytes_); }
+  PoolReservation(const PoolReservation&) = delete;
+  PoolReservation& operator=(const PoolReservation&) = delete;
+
+ private:
+  std::size_t bytes_;
+};
+
+std::string Num(double v) { return numtext::PlainNumber(v, 15); }
+
+void ShowTitle() {
+  platform::Current().SetColours(15, 1);
+  ClearScreen();
+  LocateCursor(8, 29);
+  PrintText("YAGI-UDA ARRAY PROGRAM");
+  LocateCursor(10, 29);
+  PrintText("        Ver. 2        ");
+  AnyKeyPause(22, 36);
+  ClearScreen();
+}
+
+bool SelfChecksSwitchedOn() {
+  arrayfile::TextFile f = arrayfile::OpenTextFile("CHECKMOD.TXT");
+  std::string item = arrayfile::NextText(f);
+  return item == "ON" || item == "on" || item == "On";
+}
+
+void AskForArrayFile(arrayfile::ArraySpec& spec) {
+  for (;;) {
+    LocateCursor(7, 14);
+    std::string name = arrayfile::TextAnswer(platform::PromptLine("YAGI FILENAME (including extension)"));
+    if (arrayfile::ReadArrayFile(name, spec) == arrayfile::ReadOutcome::Ok) break;
+  }
+  spec.ground = patterns::ComputeGroundIndex(spec.dielectricConstant, spec.conductivity, spec.frequencyMHz);
+}
+
+void ShowEnvironment(const arrayfile::ArraySpec& spec) {
+  ClearScreen();
+  LocateCursor(1, 1);
+  PrintText("OPERATING ENVIRONMENT");
+  EndLine();
+  EndLine();
+  PrintText("   Frequency = " + Num(spec.frequencyMHz) + " MHz");
+  EndLine();
+  PrintText("   Ground Conductivity = " + Num(spec.conductivity) + " mhos/m");
+  EndLine();
+  PrintText("   Gnd Dielectric Constant = " + Num(spec.dielectricConstant));
+  EndLine();
+  PrintText("   Height Above Ground = " + numtext::CompactNumber(spec.height, 6) + " meters");
+  EndLine();
+  PrintText("   Number of Elements  = " + numtext::PlainNumber(spec.elementCount, 7));
+  EndLine();
+  EndLine();
+  EndLine();
+  AnyKeyPause(10, 1);
+}
+
+void ShowGeometry(const arrayfile::ArraySpec& spec) {
+  const int n = spec.elementCount;
+  int pages = numeric::IntDiv(n, 15) + 1;
+  if (n % 15 == 0) --pages;
+  for (int p = 1; p <= pages; ++p) {
+    ClearScreen();
+    PrintText("    ANTENNA GEOMETRY  (#1,Reflector   #2,Driven Element   #3-N,Directors)");
+    EndLine();
+    EndLine();
+    PrintText("            Elem. No.      Length (m)     Distance (m)      Diam (cm)");
+    EndLine();
+    PrintText("            ---------      ----------     ------------      ---------");
+    EndLine();
+    for (int r = 1; r <= 15; ++r) {
+      int e = (p - 1) * 15 + r;
+      if (e > n) break;
+      platform::AdvanceZone();
+      PrintText(numtext::FillTemplate("###          ###.###          ###.###         ###.##",
+                                      {double(e), spec.length[e - 1], spec.position[e - 1], spec.diameterCm[e - 1]}));
+      EndLine();
+    }
+    AnyKeyPause(24, 1);
+  }
+}
+
+patterns::PatternInputs MakePatternInputs(const arrayfile::ArraySpec& spec, const model::Solution& s) {
+  patterns::PatternInputs in;
+  in.patternCurrent = s.patternCurrent;
+  in.elementCount = spec.elementCount;
+  in.wavenumber = spec.wavenumber;
+  in.height = spec.height;
+  in.position = spec.position;
+  in.length = spec.length;
+  in.baseCurrent = s.current;
+  in.inputResistance = s.zin.re;
+  in.electricalHeight = spec.electricalHeight;
+  in.ground = spec.ground;
+  in.frequencyMHz = spec.frequencyMHz;
+  in.conductivity = spec.conductivity;
+  in.dielectricConstant = spec.dielectricConstant;
+  return in;
+}
+
+// The gain is normalised to the input power: an array whose input
+// resistance is not positive, or whose drive current is zero, radiates no
+// meaningful pattern.
+bool PatternDefined(const model::Solution& s) { return s.zin.re > 0 && s.refMagnitude > 0; }
+
+void ShowNoPattern(const model::Solution& s) {
+  ClearScreen();
+  LocateCursor(10, 10);
+  PrintText("The input resistance is " + numtext::CompactNumber(s.zin.re, 6) + " ohms, not above 0:");
+  LocateCursor(11, 10);
+  PrintText("no gain pattern can be computed for this array.");
+  platform::Beep(1);
+  AnyKeyPause(24, 1);
+}
+
+void RunPatterns(const patterns::PatternInputs& inputs) {
+  // Azimuth of the elevation cut; the zero-azimuth pattern gives the INFO line.
+  double g = 0, az = 0;
+  for (;;) {
+    ClearScreen();
+    LocateCursor(4, 1);
+    PrintText("AZIMUTH (deg) for the Elevation Pattern");
+    g = patterns::ElevationPatternRun(inputs, 0);
+    az = arrayfile::NumericAnswer(platform::PromptLine(""));
+    if (az > 90 || az < -90) {
+      platform::Beep(1);
+      continue;
+    }
+    break;
+  }
+  double t = 0;
+  for (;;) {
+    LocateCursor(7, 1);
+    PrintText("INFO:  At Zero Azimuth, Maximum Gain is at " + Num(g) + " deg Take-Off");
+    EndLine();
+    LocateCursor(10, 1);
+    PrintText("TAKE-OFF Angle (deg) for Azimuth Pattern");
+    t = arrayfile::NumericAnswer(platform::PromptLine(""));
+    if (t < 0 || t > 89) {
+      platform::Beep(1);
+      ClearScreen();
+      continue;
+    }
+    break;
+  }
+  ClearScreen();
+  LocateCursor(10, 26);
+  PrintText("Computing Patterns ...");
+  EndLine();
+  platform::TimedPause(Constants().pauseSeconds);
+
+  patterns::ElevationPatternRun(inputs, az);
+  ClearScreen();
+  plot::PolarPlot("ELEVPATT.DAT");
+  ClearScreen();
+  plot::XyPlot("ELEVPATT.DAT");
+
+  patterns::AzimuthPatternRun(inputs, t);
+  ClearScreen();
+  plot::PolarPlot("AZIMPATT.DAT");
+  ClearScreen();
+  plot::XyPlot("AZIMPATT.DAT");
+  ClearScreen();
+}
+
+// One pass of the run loop, from the title to the end of the pattern plots.
+void RunOnce() {
+  ShowTitle();
+  ComputeRunConstants();
+  ShowFreeMemory();
+  if (SelfChecksSwitchedOn()) {
+    model::RunSelfChecks(32);
+    platform::TimedPause(Constants().pauseSeconds);
+    ClearScreen();
+  }
+
+  arrayfile::ArraySpec spec;
+  AskForArrayFile(spec);
+  ShowEnvironment(spec);
+  ShowGeometry(spec);
+
+  const int n = spec.elementCount;
+  model::ZMatrix z;
+  z.n = n;
+  z.re.assign(std::size_t(n) * n, 0.0);
+  z.im.assign(std::size_t(n) * n, 0.0);
+  std::vector<model::Complex> peakRatio(n);
+  PoolReservation zMemory(2 * sizeof(double) * std::size_t(n) * n + sizeof(model::Complex) * n);
+  ShowFreeMemory();
+  model::AssembleImpedanceMatrix(spec, z, peakRatio);
+
+  PoolReservation vMemory(2 * sizeof(model::Complex) * std::size_t(n));
+  ShowFreeMemory();
+  model::Solution solution = model::SolveArray(z, peakRatio);
+
+  report::WriteCurrentReport(solution, n);
+
+  ClearScreen();
+  plot::XyPlot("IB_AMPL.DAT");
+  ClearScreen();
+  plot::XyPlot("IB_PHASE.DAT");
+  if (platform::KeyWaiting()) platform::ReadKey();
+
+  if (PatternDefined(solution))
+    RunPatterns(MakePatternInputs(spec, solution));
+  else
+    ShowNoPattern(solution);
+  ClearScreen();
+}
+
+// "Another Run?  Y/N": true for another run.
+bool AnotherRun() {
+  for (;;) {
+    LocateCursor(12, 30);
+    PrintText("Another Run?  Y/N");
+    EndLine();
+    platform::WaitUntilKeyWaiting();
+    int k = platform::ReadKey();
+    if (k == 'Y' || k == 'y' || k == platform::kKeyEnter) return true;
+    if (k == 'N' || k == 'n') return false;
+    platform::Beep(1);
+  }
+}
+
+}  // namespace
+
+const RunConstants& Constants() { return g_constants; }
+
+void ComputeRunConstants() { g_constants = Compute(); }
+
+namespace {
+
+RunConstants Compute() {
+  RunConstants c;
+  c.quarterPi = store(std::atan(1.0L));
+  c.halfPi = store(static_cast<ext>(c.quarterPi) * 2);
+  c.pi = store(static_cast<ext>(c.quarterPi) * 4);
+  c.twoPi = store(static_cast<ext>(c.quarterPi) * 8);
+  c.radPerDeg = store(static_cast<ext>(c.quarterPi) / 45);
+  c.degPerRad = store(45 / static_cast<ext>(c.quarterPi));
+  c.freeSpaceImpedance = store(static_cast<ext>(c.pi) * 120);
+  c.pauseSeconds = 1.5f;
+  return c;
+}
+
+}  // namespace
+
+void ShowFreeMemory() {
+  LocateCursor(2, 1);
+  PrintText(numtext::FillTemplate("Free Memory ###.## K", {double(platform::Current().FreeBytes()) / 1024.0}));
+  EndLine();
+}
+
+void EndProgram() { throw platform::ProgramEnd{0}; }
+
+void RunAnalysisSession() {
+  do {
+    RunOnce();
+  } while (AnotherRun());
+  EndProgram();
+}
+
+}  // namespace flow

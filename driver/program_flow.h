@@ -1,0 +1,25 @@
+// The main flow of the analysis program and its run constants.
+#pragma once
+
+#include <string>
+
+namespace flow {
+
+// Run constants, computed afresh at every start from atan(1).
+struct RunConstants {
+  double quarterPi, halfPi, pi, twoPi, radPerDeg, degPerRad, freeSpaceImpedance;
+  float pauseSeconds;
+};
+const RunConstants& Constants();  // the constants of the current run
+void ComputeRunConstants();
+
+// LocateCursor(2, 1); "Free Memory ###.## K" with the pool's free bytes / 1024; end the line.
+void ShowFreeMemory();
+
+// End the program; the screen is left as it is.
+[[noreturn]] void EndProgram();
+
+// The whole analysis program: title, switch file, runs, "Another Run?".
+void RunAnalysisSession();
+
+}  // namespace flow

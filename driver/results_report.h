@@ -1,0 +1,24 @@
+// Paged screen report of the input impedance and base currents, and the two
+// current files IB_AMPL.DAT and IB_PHASE.DAT.
+#pragma once
+
+#include <string>
+
+#include "model/solution.h"
+
+namespace report {
+
+// The report figures of one element (1..N).
+struct ElementFigures {
+  double magnitude = 0;      // |I| in amperes
+  double relativePhase = 0;  // phase of I minus that of the driven element, degrees, not folded
+  double percent = 0;        // 100 |I| / |I_d|
+};
+ElementFigures CurrentFigures(const model::Solution& s, int element);
+
+// The PlotSpec line of both current files for an array of n elements.
+std::string CurrentPlotSpec(int elementCount);
+
+void WriteCurrentReport(const model::Solution& s, int elementCount);
+
+}  // namespace report

@@ -1,0 +1,24 @@
+// Impedance matrix of the whole array over its ground.
+#pragma once
+
+#include <vector>
+
+#include "driver/array_file.h"
+#include "model/complex.h"
+
+namespace model {
+
+// N by N complex impedances in ohms, row index first, held as two arrays of
+// 64-bit reals (real parts, imaginary parts).  Element (i, j), 1-based, is
+// at index (i - 1) * n + (j - 1).
+struct ZMatrix {
+  int n = 0;
+  std::vector<double> re, im;
+};
+
+// Fill Z and the peak-to-feed current ratio of every element (index 0 is
+// element 1), showing the stage headings and pauses on the screen.  Z and
+// peakRatio are allocated by the caller (sized n*n and n).
+void AssembleImpedanceMatrix(const arrayfile::ArraySpec& spec, ZMatrix& z, std::vector<Complex>& peakRatio);
+
+}  // namespace model

@@ -1,0 +1,51 @@
+// Complex product, quotient and square root of the antenna model.
+//
+// Each line below that assigns a named double is a store point: the terms on
+// its right are evaluated in extended precision and rounded once.
+#include "model/complex.h"
+
+#include <cmath>
+
+#include "driver/numeric.h"
+
+namespace model {
+
+using numeric::ext;
+using numeric::store;
+
+Complex ComplexMultiply(Complex a, Complex b) {
+  Complex r;
+  r.re = store(ext(b.re) * a.re - ext(b.im) * a.im);
+  r.im = store(ext(b.re) * a.im + ext(a.re) * b.im);
+  return r;
+}
+
+Complex ComplexDivide(Complex a, Complex b) {
+  const double d = store(ext(b.re) * b.re + ext(b.im) * b.im);
+  Complex r;
+  r.re = store((ext(b.re) * a.re + ext(b.im) * a.im) / d);
+  r.im = store((ext(b.re) * a.im - ext(b.im) * a.re) / d);
+  return r;
+}
+
+Complex ComplexSqrt(Complex a) {
+  const double h0 = store(2 * atanl(1.0L));
+  const double r = store(sqrtl(ext(a.re) * a.re + ext(a.im) * a.im));
+  // The angle lies in (-pi/2, 3pi/2]: a negative real part is shifted by pi,
+  // so the third quadrant yields the negative of the principal root.
+  double theta;
+  if (a.re != 0) {
+    theta = store(atanl(ext(a.im) / a.re));
+    if (a.re < 0) theta = store(theta + 2 * ext(h0));
+  } else {
+    theta = a.im >= 0 ? h0 : -h0;
+  }
+  const double s = store(sqrtl(ext(r)));
+  const double h = store(ext(theta) / 2);
+  Complex out;
+  out.re = store(cosl(ext(h)) * s);
+  out.im = store(sinl(ext(h)) * s);
+  return out;
+}
+
+}  // namespace model

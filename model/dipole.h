@@ -1,0 +1,38 @@
+// The isolated centre-fed thin-wire dipole: a point-matching moment-method
+// solution of Hallen's equation with entire-domain sinusoidal modes.  All
+// lengths in wavelengths.
+#pragma once
+
+#include "model/complex.h"
+#include "platform/console.h"
+
+namespace model {
+
+constexpr int kDipoleSamples = 100;
+
+// The current distribution of a solved dipole: 100 samples from the centre
+// (index 0) to the tip.  The caller allocates it (three pool arrays).
+struct DipoleSamples {
+  DipoleSamples() : position(kDipoleSamples), currentRe(kDipoleSamples), currentIm(kDipoleSamples) {}
+  platform::PoolArray<double> position;   // z_j = L (j - 1) / 198, wavelengths
+  platform::PoolArray<double> currentRe;  // amperes per volt of drive
+  platform::PoolArray<double> currentIm;
+};
+
+struct DipoleResult {
+  Complex inputImpedance;   // ohms, 1 / feed current for the 1 V drive
+  Complex inputAdmittance;  // millimhos
+  Complex feedCurrent;      // the current at the centre
+  Complex peakCurrent;      // the sample of largest magnitude (the last of equals)
+};
+
+// Solve a dipole of the given radius and total length (wavelengths) with
+// modeCount modes; a non-positive radius or length is replaced by 1e-20 or
+// 0.1 (32-bit values).  A failed factorisation shows "Error in FACTOR" and
+// waits for a key, then goes on.
+DipoleResult DIPOLE(int modeCount, double radius, double length, DipoleSamples& samples);
+
+// Current of mode m (1-based) at x on a dipole of length L: sin((L/2 - |x|) pi m / L).
+double ModeCurrent(int m, double x, double length);
+
+}  // namespace model

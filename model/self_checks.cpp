@@ -1,0 +1,145 @@
+// Start-up self-checks: the quadrature table, MUTUAL, DIPOLE and the
+// reflection coefficients against stored reference results.  The tolerances
+// are so tight that, for most quantities, only the double nearest to the
+// reference passes: they guard every store point of the model.
+#include "model/self_checks.h"
+
+#include <cmath>
+#include <memory>
+
+#include "driver/numeric.h"
+#include "driver/program_flow.h"
+#include "model/dipole.h"
+#include "model/gauss.h"
+#include "model/mutual.h"
+#include "patterns/far_field.h"
+#include "platform/console.h"
+
+namespace model {
+
+using numeric::c32;
+using numeric::ext;
+using numeric::store;
+
+namespace {
+
+void Heading(int row, const char* text) {
+  platform::LocateCursor(row, 1);
+  platform::PrintText(text);
+  platform::EndLine();
+}
+
+// Clear the screen, beep, name the failed routine and end the program.
+[[noreturn]] void Fail(const char* message, int column, bool endLastLine = true) {
+  platform::ClearScreen();
+  platform::Beep(1);
+  platform::LocateCursor(10, column);
+  platform::PrintText(message);
+  platform::EndLine();
+  platform::LocateCursor(11, column);
+  platform::PrintText("          Execution terminated.");
+  if (endLastLine) platform::EndLine();
+  flow::EndProgram();
+}
+
+// A reference value with its 32-bit tolerance.  Negative references are held
+// as magnitudes and compared as |computed + magnitude|.
+struct Reference {
+  ext value;
+  float tolerance;
+};
+
+ext Difference(double computed, const Reference& ref) {
+  return fabsl(ext(computed) - ref.value);
+}
+
+bool Within(ext difference, const Reference& ref) { return !(difference > ext(c32(ref.tolerance))); }
+
+const Reference kQuadratureSum{11.09784519016549L, 1e-14f};
+const Reference kMutual1[2] = {{73.12960179171671L, 1e-15f}, {42.54454728397883L, 1e-15f}};
+const Reference kMutual2[2] = {{62.30089761205805L, 1e-14f}, {41.61825466303851L, 1e-14f}};
+const Reference kDipole1[4] = {{90.20715838061729L, 1e-14f},
+                               {38.28957848231758L, 1e-15f},
+                               {9.393229486376674L, 1e-15f},
+                               {-3.987076015669281L, 1e-15f}};
+const Reference kDipole2[4] = {{237.2668960914032L, 1e-13f},
+                               {-393.5537354302499L, 1e-14f},
+                               {1.123528545735553L, 1e-16f},
+                               {1.863592702230171L, 1e-16f}};
+const Reference kReflection[4] = {{0.4611544151544087L, 4e-9f},
+                                  {168.3353477096642L, 4e-7f},
+                                  {0.2703065394127657L, 3e-9f},
+                                  {ext(-19.2856248180899), 7e-7f}};  // held as a double
+
+void CheckMutual(double wavelength, double l1, double l2, double d, const Reference (&ref)[2], bool endLastLine) {
+  const Complex z = MUTUAL(32, wavelength, l1, l2, d);
+  if (!Within(Difference(z.re, ref[0]), ref[0]) || !Within(Difference(z.im, ref[1]), ref[1]))
+    Fail("WARNING!  Error in MUTUAL IMPEDANCE Routine.", 18, endLastLine);
+}
+
+void CheckDipole(double radius, double length, DipoleSamples& samples, const Reference (&ref)[4]) {
+  const DipoleResult r = DIPOLE(3, radius, length, samples);
+  const double computed[4] = {r.inputImpedance.re, r.inputImpedance.im, r.inputAdmittance.re, r.inputAdmittance.im};
+  ext diff[4];
+  for (int i = 0; i < 4; ++i) diff[i] = Difference(computed[i], ref[i]);
+  for (int i = 0; i < 4; ++i)
+    if (!Within(diff[i], ref[i])) Fail("WARNING!  Error in DIPOLE Routine.", 20);
+}
+
+}  // namespace
+
+void RunSelfChecks(int n) {
+  const flow::RunConstants& rc = flow::Constants();
+  const double shortPause = rc.pauseSeconds;
+  const double longPause = 1 + ext(rc.pauseSeconds);
+
+  platform::LocateCursor(1, 1);
+  platform::PrintText("Initializing ...  Please wait.");
+
+  // Quadrature data: the sum of all nodes and weights.
+  auto table = std::make_unique<GaussTable>(n, false);
+  flow::ShowFreeMemory();
+  LoadGaussTable(*table);
+  double sum = 0;
+  for (int i = 0; i < table->count; ++i) sum = store((ext(table->weight[i]) + table->abscissa[i]) + sum);
+  Heading(7, "Checking Quadrature Data ...");
+  platform::TimedPause(shortPause);
+  table.reset();
+  flow::ShowFreeMemory();
+  if (!Within(Difference(sum, kQuadratureSum), kQuadratureSum)) Fail("WARNING!  Error in GAUSS Routine.", 20);
+
+  // Mutual impedance: the induced-EMF self impedance of a half-wave dipole,
+  // then two unequal elements far apart.
+  Heading(9, "Checking Mutual Impedance Subroutine: Pass 1 ...");
+  platform::TimedPause(shortPause);
+  CheckMutual(1, 0.5, 0.5, 0, kMutual1, false);
+  Heading(11, "Checking Mutual Impedance Subroutine: Pass 2 ...");
+  platform::TimedPause(shortPause);
+  CheckMutual(2.25, 2, 1, 2.5, kMutual2, true);
+
+  // Isolated dipoles: half-wave and full-wave.
+  {
+    DipoleSamples samples;
+    Heading(13, "Checking Dipole Subroutine: Pass 1 ...");
+    platform::TimedPause(shortPause);
+    CheckDipole(c32(0.005f), 0.5, samples, kDipole1);
+    Heading(15, "Checking Dipole Subroutine: Pass 2 ...");
+    platform::TimedPause(shortPause);
+    CheckDipole(c32(0.01f), 1, samples, kDipole2);
+
+    // Reflection coefficients at 40 degrees over a lossy test ground.
+    Heading(17, "Checking Reflection Coefficient Subroutine ...");
+    platform::TimedPause(longPause);
+    const ext quarter = atanl(1.0L);
+    const double theta = store((quarter * 40) / 45);
+    const arrayfile::GroundIndex ground = patterns::ComputeGroundIndex(4, c32(0.001f), 10);
+    const patterns::ReflectionResult r = patterns::ReflectionCoefficients(theta, ground);
+    const ext computed[4] = {sqrtl(ext(r.rhMag2)), (45 * ext(r.rhPhase)) / quarter, sqrtl(ext(r.rvMag2)),
+                             (45 * ext(r.rvPhase)) / quarter};
+    for (int i = 0; i < 4; ++i)
+      if (!Within(fabsl(computed[i] - kReflection[i].value), kReflection[i]))
+        Fail("WARNING!  Error in Reflection Coefficient Routine.", 20);
+  }  // the sample arrays are released here
+}
+
+}  // namespace model

@@ -1,0 +1,53 @@
+// Azimuth pattern: the gain on the cone of one take-off angle, from the
+// front round one side to the back in 1 degree steps (the other side is its
+// mirror image), written to AZIMPATT.DAT as a curve file for the plots.
+#include "patterns/azimuth_run.h"
+
+#include <array>
+
+#include "driver/number_text.h"
+#include "driver/numeric.h"
+#include "driver/program_flow.h"
+#include "platform/files.h"
+
+namespace patterns {
+
+using numeric::ext;
+using numeric::store;
+
+void AzimuthPatternRun(const PatternInputs& in, double takeOffDeg) {
+  AzimuthPatternRun(in, takeOffDeg, [&in](double theta, double phi) { return FarFieldGain(in, theta, phi); });
+}
+
+void AzimuthPatternRun(const PatternInputs& in, double takeOffDeg, const GainFunction& gainAt) {
+  const auto& k = flow::Constants();
+
+  platform::OutFile file("AZIMPATT.DAT");
+  file.WriteLine(".65,.7,8,5,1,1,2,1,2,1,1,1,1,ON");
+  file.WriteLine(numtext::FillTemplate("Yagi Azimuth Pattern at ###.# deg Take-Off", {takeOffDeg}));
+  file.WriteLine(PatternParameterLine(in));
+  file.WriteLine("FRONT           Azimuth Angle (degrees)           BACK");
+  file.WriteLine("Power Gain (dBi)");
+  file.WriteLine("Azimuth (deg)    Gain (dBi)    Zero Line");
+
+  // Entry i (0-based here) belongs to the azimuth i degrees from the front.
+  std::array<double, 181> gain{};
+  const double theta = store(static_cast<ext>(k.radPerDeg) * (90 - static_cast<ext>(takeOffDeg)));
+  for (int i = 0; i < 181; ++i) gain[i] = gainAt(theta, store(static_cast<ext>(k.radPerDeg) * (90 + i)));
+
+  double best = -9999, low = 9999;
+  for (double g : gain) {
+    if (g > best) best = g;
+    if (g < low) low = g;
+  }
+  // At most 30 dB of pattern below the maximum are shown.
+  const double cut = store(static_cast<ext>(best) - 30);
+  const double floor = low > cut ? low : cut;
+  for (double& g : gain)
+    if (g < floor) g = floor;
+  for (int i = 0; i < 181; ++i)
+    file.WriteLine(numtext::FillTemplate("   ###.#         ####.###         #.#", {double(i), gain[i], 0.0}));
+  file.Close();
+}
+
+}  // namespace patterns

@@ -1,0 +1,165 @@
+// Far-field gain of a horizontal array over a flat lossy ground.
+//
+// Every element is a horizontal wire parallel to the x axis at y = y_m and
+// height H; the boom is the y axis and the front of the array is +y.  A
+// direction is given by its zenith angle theta and its spherical azimuth phi
+// (from +x towards +y).  The field of each element is its element factor
+// times its pattern current; the direct ray and the ray reflected by the
+// ground (Fresnel coefficients for the two polarisations) are combined per
+// field component, and the power is normalised to the input power.
+//
+// Terms of one formula are evaluated in extended precision and rounded to
+// 64 bits where a value is stored (driver/numeric.h).
+#include "patterns/far_field.h"
+
+#include <cmath>
+
+#include "driver/numeric.h"
+#include "driver/program_flow.h"
+
+namespace patterns {
+
+using model::ComplexDivide;
+using model::ComplexMultiply;
+using model::ComplexSqrt;
+using numeric::c32;
+using numeric::ext;
+using numeric::store;
+
+namespace {
+
+// A refractive index within this distance of 1 in magnitude is free space.
+constexpr double kFreeSpaceThreshold = c32(1e-6f);
+
+// Phase of a reflection coefficient in radians: atan(im/re), plus pi in the
+// left half plane; +-pi/2 on the imaginary axis.  The range is (-pi/2, 3pi/2].
+double CoefficientPhase(Complex r, double halfPi) {
+  if (r.re != 0) {
+    if (r.re < 0) return store(std::atan(static_cast<ext>(r.im) / r.re) + static_cast<ext>(2) * halfPi);
+    return store(std::atan(static_cast<ext>(r.im) / r.re));
+  }
+  return r.im >= 0 ? halfPi : -halfPi;
+}
+
+// (c - X) / (c + X) for a complex X and a real c.
+Complex CosineQuotient(double c, Complex x) {
+  const Complex num{store(static_cast<ext>(c) - x.re), store(-static_cast<ext>(x.im))};
+  const Complex den{store(static_cast<ext>(x.re) + c), x.im};
+  return ComplexDivide(num, den);
+}
+
+// The element factor for a shared w = 1 - u*u.
+double ElementFactorW(double kh, double u, double w) {
+  if (w != 0) return store((std::cos(static_cast<ext>(kh) * u) - std::cos(static_cast<ext>(kh))) / w);
+  // Along the wire axis: the limit of the quotient for u^2 -> 1.
+  return store(static_cast<ext>(kh) * std::sin(static_cast<ext>(kh)) / 2);
+}
+
+// The power put into the array, Rin |I_fed|^2 / 2, for the 1 V drive.
+double InputPower(const PatternInputs& in) {
+  const Complex fed = in.baseCurrent[in.elementCount > 1 ? 1 : 0];
+  const double i2 = store(static_cast<ext>(fed.re) * fed.re + static_cast<ext>(fed.im) * fed.im);
+  return store(static_cast<ext>(in.inputResistance) * i2 / 2);
+}
+
+}  // namespace
+
+GroundIndex ComputeGroundIndex(double dielectricConstant, double conductivity, double frequencyMHz) {
+  GroundIndex g;
+  const double lossPart = store((static_cast<ext>(-18000) * conductivity) / frequencyMHz);
+  g.n = ComplexSqrt(Complex{dielectricConstant, lossPart});
+  g.nInv = ComplexDivide(Complex{1, 0}, g.n);
+  g.nInv2 = ComplexMultiply(g.nInv, g.nInv);
+  return g;
+}
+
+ReflectionResult ReflectionCoefficients(double theta, const GroundIndex& ground) {
+  ReflectionResult r;
+  const ext nAbs = std::sqrt(static_cast<ext>(ground.n.re) * ground.n.re +
+                             static_cast<ext>(ground.n.im) * ground.n.im);
+  if (std::fabs(1 - nAbs) < kFreeSpaceThreshold) return r;  // free space: no reflection
+
+  const double halfPi = flow::Constants().halfPi;
+  const double c = store(std::cos(static_cast<ext>(theta)));
+  const ext sinTheta = std::sin(static_cast<ext>(theta));
+  const double s2 = store(sinTheta * sinTheta);
+
+  // B = sqrt(1 - sin^2(theta) / n^2), the cosine of the refracted angle.
+  const Complex a{store(1 - static_cast<ext>(s2) * ground.nInv2.re),
+                  store(-static_cast<ext>(ground.nInv2.im) * s2)};
+  const Complex b = ComplexSqrt(a);
+
+  const Complex cH = ComplexMultiply(ground.n, b);
+  r.rh = CosineQuotient(c, cH);
+  const Complex cV = ComplexMultiply(ground.nInv, b);
+  r.rv = CosineQuotient(c, cV);
+
+  r.rhMag2 = store(static_cast<ext>(r.rh.re) * r.rh.re + static_cast<ext>(r.rh.im) * r.rh.im);
+  r.rvMag2 = store(static_cast<ext>(r.rv.re) * r.rv.re + static_cast<ext>(r.rv.im) * r.rv.im);
+  r.rhPhase = CoefficientPhase(r.rh, halfPi);
+  r.rvPhase = CoefficientPhase(r.rv, halfPi);
+  return r;
+}
+
+double ElementFactor(double kh, double u) {
+  // The general expression serves every electrical half-length, a half-wave
+  // element included: its own closed form is only the value at kh = pi/2.
+  const double w = store(1 - static_cast<ext>(u) * u);
+  return ElementFactorW(kh, u, w);
+}
+
+bool PatternDefined(const PatternInputs& in) {
+  if (in.elementCount < 1 || static_cast<int>(in.baseCurrent.size()) < in.elementCount) return false;
+  if (!(in.inputResistance > 0)) return false;
+  const double p = InputPower(in);
+  return p > 0 && std::isfinite(p);
+}
+
+double FarFieldGain(const PatternInputs& in, double theta, double phi) {
+  const double inputPower = InputPower(in);
+
+  const ext sinTheta = std::sin(static_cast<ext>(theta));
+  const ext cosTheta = std::cos(static_cast<ext>(theta));
+  const ext sinPhi = std::sin(static_cast<ext>(phi));
+  const ext cosPhi = std::cos(static_cast<ext>(phi));
+  const double u = store(cosPhi * sinTheta);
+  const double w = store(1 - static_cast<ext>(u) * u);
+
+  // Array sum of the element fields with their path phases along the boom.
+  const double k = in.wavenumber;
+  Complex sum{0, 0};
+  for (int m = 0; m < in.elementCount; ++m) {
+    const double kh = store(static_cast<ext>(in.length[m]) * k / 2);
+    const double f = ElementFactorW(kh, u, w);
+    const double psi = store(static_cast<ext>(in.position[m]) * k * sinTheta * sinPhi);
+    const Complex phase{store(std::cos(static_cast<ext>(psi))), store(std::sin(static_cast<ext>(psi)))};
+    const Complex t = ComplexMultiply(in.patternCurrent[m], phase);
+    sum.re = store(sum.re + static_cast<ext>(f) * t.re);
+    sum.im = store(sum.im + static_cast<ext>(f) * t.im);
+  }
+  const double s2 = store(static_cast<ext>(sum.re) * sum.re + static_cast<ext>(sum.im) * sum.im);
+
+  // Direct and ground-reflected rays, delayed by delta, for each component.
+  const ReflectionResult r = ReflectionCoefficients(theta, in.ground);
+  const double rhAbs = store(std::sqrt(static_cast<ext>(r.rhMag2)));
+  const double rvAbs = store(std::sqrt(static_cast<ext>(r.rvMag2)));
+  const double delta = store((static_cast<ext>(in.electricalHeight) * 2) * cosTheta);
+
+  const double pTheta = store(cosTheta * cosTheta * cosPhi * cosPhi *
+                              (r.rvMag2 + static_cast<ext>(1) -
+                               2 * static_cast<ext>(rvAbs) * std::cos(static_cast<ext>(r.rvPhase) - delta)));
+  const double pPhi = store(sinPhi * sinPhi *
+                            (r.rhMag2 + static_cast<ext>(1) +
+                             2 * static_cast<ext>(rhAbs) * std::cos(static_cast<ext>(r.rhPhase) - delta)));
+
+  // Without a positive input power there is no gain to speak of; the caller
+  // checks PatternDefined first, this only keeps the routine total.
+  if (!(inputPower > 0)) return kNullGainDb;
+  const double g = store((120 * static_cast<ext>(s2) * (static_cast<ext>(pPhi) + pTheta)) / inputPower);
+  // An exact null (or a power ratio rounded to zero or below) has no
+  // logarithm: it gets a very low finite gain, which the pattern floor raises.
+  if (!(g > 0)) return kNullGainDb;
+  return store(10 * std::log10(static_cast<ext>(g)));
+}
+
+}  // namespace patterns

@@ -1,0 +1,57 @@
+// Far-field gain of the array over a flat lossy ground.
+#pragma once
+
+#include <vector>
+
+#include "driver/array_file.h"
+#include "model/complex.h"
+
+namespace patterns {
+
+using arrayfile::GroundIndex;
+using model::Complex;
+
+// Refractive index of the ground and its inverses.
+GroundIndex ComputeGroundIndex(double dielectricConstant, double conductivity, double frequencyMHz);
+
+struct ReflectionResult {
+  Complex rh, rv;
+  double rhMag2 = 0, rhPhase = 0, rvMag2 = 0, rvPhase = 0;
+};
+
+// Fresnel reflection coefficients at zenith angle theta (radians).
+ReflectionResult ReflectionCoefficients(double theta, const GroundIndex& ground);
+
+struct PatternInputs {
+  std::vector<Complex> patternCurrent;  // index 0 = element 1
+  int elementCount = 0;
+  double wavenumber = 0;
+  double height = 0;
+  std::vector<double> position;
+  std::vector<double> length;
+  std::vector<Complex> baseCurrent;
+  double inputResistance = 0;
+  double electricalHeight = 0;
+  GroundIndex ground;
+  // The array data as read, for the file headers of the pattern runs.
+  double frequencyMHz = 0, conductivity = 0, dielectricConstant = 0;
+};
+
+// Far-field factor of one element of electrical half-length kh = k L / 2
+// in a direction at cosine u to the wire axis.
+double ElementFactor(double kh, double u);
+
+// The gain given to a direction whose power ratio is not above zero (an
+// exact null): very low but finite, so the pattern floor raises it.
+constexpr double kNullGainDb = -999.0;
+
+// True when the array has a gain pattern: a positive input resistance and a
+// positive input power Rin |I_fed|^2 / 2.  The run driver checks it before
+// the pattern runs and shows a message instead of the patterns otherwise.
+bool PatternDefined(const PatternInputs& in);
+
+// Gain in dBi towards (theta, phi), radians.  Needs PatternDefined(in);
+// otherwise every direction gets kNullGainDb.
+double FarFieldGain(const PatternInputs& in, double theta, double phi);
+
+}  // namespace patterns

@@ -1,0 +1,85 @@
+// The plot screen: an indexed-colour pixel surface of the real size of the
+// selected graphics mode, with the drawing operations the plotting library
+// needs.  Pixels are (x, y) from the top left, y growing downwards; points
+// outside the surface are clipped, never rejected.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct GraphicsMode {
+  int mode;
+  int width;
+  int height;
+  int colours;  // 2, 4 or 16; monochrome modes show white on black
+};
+
+// The mode table of the plot screen (1, 2, 3, 7, 8, 9, 10, 11, 12).
+std::optional<GraphicsMode> LookupGraphicsMode(int mode);
+
+// The standard 16-colour palette, RGB.
+struct Rgb {
+  std::uint8_t r, g, b;
+  bool operator==(const Rgb&) const = default;
+};
+Rgb PaletteColour(int index);
+
+class Surface {
+ public:
+  explicit Surface(const GraphicsMode& m);
+
+  const GraphicsMode& Mode() const { return mode_; }
+  int Width() const { return mode_.width; }
+  int Height() const { return mode_.height; }
+
+  void SetColours(int fg, int bg);  // the surface is filled with bg by Clear
+  void Clear();
+  int Foreground() const { return fg_; }
+  int Background() const { return bg_; }
+
+  // A straight line between two pixels in the foreground colour; the
+  // coordinates are rounded to the nearest pixel (halves to even).  With a
+  // 16-bit pattern, the pattern repeats along the line most significant bit
+  // first and only pixels whose bit is 1 are set.  (x2, y2) becomes the
+  // current point.  The pattern starts afresh with every line; the pixels a
+  // line sets do not depend on the direction it is drawn in.  A coordinate
+  // that is not a finite number is an invalid-operation fault.
+  void Line(double x1, double y1, double x2, double y2, std::uint16_t pattern = 0xFFFF);
+  void LineTo(double x, double y, std::uint16_t pattern = 0xFFFF);
+  void Box(double x1, double y1, double x2, double y2);  // current point (x2, y2)
+  void Point(double x, double y);  // a line from (x, y) to (x, y)
+
+  // The current point (clamped to the int range when it lies far outside).
+  int CurrentX() const;
+  int CurrentY() const;
+
+  // Colour index of a pixel; -1 outside the surface.
+  int PixelAt(int x, int y) const;
+  // The number of pixels that are not the background colour.
+  long CountForeground() const;
+  // The pixels as seen on the display, row by row: indexed colours mapped
+  // through the palette, with two-colour modes as white on black.
+  std::vector<Rgb> DisplayPixels() const;
+
+ private:
+  void Plot(int x, int y);
+  void DrawRounded(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
+                   std::uint16_t pattern);
+  GraphicsMode mode_;
+  int fg_ = 15, bg_ = 1;
+  std::int64_t curX_ = 0, curY_ = 0;
+  std::vector<std::uint8_t> pixels_;
+};
+
+// The surface encoded as a PNG image (8-bit RGB, displayed colours).
+std::vector<std::uint8_t> EncodePng(const Surface& s);
+
+// Save the surface as a PNG file (displayed colours).  Failure to create or
+// write the file is a fault.
+void SavePng(const Surface& s, const std::string& fileName);
+
+}  // namespace platform

@@ -1,0 +1,111 @@
+// The real platform: a POSIX terminal (or pipes, for scripted runs).
+//
+// On a terminal: raw mode (termios; Ctrl-C still interrupts), the 80 x 25
+// screen drawn at the top left with ANSI sequences in the cells' colours,
+// the cursor hidden except while a line is typed, escape sequences decoded
+// into single keys (platform/keys.h), plots shown with libchafa.  No
+// alternate screen: at the end the screen stays, the cursor goes below it.
+//
+// With standard input not a terminal, keys are read from it byte by byte
+// (LF or CR LF is Enter); its end where a key is due is an EndOfInput fault.
+// With standard output not a terminal, the screen is kept in memory and
+// written to it as a plain 80 x 25 text snapshot at every wait for a key or
+// a line and once at the end; at a plot's key wait a line "Plot saved as
+// NAME.PNG" follows the 25 rows.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <termios.h>
+
+#include "platform/keys.h"
+#include "platform/platform.h"
+
+typedef struct ChafaTermInfo ChafaTermInfo;
+
+namespace platform {
+
+// Run a program's body on the real terminal: check the terminal size, set
+// up raw mode and the 80 x 25 screen, run body, and on every way out (normal
+// end, a fault, a signal, an arithmetic trap) restore the terminal.  A fault
+// is reported as one error line on standard error.  Returns the exit status:
+// 0, or the status of EndProgram; 1 for a fault; 2 when the terminal is too
+// small.  SIGINT, SIGTERM, SIGHUP (and SIGQUIT, SIGPIPE) exit with 128 + the
+// signal number; an arithmetic trap (SIGFPE) reports the fault and exits 1.
+int RunProgram(void (*body)());
+
+class TerminalPlatform : public Platform {
+ public:
+  // Keys from inFd, screen to outFd (standard input and output by default;
+  // tests pass the two ends of a pipe or a pseudo-terminal).
+  explicit TerminalPlatform(int inFd = 0, int outFd = 1);
+  ~TerminalPlatform() override;  // restores the terminal if Start set it up
+  TerminalPlatform(const TerminalPlatform&) = delete;
+  TerminalPlatform& operator=(const TerminalPlatform&) = delete;
+
+  // Check the terminal size, enter raw mode, hide the cursor and clear the
+  // terminal.  False, with the message in *error, when the program cannot
+  // start (a terminal smaller than 80 x 25).
+  bool Start(std::string* error);
+  // The end of the program: the last repaint (or the last snapshot), then
+  // the terminal restored: cooked mode, colours reset, cursor shown and
+  // below the 25 rows.  Idempotent.
+  void Finish();
+
+  bool KeyWaiting() override;
+  void WaitUntilKeyWaiting() override;
+  int ReadKey() override;
+  void WaitTicks(long ticks) override;
+  void Tone() override;
+  void PresentGraphics(const std::string& pngName) override;
+  void Refresh() override;
+  void SetCursorVisible(bool visible) override;
+  void NoteLineWait() override;
+
+  bool InputIsTerminal() const { return inTty_; }
+  bool OutputIsTerminal() const { return outTty_; }
+  // The way the last plot was shown: "symbols", "sixels", "kitty", "iterm2";
+  // empty before the first plot or without a terminal.
+  const std::string& LastGraphicsProtocol() const { return lastProtocol_; }
+
+  // Escape timeout: a lone Esc is told from the start of a sequence by no
+  // further byte within this time.
+  static constexpr int kEscapeTimeoutMs = 60;
+
+ private:
+  friend int RunProgram(void (*body)());
+  bool FillQueue(bool block);  // true when a decoded key is waiting
+  void WaitPoint();            // before a blocking keyboard wait
+  void Snapshot(bool force);
+  void Write(const std::string& bytes);
+  void RestoreTerminal();
+
+  int in_, out_;
+  bool inTty_ = false, outTty_ = false;
+  bool started_ = false, rawSet_ = false, finished_ = false;
+  struct termios saved_{};
+
+  KeyDecoder decoder_;
+  std::deque<int> keys_;  // decoded keys not yet read
+  bool eof_ = false;
+  long long escDeadlineMs_ = 0;
+
+  // Screen as last drawn on the terminal.
+  TextCells shown_{};
+  bool shownValid_ = false;
+  bool cursorVisible_ = false;
+  int shownCursor_ = -1;  // 0 hidden, 1 shown, -1 unknown
+
+  // Plots.
+  bool graphicsShown_ = false;
+  bool kittyUsed_ = false;
+  std::string plotName_;
+  std::string lastProtocol_;
+  ChafaTermInfo* termInfo_ = nullptr;
+
+  // Snapshots.
+  std::string lastSnapshot_;
+  bool keyTakenSinceSnapshot_ = true;
+};
+
+}  // namespace platform

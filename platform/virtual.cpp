@@ -1,0 +1,62 @@
+#include "platform/virtual.h"
+
+#include "platform/fault.h"
+
+namespace platform {
+
+void VirtualPlatform::Type(std::string_view text) {
+  for (unsigned char c : text) keys.push_back(c);
+}
+void VirtualPlatform::TypeKey(int code) { keys.push_back(code); }
+void VirtualPlatform::TypeLine(std::string_view text) {
+  Type(text);
+  keys.push_back(kKeyEnter);
+}
+
+void VirtualPlatform::NoteLineWait() {
+  snapshots.push_back(ScreenText());
+  events.push_back({Event::KeyWait, 0, snapshots.back()});
+}
+
+bool VirtualPlatform::KeyWaiting() { return !keys.empty(); }
+
+void VirtualPlatform::WaitUntilKeyWaiting() {
+  snapshots.push_back(ScreenText());
+  events.push_back({Event::KeyWait, 0, snapshots.back()});
+  if (keys.empty()) RaiseFault(Fault::EndOfInput, "no more scripted keys");
+}
+
+int VirtualPlatform::ReadKey() {
+  if (keys.empty()) {
+    snapshots.push_back(ScreenText());
+    events.push_back({Event::KeyWait, 0, snapshots.back()});
+    RaiseFault(Fault::EndOfInput, "no more scripted keys");
+  }
+  int k = keys.front();
+  keys.pop_front();
+  return k;
+}
+
+void VirtualPlatform::WaitTicks(long ticks) {
+  tick += ticks;
+  events.push_back({Event::Pause, ticks, {}});
+}
+
+void VirtualPlatform::Tone() {
+  ++beeps;
+  events.push_back({Event::Beep, 0, {}});
+}
+
+void VirtualPlatform::PresentGraphics(const std::string& pngName) {
+  events.push_back({Event::Graphics, 0, pngName});
+}
+
+std::vector<long> VirtualPlatform::Pauses() const {
+  std::vector<long> out;
+  for (std::size_t i = 0; i < events.size(); ++i)
+    if (events[i].kind == Event::Pause && !(i > 0 && events[i - 1].kind == Event::Beep))
+      out.push_back(events[i].ticks);
+  return out;
+}
+
+}  // namespace platform

@@ -1,0 +1,59 @@
+#include "plot/plot_config.h"
+
+#include "driver/array_file.h"
+#include "driver/numeric.h"
+#include "driver/program_flow.h"
+#include "platform/console.h"
+#include "platform/graphics.h"
+#include "platform/platform.h"
+
+namespace plot {
+
+HardwareConfig ReadHardwareConfig() {
+  arrayfile::TextFile f = arrayfile::OpenTextFile("HDWRE.CFG");
+  HardwareConfig c;
+  c.screenMode = numeric::ToInt16(arrayfile::NextNumber(f));
+  c.screenWidth = numeric::ToInt16(arrayfile::NextNumber(f));
+  c.screenHeight = numeric::ToInt16(arrayfile::NextNumber(f));
+  return c;
+}
+
+void SetUpPlotScreen(const HardwareConfig& config) {
+  platform::Current().SetGraphicsMode(config.screenMode);
+  platform::Surface& s = platform::Current().Graphics();
+  s.SetColours(15, 1);
+  s.Clear();
+}
+
+void WaitForKey() {
+  if (platform::KeyWaiting()) platform::ReadKey();
+  platform::WaitUntilKeyWaiting();
+}
+
+void ShowPlotWarning(const std::string& text) {
+  platform::ClearScreen();
+  platform::Beep(1);
+  platform::LocateCursor(10, 20);
+  platform::PrintText(text);
+  platform::LocateCursor(12, 20);
+  platform::PrintText("          Any key ...");
+  platform::WaitUntilKeyWaiting();
+  flow::EndProgram();
+}
+
+namespace {
+std::string BaseName(const std::string& fileName) { return fileName.substr(0, fileName.rfind('.')); }
+}  // namespace
+
+std::string XyPlotPngName(const std::string& fileName) { return BaseName(fileName) + ".PNG"; }
+
+std::string PolarPlotPngName(const std::string& fileName) { return BaseName(fileName).substr(0, 4) + "POLR.PNG"; }
+
+void FinishPlot(const std::string& pngName, bool wait) {
+  platform::SavePng(platform::Current().Graphics(), pngName);
+  if (!wait) return;
+  platform::Current().PresentGraphics(pngName);
+  WaitForKey();
+}
+
+}  // namespace plot

@@ -1,0 +1,274 @@
+// The rectangular plot of a curve file: frame, dotted grid, numbered axes,
+// title, parameter line, captions and up to six curves in their own line
+// patterns.  Everything but the screen configuration comes from the file:
+// its first line sets the proportions, grid, number formats, text sizes,
+// curve count and pause flag; five text lines follow, then the records.
+#include "plot/xy_plot.h"
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "driver/array_file.h"
+#include "driver/number_text.h"
+#include "driver/numeric.h"
+#include "driver/program_flow.h"
+#include "platform/console.h"
+#include "platform/graphics.h"
+#include "platform/platform.h"
+#include "plot/plot_config.h"
+#include "plot/vector_text.h"
+
+namespace plot {
+
+namespace {
+
+using numeric::c32;
+using numeric::ext;
+using numeric::store;
+using numeric::ToInt16;
+
+// The first line of a curve file: how the XY plot is to be drawn.
+struct PlotSpec {
+  double heightFraction = 0;
+  double widthFraction = 0;
+  std::int16_t xGridLines = 0;
+  std::int16_t yGridLines = 0;
+  double xNumberSize = 0;
+  double yNumberSize = 0;
+  std::int16_t xDecimals = 0;
+  std::int16_t yDecimals = 0;
+  std::int16_t curveCount = 0;
+  double titleSize = 0;
+  double subtitleSize = 0;
+  double xCaptionSize = 0;
+  double yCaptionSize = 0;
+  std::string pauseFlag;
+};
+
+constexpr int kMaxCurves = 6;
+constexpr std::uint16_t kGridPattern = 0xAAAA;
+constexpr std::uint16_t kCurvePattern[kMaxCurves] = {0xFFFF, 0xF0F0, 0xFF00, 0xCCCC, 0x2492, 0xFF00};
+
+// A 16-bit sum or product of layout integers; leaving the range is an
+// overflow fault like every other integer conversion.
+std::int16_t I16(ext v) { return ToInt16(v); }
+
+void ShowRecordCount(std::int16_t n) {
+  platform::LocateCursor(1, 1);
+  platform::PrintText(numtext::PlainNumber(n, 7));
+}
+
+PlotSpec ReadPlotSpec(arrayfile::TextFile& f) {
+  PlotSpec p;
+  p.heightFraction = arrayfile::NextNumber(f);
+  p.widthFraction = arrayfile::NextNumber(f);
+  p.xGridLines = ToInt16(arrayfile::NextNumber(f));
+  p.yGridLines = ToInt16(arrayfile::NextNumber(f));
+  p.xNumberSize = arrayfile::NextNumber(f);
+  p.yNumberSize = arrayfile::NextNumber(f);
+  p.xDecimals = ToInt16(arrayfile::NextNumber(f));
+  p.yDecimals = ToInt16(arrayfile::NextNumber(f));
+  p.curveCount = ToInt16(arrayfile::NextNumber(f));
+  p.titleSize = arrayfile::NextNumber(f);
+  p.subtitleSize = arrayfile::NextNumber(f);
+  p.xCaptionSize = arrayfile::NextNumber(f);
+  p.yCaptionSize = arrayfile::NextNumber(f);
+  p.pauseFlag = arrayfile::NextText(f);
+  return p;
+}
+
+// The limits, in their order, with the 32-bit constants of the program.
+void ApplyLimits(PlotSpec& p) {
+  const double k09 = c32(0.9f), k02 = c32(0.2f), k05 = c32(0.5f);
+  if (p.heightFraction > k09) p.heightFraction = k09;
+  if (p.heightFraction < k02) p.heightFraction = k02;
+  if (p.widthFraction > k09) p.widthFraction = k09;
+  for (std::int16_t* g : {&p.xGridLines, &p.yGridLines}) {
+    if (*g > 25) *g = 25;
+    if (*g < 0) *g = 0;
+  }
+  for (double* s : {&p.xNumberSize, &p.yNumberSize}) {
+    if (*s < k05) *s = k05;
+    if (*s > 5) *s = 5;
+  }
+  for (std::int16_t* d : {&p.xDecimals, &p.yDecimals}) {
+    if (*d < 0) *d = 0;
+    if (*d > 4) *d = 4;
+  }
+  double* textSizes[] = {&p.titleSize, &p.subtitleSize, &p.xCaptionSize, &p.yCaptionSize};
+  for (double* s : textSizes)
+    if (*s < k05) *s = k05;
+  for (double* s : textSizes)
+    if (*s > 5) *s = 5;
+}
+
+// Number of characters of the whole-number part of v in number text.
+std::int16_t WholeLength(double v) {
+  return ToInt16(static_cast<ext>(numtext::NumberText(std::trunc(v), 15).size()));
+}
+
+}  // namespace
+
+void XyPlot(const std::string& fileName) {
+  const HardwareConfig hw = ReadHardwareConfig();
+  const std::int16_t W = hw.screenWidth, H = hw.screenHeight;
+
+  // First pass: the curve count, the texts and the extremes of the data.
+  std::int16_t curveCount = 0;
+  std::string title, subtitle, xCaption, yCaption;
+  std::int16_t n = 0;
+  double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
+  {
+    arrayfile::TextFile f = arrayfile::OpenTextFile(fileName);
+    for (int i = 1; i <= 13; ++i) {
+      double v = arrayfile::NextNumber(f);
+      if (i == 9) curveCount = ToInt16(v);
+    }
+    // A record holds x and one value per curve; without at least one curve
+    // (or with more than the six line patterns) the file cannot be drawn.
+    if (curveCount < 1 || curveCount > kMaxCurves) ShowPlotWarning("WARNING!  Curve count must be 1 to 6.");
+    arrayfile::NextText(f);  // the pause flag
+    title = arrayfile::NextText(f);
+    subtitle = arrayfile::NextText(f);
+    xCaption = arrayfile::NextText(f);
+    yCaption = arrayfile::NextText(f);
+    arrayfile::NextText(f);  // the column headings are not drawn
+    while (!arrayfile::AtEnd(f)) {
+      n = I16(static_cast<ext>(n) + 1);
+      ShowRecordCount(n);
+      double x = arrayfile::NextNumber(f);
+      if (n == 1) xmin = xmax = x;
+      if (x >= xmax) xmax = x;
+      if (x <= xmin) xmin = x;
+      for (int k = 1; k <= curveCount; ++k) {
+        double y = arrayfile::NextNumber(f);
+        if (n == 1 && k == 1) ymin = ymax = y;
+        if (y >= ymax) ymax = y;
+        if (y <= ymin) ymin = y;
+      }
+    }
+  }
+  // Margins, so that the curves keep clear of the frame.
+  ymax = store(ymax > 0 ? ymax * static_cast<ext>(c32(1.1f)) : ymax * static_cast<ext>(c32(0.9f)));
+  ymin = store(ymin > 0 ? ymin * static_cast<ext>(c32(0.9f)) : ymin * static_cast<ext>(c32(1.1f)));
+
+  // Second pass: the plot parameters and the data tables.
+  PlotSpec spec;
+  std::vector<double> xs;
+  std::vector<std::vector<double>> ys;
+  {
+    arrayfile::TextFile f = arrayfile::OpenTextFile(fileName);
+    spec = ReadPlotSpec(f);
+    ApplyLimits(spec);
+    curveCount = spec.curveCount;
+    if (curveCount < 1 || curveCount > kMaxCurves) ShowPlotWarning("WARNING!  Curve count must be 1 to 6.");
+    for (int i = 0; i < 5; ++i) arrayfile::NextText(f);
+    xs.reserve(static_cast<std::size_t>(n));
+    ys.assign(static_cast<std::size_t>(curveCount), {});
+    for (auto& col : ys) col.reserve(static_cast<std::size_t>(n));
+    std::int16_t count = 0;
+    while (!arrayfile::AtEnd(f)) {
+      count = I16(static_cast<ext>(count) + 1);
+      ShowRecordCount(count);
+      xs.push_back(arrayfile::NextNumber(f));
+      for (int k = 0; k < curveCount; ++k) ys[static_cast<std::size_t>(k)].push_back(arrayfile::NextNumber(f));
+    }
+  }
+
+  // Checks: the x column must start at its minimum and end at its maximum,
+  // and span something.  A file without records spans nothing.
+  if (!xs.empty() && (xs.front() != xmin || xs.back() != xmax))
+    ShowPlotWarning("WARNING!  X data are not monotonic.");
+  const double dx = store(static_cast<ext>(xmax) - xmin);
+  const double dy = store(static_cast<ext>(ymax) - ymin);
+  if (xs.empty() || dx == 0) ShowPlotWarning("WARNING!  Error in X data.");
+
+  // Layout: the plot area is cut into whole grid divisions.
+  const std::int16_t xDiv = I16(static_cast<ext>(spec.xGridLines) + 1);
+  const std::int16_t yDiv = I16(static_cast<ext>(spec.yGridLines) + 1);
+  std::int16_t Wp = ToInt16(static_cast<ext>(W) * spec.widthFraction);
+  std::int16_t Hp = ToInt16(static_cast<ext>(H) * spec.heightFraction);
+  const std::int16_t gx = ToInt16(static_cast<ext>(Wp) / xDiv);
+  const std::int16_t gy = ToInt16(static_cast<ext>(Hp) / yDiv);
+  Wp = I16(static_cast<ext>(xDiv) * gx);
+  Hp = I16(static_cast<ext>(yDiv) * gy);
+  const std::int16_t x0 = ToInt16(static_cast<ext>(W) * (1 - static_cast<ext>(spec.widthFraction)) / 2);
+  const std::int16_t y0 = ToInt16(static_cast<ext>(H) * (1 - static_cast<ext>(spec.heightFraction)) / 2);
+  const std::int16_t x1 = I16(static_cast<ext>(Wp) + x0);
+  const std::int16_t y1 = I16(static_cast<ext>(Hp) + y0);
+
+  SetUpPlotScreen(hw);
+  platform::Surface& s = platform::Current().Graphics();
+
+  s.Box(x0, y0, x1, y1);
+
+  // Vertical grid with its ticks, and the x-axis numbers under it.
+  for (int i = 1; i <= spec.xGridLines; ++i) {
+    const std::int16_t x = I16(static_cast<ext>(gx) * i + x0);
+    s.Line(x, store(y1 - 3 * static_cast<ext>(spec.xNumberSize)), x,
+           store(y1 + 3 * static_cast<ext>(spec.xNumberSize)));
+    s.Line(x, y0, x, y1, kGridPattern);
+  }
+  {
+    const std::int16_t yn = ToInt16(static_cast<ext>(spec.xNumberSize) * 10 + y1 + 4);
+    const double step = store((static_cast<ext>(xmax) - xmin) / xDiv);
+    for (int i = 1; i <= spec.xGridLines + 2; ++i) {
+      const double v = RoundToDecimals(store(xmin + static_cast<ext>(i - 1) * step), spec.xDecimals);
+      const std::int16_t len = WholeLength(v);
+      const std::int16_t xn = ToInt16(x0 - 5 * static_cast<ext>(spec.xDecimals + len) * spec.xNumberSize +
+                                      static_cast<ext>(gx) * (i - 1));
+      DrawVectorNumber(s, v, spec.xDecimals, xn, yn, spec.xNumberSize);
+    }
+  }
+
+  // Horizontal grid with its ticks, and the y-axis numbers beside it.
+  for (int i = 1; i <= spec.yGridLines; ++i) {
+    const std::int16_t y = I16(static_cast<ext>(gy) * i + y0);
+    s.Line(store(x0 - 3 * static_cast<ext>(spec.yNumberSize)), y,
+           store(x0 + 3 * static_cast<ext>(spec.yNumberSize)), y);
+    s.Line(x0, y, I16(static_cast<ext>(x0) + Wp), y, kGridPattern);
+  }
+  {
+    const double step = store((static_cast<ext>(ymax) - ymin) / yDiv);
+    for (int i = 1; i <= spec.yGridLines + 2; ++i) {
+      const double v = RoundToDecimals(store(ymax - step * static_cast<ext>(i - 1)), spec.yDecimals);
+      const std::int16_t len = WholeLength(v);
+      const std::int16_t xn =
+          ToInt16(x0 - 5 * static_cast<ext>(spec.yNumberSize) * (6 + len + spec.yDecimals));
+      const std::int16_t yn = ToInt16(static_cast<ext>(gy) * (i - 1) + y0 + 4 * static_cast<ext>(spec.yNumberSize));
+      DrawVectorNumber(s, v, spec.yDecimals, xn, yn, spec.yNumberSize);
+    }
+  }
+
+  // Curves.  With every y value equal (dy = 0) the curve is drawn flat
+  // through the middle of the plot area.
+  auto X = [&](double x) { return store(Wp * ((static_cast<ext>(x) - xmin) / dx) + x0); };
+  auto Y = [&](double y) {
+    if (dy == 0) return store(static_cast<ext>(Hp) / 2 + y0);
+    return store(Hp * ((static_cast<ext>(ymax) - y) / dy) + y0);
+  };
+  const std::size_t records = xs.size();
+  for (int k = 0; k < curveCount; ++k) {
+    const std::vector<double>& col = ys[static_cast<std::size_t>(k)];
+    s.Point(x0, Y(col[0]));
+    for (std::size_t i = 1; i < records; ++i) s.LineTo(X(xs[i]), Y(col[i]), kCurvePattern[k]);
+  }
+
+  // Texts, centred on the screen width.
+  DrawVectorText(s, title, 0, ToInt16(y0 - static_cast<ext>(spec.titleSize) * 35), spec.titleSize, W);
+  DrawVectorText(s, subtitle, 0, ToInt16(y0 - static_cast<ext>(spec.titleSize) * 20), spec.subtitleSize, W);
+  DrawVectorText(s, xCaption, 0, ToInt16(static_cast<ext>(Hp) + y0 + static_cast<ext>(spec.xCaptionSize) * 36),
+                 spec.xCaptionSize, W);
+  DrawVectorText(s, "Y AXIS - " + yCaption, 0, ToInt16(y0 - static_cast<ext>(spec.titleSize) * 6),
+                 spec.yCaptionSize, W);
+
+  const bool wait = spec.pauseFlag == "ON";
+  if (wait)
+    DrawVectorText(s, "Any key...", ToInt16(static_cast<ext>(W) * c32(0.38f)),
+                   ToInt16(static_cast<ext>(H) * c32(0.98f)), 1, W);
+  FinishPlot(XyPlotPngName(fileName), wait);
+}
+
+}  // namespace plot

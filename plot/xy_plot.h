@@ -1,0 +1,10 @@
+#pragma once
+
+#include <string>
+
+namespace plot {
+
+// Draw a curve file as a rectangular plot; the screen is left in graphics mode.
+void XyPlot(const std::string& fileName);
+
+}  // namespace plot

@@ -1,0 +1,199 @@
+#include "driver/array_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "platform/fault.h"
+#include "test_support.h"
+
+using arrayfile::NextNumber;
+using arrayfile::NextText;
+using arrayfile::TextFile;
+using testing_support::ScopedVirtualPlatform;
+using testing_support::ScopedWorkDir;
+
+namespace {
+
+std::vector<double> Numbers(const std::string& bytes, int count) {
+  TextFile f{"T", bytes, 0};
+  std::vector<double> out;
+  for (int i = 0; i < count; ++i) out.push_back(NextNumber(f));
+  return out;
+}
+
+}  // namespace
+
+TEST(ItemReaders, NumericItems) {
+  struct Case {
+    std::string bytes;
+    std::vector<double> items;
+  } cases[] = {
+      {"1 , 2", {1, 2}},
+      {"1 2", {1, 2}},
+      {"1,,2", {1, 0, 2}},
+      {"1,\r\n2", {1, 0, 2}},              // a comma at the end of a line gives an extra 0
+      {"5\r\n\r\n.5", {5, 0, .5}},         // a blank line gives an extra 0
+      {".5\n1.2 7", {.51, 7}},             // a bare LF is dropped and glues the lines
+      {".5\n 1.2", {.5, 1.2}},
+      {"1\t2 3", {12, 3}},                 // tab is dropped too
+      {"  -3.5e2,+4D1", {-350, 40}},
+      {"abc 1x 2.5.5 1E", {0, 1, 2.5, 1}},
+      {"1\r\n\n2", {1, 2}},                // LF after CR LF is skipped as separator
+  };
+  for (auto& c : cases) {
+    EXPECT_EQ(Numbers(c.bytes, int(c.items.size())), c.items) << c.bytes;
+  }
+}
+
+TEST(ItemReaders, LongItemsSplitAt255Characters) {
+  std::string digits(255, '0');
+  digits += "7";
+  TextFile f{"T", digits, 0};
+  EXPECT_EQ(NextNumber(f), 0);
+  EXPECT_EQ(NextNumber(f), 7);
+}
+
+TEST(ItemReaders, PastTheEndIsAFaultNamingTheFile) {
+  for (std::string bytes : {std::string(""), std::string("   "), std::string("1,2"), std::string("1\x1a") + "2"}) {
+    TextFile f{"DATA.DAT", bytes, 0};
+    try {
+      for (int i = 0; i < 3; ++i) NextNumber(f);
+      ADD_FAILURE() << "no fault for " << bytes;
+    } catch (const platform::ProgramFault& e) {
+      EXPECT_EQ(e.fault, platform::Fault::PastEnd);
+      EXPECT_NE(e.Message().find("DATA.DAT"), std::string::npos);
+    }
+  }
+}
+
+TEST(ItemReaders, TextItems) {
+  TextFile f{"T", "  ON, more\r\n\"a, b\" ,x\r\nplain text  \r\n\r\nlast\x1a", 0};
+  EXPECT_EQ(NextText(f), "ON");
+  EXPECT_EQ(NextText(f), "more");
+  EXPECT_EQ(NextText(f), "a, b");
+  EXPECT_EQ(NextText(f), "x");
+  EXPECT_EQ(NextText(f), "plain text  ");
+  EXPECT_EQ(NextText(f), "");
+  EXPECT_EQ(NextText(f), "last");
+  EXPECT_TRUE(arrayfile::AtEnd(f));
+  EXPECT_THROW(NextText(f), platform::ProgramFault);
+}
+
+TEST(ItemReaders, TypedAnswers) {
+  EXPECT_EQ(arrayfile::NumericAnswer("  12.5, 7"), 12.5);
+  EXPECT_EQ(arrayfile::NumericAnswer("\t-3"), -3);
+  EXPECT_EQ(arrayfile::NumericAnswer("abc"), 0);
+  EXPECT_EQ(arrayfile::NumericAnswer(""), 0);
+  EXPECT_EQ(arrayfile::TextAnswer("A,B"), "A");
+  EXPECT_EQ(arrayfile::TextAnswer("  \"X,Y\" rest"), "X,Y");
+  EXPECT_EQ(arrayfile::TextAnswer("\"open"), "open");
+  EXPECT_EQ(arrayfile::TextAnswer("name.dat  "), "name.dat  ");
+  EXPECT_THROW(arrayfile::NumericAnswer("1E400"), platform::ProgramFault);
+  EXPECT_EQ(arrayfile::NumericAnswer("1E-400"), 0);
+}
+
+// ---- ReadArrayFile ----
+
+namespace {
+
+struct ReadFixture : ::testing::Test {
+  ScopedWorkDir dir{false};
+  ScopedVirtualPlatform screen;
+  arrayfile::ArraySpec spec;
+  arrayfile::ReadOutcome Read(const std::string& bytes) {
+    ScopedWorkDir::Write("A.DAT", bytes);
+    return arrayfile::ReadArrayFile("A.DAT", spec);
+  }
+  // The message row of an input error, after the program ended.
+  std::string EndedWith(const std::string& bytes) {
+    try {
+      Read(bytes);
+    } catch (const platform::ProgramEnd&) {
+      std::string row = screen.vp.RowText(10).substr(21);
+      return row.substr(0, row.find_last_not_of(' ') + 1);
+    }
+    return "(not ended)";
+  }
+};
+
+// 146 MHz: wavelength 2.0534245... m.
+const std::string kHeader = " 146 , 0 , 1 , 10 , 3 \r\n";
+
+}  // namespace
+
+TEST_F(ReadFixture, ReadsAndDerives) {
+  ASSERT_EQ(Read(kHeader + " 3.5, 3.7, 4\r\n 1, 1, 1\r\n 1, 1, 1\r\n"), arrayfile::ReadOutcome::Ok);
+  EXPECT_EQ(spec.elementCount, 3);
+  EXPECT_EQ(spec.polarization, "HORZ");
+  EXPECT_EQ(spec.position[0], 0);
+  EXPECT_NEAR(spec.position[1], 0.2, 1e-12);
+  EXPECT_NEAR(spec.position[2], 0.5, 1e-12);
+  EXPECT_EQ(spec.wavelength, 299.79998779296875 / 146);
+  EXPECT_NEAR(spec.wavenumber, 8 * std::atan(1.0) / spec.wavelength, 1e-15);
+  EXPECT_EQ(spec.electricalHeight, double((long double)spec.height * spec.wavenumber));
+}
+
+TEST_F(ReadFixture, ClampsLengthsAndHeights) {
+  const double lambda = 299.79998779296875 / 146;
+  ASSERT_EQ(Read(" 146 , 0 , 1 , 0 , 2 \r\n 0, 1\r\n .01, 2\r\n 1, 1\r\n"), arrayfile::ReadOutcome::Ok);
+  EXPECT_EQ(spec.length[0], lambda / 8);
+  EXPECT_DOUBLE_EQ(spec.length[1], lambda * 7 / 8);
+  EXPECT_EQ(spec.height, lambda / 8);
+
+  struct Case {
+    const char* ground;
+    bool limited;
+  } cases[] = {{"0 , 1", false}, {"0 , 2", true}, {".005 , 1", true}, {".005 , 13", true}};
+  for (const auto& c : cases) {
+    std::string f = std::string(" 146 , ") + c.ground + " , " + std::to_string(100 * lambda) + " , 1 \r\n 0\r\n 1\r\n 1\r\n";
+    ASSERT_EQ(Read(f), arrayfile::ReadOutcome::Ok);
+    if (c.limited)
+      EXPECT_DOUBLE_EQ(spec.height, 5 * lambda) << c.ground;
+    else
+      EXPECT_NEAR(spec.height, 100 * lambda, 1e-5) << c.ground;
+  }
+}
+
+TEST_F(ReadFixture, ElementCountRoundsHalfToEven) {
+  ASSERT_EQ(Read(" 146 , 0 , 1 , 10 , 2.5 \r\n 0, 1\r\n 1, 1\r\n 1, 1\r\n"), arrayfile::ReadOutcome::Ok);
+  EXPECT_EQ(spec.elementCount, 2);
+  ASSERT_EQ(Read(" 146 , 0 , 1 , 10 , 3.5 \r\n 0, 1, 2, 3\r\n 1, 1, 1, 1\r\n 1, 1, 1, 1\r\n"), arrayfile::ReadOutcome::Ok);
+  EXPECT_EQ(spec.elementCount, 4);
+}
+
+TEST_F(ReadFixture, SpacingAndDiameterErrors) {
+  EXPECT_EQ(EndedWith(kHeader + " 0, .2, .2\r\n"), "Error in Element Spacing Data ...");
+  EXPECT_EQ(screen.vp.beeps, 2);
+  // A blank line before the positions shifts the items: first position 0 twice.
+  EXPECT_EQ(EndedWith(kHeader + "\r\n 0, .2, .4\r\n 1, 1, 1\r\n 1, 1, 1\r\n"), "Error in Element Spacing Data ...");
+  // Spacing is checked before the (missing) lengths are read.
+  EXPECT_EQ(EndedWith(kHeader + " 0, .3, .1\r\n"), "Error in Element Spacing Data ...");
+  // 1 m elements: 25 cm is exactly L/4; 25.01 cm and 1e-7 cm are out.
+  EXPECT_EQ(Read(kHeader + " 0, .2, .4\r\n 1, 1, 1\r\n 25, 1, 1\r\n"), arrayfile::ReadOutcome::Ok);
+  EXPECT_EQ(EndedWith(kHeader + " 0, .2, .4\r\n 1, 1, 1\r\n 1, 25.01, 1\r\n"), "Error in Element Diameter Data ...");
+  EXPECT_EQ(EndedWith(kHeader + " 0, .2, .4\r\n 1, 1, 1\r\n 1, 1, .0000001\r\n"), "Error in Element Diameter Data ...");
+}
+
+TEST_F(ReadFixture, MissingOrEmptyFile) {
+  EXPECT_EQ(arrayfile::ReadArrayFile("NOPE.DAT", spec), arrayfile::ReadOutcome::Missing);
+  EXPECT_FALSE(std::filesystem::exists("NOPE.DAT"));  // no empty file left behind
+  EXPECT_EQ(screen.vp.RowText(12).substr(29, 19), "Error Opening File!");
+  EXPECT_EQ(screen.vp.beeps, 1);
+  EXPECT_EQ(Read(""), arrayfile::ReadOutcome::Missing);
+  EXPECT_FALSE(std::filesystem::exists("A.DAT"));
+}
+
+TEST_F(ReadFixture, FaultsForBadCountsFrequenciesAndShortFiles) {
+  const char* bad[] = {
+      " 146 , 0 , 1 , 10 , 0 \r\n",
+      " 146 , 0 , 1 , 10 , -3 \r\n",
+      " 146 , 0 , 1 , 10 , 91 \r\n",
+      " 146 , 0 , 1 , 10 , 40000 \r\n",
+      " 0 , 0 , 1 , 10 , 1 \r\n 0\r\n 1\r\n 1\r\n",
+      " -146 , 0 , 1 , 10 , 1 \r\n 0\r\n 1\r\n 1\r\n",
+      " 146 , 0 , 1 , 10 , 2 \r\n 0, 1\r\n 1, 1\r\n 1\r\n",
+  };
+  for (const char* b : bad) EXPECT_THROW(Read(b), platform::ProgramFault) << b;
+}

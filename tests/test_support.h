@@ -1,0 +1,61 @@
+// Shared test fixtures: a scratch working folder holding the delivered data
+// files, and a virtual platform installed as the current one.
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/platform.h"
+#include "platform/virtual.h"
+
+namespace testing_support {
+
+// Creates a fresh temporary folder, copies the files of data/ into it and
+// makes it the current directory; the old directory comes back and the
+// folder is removed on destruction.
+class ScopedWorkDir {
+ public:
+  explicit ScopedWorkDir(bool copyData = true) {
+    namespace fs = std::filesystem;
+    old_ = fs::current_path();
+    std::string tmpl = (fs::temp_directory_path() / "arrtest-XXXXXX").string();
+    dir_ = mkdtemp(tmpl.data());
+    if (copyData) {
+      for (const auto& e : fs::directory_iterator(fs::path(ARR_SOURCE_DIR) / "data"))
+        if (e.is_regular_file()) fs::copy_file(e.path(), dir_ / e.path().filename());
+    }
+    fs::current_path(dir_);
+  }
+  ~ScopedWorkDir() {
+    std::error_code ec;
+    std::filesystem::current_path(old_, ec);
+    std::filesystem::remove_all(dir_, ec);
+  }
+  const std::filesystem::path& Path() const { return dir_; }
+
+  static void Write(const std::string& name, const std::string& bytes) {
+    std::ofstream f(name, std::ios::binary | std::ios::trunc);
+    f << bytes;
+  }
+  static std::string Read(const std::string& name) {
+    std::ifstream f(name, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+  }
+
+ private:
+  std::filesystem::path old_, dir_;
+};
+
+// Installs a VirtualPlatform as the current platform for the scope.
+class ScopedVirtualPlatform {
+ public:
+  ScopedVirtualPlatform() { platform::SetCurrent(&vp); }
+  ~ScopedVirtualPlatform() { platform::SetCurrent(nullptr); }
+  platform::VirtualPlatform vp;
+};
+
+}  // namespace testing_support
