@@ -57,12 +57,6 @@ void ShowTitle() {
   ClearScreen();
 }
 
-bool SelfChecksSwitchedOn() {
-  arrayfile::TextFile f = arrayfile::OpenTextFile("CHECKMOD.TXT");
-  std::string item = arrayfile::NextText(f);
-  return item == "ON" || item == "on" || item == "On";
-}
-
 void AskForArrayFile(arrayfile::ArraySpec& spec) {
   for (;;) {
     LocateCursor(7, 14);
@@ -246,8 +240,17 @@ void RunOnce() {
   ClearScreen();
 }
 
-// "Another Run?  Y/N": true for another run.
-bool AnotherRun() {
+}  // namespace
+
+const RunConstants& Constants() { return g_constants; }
+
+bool SelfChecksSwitchedOn() {
+  arrayfile::TextFile f = arrayfile::OpenTextFile("CHECKMOD.TXT");
+  std::string item = arrayfile::NextText(f);
+  return item == "ON" || item == "on" || item == "On";
+}
+
+bool AskAnotherRun() {
   for (;;) {
     LocateCursor(12, 30);
     PrintText("Another Run?  Y/N");
@@ -260,9 +263,7 @@ bool AnotherRun() {
   }
 }
 
-}  // namespace
 
-const RunConstants& Constants() { return g_constants; }
 
 void ComputeRunConstants() { g_constants = Compute(); }
 
@@ -294,7 +295,7 @@ void EndProgram() { throw platform::ProgramEnd{0}; }
 void RunAnalysisSession() {
   do {
     RunOnce();
-  } while (AnotherRun());
+  } while (AskAnotherRun());
   EndProgram();
 }
 

@@ -19,6 +19,14 @@ void ShowFreeMemory();
 // End the program; the screen is left as it is.
 [[noreturn]] void EndProgram();
 
+// The switch file CHECKMOD.TXT: true when its first text item is exactly
+// "ON", "on" or "On".
+bool SelfChecksSwitchedOn();
+
+// "Another Run?  Y/N" at (12, 30): true for Y, y or Enter, false for N or n;
+// any other key beeps and asks again.
+bool AskAnotherRun();
+
 // The whole analysis program: title, switch file, runs, "Another Run?".
 void RunAnalysisSession();
 

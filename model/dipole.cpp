@@ -49,17 +49,6 @@ struct Kernel {
   }
 };
 
-// "Error in FACTOR", then a key wait that leaves the key queued.
-void ReportFactorError() {
-  platform::PrintText("Error in FACTOR");
-  platform::EndLine();
-  platform::EndLine();
-  platform::PrintText("Any Key .... ");
-  platform::EndLine();
-  platform::Beep(1);
-  platform::WaitUntilKeyWaiting();
-}
-
 // A working array that can be released before the end of the routine.
 template <typename T>
 std::unique_ptr<platform::PoolArray<T>> Allocate(int count) {
@@ -118,7 +107,7 @@ DipoleResult DIPOLE(int modeCount, double radius, double length, DipoleSamples& 
   flow::ShowFreeMemory();
   std::int16_t status = kFactored;
   FACTOR(aRe->data(), aIm->data(), piv->data(), size, status);
-  if (status != kFactored) ReportFactorError();
+  if (status != kFactored) ShowFactorError();
 
   auto cRe = Allocate<double>(size), cIm = Allocate<double>(size);
   flow::ShowFreeMemory();

@@ -1,4 +1,62 @@
-// Placeholder until this unit is built; every entry point reports a fault.
+// Solution stage: 1 V at the base of the driven element (element 1 for a
+// single element), the base currents from the factored impedance matrix,
+// the pattern currents and the input impedance.
 #include "model/solution.h"
-#include "platform/fault.h"
-namespace model { double CurrentPhase(Complex) { return 0; } Solution SolveArray(ZMatrix&, const std::vector<Complex>&) { platform::RaiseFault(platform::Fault::Unsupported, "solution not built"); } }
+
+#include <cmath>
+#include <cstdint>
+
+#include "driver/numeric.h"
+#include "driver/program_flow.h"
+#include "model/solver.h"
+#include "platform/console.h"
+
+namespace model {
+
+using numeric::ext;
+using numeric::store;
+
+double CurrentPhase(Complex i) {
+  if (i.re != 0) {
+    double phi = store(ext(flow::Constants().degPerRad) * atanl(ext(i.im) / i.re));
+    if (i.re < 0) phi = store(180 + ext(phi));
+    return phi;
+  }
+  return i.im >= 0 ? 90 : -90;
+}
+
+Solution SolveArray(ZMatrix& z, const std::vector<Complex>& peakRatio) {
+  const int n = z.n;
+  Solution s;
+  s.reference = n > 1 ? 2 : 1;
+  const int d = s.reference - 1;
+  s.v.assign(n, Complex{});
+  s.v[d] = {1, 0};
+
+  std::vector<double> vRe(n), vIm(n), iRe(n), iIm(n);
+  for (int i = 0; i < n; ++i) {
+    vRe[i] = s.v[i].re;
+    vIm[i] = s.v[i].im;
+  }
+  {
+    platform::PoolArray<std::int16_t> piv(static_cast<std::size_t>(n));
+    std::int16_t status = kFactored;
+    FACTOR(z.re.data(), z.im.data(), piv.data(), n, status);
+    if (status != kFactored) ShowFactorError();
+    SolveWithFactors(z.re.data(), z.im.data(), vRe.data(), vIm.data(), iRe.data(), iIm.data(), piv.data(), n);
+  }
+
+  s.current.resize(n);
+  s.patternCurrent.resize(n);
+  for (int i = 0; i < n; ++i) {
+    s.current[i] = {iRe[i], iIm[i]};
+    s.patternCurrent[i] = ComplexMultiply(s.current[i], peakRatio[i]);
+  }
+  s.zin = ComplexDivide(s.v[d], s.current[d]);
+  const Complex id = s.current[d];
+  s.refMagnitude = store(sqrtl(ext(id.re) * id.re + ext(id.im) * id.im));
+  s.refPhase = CurrentPhase(id);
+  return s;
+}
+
+}  // namespace model

@@ -121,4 +121,14 @@ void SolveWithFactors(const double* aRe, const double* aIm, const double* bRe, c
   }
 }
 
+void ShowFactorError() {
+  platform::PrintText("Error in FACTOR");
+  platform::EndLine();
+  platform::EndLine();
+  platform::PrintText("Any Key .... ");
+  platform::EndLine();
+  platform::Beep(1);
+  platform::WaitUntilKeyWaiting();
+}
+
 }  // namespace model

@@ -8,6 +8,7 @@
 
 #include "design/design_program.h"
 #include "platform/fault.h"
+#include "platform/fp_traps.h"
 #include "test_support.h"
 
 namespace {
@@ -24,7 +25,9 @@ struct Session {
 };
 
 // Runs the program with a key for the title, the file name OUT.ANT, the
-// given typed lines, and a key for the closing pause.
+// given typed lines, and a key for the closing pause.  The arithmetic traps
+// are on, as in the real program, so an answer that overflows a float would
+// stop the test.
 Session RunDesign(const std::vector<std::string>& lines, const std::string& fileName = "OUT.ANT") {
   ScopedWorkDir dir(false);
   ScopedVirtualPlatform v;
@@ -34,9 +37,12 @@ Session RunDesign(const std::vector<std::string>& lines, const std::string& file
   v.vp.TypeKey('x');
   Session s;
   try {
+    platform::EnableFpTraps();
     design::RunDesignSession();
+    platform::DisableFpTraps();
     s.completed = v.vp.keys.empty();
   } catch (const platform::ProgramFault& f) {
+    platform::DisableFpTraps();
     EXPECT_EQ(f.fault, platform::Fault::EndOfInput) << f.Message();
   }
   if (std::filesystem::exists("OUT.ANT")) s.file = ScopedWorkDir::Read("OUT.ANT");

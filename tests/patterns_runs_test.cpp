@@ -1,0 +1,208 @@
+// The elevation and azimuth pattern runs: file layout, the maximum rule of
+// the elevation run and the 30 dB floor, with synthetic gains; and the exact
+// bytes of both files for a small array.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "driver/numeric.h"
+#include "driver/program_flow.h"
+#include "patterns/azimuth_run.h"
+#include "patterns/elevation_run.h"
+#include "tests/test_support.h"
+
+namespace {
+
+using patterns::PatternInputs;
+using testing_support::ScopedWorkDir;
+
+std::vector<std::string> Lines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t p; (p = bytes.find("\r\n", start)) != std::string::npos; start = p + 2)
+    lines.push_back(bytes.substr(start, p - start));
+  EXPECT_EQ(start, bytes.size()) << "every line ends with CR LF";
+  return lines;
+}
+
+PatternInputs HeaderOnlyInputs() {
+  PatternInputs in;
+  in.frequencyMHz = 14.2;
+  in.conductivity = 0.005;
+  in.dielectricConstant = 13;
+  in.height = 15;
+  return in;
+}
+
+class PatternRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override { flow::ComputeRunConstants(); }
+  ScopedWorkDir dir;
+
+  // Zenith angle in whole degrees of a sweep direction.
+  static int Zenith(double theta) { return static_cast<int>(std::lround(theta / flow::Constants().radPerDeg)); }
+
+  // Elevation run at azimuth 0 with gains given per take-off angle 0..180.
+  double Elevation(const std::function<double(int takeOff)>& byTakeOff) {
+    return patterns::ElevationPatternRun(HeaderOnlyInputs(), 0, [&](double theta, double phi) {
+      const bool back = phi > flow::Constants().pi;
+      const int z = Zenith(theta);
+      return byTakeOff(back ? 90 + z : 90 - z);
+    });
+  }
+  // Gains column of ELEVPATT.DAT by take-off angle.
+  static std::vector<double> ElevationGains() {
+    std::vector<double> g;
+    for (const auto& l : ElevationDataLines()) g.push_back(std::stod(l.substr(18, 8)));
+    return g;
+  }
+  static std::vector<std::string> ElevationDataLines() {
+    auto lines = Lines(ScopedWorkDir::Read("ELEVPATT.DAT"));
+    return {lines.begin() + 6, lines.end()};
+  }
+};
+
+TEST_F(PatternRunTest, ElevationFileLayout) {
+  Elevation([](int t) { return -0.2 * t; });
+  const auto lines = Lines(ScopedWorkDir::Read("ELEVPATT.DAT"));
+  ASSERT_EQ(lines.size(), 187u);
+  EXPECT_EQ(lines[0], ".65,.7,11,5,1,1,2,1,2,1,1,1,1,ON");
+  EXPECT_EQ(lines[1], "Yagi Elevation Pattern at   0.0 deg Azimuth");
+  EXPECT_EQ(lines[2], "F=  14.200 Mhz   S=    0.0050 mhos/m   EPSR= 13.00   H=  15.00 m");
+  EXPECT_EQ(lines[3], "FRONT HORIZON (0 deg)      Take-Off (deg)      BACK HORIZON (180 deg)");
+  EXPECT_EQ(lines[4], "Power Gain (dBi)");
+  EXPECT_EQ(lines[5], "Take-Off (deg)    Gain (dBi)    Zero Line");
+  EXPECT_EQ(lines[6], "     0.00            0.000         0.0");
+  EXPECT_EQ(lines[96], "    90.00          -18.000         0.0");
+  for (int t = 0; t <= 180; ++t) {
+    const auto& l = lines[6 + t];
+    ASSERT_EQ(l.size(), 38u) << l;
+    EXPECT_EQ(std::stod(l.substr(3, 6)), t);
+    EXPECT_EQ(l.substr(35), "0.0");
+  }
+  patterns::ElevationPatternRun(HeaderOnlyInputs(), -45.5, [](double, double) { return 1.0; });
+  EXPECT_EQ(Lines(ScopedWorkDir::Read("ELEVPATT.DAT"))[1], "Yagi Elevation Pattern at -45.5 deg Azimuth");
+}
+
+TEST_F(PatternRunTest, ElevationMaximumRule) {
+  struct Case {
+    const char* name;
+    std::function<double(int)> gain;
+    double expected;
+  } cases[] = {
+      {"zenith maximum", [](int t) { return -std::fabs(90.0 - t); }, 90},
+      {"flat pattern: the first of equal maxima", [](int) { return 3.0; }, 90},
+      {"front lobe", [](int t) { return -std::fabs(20.0 - t); }, 20},
+      {"back lobe above every front gain", [](int t) { return t == 120 ? 5.0 : 0.0; }, 120},
+      {"back lobe equal to the front maximum", [](int t) { return t == 120 || t == 30 ? 5.0 : 0.0; }, 30},
+      {"nothing above -9999 dB", [](int) { return -10000.0; }, 10},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Elevation(c.gain), c.expected) << c.name;
+}
+
+TEST_F(PatternRunTest, ElevationFloorComesFromTheFrontHalf) {
+  // Front span 20 dB: unclipped; the back half is raised to the front minimum.
+  Elevation([](int t) { return t <= 90 ? -20.0 * t / 90 : -50.0; });
+  auto g = ElevationGains();
+  for (int t = 0; t <= 90; ++t) EXPECT_NEAR(g[t], -20.0 * t / 90, 5e-4) << t;
+  for (int t = 91; t <= 180; ++t) EXPECT_EQ(g[t], -20.0) << t;
+
+  // Front span 50 dB: everything below max - 30 is written as max - 30,
+  // including a back lobe that is stronger than the front.
+  Elevation([](int t) { return t <= 90 ? 10 - 50.0 * t / 90 : t == 150 ? 12.0 : -100.0; });
+  g = ElevationGains();
+  for (int t = 0; t <= 90; ++t) EXPECT_NEAR(g[t], std::max(10 - 50.0 * t / 90, -20.0), 5e-4) << t;
+  EXPECT_EQ(ElevationDataLines()[90], "    90.00          -20.000         0.0");
+  EXPECT_EQ(g[150], 12.0);
+  EXPECT_EQ(g[180], -20.0);
+}
+
+TEST_F(PatternRunTest, AzimuthFileAndFloor) {
+  const double rad = flow::Constants().radPerDeg;
+  auto byAzimuth = [rad](std::function<double(int)> f) {
+    return [rad, f](double theta, double phi) {
+      EXPECT_NEAR(theta, rad * 60, 1e-15);  // take-off 30
+      return f(static_cast<int>(std::lround(phi / rad)) - 90);
+    };
+  };
+  // Span 20 dB: unclipped.
+  patterns::AzimuthPatternRun(HeaderOnlyInputs(), 30, byAzimuth([](int a) { return -20.0 * a / 180; }));
+  auto lines = Lines(ScopedWorkDir::Read("AZIMPATT.DAT"));
+  ASSERT_EQ(lines.size(), 187u);
+  EXPECT_EQ(lines[0], ".65,.7,8,5,1,1,2,1,2,1,1,1,1,ON");
+  EXPECT_EQ(lines[1], "Yagi Azimuth Pattern at  30.0 deg Take-Off");
+  EXPECT_EQ(lines[2], "F=  14.200 Mhz   S=    0.0050 mhos/m   EPSR= 13.00   H=  15.00 m");
+  EXPECT_EQ(lines[3], "FRONT           Azimuth Angle (degrees)           BACK");
+  EXPECT_EQ(lines[4], "Power Gain (dBi)");
+  EXPECT_EQ(lines[5], "Azimuth (deg)    Gain (dBi)    Zero Line");
+  EXPECT_EQ(lines[6], "     0.0            0.000         0.0");
+  EXPECT_EQ(lines[186], "   180.0          -20.000         0.0");
+  for (int a = 0; a <= 180; ++a) {
+    ASSERT_EQ(lines[6 + a].size(), 37u);
+    EXPECT_EQ(std::stod(lines[6 + a].substr(3, 5)), a);
+    EXPECT_NEAR(std::stod(lines[6 + a].substr(17, 8)), -20.0 * a / 180, 5e-4);
+  }
+  // Span 45 dB: clipped at max - 30.
+  patterns::AzimuthPatternRun(HeaderOnlyInputs(), 30, byAzimuth([](int a) { return 5 - 45.0 * a / 180; }));
+  lines = Lines(ScopedWorkDir::Read("AZIMPATT.DAT"));
+  for (int a = 0; a <= 180; ++a)
+    EXPECT_NEAR(std::stod(lines[6 + a].substr(17, 8)), std::max(5 - 45.0 * a / 180, -25.0), 5e-4);
+  EXPECT_EQ(lines[186], "   180.0          -25.000         0.0");
+}
+
+// A null of the array (G = 0) gets the very low gain, which the floor then
+// raises: the file holds only finite, clipped values.
+TEST_F(PatternRunTest, NullDirectionsAreRaisedToTheFloor) {
+  Elevation([](int t) { return t == 45 ? patterns::kNullGainDb : -0.1 * t; });
+  const auto g = ElevationGains();
+  EXPECT_EQ(g[45], -30.0);  // the floor: the maximum 0 dB less 30
+  EXPECT_NEAR(g[44], -4.4, 5e-4);
+  EXPECT_NEAR(g[180], -18.0, 5e-4);
+}
+
+// A small array over real ground through the real gain routine: the two
+// files byte for byte against tests/golden/.  The golden files were checked
+// against an independent evaluation of the same model (textbook Fresnel
+// coefficients sqrt(eps_c - sin^2) with library complex arithmetic in double
+// precision), which agreed with every written gain to within half a unit of
+// its last printed decimal, and with the take-off angles and floors.  Set
+// ARR_UPDATE_GOLDEN=1 to rewrite them after a deliberate change.
+PatternInputs SmallArray() {
+  PatternInputs in;
+  in.frequencyMHz = 14.2;
+  in.conductivity = 0.005;
+  in.dielectricConstant = 13;
+  in.height = 15;
+  in.elementCount = 3;
+  const double wavelength = 299.7925 / 14.2;
+  in.wavenumber = numeric::store(static_cast<numeric::ext>(flow::Constants().twoPi) / wavelength);
+  in.electricalHeight = numeric::store(static_cast<numeric::ext>(in.height) * in.wavenumber);
+  in.position = {0, 3.2, 7.4};
+  in.length = {10.9, 10.2, 9.7};
+  in.patternCurrent = {{0.0070, -0.0038}, {0.0070, -0.0098}, {-0.0023, -0.0066}};
+  in.baseCurrent = {{0.0069, -0.0037}, {0.0069, -0.0097}, {-0.0022, -0.0065}};
+  in.inputResistance = 48.6;
+  in.ground = patterns::ComputeGroundIndex(in.dielectricConstant, in.conductivity, in.frequencyMHz);
+  return in;
+}
+
+TEST_F(PatternRunTest, SmallArrayFilesMatchGolden) {
+  const PatternInputs in = SmallArray();
+  ASSERT_TRUE(patterns::PatternDefined(in));
+  const double best = patterns::ElevationPatternRun(in, 20);
+  patterns::AzimuthPatternRun(in, 25);
+  EXPECT_EQ(best, 20);  // the first lobe over a ground 0.71 wavelengths down
+  const std::string golden = std::string(ARR_SOURCE_DIR) + "/tests/golden/";
+  for (const char* name : {"ELEVPATT.DAT", "AZIMPATT.DAT"}) {
+    const std::string bytes = ScopedWorkDir::Read(name);
+    if (std::getenv("ARR_UPDATE_GOLDEN")) std::ofstream(golden + name, std::ios::binary) << bytes;
+    EXPECT_EQ(bytes, ScopedWorkDir::Read(golden + name)) << name;
+  }
+}
+
+}  // namespace
