@@ -1,6 +1,6 @@
 #include "driver/array_file.h"
 
-#include <cerrno>
+#include <cfenv>
 #include <cmath>
 #include <cstdlib>
 
@@ -100,7 +100,11 @@ std::string NextText(TextFile& f) {
   return item;
 }
 
-double ParseNumber(std::string_view t) {
+namespace {
+
+// The decimal conversion, with arithmetic traps held off: a number beyond
+// the 64-bit range comes back as an infinity, not as a trap.
+double ConvertPrefix(std::string_view t) {
   std::string s;
   std::size_t i = 0;
   if (i < t.size() && (t[i] == '+' || t[i] == '-')) s += t[i++];
@@ -130,8 +134,17 @@ double ParseNumber(std::string_view t) {
     }
     if (expDigits) s += e;
   }
-  errno = 0;
+  std::fenv_t env;
+  std::feholdexcept(&env);
   double v = std::strtod(s.c_str(), nullptr);
+  std::fesetenv(&env);
+  return v;
+}
+
+}  // namespace
+
+double ParseNumber(std::string_view t) {
+  double v = ConvertPrefix(t);
   if (std::isinf(v)) platform::RaiseFault(platform::Fault::Overflow, "number out of range: " + std::string(t));
   return v;
 }
@@ -140,7 +153,9 @@ double NumericAnswer(std::string_view line) {
   std::size_t i = 0;
   while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\n')) ++i;
   std::string_view rest = line.substr(i);
-  return ParseNumber(rest.substr(0, rest.find(',')));
+  // A typed number beyond the 64-bit range reads as an infinity of its sign,
+  // so the prompt's own range check asks again.
+  return ConvertPrefix(rest.substr(0, rest.find(',')));
 }
 
 std::string TextAnswer(std::string_view line) {

@@ -40,7 +40,8 @@ double ParseNumber(std::string_view text);
 // number at the start up to the first ",", 0 when there is none.  Text:
 // after leading blanks, the text between a pair of double quotes (or to the
 // line end when the closing quote is missing), else the text up to the
-// first "," or the line end.
+// first "," or the line end.  A typed number beyond the 64-bit range reads
+// as an infinity of its sign.
 double NumericAnswer(std::string_view line);
 std::string TextAnswer(std::string_view line);
 

@@ -89,6 +89,13 @@ PolarScale WriteAndReadScale(double gmin, double gmax) {
 
 }  // namespace
 
+std::string PolarPlotTitle(const std::string& titleLine, const std::string& fileName) {
+  std::string title = RemoveAll(titleLine, "Yagi ");
+  title = RemoveAll(title, fileName == "AZIMPATT.DAT" ? "imuth" : "evation");
+  title = RemoveAll(title, "ern");
+  return RemoveAll(title, "  ");
+}
+
 void PolarPlot(const std::string& fileName) {
   const bool azimuthFile = fileName == "AZIMPATT.DAT";
 
@@ -143,10 +150,7 @@ void PolarPlot(const std::string& fileName) {
   // The three lines of text; their trailing blanks take part in the
   // centring and move the words to the left.
   const double textSize = c32(1.2f);
-  std::string title = RemoveAll(header[kTitleItem - 1], "Yagi ");
-  title = RemoveAll(title, azimuthFile ? "imuth" : "evation");
-  title = RemoveAll(title, "ern");
-  title = RemoveAll(title, "  ");
+  const std::string title = PolarPlotTitle(header[kTitleItem - 1], fileName);
   DrawVectorText(s, title + std::string(35, ' '), 1, ToInt16(static_cast<ext>(H) * c32(0.12f)), textSize, W);
   DrawVectorText(s, "MAX GAIN = " + numtext::CompactNumber(gmax, 4) + " DBI" + std::string(42, ' '), 1,
                  ToInt16(static_cast<ext>(H) * c32(0.17f)), textSize, W);

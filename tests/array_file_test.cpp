@@ -90,7 +90,9 @@ TEST(ItemReaders, TypedAnswers) {
   EXPECT_EQ(arrayfile::TextAnswer("  \"X,Y\" rest"), "X,Y");
   EXPECT_EQ(arrayfile::TextAnswer("\"open"), "open");
   EXPECT_EQ(arrayfile::TextAnswer("name.dat  "), "name.dat  ");
-  EXPECT_THROW(arrayfile::NumericAnswer("1E400"), platform::ProgramFault);
+  EXPECT_EQ(arrayfile::NumericAnswer("1E400"), HUGE_VAL);
+  EXPECT_EQ(arrayfile::NumericAnswer("-1e400"), -HUGE_VAL);
+  EXPECT_THROW(arrayfile::ParseNumber("1E400"), platform::ProgramFault);
   EXPECT_EQ(arrayfile::NumericAnswer("1E-400"), 0);
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "design/design_program.h"
+#include "driver/array_file.h"
 #include "platform/fault.h"
 #include "platform/fp_traps.h"
 #include "test_support.h"
@@ -295,6 +296,32 @@ TEST(DesignProgram, FileThatCannotBeCreatedEndsTheProgramAfterTheDesignNumber) {
     }
     EXPECT_EQ(v.vp.keys.size(), 1u);  // every answer was taken; the closing key was not
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 0);
+  }
+}
+
+// The analysis program's reader takes the file as it is written, over
+// ground (the height within its limits) and for the longest design.
+TEST(DesignProgram, WrittenFileIsReadByTheArrayReader) {
+  ScopedWorkDir dir(false);
+  ScopedVirtualPlatform v;
+  v.vp.TypeKey(' ');
+  for (const char* l : {"OUT.ANT", ".005", "13", "8", "146", "11"}) v.vp.TypeLine(l);
+  v.vp.TypeKey(' ');
+  design::RunDesignSession();
+
+  arrayfile::ArraySpec spec;
+  ASSERT_EQ(arrayfile::ReadArrayFile("OUT.ANT", spec), arrayfile::ReadOutcome::Ok);
+  design::Design d = design::BuildDesignInMetres(11, design::ScaleForFrequency(146));
+  EXPECT_EQ(spec.frequencyMHz, 146);
+  EXPECT_EQ(spec.conductivity, 0.005);
+  EXPECT_EQ(spec.dielectricConstant, 13);
+  EXPECT_EQ(spec.height, 8);
+  ASSERT_EQ(spec.elementCount, 22);
+  for (int k = 0; k < 22; ++k) {
+    SCOPED_TRACE(k + 1);
+    EXPECT_NEAR(spec.position[k], d.position[k], 5e-7 * d.position[k]);
+    EXPECT_NEAR(spec.length[k], d.length[k], 5e-7 * d.length[k]);
+    EXPECT_NEAR(spec.diameterCm[k], d.diameterCm, 5e-7 * d.diameterCm);
   }
 }
 

@@ -2,11 +2,15 @@
 // routines, the check screen, and the ways the checks end the program.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iomanip>
+#include <vector>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "driver/array_file.h"
 #include "driver/numeric.h"
 #include "model/dipole.h"
 #include "model/gauss.h"
@@ -75,6 +79,111 @@ TEST(SelfCheckValues, AllSeventeenRowsMatchTheirReferences) {
         << row.name << ": computed " << std::hexfloat << double(row.computed) << std::defaultfloat
         << " = " << std::setprecision(17) << double(row.computed) << ", off by " << double(diff);
   }
+}
+
+class SelfCheckScreen : public ::testing::Test {
+ protected:
+  testing_support::ScopedWorkDir dir;
+  testing_support::ScopedVirtualPlatform vp;
+  platform::VirtualPlatform& screen = vp.vp;
+
+  std::string Row(int row) { return screen.RowText(row); }
+  static std::string Padded(std::string text, int column = 1) {
+    text.insert(0, std::string(column - 1, ' '));
+    text.resize(platform::kCols, ' ');
+    return text;
+  }
+  // Run the checks and expect them to end the program.
+  void RunExpectingEnd() {
+    try {
+      model::RunSelfChecks(32);
+      FAIL() << "the checks returned";
+    } catch (const platform::ProgramEnd&) {
+    }
+  }
+  // Rewrite the table with the pairs in descending order of the nodes: the
+  // checksum still holds, the impedance routines no longer reproduce their
+  // references to the last bit.
+  static void WriteDescendingTable() {
+    arrayfile::TextFile f = arrayfile::OpenTextFile("GAUSS32.DAT");
+    std::vector<std::string> lines;
+    for (int i = 0; i < 16; ++i) {
+      char buf[80];
+      const double x = arrayfile::NextNumber(f), w = arrayfile::NextNumber(f);
+      std::snprintf(buf, sizeof buf, "%.16e, %.16e\r\n", x, w);
+      lines.insert(lines.begin(), buf);
+    }
+    std::string all;
+    for (const auto& l : lines) all += l;
+    testing_support::ScopedWorkDir::Write("GAUSS32.DAT", all);
+  }
+};
+
+TEST_F(SelfCheckScreen, PassingChecksLeaveTheirHeadingsAndPauses) {
+  model::RunSelfChecks(32);
+  EXPECT_EQ(Row(1), Padded("Initializing ...  Please wait."));
+  EXPECT_EQ(Row(2).substr(0, 12), "Free Memory ");
+  EXPECT_EQ(Row(7), Padded("Checking Quadrature Data ..."));
+  EXPECT_EQ(Row(9), Padded("Checking Mutual Impedance Subroutine: Pass 1 ..."));
+  EXPECT_EQ(Row(11), Padded("Checking Mutual Impedance Subroutine: Pass 2 ..."));
+  EXPECT_EQ(Row(13), Padded("Checking Dipole Subroutine: Pass 1 ..."));
+  EXPECT_EQ(Row(15), Padded("Checking Dipole Subroutine: Pass 2 ..."));
+  EXPECT_EQ(Row(17), Padded("Checking Reflection Coefficient Subroutine ..."));
+  for (int row : {4, 5, 6, 8, 10, 12, 14, 16, 18})
+    EXPECT_EQ(Row(row), Padded("")) << "row " << row;
+  EXPECT_EQ(screen.Pauses(), (std::vector<long>{27, 27, 27, 27, 27, 46}));
+  EXPECT_EQ(screen.beeps, 0);
+  EXPECT_EQ(screen.FreeBytes(), platform::kPoolBytes);  // everything released
+}
+
+TEST_F(SelfCheckScreen, DamagedTableEndsTheProgramAtTheQuadratureCheck) {
+  std::string table = testing_support::ScopedWorkDir::Read("GAUSS32.DAT");
+  const auto at = table.find("9.6540088514727798e-02");
+  ASSERT_NE(at, std::string::npos);
+  table.replace(at, 22, "9.6540088514737798e-02");  // the first weight off by 1e-14
+  testing_support::ScopedWorkDir::Write("GAUSS32.DAT", table);
+  RunExpectingEnd();
+  EXPECT_EQ(Row(10), Padded("WARNING!  Error in GAUSS Routine.", 20));
+  EXPECT_EQ(Row(11), Padded("          Execution terminated.", 20));
+  EXPECT_EQ(Row(7), Padded(""));  // the screen was cleared
+  EXPECT_EQ(screen.beeps, 1);
+  EXPECT_EQ(screen.Pauses(), (std::vector<long>{27}));
+  EXPECT_EQ(screen.Row(), 12);  // the last line ended
+}
+
+TEST_F(SelfCheckScreen, ReorderedTableFailsTheMutualCheckWithoutEndingTheLastLine) {
+  WriteDescendingTable();
+  RunExpectingEnd();
+  EXPECT_EQ(Row(10), Padded("WARNING!  Error in MUTUAL IMPEDANCE Routine.", 18));
+  EXPECT_EQ(Row(11), Padded("          Execution terminated.", 18));
+  EXPECT_EQ(screen.Row(), 11);
+  EXPECT_EQ(screen.Column(), 18 + 31);
+  EXPECT_EQ(screen.beeps, 1);
+}
+
+TEST_F(SelfCheckScreen, TableShortOfItsLastPairIsAFileFaultBeforeTheFirstHeading) {
+  std::string table = testing_support::ScopedWorkDir::Read("GAUSS32.DAT");
+  table.erase(table.rfind("9.9726"));
+  testing_support::ScopedWorkDir::Write("GAUSS32.DAT", table);
+  try {
+    model::RunSelfChecks(32);
+    FAIL() << "the checks returned";
+  } catch (const platform::ProgramFault& f) {
+    EXPECT_EQ(f.fault, platform::Fault::PastEnd);
+  }
+  EXPECT_EQ(Row(7), Padded(""));
+  EXPECT_TRUE(screen.Pauses().empty());
+}
+
+// The delivered table is exactly what the generator writes.
+TEST(GaussTableFile, RegeneratesByteForByte) {
+  testing_support::ScopedWorkDir dir;
+  const std::string command = std::string("\"") + ARR_GAUSS_TABLE_TOOL + "\" REGENERATED.DAT";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  const std::string fresh = testing_support::ScopedWorkDir::Read("REGENERATED.DAT");
+  EXPECT_EQ(fresh, testing_support::ScopedWorkDir::Read("GAUSS32.DAT"));
+  EXPECT_EQ(std::count(fresh.begin(), fresh.end(), '\n'), 16);
+  EXPECT_EQ(fresh.substr(0, 24), "4.8307665687738317e-02, ");  // ascending, 17 digits
 }
 
 }  // namespace

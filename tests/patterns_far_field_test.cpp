@@ -5,6 +5,7 @@
 
 #include "driver/numeric.h"
 #include "driver/program_flow.h"
+#include "platform/fp_traps.h"
 #include "patterns/far_field.h"
 
 namespace {
@@ -17,7 +18,12 @@ using patterns::PatternInputs;
 
 class FarFieldTest : public ::testing::Test {
  protected:
-  void SetUp() override { flow::ComputeRunConstants(); }
+  // The program runs with arithmetic faults trapping; so do these tests.
+  void SetUp() override {
+    flow::ComputeRunConstants();
+    platform::EnableFpTraps();
+  }
+  void TearDown() override { platform::DisableFpTraps(); }
 };
 
 // The reference reflection case: eps_r 4, sigma 0.001 (as a 32-bit value),

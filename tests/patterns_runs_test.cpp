@@ -12,6 +12,7 @@
 
 #include "driver/numeric.h"
 #include "driver/program_flow.h"
+#include "platform/fp_traps.h"
 #include "patterns/azimuth_run.h"
 #include "patterns/elevation_run.h"
 #include "tests/test_support.h"
@@ -41,7 +42,12 @@ PatternInputs HeaderOnlyInputs() {
 
 class PatternRunTest : public ::testing::Test {
  protected:
-  void SetUp() override { flow::ComputeRunConstants(); }
+  // The program runs with arithmetic faults trapping; so do these tests.
+  void SetUp() override {
+    flow::ComputeRunConstants();
+    platform::EnableFpTraps();
+  }
+  void TearDown() override { platform::DisableFpTraps(); }
   ScopedWorkDir dir;
 
   // Zenith angle in whole degrees of a sweep direction.

@@ -1,0 +1,176 @@
+// The impedance matrix of an array over ground and the solution stage.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "driver/array_file.h"
+#include "driver/numeric.h"
+#include "model/assembly.h"
+#include "model/solution.h"
+#include "platform/fault.h"
+#include "test_support.h"
+
+namespace {
+
+using model::Complex;
+using numeric::ext;
+using numeric::store;
+
+// An array spec filled the way the array-file reader fills it.
+arrayfile::ArraySpec MakeSpec(double f, double sigma, double epsr, double h, std::vector<double> y,
+                              std::vector<double> len, std::vector<double> dia) {
+  arrayfile::ArraySpec s;
+  s.frequencyMHz = f;
+  s.conductivity = sigma;
+  s.dielectricConstant = epsr;
+  s.height = h;
+  s.elementCount = static_cast<std::int16_t>(y.size());
+  s.position = y;
+  s.length = len;
+  s.diameterCm = dia;
+  s.wavelength = store(ext(numeric::c32(299.8f)) / f);
+  s.wavenumber = store(8 * atanl(1.0L) / s.wavelength);
+  s.electricalHeight = store(ext(h) * s.wavenumber);
+  return s;
+}
+
+// The two-element example: reflector 5.2 m and driven element 4.8 m, 2.5 m
+// apart, 10 m up, at 29.98 MHz (a wavelength of 10 m).
+arrayfile::ArraySpec TwoElements(double sigma, double epsr) {
+  return MakeSpec(29.98, sigma, epsr, 10, {0, 2.5}, {5.2, 4.8}, {2.5, 2.5});
+}
+
+class Assembly : public ::testing::Test {
+ protected:
+  testing_support::ScopedWorkDir dir;
+  testing_support::ScopedVirtualPlatform vp;
+
+  model::ZMatrix z;
+  std::vector<Complex> c;
+  void Assemble(const arrayfile::ArraySpec& spec) {
+    const int n = spec.elementCount;
+    z.n = n;
+    z.re.assign(std::size_t(n) * n, 0);
+    z.im.assign(std::size_t(n) * n, 0);
+    c.assign(n, {});
+    model::AssembleImpedanceMatrix(spec, z, c);
+  }
+  Complex Z(int i, int j) const { return {z.re[(i - 1) * z.n + j - 1], z.im[(i - 1) * z.n + j - 1]}; }
+  static void ExpectNear(Complex got, double re, double im, double tol, const char* what) {
+    EXPECT_NEAR(got.re, re, tol) << what;
+    EXPECT_NEAR(got.im, im, tol) << what;
+  }
+};
+
+TEST_F(Assembly, TwoElementsInFreeSpace) {
+  Assemble(TwoElements(0, 1));
+  ExpectNear(c[0], 1.01080, -0.03872, 5e-6, "C1");
+  ExpectNear(c[1], 1, 0, 0, "C2: the driven element peaks at its centre");
+  ExpectNear(Z(1, 1), 96.540, 78.226, 5e-4, "Z11");
+  ExpectNear(Z(2, 2), 73.048, 6.589, 5e-4, "Z22");
+  ExpectNear(Z(1, 2), 40.120, -30.200, 5e-4, "Z12");
+  EXPECT_EQ(Z(1, 2).re, Z(2, 1).re);
+  EXPECT_EQ(Z(1, 2).im, Z(2, 1).im);
+}
+
+TEST_F(Assembly, TwoElementsOverLossyGround) {
+  Assemble(TwoElements(0.005, 13));
+  ExpectNear(Z(1, 1), 94.919, 72.181, 5e-4, "Z11");
+  ExpectNear(Z(2, 2), 72.200, 1.901, 5e-4, "Z22");
+  ExpectNear(Z(1, 2), 38.428, -35.349, 5e-4, "Z12");
+  EXPECT_EQ(Z(1, 2).re, Z(2, 1).re);
+  EXPECT_EQ(Z(1, 2).im, Z(2, 1).im);
+}
+
+TEST_F(Assembly, StageHeadingsPausesAndMemory) {
+  Assemble(TwoElements(0, 1));
+  auto row = [&](int r) { return vp.vp.RowText(r); };
+  auto padded = [](std::string t) {
+    t.resize(platform::kCols, ' ');
+    return t;
+  };
+  EXPECT_EQ(row(2).substr(0, 12), "Free Memory ");
+  EXPECT_EQ(row(5), padded("Computing ..."));
+  EXPECT_EQ(row(7), padded("   Self Impedances"));
+  EXPECT_EQ(row(9), padded("   Real Mutual Impedances"));
+  EXPECT_EQ(row(11), padded("   Virtual Self Impedances"));
+  EXPECT_EQ(row(13), padded("   Virtual Mutual Impedances"));
+  EXPECT_EQ(row(15), padded("   Reflection Coefficients"));
+  EXPECT_EQ(row(17), padded("Combining Impedance Matrices"));
+  // 2.5 s after every stage heading, the ground stages included in free space.
+  EXPECT_EQ(vp.vp.Pauses(), std::vector<long>(6, 46));
+  EXPECT_EQ(vp.vp.FreeBytes(), platform::kPoolBytes);
+}
+
+TEST_F(Assembly, LargerArrayIsExactlySymmetric) {
+  Assemble(MakeSpec(14.2, 0.005, 13, 20, {0, 5, 8, 12.5, 18}, {10.8, 10.2, 9.7, 9.6, 9.5}, {3, 3, 3, 3, 3}));
+  for (int i = 1; i <= 5; ++i)
+    for (int j = 1; j <= 5; ++j) {
+      EXPECT_EQ(Z(i, j).re, Z(j, i).re);
+      EXPECT_EQ(Z(i, j).im, Z(j, i).im);
+    }
+}
+
+TEST_F(Assembly, SolutionDrivesTheDrivenElement) {
+  Assemble(TwoElements(0.005, 13));
+  const model::ZMatrix original = z;
+  const model::Solution s = model::SolveArray(z, c);
+  ASSERT_EQ(s.reference, 2);
+  EXPECT_EQ(s.v[0].re, 0);
+  EXPECT_EQ(s.v[1].re, 1);
+  // Zin is 1 / I at the driven element, and Z I = V.
+  const Complex one = model::ComplexMultiply(s.zin, s.current[1]);
+  EXPECT_NEAR(one.re, 1, 1e-14);
+  EXPECT_NEAR(one.im, 0, 1e-14);
+  for (int i = 0; i < 2; ++i) {
+    double re = 0, im = 0;
+    for (int j = 0; j < 2; ++j) {
+      const Complex p = model::ComplexMultiply({original.re[i * 2 + j], original.im[i * 2 + j]}, s.current[j]);
+      re += p.re;
+      im += p.im;
+    }
+    EXPECT_NEAR(re, s.v[i].re, 1e-14);
+    EXPECT_NEAR(im, s.v[i].im, 1e-14);
+  }
+  EXPECT_EQ(s.refMagnitude, std::hypot(s.current[1].re, s.current[1].im));
+  EXPECT_EQ(s.refPhase, model::CurrentPhase(s.current[1]));
+  const Complex p0 = model::ComplexMultiply(s.current[0], c[0]);
+  EXPECT_EQ(s.patternCurrent[0].re, p0.re);
+  EXPECT_EQ(s.patternCurrent[0].im, p0.im);
+}
+
+TEST_F(Assembly, SingleElementIsDrivenItself) {
+  Assemble(MakeSpec(14.2, 0, 1, 10, {0}, {10.2}, {2}));
+  const Complex z11 = Z(1, 1);
+  const model::Solution s = model::SolveArray(z, c);
+  EXPECT_EQ(s.reference, 1);
+  EXPECT_NEAR(s.zin.re, z11.re, 1e-12);
+  EXPECT_NEAR(s.zin.im, z11.im, 1e-12);
+}
+
+TEST(Solution, FailedFactorisationIsReportedAndTheStageGoesOn) {
+  testing_support::ScopedVirtualPlatform vp;
+  vp.vp.Type("x");
+  vp.vp.Locate(3, 1);
+  model::ZMatrix z{2, {1, 2, 0, 0}, {0, 0, 0, 0}};
+  model::SolveArray(z, {{1, 0}, {1, 0}});
+  EXPECT_EQ(vp.vp.RowText(3).substr(0, 16), "Error in FACTOR ");
+  EXPECT_EQ(vp.vp.RowText(4).substr(0, 1), " ");
+  EXPECT_EQ(vp.vp.RowText(5).substr(0, 14), "Any Key .... ");
+  EXPECT_EQ(vp.vp.beeps, 1);
+  EXPECT_EQ(vp.vp.keys.size(), 1u);  // the key stays queued
+}
+
+TEST(Solution, PhaseRule) {
+  struct Case {
+    Complex i;
+    double degrees;
+  };
+  for (const Case& c : {Case{{1, 1}, 45}, Case{{-1, 1}, 135}, Case{{-1, -1}, 225}, Case{{1, -1}, -45},
+                        Case{{0, 0}, 90}, Case{{0, 2}, 90}, Case{{0, -2}, -90}, Case{{-1, 0}, 180}})
+    EXPECT_NEAR(model::CurrentPhase(c.i), c.degrees, 1e-13) << c.i.re << " " << c.i.im;
+}
+
+}  // namespace

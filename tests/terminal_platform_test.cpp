@@ -1,0 +1,452 @@
+// The terminal platform driven through pipes and a pseudo-terminal, and
+// RunProgram's ways out (death tests: each runs in a child process).
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <stdlib.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cfloat>
+#include <cstring>
+#include <fenv.h>
+#include <chrono>
+#include <cmath>
+#include <new>
+#include <stdexcept>
+#include <string>
+
+#include "platform/console.h"
+#include "platform/fault.h"
+#include "platform/graphics.h"
+#include "platform/terminal.h"
+
+namespace {
+
+using platform::TerminalPlatform;
+
+std::string ReadAvailable(int fd, int waitMs = 50) {
+  std::string s;
+  char buf[65536];
+  for (;;) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, waitMs) <= 0) break;
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n <= 0) break;
+    s.append(buf, static_cast<std::size_t>(n));
+  }
+  return s;
+}
+
+// A TerminalPlatform with its keys and its screen on pipes.
+struct PipePlatform {
+  int keysIn[2], screenOut[2];
+  TerminalPlatform* tp = nullptr;
+  PipePlatform() {
+    EXPECT_EQ(pipe(keysIn), 0);
+    EXPECT_EQ(pipe(screenOut), 0);
+    fcntl(screenOut[0], F_SETFL, O_NONBLOCK);
+    tp = new TerminalPlatform(keysIn[0], screenOut[1]);
+    std::string err;
+    EXPECT_TRUE(tp->Start(&err)) << err;
+    platform::SetCurrent(tp);
+  }
+  ~PipePlatform() {
+    tp->Finish();
+    platform::SetCurrent(nullptr);
+    delete tp;
+    for (int fd : {keysIn[0], keysIn[1], screenOut[0], screenOut[1]})
+      if (fd >= 0) close(fd);
+  }
+  void Type(const std::string& bytes) { ASSERT_EQ(write(keysIn[1], bytes.data(), bytes.size()), (ssize_t)bytes.size()); }
+  void EndInput() {
+    close(keysIn[1]);
+    keysIn[1] = -1;
+  }
+  std::string Screen() { return ReadAvailable(screenOut[0], 10); }
+};
+
+TEST(TerminalPipes, NotTerminals) {
+  PipePlatform p;
+  EXPECT_FALSE(p.tp->InputIsTerminal());
+  EXPECT_FALSE(p.tp->OutputIsTerminal());
+}
+
+TEST(TerminalPipes, KeysByteByByteWithEnterForms) {
+  PipePlatform p;
+  p.Type("a\r\nb\nc\r\x1b[A\x7f");
+  p.EndInput();
+  std::vector<int> keys;
+  for (int i = 0; i < 8; ++i) keys.push_back(p.tp->ReadKey());
+  EXPECT_EQ(keys, (std::vector<int>{'a', 13, 'b', 13, 'c', 13, platform::kKeyUp, 8}));
+  EXPECT_FALSE(p.tp->KeyWaiting());
+  try {
+    p.tp->ReadKey();
+    FAIL() << "no fault at the end of input";
+  } catch (const platform::ProgramFault& f) {
+    EXPECT_EQ(f.fault, platform::Fault::EndOfInput);
+    EXPECT_NE(f.Message().find("End of scripted input"), std::string::npos);
+  }
+}
+
+TEST(TerminalPipes, KeyWaitingLeavesTheKeyWaiting) {
+  PipePlatform p;
+  EXPECT_FALSE(p.tp->KeyWaiting());
+  p.Type("q");
+  EXPECT_TRUE(p.tp->KeyWaiting());
+  EXPECT_TRUE(p.tp->KeyWaiting());
+  p.tp->WaitUntilKeyWaiting();
+  EXPECT_TRUE(p.tp->KeyWaiting());
+  EXPECT_EQ(p.tp->ReadKey(), 'q');
+  EXPECT_FALSE(p.tp->KeyWaiting());
+}
+
+TEST(TerminalPipes, LoneEscAfterTimeout) {
+  PipePlatform p;
+  p.Type("\x1b");
+  auto t0 = std::chrono::steady_clock::now();
+  EXPECT_EQ(p.tp->ReadKey(), platform::kKeyEsc);
+  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
+  EXPECT_GE(ms, TerminalPlatform::kEscapeTimeoutMs - 5);
+  p.Type("x");
+  EXPECT_EQ(p.tp->ReadKey(), 'x');
+}
+
+TEST(TerminalPipes, SequenceSplitWithinTimeoutIsOneKey) {
+  PipePlatform p;
+  p.Type("\x1b[");
+  p.Type("B");
+  EXPECT_EQ(p.tp->ReadKey(), platform::kKeyDown);
+}
+
+TEST(TerminalPipes, WaitTicksSleepsAndKeepsKeys) {
+  PipePlatform p;
+  p.Type("k");
+  auto t0 = std::chrono::steady_clock::now();
+  p.tp->WaitTicks(9);  // 9 / 18.2065 s = 0.494 s
+  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
+  EXPECT_GE(ms, 490);
+  EXPECT_LT(ms, 900);
+  EXPECT_TRUE(p.tp->KeyWaiting());
+  EXPECT_EQ(p.tp->ReadKey(), 'k');
+}
+
+TEST(TerminalPipes, SnapshotAtEachWaitAndAtTheEnd) {
+  PipePlatform p;
+  p.tp->Locate(8, 29);
+  p.tp->Print("YAGI-UDA ARRAY PROGRAM");
+  p.Type("xNAME.DAT\n");
+  platform::AnyKeyPause(22, 36);
+  std::string first = p.Screen();
+  ASSERT_EQ(first.size(), 25u * 81u);
+  EXPECT_EQ(first.substr(7 * 81 + 28, 22), "YAGI-UDA ARRAY PROGRAM");
+  EXPECT_EQ(first.substr(21 * 81 + 35, 11), "Any key ...");
+  platform::Current().Clear();
+  platform::LocateCursor(7, 14);
+  std::string line = platform::PromptLine("YAGI FILENAME (including extension)");
+  EXPECT_EQ(line, "NAME.DAT");
+  std::string second = p.Screen();  // one snapshot at the start of the line, none per key
+  ASSERT_EQ(second.size(), 25u * 81u);
+  EXPECT_EQ(second.substr(6 * 81 + 13, 37), "YAGI FILENAME (including extension)? ");
+  p.tp->Finish();
+  std::string last = p.Screen();
+  ASSERT_EQ(last.size(), 25u * 81u);
+  EXPECT_EQ(last.substr(6 * 81 + 13, 45), "YAGI FILENAME (including extension)? NAME.DAT");
+}
+
+TEST(TerminalPipes, SameScreenWaitedTwiceWithoutAKeyIsOneSnapshot) {
+  PipePlatform p;
+  p.Type("ab");
+  p.tp->WaitUntilKeyWaiting();
+  p.tp->WaitUntilKeyWaiting();
+  EXPECT_EQ(p.Screen().size(), 25u * 81u);
+  p.tp->ReadKey();  // a snapshot before it was taken already
+  EXPECT_EQ(p.Screen().size(), 0u);
+  p.tp->ReadKey();  // a key was taken since: a new wait, a new snapshot
+  EXPECT_EQ(p.Screen().size(), 25u * 81u);
+}
+
+TEST(TerminalPipes, PlotWaitNamesThePng) {
+  if (!platform::LookupGraphicsMode(12)) GTEST_SKIP() << "graphics modes not built yet";
+  PipePlatform p;
+  p.Type("k");
+  p.tp->SetGraphicsMode(12);
+  p.tp->PresentGraphics("ELEVPATT.PNG");
+  p.tp->WaitUntilKeyWaiting();
+  std::string s = p.Screen();
+  ASSERT_EQ(s.size(), 25u * 81u + std::string("Plot saved as ELEVPATT.PNG\n").size());
+  EXPECT_EQ(s.substr(25 * 81), "Plot saved as ELEVPATT.PNG\n");
+  p.tp->ReadKey();
+  p.tp->Clear();
+  p.tp->Finish();
+  EXPECT_EQ(p.Screen().find("Plot saved"), std::string::npos);
+}
+
+// ---------------------------------------------------------------- on a pseudo-terminal
+
+struct PtyPlatform {
+  int master = -1, slave = -1;
+  TerminalPlatform* tp = nullptr;
+  struct termios before {};
+  explicit PtyPlatform(int cols = 80, int rows = 25, bool start = true) {
+    master = posix_openpt(O_RDWR | O_NOCTTY);
+    EXPECT_GE(master, 0);
+    grantpt(master);
+    unlockpt(master);
+    slave = open(ptsname(master), O_RDWR | O_NOCTTY);
+    EXPECT_GE(slave, 0);
+    winsize ws{};
+    ws.ws_col = static_cast<unsigned short>(cols);
+    ws.ws_row = static_cast<unsigned short>(rows);
+    ioctl(slave, TIOCSWINSZ, &ws);
+    tcgetattr(slave, &before);
+    fcntl(master, F_SETFL, O_NONBLOCK);
+    tp = new TerminalPlatform(slave, slave);
+    if (start) {
+      std::string err;
+      EXPECT_TRUE(tp->Start(&err)) << err;
+    }
+    platform::SetCurrent(tp);
+  }
+  ~PtyPlatform() {
+    platform::SetCurrent(nullptr);
+    delete tp;
+    close(slave);
+    close(master);
+  }
+  std::string Output() { return ReadAvailable(master, 30); }
+  void Type(const std::string& s) { ASSERT_EQ(write(master, s.data(), s.size()), (ssize_t)s.size()); }
+};
+
+bool Same(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag && a.c_cflag == b.c_cflag &&
+         memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+TEST(TerminalPty, RawModeAndRestore) {
+  PtyPlatform p;
+  EXPECT_TRUE(p.tp->InputIsTerminal());
+  EXPECT_TRUE(p.tp->OutputIsTerminal());
+  termios during{};
+  tcgetattr(p.slave, &during);
+  EXPECT_EQ(during.c_lflag & (ICANON | ECHO), 0u);
+  EXPECT_NE(during.c_lflag & ISIG, 0u);  // Ctrl-C still interrupts
+  EXPECT_EQ(during.c_oflag & OPOST, 0u);
+  std::string start = p.Output();
+  EXPECT_NE(start.find("\x1b[?25l"), std::string::npos);  // cursor hidden
+  EXPECT_EQ(start.find("\x1b[?1049h"), std::string::npos);  // no alternate screen
+  p.tp->Finish();
+  termios after{};
+  tcgetattr(p.slave, &after);
+  EXPECT_TRUE(Same(p.before, after));
+  std::string end = p.Output();
+  EXPECT_NE(end.find("\x1b[0m"), std::string::npos);
+  EXPECT_NE(end.find("\x1b[?25h"), std::string::npos);
+  EXPECT_NE(end.find("\x1b[25;1H\r\n"), std::string::npos);
+}
+
+TEST(TerminalPty, TooSmallDoesNotStart) {
+  for (auto [c, r] : {std::pair{79, 25}, std::pair{80, 24}}) {
+    PtyPlatform p(c, r, false);
+    std::string err;
+    EXPECT_FALSE(p.tp->Start(&err));
+    EXPECT_NE(err.find("80 x 25"), std::string::npos) << err;
+    termios now{};
+    tcgetattr(p.slave, &now);
+    EXPECT_TRUE(Same(p.before, now));
+    EXPECT_EQ(p.Output(), "");
+  }
+}
+
+TEST(TerminalPty, RefreshPaintsColoursAndOnlyChanges) {
+  PtyPlatform p;
+  p.Output();
+  p.tp->Refresh();
+  std::string full = p.Output();
+  // Bright white on blue: ANSI 97 on 44.
+  EXPECT_NE(full.find("\x1b[97;44m"), std::string::npos);
+  EXPECT_NE(full.find("\x1b[2J"), std::string::npos);
+}
+
+TEST(TerminalPty, RefreshWritesOnlyTheChangedCells) {
+  PtyPlatform p;
+  p.tp->Refresh();
+  p.Output();
+  p.tp->SetColours(14, 4);
+  p.tp->Locate(3, 5);
+  p.tp->Print("Hi");
+  p.tp->Refresh();
+  EXPECT_EQ(p.Output(), "\x1b[3;5H\x1b[93;41mHi");
+  p.tp->Refresh();
+  EXPECT_EQ(p.Output(), "");
+  p.tp->SetColours(6, 0);  // brown is ANSI yellow 33; black background 40
+  p.tp->Locate(25, 80);
+  p.tp->Print("z");
+  p.tp->Refresh();
+  EXPECT_EQ(p.Output(), "\x1b[25;80H\x1b[33;40mz");
+}
+
+TEST(TerminalPty, CursorShownOnlyWhileALineIsTyped) {
+  PtyPlatform p;
+  p.tp->Locate(7, 14);
+  p.tp->Print("NAME? ");
+  p.Type("AB\r");
+  std::string line = p.tp->ReadLine();
+  EXPECT_EQ(line, "AB");
+  std::string out = p.Output();
+  size_t shown = out.find("\x1b[7;20H\x1b[?25h");
+  EXPECT_NE(shown, std::string::npos) << out;
+  p.tp->Refresh();
+  EXPECT_NE(p.Output().find("\x1b[?25l"), std::string::npos);
+}
+
+TEST(TerminalPty, KeysFromTheTerminal) {
+  PtyPlatform p;
+  p.Type("\r\x1b[D\x1bOP\x7f");
+  EXPECT_EQ(p.tp->ReadKey(), platform::kKeyEnter);
+  EXPECT_EQ(p.tp->ReadKey(), platform::kKeyLeft);
+  EXPECT_EQ(p.tp->ReadKey(), platform::kKeyF1);
+  EXPECT_EQ(p.tp->ReadKey(), platform::kKeyBackspace);
+  p.Type("\x1b");
+  EXPECT_EQ(p.tp->ReadKey(), platform::kKeyEsc);
+}
+
+TEST(TerminalPty, ToneRingsTheBell) {
+  PtyPlatform p;
+  p.Output();
+  p.tp->Tone();
+  EXPECT_EQ(p.Output(), "\a");
+}
+
+class TerminalPtyGraphics : public ::testing::TestWithParam<std::pair<const char*, const char*>> {};
+
+TEST_P(TerminalPtyGraphics, PlotShownThenTextComesBackWhole) {
+  if (!platform::LookupGraphicsMode(12)) GTEST_SKIP() << "graphics modes not built yet";
+  const char* oldTerm = getenv("TERM");
+  std::string saved = oldTerm ? oldTerm : "";
+  setenv("TERM", GetParam().first, 1);
+  {
+    PtyPlatform p;
+    p.tp->Locate(8, 29);
+    p.tp->Print("TEXT BEFORE");
+    p.tp->Refresh();
+    p.Output();
+    p.tp->SetGraphicsMode(12);
+    p.tp->Graphics().SetColours(14, 1);
+    p.tp->Graphics().Clear();
+    p.tp->Graphics().Line(0, 0, 639, 479);
+    p.tp->PresentGraphics("XY.PNG");
+    EXPECT_EQ(p.tp->LastGraphicsProtocol(), GetParam().second);
+    std::string img = p.Output();
+    EXPECT_GT(img.size(), 200u);
+    if (std::string(GetParam().second) == "kitty") {
+      EXPECT_NE(img.find("\x1b_G"), std::string::npos);
+    }
+    if (std::string(GetParam().second) == "sixels") {
+      EXPECT_NE(img.find("\x1bP"), std::string::npos);
+    }
+    // The key wait of the plot must not paint the text over the image.
+    p.tp->Refresh();
+    EXPECT_EQ(p.Output(), "");
+    p.tp->Clear();
+    p.tp->Locate(1, 1);
+    p.tp->Print("AFTER");
+    p.tp->Refresh();
+    std::string again = p.Output();
+    EXPECT_NE(again.find("\x1b[2J"), std::string::npos);
+    // Every one of the 2000 cells is written again: 1995 blanks and "AFTER".
+    EXPECT_NE(again.find("AFTER"), std::string::npos);
+    size_t blanks = 0;
+    for (char c : again) blanks += c == ' ';
+    EXPECT_GE(blanks, 1995u);
+    if (std::string(GetParam().second) == "kitty") {
+      EXPECT_NE(again.find("\x1b_Ga=d"), std::string::npos);
+    }
+  }
+  if (oldTerm)
+    setenv("TERM", saved.c_str(), 1);
+  else
+    unsetenv("TERM");
+}
+
+INSTANTIATE_TEST_SUITE_P(Terms, TerminalPtyGraphics,
+                         ::testing::Values(std::pair{"xterm-256color", "symbols"}, std::pair{"xterm-kitty", "kitty"},
+                                           std::pair{"mlterm", "sixels"}));
+
+// ---------------------------------------------------------------- RunProgram's ways out
+
+// RunProgram with standard input and output on /dev/null, in the death
+// test's child process.
+[[noreturn]] void RunDetached(void (*body)()) {
+  int fd = open("/dev/null", O_RDWR);
+  dup2(fd, 0);
+  dup2(fd, 1);
+  std::exit(platform::RunProgram(body));
+}
+
+volatile double g_zero = 0.0;
+volatile double g_big = DBL_MAX;
+volatile int g_izero = 0;
+
+TEST(RunProgramDeathTest, DivisionByZeroTrapStops) {
+  EXPECT_EXIT(RunDetached([] { volatile double x = 1.0 / g_zero; (void)x; }), ::testing::ExitedWithCode(1),
+              "^Error: Division by zero\n$");
+}
+
+TEST(RunProgramDeathTest, OverflowTrapStops) {
+  EXPECT_EXIT(RunDetached([] { volatile double x = g_big * 4.0; (void)x; }), ::testing::ExitedWithCode(1),
+              "^Error: Overflow\n$");
+}
+
+TEST(RunProgramDeathTest, InvalidOperationTrapStops) {
+  EXPECT_EXIT(RunDetached([] { volatile double x = g_zero / g_zero; (void)x; }), ::testing::ExitedWithCode(1),
+              "^Error: Invalid operation\n$");
+}
+
+TEST(RunProgramDeathTest, SqrtOfNegativeStops) {
+  EXPECT_EXIT(RunDetached([] { volatile double x = std::sqrt(g_zero - 1.0); (void)x; }),
+              ::testing::ExitedWithCode(1), "Error: Invalid operation");
+}
+
+TEST(RunProgramDeathTest, IntegerDivisionByZeroStops) {
+  EXPECT_EXIT(RunDetached([] { volatile int x = 7 / g_izero; (void)x; }), ::testing::ExitedWithCode(1),
+              "^Error: Division by zero\n$");
+}
+
+TEST(RunProgramDeathTest, FaultIsOneLine) {
+  EXPECT_EXIT(RunDetached([] { platform::RaiseFault(platform::Fault::FileNotFound, "GAUSS32.DAT"); }),
+              ::testing::ExitedWithCode(1), "^Error: File not found: GAUSS32.DAT\n$");
+}
+
+TEST(RunProgramDeathTest, EndOfScriptedInput) {
+  EXPECT_EXIT(RunDetached([] { platform::ReadKey(); }), ::testing::ExitedWithCode(1), "^Error: End of scripted input");
+}
+
+TEST(RunProgramDeathTest, OutOfMemory) {
+  EXPECT_EXIT(RunDetached([] { throw std::bad_alloc(); }), ::testing::ExitedWithCode(1), "^Error: Out of memory\n$");
+}
+
+TEST(RunProgramDeathTest, OtherException) {
+  EXPECT_EXIT(RunDetached([] { throw std::runtime_error("odd"); }), ::testing::ExitedWithCode(1), "^Error: odd\n$");
+}
+
+TEST(RunProgramDeathTest, EndProgramStatus) {
+  EXPECT_EXIT(RunDetached([] { throw platform::ProgramEnd{0}; }), ::testing::ExitedWithCode(0), "^$");
+}
+
+TEST(RunProgramDeathTest, TermSignal) {
+  EXPECT_EXIT(RunDetached([] { raise(SIGTERM); }), ::testing::ExitedWithCode(128 + SIGTERM), "SIGTERM");
+}
+
+TEST(RunProgramDeathTest, AbortIsNoCoreDump) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers handle aborts themselves";
+#endif
+  EXPECT_EXIT(RunDetached([] { abort(); }), ::testing::ExitedWithCode(128 + SIGABRT), "Internal fault");
+}
+
+}  // namespace
