@@ -31,8 +31,13 @@ Complex MutualIntegrand(double z, const MutualTerms& m) {
   const double u2 = store(ext(R2) * m.k);
   const double u0 = store(ext(R0) * m.k);
   const double s = store(sinl((ext(m.h2) - fabsl(z)) * m.k));
-  const double re = store((cosl(u1) / R1 + cosl(u2) / R2) - (cosl(u0) * m.c2) / R0);
-  const double im = store(((-sinl(u1)) / R1 - sinl(u2) / R2) + (sinl(u0) * m.c2) / R0);
+  // sincosl gives the very values of sinl and cosl, in one argument reduction.
+  ext sin1, cos1, sin2, cos2, sin0, cos0;
+  sincosl(u1, &sin1, &cos1);
+  sincosl(u2, &sin2, &cos2);
+  sincosl(u0, &sin0, &cos0);
+  const double re = store((cos1 / R1 + cos2 / R2) - (cos0 * m.c2) / R0);
+  const double im = store(((-sin1) / R1 - sin2 / R2) + (sin0 * m.c2) / R0);
   return {store(ext(re) * s), store(ext(im) * s)};
 }
 

@@ -176,40 +176,48 @@ void Surface::DrawRounded(std::int64_t x1, std::int64_t y1, std::int64_t x2, std
   }
 }
 
-std::vector<Rgb> Surface::DisplayPixels() const {
-  std::vector<Rgb> out(pixels_.size());
+Rgb Surface::DisplayColour(int index) const {
   if (mode_.colours == 2) {
     // A monochrome screen: the background is dark, everything drawn is lit.
-    const Rgb black{0, 0, 0}, white{255, 255, 255};
-    for (std::size_t i = 0; i < pixels_.size(); ++i)
-      out[i] = (pixels_[i] == bg_ || pixels_[i] == 0) ? black : white;
-  } else {
-    for (std::size_t i = 0; i < pixels_.size(); ++i) out[i] = kPalette[pixels_[i] & 15];
+    return (index == bg_ || index == 0) ? Rgb{0, 0, 0} : Rgb{255, 255, 255};
   }
+  return kPalette[index & 15];
+}
+
+std::vector<Rgb> Surface::DisplayPixels() const {
+  Rgb colour[16];
+  for (int i = 0; i < 16; ++i) colour[i] = DisplayColour(i);
+  std::vector<Rgb> out(pixels_.size());
+  for (std::size_t i = 0; i < pixels_.size(); ++i) out[i] = colour[pixels_[i] & 15];
   return out;
 }
 
 std::vector<std::uint8_t> EncodePng(const Surface& s) {
-  std::vector<Rgb> rgb = s.DisplayPixels();
+  // Colour indices with the 16 displayed colours as the colour map.
+  std::uint8_t colourMap[16 * 3];
+  for (int i = 0; i < 16; ++i) {
+    Rgb c = s.DisplayColour(i);
+    colourMap[3 * i] = c.r;
+    colourMap[3 * i + 1] = c.g;
+    colourMap[3 * i + 2] = c.b;
+  }
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   image.width = static_cast<png_uint_32>(s.Width());
   image.height = static_cast<png_uint_32>(s.Height());
-  image.format = PNG_FORMAT_RGB;
-  static_assert(sizeof(Rgb) == 3, "RGB pixels must be packed");
+  image.format = PNG_FORMAT_RGB_COLORMAP;
+  image.colormap_entries = 16;
+  const void* pixels = s.Indices().data();
   png_alloc_size_t size = 0;
   FpTrapsOff noTraps;  // libpng's colour handling may raise flags on purpose
-  if (!png_image_write_to_memory(&image, nullptr, &size, 0, rgb.data(), 0, nullptr)) {
+  auto fail = [&]() {
     std::string why = image.message;
     png_image_free(&image);
     RaiseFault(Fault::FileWrite, "PNG encoding: " + why);
-  }
+  };
+  if (!png_image_write_to_memory(&image, nullptr, &size, 0, pixels, 0, colourMap)) fail();
   std::vector<std::uint8_t> bytes(size);
-  if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, rgb.data(), 0, nullptr)) {
-    std::string why = image.message;
-    png_image_free(&image);
-    RaiseFault(Fault::FileWrite, "PNG encoding: " + why);
-  }
+  if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, pixels, 0, colourMap)) fail();
   bytes.resize(size);
   return bytes;
 }

@@ -64,6 +64,10 @@ class Surface {
   // The pixels as seen on the display, row by row: indexed colours mapped
   // through the palette, with two-colour modes as white on black.
   std::vector<Rgb> DisplayPixels() const;
+  // The colour a pixel of colour index i shows on the display.
+  Rgb DisplayColour(int index) const;
+  // The colour indices, row by row.
+  const std::vector<std::uint8_t>& Indices() const { return pixels_; }
 
  private:
   void Plot(int x, int y);
@@ -75,7 +79,8 @@ class Surface {
   std::vector<std::uint8_t> pixels_;
 };
 
-// The surface encoded as a PNG image (8-bit RGB, displayed colours).
+// The surface encoded as a PNG image: a palette image of the displayed
+// colours.
 std::vector<std::uint8_t> EncodePng(const Surface& s);
 
 // Save the surface as a PNG file (displayed colours).  Failure to create or

@@ -355,7 +355,8 @@ void TerminalPlatform::Snapshot(bool force) {
   std::string text = ScreenText();
   text += '\n';
   if (InGraphics() && !plotName_.empty()) text += "Plot saved as " + plotName_ + "\n";
-  if (!force && text == lastSnapshot_ && !keyTakenSinceSnapshot_) return;
+  // A plot's key wait is one wait, whatever keys it throws away meanwhile.
+  if (!force && text == lastSnapshot_ && (!keyTakenSinceSnapshot_ || InGraphics())) return;
   Write(text);
   lastSnapshot_ = std::move(text);
   keyTakenSinceSnapshot_ = false;

@@ -158,7 +158,7 @@ TEST(Solution, FailedFactorisationIsReportedAndTheStageGoesOn) {
   model::SolveArray(z, {{1, 0}, {1, 0}});
   EXPECT_EQ(vp.vp.RowText(3).substr(0, 16), "Error in FACTOR ");
   EXPECT_EQ(vp.vp.RowText(4).substr(0, 1), " ");
-  EXPECT_EQ(vp.vp.RowText(5).substr(0, 14), "Any Key .... ");
+  EXPECT_EQ(vp.vp.RowText(5).substr(0, 13), "Any Key .... ");
   EXPECT_EQ(vp.vp.beeps, 1);
   EXPECT_EQ(vp.vp.keys.size(), 1u);  // the key stays queued
 }

@@ -34,7 +34,9 @@ TEST(PlotGlyphs, ExactlyTheSeventyOneCharacters) {
     const char ch = static_cast<char>(c);
     const bool has = expected.find(ch) != std::string::npos && c != 0;
     EXPECT_EQ(plot::FindGlyph(ch) != nullptr, has) << c;
-    if (has) EXPECT_EQ(plot::FindGlyph(ch)->ch, ch);
+    if (has) {
+      EXPECT_EQ(plot::FindGlyph(ch)->ch, ch);
+    }
   }
 }
 

@@ -19,6 +19,9 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <atomic>
+#include <mutex>
+#include <thread>
 
 #include "platform/console.h"
 #include "platform/fault.h"
@@ -188,10 +191,16 @@ TEST(TerminalPipes, PlotWaitNamesThePng) {
 
 // ---------------------------------------------------------------- on a pseudo-terminal
 
+// A TerminalPlatform on a pseudo-terminal; a thread keeps reading what it
+// writes (a plot is more than the terminal's buffer holds).
 struct PtyPlatform {
   int master = -1, slave = -1;
   TerminalPlatform* tp = nullptr;
   struct termios before {};
+  std::mutex mu;
+  std::string got;
+  std::atomic<bool> stop{false};
+  std::thread reader;
   explicit PtyPlatform(int cols = 80, int rows = 25, bool start = true) {
     master = posix_openpt(O_RDWR | O_NOCTTY);
     EXPECT_GE(master, 0);
@@ -205,6 +214,18 @@ struct PtyPlatform {
     ioctl(slave, TIOCSWINSZ, &ws);
     tcgetattr(slave, &before);
     fcntl(master, F_SETFL, O_NONBLOCK);
+    reader = std::thread([this] {
+      char buf[65536];
+      while (!stop) {
+        pollfd p{master, POLLIN, 0};
+        if (poll(&p, 1, 10) <= 0) continue;
+        ssize_t n = read(master, buf, sizeof buf);
+        if (n > 0) {
+          std::lock_guard<std::mutex> l(mu);
+          got.append(buf, static_cast<std::size_t>(n));
+        }
+      }
+    });
     tp = new TerminalPlatform(slave, slave);
     if (start) {
       std::string err;
@@ -215,10 +236,25 @@ struct PtyPlatform {
   ~PtyPlatform() {
     platform::SetCurrent(nullptr);
     delete tp;
+    stop = true;
+    reader.join();
     close(slave);
     close(master);
   }
-  std::string Output() { return ReadAvailable(master, 30); }
+  // What was written since the last call (after it has settled).
+  std::string Output() {
+    std::size_t last = static_cast<std::size_t>(-1);
+    for (;;) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+      std::lock_guard<std::mutex> l(mu);
+      if (got.size() == last) break;
+      last = got.size();
+    }
+    std::lock_guard<std::mutex> l(mu);
+    std::string s;
+    s.swap(got);
+    return s;
+  }
   void Type(const std::string& s) { ASSERT_EQ(write(master, s.data(), s.size()), (ssize_t)s.size()); }
 };
 

@@ -1,0 +1,127 @@
+// Timings of the electromagnetic core: the two impedance routines, the
+// complex solver at the largest array size, and the whole matrix assembly
+// plus solution for the 22-element stock geometry and a 90-element array.
+// Pauses take no time: the virtual platform records them.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "design/design_table.h"
+#include "driver/array_file.h"
+#include "driver/numeric.h"
+#include "model/assembly.h"
+#include "model/dipole.h"
+#include "model/mutual.h"
+#include "model/solution.h"
+#include "model/solver.h"
+#include "platform/platform.h"
+#include "platform/virtual.h"
+
+namespace {
+
+using numeric::ext;
+using numeric::store;
+
+// The delivered data folder as the current directory and a virtual platform.
+struct BenchEnvironment {
+  BenchEnvironment() {
+    std::filesystem::current_path(std::filesystem::path(ARR_SOURCE_DIR) / "data");
+    platform::SetCurrent(&vp);
+  }
+  ~BenchEnvironment() { platform::SetCurrent(nullptr); }
+  platform::VirtualPlatform vp;
+};
+
+void BM_Mutual(benchmark::State& state) {
+  BenchEnvironment env;
+  for (auto _ : state) benchmark::DoNotOptimize(model::MUTUAL(32, 2.25, 2, 1, 2.5));
+}
+BENCHMARK(BM_Mutual);
+
+void BM_Dipole(benchmark::State& state) {
+  BenchEnvironment env;
+  model::DipoleSamples samples;
+  for (auto _ : state) benchmark::DoNotOptimize(model::DIPOLE(3, numeric::c32(0.005f), 0.5, samples));
+}
+BENCHMARK(BM_Dipole);
+
+void BM_FactorAndSolve90(benchmark::State& state) {
+  BenchEnvironment env;
+  const int n = 90;
+  std::vector<double> re0(n * n), im0(n * n), bRe(n, 0), bIm(n, 0), xRe(n), xIm(n);
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j) {
+      const double d = std::abs(i - j) + 1.0;
+      re0[i * n + j] = 50 / d + (i == j ? 30 : 0);
+      im0[i * n + j] = (i + 2 * j) % 7 - 3.0;
+    }
+  bRe[1] = 1;
+  std::vector<std::int16_t> piv(n);
+  for (auto _ : state) {
+    std::vector<double> re = re0, im = im0;
+    std::int16_t status;
+    model::FACTOR(re.data(), im.data(), piv.data(), n, status);
+    model::SolveWithFactors(re.data(), im.data(), bRe.data(), bIm.data(), xRe.data(), xIm.data(), piv.data(), n);
+    benchmark::DoNotOptimize(xRe.data());
+  }
+}
+BENCHMARK(BM_FactorAndSolve90)->Unit(benchmark::kMillisecond);
+
+arrayfile::ArraySpec Spec(double f, const std::vector<double>& y, const std::vector<double>& len, double diaCm) {
+  arrayfile::ArraySpec s;
+  s.frequencyMHz = f;
+  s.conductivity = 0.005;
+  s.dielectricConstant = 13;
+  s.elementCount = static_cast<std::int16_t>(y.size());
+  s.position = y;
+  s.length = len;
+  s.diameterCm.assign(y.size(), diaCm);
+  s.wavelength = store(ext(numeric::c32(299.8f)) / f);
+  s.height = s.wavelength;
+  return s;
+}
+
+// The 22-element reference set of the stock designs at 222 MHz.
+arrayfile::ArraySpec StockArray() {
+  std::vector<double> y, len;
+  for (const auto& e : design::ReferenceArray) {
+    y.push_back(e.positionMm / 1000.0);
+    len.push_back(e.lengthMm / 1000.0);
+  }
+  return Spec(222, y, len, 0.476);
+}
+
+// 90 elements at 14 MHz: reflector, driven element and 88 directors 0.2
+// wavelength apart.
+arrayfile::ArraySpec LongArray() {
+  std::vector<double> y, len;
+  for (int e = 0; e < 90; ++e) {
+    y.push_back(e == 0 ? 0 : 4.0 + 4.3 * (e - 1));
+    len.push_back(e == 0 ? 10.9 : e == 1 ? 10.4 : 9.6);
+  }
+  return Spec(14, y, len, 2.5);
+}
+
+void AssembleAndSolve(benchmark::State& state, const arrayfile::ArraySpec& spec) {
+  BenchEnvironment env;
+  const int n = spec.elementCount;
+  for (auto _ : state) {
+    model::ZMatrix z;
+    z.n = n;
+    z.re.assign(std::size_t(n) * n, 0);
+    z.im.assign(std::size_t(n) * n, 0);
+    std::vector<model::Complex> c(n);
+    model::AssembleImpedanceMatrix(spec, z, c);
+    benchmark::DoNotOptimize(model::SolveArray(z, c));
+    env.vp.events.clear();
+  }
+}
+
+void BM_AssembleAndSolve22(benchmark::State& state) { AssembleAndSolve(state, StockArray()); }
+BENCHMARK(BM_AssembleAndSolve22)->Unit(benchmark::kMillisecond);
+
+void BM_AssembleAndSolve90(benchmark::State& state) { AssembleAndSolve(state, LongArray()); }
+BENCHMARK(BM_AssembleAndSolve90)->Unit(benchmark::kMillisecond);
+
+}  // namespace
