@@ -28,9 +28,10 @@ namespace {
 
 // ---------------------------------------------------------------- output
 
-// Reset the colours, autowrap back on, cursor shown, cursor to the start of
-// the line below the 25 rows (a terminal of exactly 25 rows scrolls by one).
-constexpr char kRestoreSequence[] = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[25;1H\r\n";
+// Cancel a sequence cut short by a signal (CAN), reset the colours, autowrap
+// back on, cursor shown, cursor to the start of the line below the 25 rows
+// (a terminal of exactly 25 rows scrolls by one).
+constexpr char kRestoreSequence[] = "\x18\x1b[0m\x1b[?7h\x1b[?25h\x1b[25;1H\r\n";
 // Autowrap off (so the last cell of row 25 never scrolls), cursor hidden,
 // colours reset, the whole terminal cleared.
 constexpr char kStartSequence[] = "\x1b[?7l\x1b[?25l\x1b[0m\x1b[H\x1b[2J";
@@ -547,8 +548,12 @@ void TerminalPlatform::PresentGraphics(const std::string& pngName) {
 
     ChafaSymbolMap* symbols = chafa_symbol_map_new();
     if (Utf8Locale()) {
-      chafa_symbol_map_add_by_tags(symbols, CHAFA_SYMBOL_TAG_ALL);
-      chafa_symbol_map_remove_by_tags(symbols, CHAFA_SYMBOL_TAG_WIDE);
+      // Blocks, box-drawing lines and diagonals: the symbols most fonts have.
+      chafa_symbol_map_add_by_tags(symbols, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_BORDER |
+                                                                         CHAFA_SYMBOL_TAG_SPACE |
+                                                                         CHAFA_SYMBOL_TAG_DIAGONAL));
+      chafa_symbol_map_remove_by_tags(symbols,
+                                      static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_WIDE | CHAFA_SYMBOL_TAG_INVERTED));
     } else {
       chafa_symbol_map_add_by_tags(symbols, CHAFA_SYMBOL_TAG_ASCII);
     }

@@ -8,7 +8,9 @@
 #include "driver/array_file.h"
 #include "driver/numeric.h"
 #include "model/assembly.h"
+#include "model/self_checks.h"
 #include "model/solution.h"
+#include "platform/fp_traps.h"
 #include "platform/fault.h"
 #include "test_support.h"
 
@@ -148,6 +150,17 @@ TEST_F(Assembly, SingleElementIsDrivenItself) {
   EXPECT_EQ(s.reference, 1);
   EXPECT_NEAR(s.zin.re, z11.re, 1e-12);
   EXPECT_NEAR(s.zin.im, z11.im, 1e-12);
+}
+
+// The programs run with the arithmetic traps on: no legitimate step of the
+// model may raise division by zero, overflow or an invalid operation.
+TEST_F(Assembly, RunsWithArithmeticTrapsOn) {
+  platform::EnableFpTraps();
+  model::RunSelfChecks(32);
+  Assemble(TwoElements(0.005, 13));
+  const model::Solution s = model::SolveArray(z, c);
+  platform::DisableFpTraps();
+  EXPECT_GT(s.zin.re, 0);
 }
 
 TEST(Solution, FailedFactorisationIsReportedAndTheStageGoesOn) {

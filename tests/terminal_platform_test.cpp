@@ -449,6 +449,9 @@ TEST(RunProgramDeathTest, SqrtOfNegativeStops) {
 }
 
 TEST(RunProgramDeathTest, IntegerDivisionByZeroStops) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "UndefinedBehaviorSanitizer reports the division itself";
+#endif
   EXPECT_EXIT(RunDetached([] { volatile int x = 7 / g_izero; (void)x; }), ::testing::ExitedWithCode(1),
               "^Error: Division by zero\n$");
 }

@@ -179,4 +179,81 @@ TEST(ArrmodelE2E, ScriptEndingAtOnce) {
   EXPECT_EQ(r.out.size(), 2u * 25 * 81);  // the title at its key wait, and the end
 }
 
+
+bool HasNonAscii(const std::string& s) {
+  for (char c : s)
+    if (static_cast<unsigned char>(c) >= 0x80) return true;
+  return false;
+}
+
+// Through the run to the azimuth prompt, a key at each pause; the current
+// plots are shown in character cells (TERM=xterm-256color) and, after them,
+// the text screen is back exactly: every cell of the 80 x 25 screen blue, the
+// rest of the larger terminal blank in its own colours.
+TEST(ArrmodelE2E, PlotsShownThenTheTextScreenComesBackExactly) {
+  e2e::WorkDir dir;
+  const std::string file = SampleArrayFile(dir);
+  e2e::PtyProgram::Options o;
+  o.rows = 30;
+  o.cols = 100;
+  e2e::PtyProgram p(ARRMODEL_BIN, dir.Path(), o);
+  ASSERT_TRUE(p.WaitForTextAt(22, 36, "Any key ..."));
+  p.Send("x");
+  ASSERT_TRUE(p.WaitForText("YAGI FILENAME"));
+  p.Send(file + "\r");
+  const std::string azimuth = "AZIMUTH (deg) for the Elevation Pattern? ";
+  int plotsSeen = 0;
+  std::string last;
+  for (int i = 0; i < 400 && !p.WaitForTextAt(4, 1, azimuth, 100); ++i) {
+    std::string screen = p.ScreenText();
+    if (screen != last) {  // settle: act only on a screen that stopped changing
+      last = screen;
+      continue;
+    }
+    bool plot = HasNonAscii(screen);
+    if (plot || screen.find("Any key") != std::string::npos) {
+      if (plot) ++plotsSeen;
+      p.Send("x");
+      for (int j = 0; j < 100 && p.ScreenText() == screen; ++j) p.Pump(50);
+      last.clear();
+    }
+  }
+  ASSERT_TRUE(p.WaitForTextAt(4, 1, azimuth, 1000)) << p.ScreenText();
+  EXPECT_GE(plotsSeen, 2);  // IB_AMPL and IB_PHASE
+  EXPECT_TRUE(dir.Exists("IB_AMPL.PNG"));
+  EXPECT_TRUE(dir.Exists("IB_PHASE.PNG"));
+  for (int r = 1; r <= 30; ++r) {
+    for (int c = 1; c <= 100; ++c) {
+      e2e::Cell cell = p.CellAt(r, c);
+      bool inside = r <= 25 && c <= 80;
+      if (!(r == 4 && c <= static_cast<int>(azimuth.size()))) {
+        ASSERT_EQ(cell.text, " ") << r << "," << c << "\n" << p.ScreenText();
+      }
+      ASSERT_EQ(cell.bg, inside ? 1 : -1) << r << "," << c;
+      if (inside && cell.text != " ") {
+        ASSERT_EQ(cell.fg, 15) << r << "," << c;
+      }
+    }
+  }
+  p.Signal(SIGINT);
+  EXPECT_EQ(p.WaitExit(), 130);
+  EXPECT_TRUE(e2e::SameModes(p.ModesAtStart(), p.Modes()));
+}
+
+TEST(ArrmodelE2E, ScriptedPlotWaitsNameTheirPng) {
+  e2e::WorkDir dir;
+  const std::string file = SampleArrayFile(dir);
+  e2e::PipedRun r = e2e::RunPiped(ARRMODEL_BIN, dir.Path(), "x" + file + "\n" + std::string(30, 'x'), 90000);
+  ASSERT_NE(r.status, -1);
+  EXPECT_NE(r.err.find("Error: End of scripted input"), std::string::npos) << r.err;
+  std::size_t amp = r.out.find("Plot saved as IB_AMPL.PNG\n");
+  std::size_t phase = r.out.find("Plot saved as IB_PHASE.PNG\n");
+  ASSERT_NE(amp, std::string::npos) << r.out;
+  ASSERT_NE(phase, std::string::npos);
+  EXPECT_LT(amp, phase);
+  EXPECT_EQ(amp % (25 * 81), 0u);  // right after the 25 rows of a snapshot
+  EXPECT_EQ(r.out.find("Plot saved as IB_AMPL.PNG", amp + 1), std::string::npos);  // one snapshot per plot wait
+  EXPECT_TRUE(dir.Exists("IB_AMPL.PNG"));
+}
+
 }  // namespace

@@ -388,6 +388,7 @@ bool SameModes(const struct termios& a, const struct termios& b) {
 
 PipedRun RunPiped(const std::string& binary, const std::filesystem::path& workDir, const std::string& input,
                   int timeoutMs) {
+  signal(SIGPIPE, SIG_IGN);  // the program may end before it has read all its input
   PipedRun result;
   int in[2], out[2], err[2];
   if (pipe2(in, O_CLOEXEC) || pipe2(out, O_CLOEXEC) || pipe2(err, O_CLOEXEC)) throw std::runtime_error("pipe");
@@ -399,9 +400,13 @@ PipedRun RunPiped(const std::string& binary, const std::filesystem::path& workDi
   if (pid < 0) throw std::runtime_error("fork");
   if (pid == 0) {
     setsid();  // no controlling terminal: nothing of the test's terminal is touched
-    dup2(in[0], 0);
-    dup2(out[1], 1);
-    dup2(err[1], 2);
+    // Out of the way of 0, 1 and 2 first (the test may run with them closed).
+    int fin = fcntl(in[0], F_DUPFD_CLOEXEC, 10);
+    int fout = fcntl(out[1], F_DUPFD_CLOEXEC, 10);
+    int ferr = fcntl(err[1], F_DUPFD_CLOEXEC, 10);
+    dup2(fin, 0);
+    dup2(fout, 1);
+    dup2(ferr, 2);
     if (chdir(dir.c_str()) != 0) _exit(126);
     for (int s = 1; s < NSIG; ++s) signal(s, SIG_DFL);
     char* argv[] = {bin.data(), nullptr};
