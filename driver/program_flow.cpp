@@ -130,17 +130,12 @@ patterns::PatternInputs MakePatternInputs(const arrayfile::ArraySpec& spec, cons
   return in;
 }
 
-// The gain is normalised to the input power: an array whose input
-// resistance is not positive, or whose drive current is zero, radiates no
-// meaningful pattern.
-bool PatternDefined(const model::Solution& s) { return s.zin.re > 0 && s.refMagnitude > 0; }
-
 void ShowNoPattern(const model::Solution& s) {
   ClearScreen();
   LocateCursor(10, 10);
-  PrintText("The input resistance is " + numtext::CompactNumber(s.zin.re, 6) + " ohms, not above 0:");
+  PrintText("This array takes no input power (Rin = " + numtext::CompactNumber(s.zin.re, 6) + " ohms):");
   LocateCursor(11, 10);
-  PrintText("no gain pattern can be computed for this array.");
+  PrintText("no gain pattern can be computed for it.");
   platform::Beep(1);
   AnyKeyPause(24, 1);
 }
@@ -233,8 +228,11 @@ void RunOnce() {
   plot::XyPlot("IB_PHASE.DAT");
   if (platform::KeyWaiting()) platform::ReadKey();
 
-  if (PatternDefined(solution))
-    RunPatterns(MakePatternInputs(spec, solution));
+  // The gain is normalised to the input power: an array whose input
+  // resistance is not positive radiates no meaningful pattern.
+  const patterns::PatternInputs inputs = MakePatternInputs(spec, solution);
+  if (patterns::PatternDefined(inputs))
+    RunPatterns(inputs);
   else
     ShowNoPattern(solution);
   ClearScreen();

@@ -14,6 +14,7 @@
 #include "model/mutual.h"
 #include "patterns/far_field.h"
 #include "platform/console.h"
+#include "platform/fault.h"
 
 namespace model {
 
@@ -39,7 +40,8 @@ void Heading(int row, const char* text) {
   platform::LocateCursor(11, column);
   platform::PrintText("          Execution terminated.");
   if (endLastLine) platform::EndLine();
-  flow::EndProgram();
+  // A failed check ends the program with a failure status.
+  throw platform::ProgramEnd{1};
 }
 
 // A reference value with its 32-bit tolerance.  Negative references are held

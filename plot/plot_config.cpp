@@ -4,6 +4,7 @@
 #include "driver/numeric.h"
 #include "driver/program_flow.h"
 #include "platform/console.h"
+#include "platform/fault.h"
 #include "platform/graphics.h"
 #include "platform/platform.h"
 
@@ -38,7 +39,8 @@ void ShowPlotWarning(const std::string& text) {
   platform::LocateCursor(12, 20);
   platform::PrintText("          Any key ...");
   platform::WaitUntilKeyWaiting();
-  flow::EndProgram();
+  // The plot could not be drawn: the program ends with a failure status.
+  throw platform::ProgramEnd{1};
 }
 
 namespace {

@@ -50,6 +50,8 @@ struct Outcome {
   platform::Fault fault{};
   int status = 0;       // End: the exit status
   std::string message;  // Fault: the one-line report
+  std::string screen;   // the text screen at the end
+  int beeps = 0;
 };
 
 [[noreturn]] inline void Fail(const char* what) {
@@ -84,6 +86,8 @@ Outcome OnVirtualPlatform(Body&& body, const std::vector<int>& keys = {}) {
     o.kind = Outcome::End;
     o.status = e.status;
   }
+  o.screen = vp.ScreenText();
+  o.beeps = vp.beeps;
   platform::SetCurrent(nullptr);
   return o;
 }
