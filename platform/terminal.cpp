@@ -283,7 +283,8 @@ void TerminalPlatform::RestoreTerminal() {
 
 void TerminalPlatform::Finish() {
   if (!started_ || finished_) return;
-  finished_ = true;
+  // The last repaint first (Refresh draws nothing once finished), so that
+  // a message shown just before the end stays on the screen.
   if (outTty_) {
     if (!(graphicsShown_ && InGraphics())) {
       cursorVisible_ = false;
@@ -292,6 +293,7 @@ void TerminalPlatform::Finish() {
   } else {
     Snapshot(true);
   }
+  finished_ = true;
   RestoreTerminal();
 }
 
@@ -321,7 +323,20 @@ void TerminalPlatform::Refresh() {
     for (int c = 0; c < kCols; ++c) {
       const Cell& cell = cells_[r][c];
       if (shownValid_ && cell == shown_[r][c]) continue;
-      if (termRow != r || termCol != c) AppendMove(out, r + 1, c + 1);
+      if (termRow == r && termCol >= 0 && termCol < c && c - termCol <= 6) {
+        // A short gap of unchanged cells: writing them again is shorter than a move.
+        for (int g = termCol; g < c; ++g) {
+          const Cell& gap = cells_[r][g];
+          if (gap.fg != curFg || gap.bg != curBg) {
+            AppendSgr(out, gap.fg, gap.bg);
+            curFg = gap.fg;
+            curBg = gap.bg;
+          }
+          out += Printable(gap.ch);
+        }
+      } else if (termRow != r || termCol != c) {
+        AppendMove(out, r + 1, c + 1);
+      }
       if (cell.fg != curFg || cell.bg != curBg) {
         AppendSgr(out, cell.fg, cell.bg);
         curFg = cell.fg;

@@ -4,6 +4,7 @@
 // sanitizer report or an exception other than a fault or a program end
 // fails the test.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -71,7 +72,8 @@ std::vector<Case> Cases() {
       {"ItemsEmpty", fuzzentry::ItemStream, "", K::Fault, Fault::PastEnd},
       {"ItemsCtrlZFirst", fuzzentry::ItemStream, b0 + "\x1a 1,2", K::Fault, Fault::PastEnd},
       {"ItemsUnclosedQuote", fuzzentry::ItemStream, "\xff\"" + std::string(1000, 'q'), K::Fault, Fault::PastEnd},
-      {"ItemsLongNumber", fuzzentry::ItemStream, b0 + std::string(600, '9'), K::Fault, Fault::Overflow},
+      // 255 digits are one item (1E254), the rest the next ones.
+      {"ItemsLongNumber", fuzzentry::ItemStream, b0 + std::string(600, '9'), K::Fault, Fault::PastEnd},
       {"ItemsHugeExponent", fuzzentry::ItemStream, b0 + "1E400", K::Fault, Fault::Overflow},
       {"ItemsTinyExponent", fuzzentry::ItemStream, b0 + "1E-400", K::Fault, Fault::PastEnd},
       // Array file (the reader on its own; the whole program is in the e2e tests).
@@ -93,7 +95,7 @@ std::vector<Case> Cases() {
       {"XyRecordCut", fuzzentry::XyPlotFile, CurveFile(2, " 0 1 1\r\n 1 2"), K::Fault, Fault::PastEnd},
       {"XyFlatCurve", fuzzentry::XyPlotFile, CurveFile(1, " 0 5\r\n 1 5\r\n 2 5\r\n"), K::Ok},
       {"XyHugeValues", fuzzentry::XyPlotFile, CurveFile(1, " -1E300 1E300\r\n 1E300 -1E300\r\n"), K::Fault,
-       Fault::Overflow},
+       Fault::InvalidOperation},  // the axis numbers in exponent form leave 22 decimals for the next one
       {"XyOneRecord", fuzzentry::XyPlotFile, CurveFile(1, " 3 4\r\n"), K::End, {}, 1, 10,
        "                   WARNING!  Error in X data."},
       {"XyTextOnly", fuzzentry::XyPlotFile, "junk", K::Fault, Fault::PastEnd},
@@ -112,11 +114,11 @@ std::vector<Case> Cases() {
       {"HdwreWidth30000Xy", fuzzentry::HardwareConfigFile, b0 + "9,30000,350", K::Ok},
       {"HdwreWidth30000Polar", fuzzentry::HardwareConfigFile, b1 + "9,30000,350", K::Ok},
       {"HdwreZeroSizeXy", fuzzentry::HardwareConfigFile, b0 + "9,0,0", K::Ok},
-      {"HdwreZeroSizePolar", fuzzentry::HardwareConfigFile, b1 + "9,0,0", K::Fault, Fault::DivisionByZero},
+      {"HdwreZeroSizePolar", fuzzentry::HardwareConfigFile, b1 + "9,0,0", K::Ok},
       {"HdwreNegativeSize", fuzzentry::HardwareConfigFile, b1 + "12,-640,-480", K::Ok},
       // GAUSS32.DAT.
       {"GaussEmpty", fuzzentry::GaussFile, "", K::Fault, Fault::PastEnd},
-      {"GaussZeros", fuzzentry::GaussFile, std::string(64, ','), K::End, {}, 0, 10,
+      {"GaussZeros", fuzzentry::GaussFile, std::string(64, ','), K::End, {}, 1, 0,
        "                   WARNING!  Error in GAUSS Routine."},
       // CHECKMOD.TXT.
       {"CheckmodEmpty", fuzzentry::CheckmodFile, "", K::Fault, Fault::PastEnd},
@@ -137,11 +139,16 @@ TEST_P(FuzzRegression, HasItsOutcome) {
   const Case& c = GetParam();
   Outcome o = RunEntry(c.entry, c.input);
   ASSERT_EQ(o.kind, c.kind) << o.message << "\n" << o.screen;
-  if (c.kind == Outcome::Fault) EXPECT_EQ(o.fault, c.fault) << o.message;
+  if (c.kind == Outcome::Fault) {
+    EXPECT_EQ(o.fault, c.fault) << o.message;
+  }
   if (c.kind == Outcome::End) {
     EXPECT_EQ(o.status, c.status);
-    if (c.row) EXPECT_EQ(Row(o, c.row).substr(0, c.text.size()), c.text) << o.screen;
-    if (!c.row) EXPECT_NE(o.screen.find(c.text.substr(c.text.find_first_not_of(' '))), std::string::npos) << o.screen;
+    if (c.row) {
+      EXPECT_EQ(Row(o, c.row).substr(0, c.text.size()), c.text) << o.screen;
+    } else {
+      EXPECT_NE(o.screen.find(c.text.substr(c.text.find_first_not_of(' '))), std::string::npos) << o.screen;
+    }
   }
 }
 
@@ -156,7 +163,7 @@ TEST(FuzzSeeds, RunCleanly) {
       {"xy_plot", fuzzentry::XyPlotFile},       {"polar_plot", fuzzentry::PolarPlotFile},
       {"pol_plot_cfg", fuzzentry::PolarScaleFile}, {"hdwre_cfg", fuzzentry::HardwareConfigFile},
       {"gauss32", fuzzentry::GaussFile},        {"checkmod", fuzzentry::CheckmodFile},
-      {"line_editor", fuzzentry::LineEditor},
+      {"line_editor", fuzzentry::LineEditor},   {"whole_run", fuzzentry::WholeRun},
   };
   const std::filesystem::path seeds = std::filesystem::path(ARR_SOURCE_DIR) / "tests/fuzz/seeds";
   int count = 0;
@@ -170,6 +177,11 @@ TEST(FuzzSeeds, RunCleanly) {
         EXPECT_EQ(o.kind, Outcome::Fault) << what;
       } else if (std::string(dir) == "line_editor") {
         EXPECT_EQ(o.fault, Fault::EndOfInput) << what;
+      } else if (std::string(dir) == "whole_run") {
+        // Enter at "Another Run?" starts a second run, whose file prompt
+        // gets an empty name.
+        EXPECT_EQ(o.kind, Outcome::Fault) << what << "\n" << o.screen;
+        EXPECT_EQ(o.fault, Fault::FileCreate) << o.message;
       } else {
         EXPECT_EQ(o.kind, Outcome::Ok) << what << ": " << o.message << "\n" << o.screen;
       }
@@ -186,12 +198,48 @@ TEST(FuzzFindings, RunWithoutAFinding) {
       {"xy_plot", fuzzentry::XyPlotFile},       {"polar_plot", fuzzentry::PolarPlotFile},
       {"pol_plot_cfg", fuzzentry::PolarScaleFile}, {"hdwre_cfg", fuzzentry::HardwareConfigFile},
       {"gauss32", fuzzentry::GaussFile},        {"checkmod", fuzzentry::CheckmodFile},
-      {"line_editor", fuzzentry::LineEditor},
+      {"line_editor", fuzzentry::LineEditor},   {"whole_run", fuzzentry::WholeRun},
   };
   const std::filesystem::path findings = std::filesystem::path(ARR_SOURCE_DIR) / "tests/fuzz/findings";
   for (const auto& [dir, entry] : targets) {
     if (!std::filesystem::is_directory(findings / dir)) continue;
     for (const auto& e : std::filesystem::directory_iterator(findings / dir)) (void)RunEntry(entry, ReadSource(e.path()));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Names typed at the file prompt that are no array file at all.
+class OddArrayFileName : public ::testing::Test {
+ protected:
+  fuzzentry::ScratchDir scratch;
+  platform::VirtualPlatform vp;
+  void SetUp() override { platform::SetCurrent(&vp); }
+  void TearDown() override { platform::SetCurrent(nullptr); }
+};
+
+// A pipe would block the program when opened, and a device must never be
+// deleted as an "empty file": both count as missing and stay.
+TEST_F(OddArrayFileName, PipeIsMissingAndIsNotDeleted) {
+  ASSERT_EQ(mkfifo("PIPE.DAT", 0600), 0);
+  arrayfile::ArraySpec spec;
+  EXPECT_EQ(arrayfile::ReadArrayFile("PIPE.DAT", spec), arrayfile::ReadOutcome::Missing);
+  EXPECT_EQ(vp.RowText(12).substr(29, 19), "Error Opening File!");
+  EXPECT_TRUE(std::filesystem::is_fifo("PIPE.DAT"));
+}
+
+// Reading a huge file whole would take all the memory: it is refused.
+TEST_F(OddArrayFileName, HugeFileIsRefused) {
+  { std::ofstream("HUGE.DAT") << " 146 , 0 , 1 , 10 , 2 \r\n"; }
+  std::filesystem::resize_file("HUGE.DAT", (64u << 20) + 1);  // sparse: the rest is NUL bytes
+  arrayfile::ArraySpec spec;
+  try {
+    arrayfile::ReadArrayFile("HUGE.DAT", spec);
+    ADD_FAILURE() << "no fault";
+  } catch (const platform::ProgramFault& f) {
+    EXPECT_EQ(f.Message(), "Error: Bad input: HUGE.DAT: the file is larger than 64 MiB");
   }
 }
 

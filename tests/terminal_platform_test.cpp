@@ -285,6 +285,24 @@ TEST(TerminalPty, RawModeAndRestore) {
   EXPECT_NE(end.find("\x1b[25;1H\r\n"), std::string::npos);
 }
 
+TEST(TerminalPty, FinishShowsWhatWasPrintedAfterTheLastWait) {
+  PtyPlatform p;
+  p.tp->Refresh();
+  p.Output();
+  p.tp->Locate(10, 22);
+  p.tp->Print("Error in Element Spacing Data ...");
+  p.tp->Finish();
+  std::string out = p.Output();
+  // Unchanged blanks between the words may be skipped or written again.
+  size_t text = out.find("\x1b[10;22H\x1b[97;44mError");
+  EXPECT_NE(out.find("Element"), std::string::npos);
+  EXPECT_NE(out.find("Data ..."), std::string::npos);
+  size_t restore = out.find("\x1b[?25h");
+  ASSERT_NE(text, std::string::npos) << out;
+  ASSERT_NE(restore, std::string::npos);
+  EXPECT_LT(text, restore);
+}
+
 TEST(TerminalPty, TooSmallDoesNotStart) {
   for (auto [c, r] : {std::pair{79, 25}, std::pair{80, 24}}) {
     PtyPlatform p(c, r, false);

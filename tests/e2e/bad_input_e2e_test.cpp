@@ -110,11 +110,13 @@ std::vector<ArrayCase> ArrayCases() {
        "Error: Bad input: BAD.DAT: the frequency must be above 0 MHz"},
       {"FMinus146", " -146 , 0 , 1 , 10 , 2 \r\n" + kLine2, ArrayCase::FaultLine,
        "Error: Bad input: BAD.DAT: the frequency must be above 0 MHz"},
-      {"BinaryJunk", BinaryJunk(), ArrayCase::FaultLine, "Error: "},
+      {"BinaryJunk", BinaryJunk(), ArrayCase::FaultLine,
+       "Error: Bad input: BAD.DAT: the number of elements is 0; it must be 1 to 90"},
       {"OneMegabyteOfNotes", " 146 , 0 , 1 , 10 , 2 \r\n" + kLine2 + Repeat("notes, notes, notes\r\n", 50000),
        ArrayCase::Accepted, "   Frequency =  146  MHz", 3, 1},
       {"OneMegabyteOfOnes", Repeat(" 1,", 350000), ArrayCase::Accepted, "   Number of Elements  =  1 ", 7, 1},
-      {"Number1E400", " 1E400 , 0 , 1 , 10 , 2 \r\n" + kLine2, ArrayCase::FaultLine, "Error: Overflow"},
+      {"Number1E400", " 1E400 , 0 , 1 , 10 , 2 \r\n" + kLine2, ArrayCase::FaultLine,
+       "Error: Overflow: number out of range: 1E400"},
       {"Number1EMinus400", " 146 , 1E-400 , 1 , 10 , 2 \r\n" + kLine2, ArrayCase::Accepted,
        "   Ground Conductivity =  0  mhos/m", 4, 1},
   };
@@ -353,5 +355,22 @@ std::vector<SignalCase> SignalCases() {
 INSTANTIATE_TEST_SUITE_P(Programs, SignalExit, ::testing::ValuesIn(SignalCases()), [](const auto& info) {
   return PlaceName(info.param.place) + "_" + SignalName(info.param.sig);
 });
+
+}  // namespace
+
+namespace {
+
+// Ctrl-C typed at the keyboard (the terminal turns it into SIGINT), while a
+// line is being typed.
+TEST(CtrlCKey, AtTheFilePromptRestoresTheTerminal) {
+  e2e::WorkDir dir;
+  e2e::PtyProgram p(ARRMODEL_BIN, dir.Path(), TallTerminal());
+  ASSERT_TRUE(UpToTheFilePrompt(p));
+  p.Send("YAGI");
+  p.Pump(200);
+  p.Send("\x03");
+  EXPECT_EQ(p.WaitExit(), 128 + SIGINT);
+  ExpectRestored(p);
+}
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <utility>
@@ -171,6 +172,34 @@ inline Outcome ArrayFile(const std::uint8_t* data, std::size_t size) {
                                   {double(e), spec.length[e - 1], spec.position[e - 1], spec.diameterCm[e - 1]});
   });
 }
+
+// The whole analysis program on an array file of up to six elements (more
+// take too long per run): every stage from the echo pages through the
+// model, the report, the patterns and the plots, with Enter for every key
+// and every prompt, so the azimuth and take-off answers are 0.  The data
+// files of the delivery are copied into the current folder first.
+#ifdef ARR_SOURCE_DIR
+inline Outcome WholeRun(const std::uint8_t* data, std::size_t size) {
+  for (const char* f : {"GAUSS32.DAT", "HDWRE.CFG"}) {
+    std::ifstream in(std::string(ARR_SOURCE_DIR) + "/data/" + f, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    WriteFile(f, bytes);
+  }
+  WriteFile("CHECKMOD.TXT", "OFF\r\n");
+  WriteFile("ARRAY.DAT", Bytes(data, size));
+  arrayfile::ArraySpec spec;
+  Outcome read = OnVirtualPlatform([&](platform::VirtualPlatform&) {
+    if (arrayfile::ReadArrayFile("ARRAY.DAT", spec) == arrayfile::ReadOutcome::Missing) spec.elementCount = 0;
+  });
+  if (read.kind != Outcome::Ok || spec.elementCount < 1 || spec.elementCount > 6) return read;
+  WriteFile("ARRAY.DAT", Bytes(data, size));
+  std::vector<int> keys = {' '};
+  for (char c : std::string("ARRAY.DAT\r")) keys.push_back(static_cast<unsigned char>(c));
+  for (int i = 0; i < 60; ++i) keys.push_back(platform::kKeyEnter);
+  keys.push_back('n');
+  return OnVirtualPlatform([&](platform::VirtualPlatform&) { flow::RunAnalysisSession(); }, keys);
+}
+#endif
 
 // ------------------------------------------------------------------ plots
 
