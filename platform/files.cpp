@@ -65,7 +65,7 @@ long AppendLength(const std::string& name) {
   // opened, which could wait for ever).
   if (ExistsButNotRegular(name)) return 0;
   std::FILE* f = std::fopen(name.c_str(), "ab");
-  if (!f) RaiseFault(Fault::FileCreate, name);
+  if (!f) RaiseFault(Fault::FileCreate, name.empty() ? "(no file name given)" : name);
   std::fseek(f, 0, SEEK_END);
   long len = std::ftell(f);
   std::fclose(f);
@@ -79,7 +79,7 @@ void DeleteFile(const std::string& name) {
 
 OutFile::OutFile(const std::string& name) : name_(name) {
   f_ = std::fopen(name.c_str(), "wb");
-  if (!f_) RaiseFault(Fault::FileCreate, name);
+  if (!f_) RaiseFault(Fault::FileCreate, name.empty() ? "(no file name given)" : name);
 }
 
 // Every writer closes its file when it has written all of it; a file still

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
 #include "tests/fuzz/fuzz_entries.h"
 
 namespace {
@@ -241,6 +242,28 @@ TEST_F(OddArrayFileName, HugeFileIsRefused) {
   } catch (const platform::ProgramFault& f) {
     EXPECT_EQ(f.Message(), "Error: Bad input: HUGE.DAT: the file is larger than 64 MiB");
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A result file whose writing a fault cuts short is not left behind.
+TEST(PartlyWrittenFile, IsRemovedWhenAFaultCutsItShort) {
+  fuzzentry::ScratchDir scratch;
+  try {
+    platform::OutFile out("IB_AMPL.DAT");
+    out.WriteLine(".65,.7,1,5,1,1,0,1,2,1,1,1,1,ON");
+    platform::RaiseFault(Fault::EndOfInput, "no more keys");
+  } catch (const platform::ProgramFault&) {
+  }
+  EXPECT_FALSE(std::filesystem::exists("IB_AMPL.DAT"));
+  {
+    platform::OutFile out("IB_AMPL.DAT");
+    out.WriteLine("complete");
+    out.Close();
+  }
+  EXPECT_TRUE(std::filesystem::exists("IB_AMPL.DAT"));
 }
 
 }  // namespace
