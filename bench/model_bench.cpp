@@ -4,6 +4,7 @@
 // Pauses take no time: the virtual platform records them.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <filesystem>
 #include <vector>
 
@@ -15,6 +16,9 @@
 #include "model/mutual.h"
 #include "model/solution.h"
 #include "model/solver.h"
+#include "driver/program_flow.h"
+#include "patterns/azimuth_run.h"
+#include "patterns/elevation_run.h"
 #include "platform/platform.h"
 #include "platform/virtual.h"
 
@@ -78,7 +82,10 @@ arrayfile::ArraySpec Spec(double f, const std::vector<double>& y, const std::vec
   s.length = len;
   s.diameterCm.assign(y.size(), diaCm);
   s.wavelength = store(ext(numeric::c32(299.8f)) / f);
+  s.wavenumber = store(8 * std::atan(1.0L) / s.wavelength);
   s.height = s.wavelength;
+  s.electricalHeight = store(ext(s.height) * s.wavenumber);
+  s.ground = patterns::ComputeGroundIndex(s.dielectricConstant, s.conductivity, s.frequencyMHz);
   return s;
 }
 
@@ -123,5 +130,41 @@ BENCHMARK(BM_AssembleAndSolve22)->Unit(benchmark::kMillisecond);
 
 void BM_AssembleAndSolve90(benchmark::State& state) { AssembleAndSolve(state, LongArray()); }
 BENCHMARK(BM_AssembleAndSolve90)->Unit(benchmark::kMillisecond);
+
+
+// The whole computing part of one analysis: assembly, solution, the two
+// elevation runs and the azimuth run (their files go to a scratch folder).
+void WholeAnalysis(benchmark::State& state, const arrayfile::ArraySpec& spec) {
+  BenchEnvironment env;
+  namespace fs = std::filesystem;
+  const fs::path scratch = fs::temp_directory_path() / "arrbench-whole";
+  fs::create_directories(scratch);
+  fs::copy_file(fs::path(ARR_SOURCE_DIR) / "data" / "GAUSS32.DAT", scratch / "GAUSS32.DAT",
+                fs::copy_options::overwrite_existing);
+  fs::current_path(scratch);
+  const int n = spec.elementCount;
+  for (auto _ : state) {
+    model::ZMatrix z;
+    z.n = n;
+    z.re.assign(std::size_t(n) * n, 0);
+    z.im.assign(std::size_t(n) * n, 0);
+    std::vector<model::Complex> c(n);
+    model::AssembleImpedanceMatrix(spec, z, c);
+    const model::Solution s = model::SolveArray(z, c);
+    const patterns::PatternInputs in = flow::MakePatternInputs(spec, s);
+    benchmark::DoNotOptimize(patterns::ElevationPatternRun(in, 0));
+    benchmark::DoNotOptimize(patterns::ElevationPatternRun(in, 30));
+    patterns::AzimuthPatternRun(in, 10);
+    env.vp.events.clear();
+  }
+  fs::current_path(fs::path(ARR_SOURCE_DIR) / "data");
+  fs::remove_all(scratch);
+}
+
+void BM_WholeAnalysis22(benchmark::State& state) { WholeAnalysis(state, StockArray()); }
+BENCHMARK(BM_WholeAnalysis22)->Unit(benchmark::kMillisecond);
+
+void BM_WholeAnalysis90(benchmark::State& state) { WholeAnalysis(state, LongArray()); }
+BENCHMARK(BM_WholeAnalysis90)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -112,6 +112,8 @@ void ShowGeometry(const arrayfile::ArraySpec& spec) {
   }
 }
 
+}  // namespace
+
 patterns::PatternInputs MakePatternInputs(const arrayfile::ArraySpec& spec, const model::Solution& s) {
   patterns::PatternInputs in;
   in.patternCurrent = s.patternCurrent;
@@ -129,6 +131,8 @@ patterns::PatternInputs MakePatternInputs(const arrayfile::ArraySpec& spec, cons
   in.dielectricConstant = spec.dielectricConstant;
   return in;
 }
+
+namespace {
 
 void ShowNoPattern(const model::Solution& s) {
   ClearScreen();

@@ -3,6 +3,10 @@
 
 #include <string>
 
+#include "driver/array_file.h"
+#include "model/solution.h"
+#include "patterns/far_field.h"
+
 namespace flow {
 
 // Run constants, computed afresh at every start from atan(1).
@@ -26,6 +30,9 @@ bool SelfChecksSwitchedOn();
 // "Another Run?  Y/N" at (12, 30): true for Y, y or Enter, false for N or n;
 // any other key beeps and asks again.
 bool AskAnotherRun();
+
+// The inputs of the pattern runs, from the array and its solution.
+patterns::PatternInputs MakePatternInputs(const arrayfile::ArraySpec& spec, const model::Solution& s);
 
 // The whole analysis program: title, switch file, runs, "Another Run?".
 void RunAnalysisSession();

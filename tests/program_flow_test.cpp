@@ -117,7 +117,9 @@ TEST_F(FlowFixture, EnvironmentAndGeometryPages) {
       EXPECT_EQ(Line(g, 5), expect) << c.n << " page " << p;
       const int rows = std::min(15, c.n - int(p) * 15);
       EXPECT_NE(Line(g, 4 + rows), "");
-      if (rows < 15) EXPECT_EQ(Line(g, 5 + rows), "");
+      if (rows < 15) {
+        EXPECT_EQ(Line(g, 5 + rows), "");
+      }
     }
   }
 }
