@@ -307,7 +307,8 @@ inline Outcome GaussFile(const std::uint8_t* data, std::size_t size) {
       [&](platform::VirtualPlatform&) {
         {
           model::GaussTable t = model::ReadGaussTable(32);
-          (void)model::GaussRule([](double x) { return x * x; }, -1, 1, t);
+          volatile double integral = model::GaussRule([](double x) { return x * x; }, -1, 1, t);
+          (void)integral;
         }
         (void)model::MUTUAL(32, 1, 0.5, 0.5, 0);
         (void)model::MUTUAL(32, 2.25, 2, 1, 2.5);
