@@ -110,17 +110,18 @@ arrayfile::ArraySpec LongArray() {
   return Spec(14, y, len, 2.5);
 }
 
+// Assembly and solution of one array; pauses take no time on the virtual platform.
+model::Solution AssembleAndSolveOnce(const arrayfile::ArraySpec& spec) {
+  model::ZMatrix z = model::NewZMatrix(spec.elementCount);
+  std::vector<model::Complex> c(spec.elementCount);
+  model::AssembleImpedanceMatrix(spec, z, c);
+  return model::SolveArray(z, c);
+}
+
 void AssembleAndSolve(benchmark::State& state, const arrayfile::ArraySpec& spec) {
   BenchEnvironment env;
-  const int n = spec.elementCount;
   for (auto _ : state) {
-    model::ZMatrix z;
-    z.n = n;
-    z.re.assign(std::size_t(n) * n, 0);
-    z.im.assign(std::size_t(n) * n, 0);
-    std::vector<model::Complex> c(n);
-    model::AssembleImpedanceMatrix(spec, z, c);
-    benchmark::DoNotOptimize(model::SolveArray(z, c));
+    benchmark::DoNotOptimize(AssembleAndSolveOnce(spec));
     env.vp.events.clear();
   }
 }
@@ -142,15 +143,8 @@ void WholeAnalysis(benchmark::State& state, const arrayfile::ArraySpec& spec) {
   fs::copy_file(fs::path(ARR_SOURCE_DIR) / "data" / "GAUSS32.DAT", scratch / "GAUSS32.DAT",
                 fs::copy_options::overwrite_existing);
   fs::current_path(scratch);
-  const int n = spec.elementCount;
   for (auto _ : state) {
-    model::ZMatrix z;
-    z.n = n;
-    z.re.assign(std::size_t(n) * n, 0);
-    z.im.assign(std::size_t(n) * n, 0);
-    std::vector<model::Complex> c(n);
-    model::AssembleImpedanceMatrix(spec, z, c);
-    const model::Solution s = model::SolveArray(z, c);
+    const model::Solution s = AssembleAndSolveOnce(spec);
     const patterns::PatternInputs in = flow::MakePatternInputs(spec, s);
     benchmark::DoNotOptimize(patterns::ElevationPatternRun(in, 0));
     benchmark::DoNotOptimize(patterns::ElevationPatternRun(in, 30));

@@ -211,10 +211,7 @@ void RunOnce() {
   ShowGeometry(spec);
 
   const int n = spec.elementCount;
-  model::ZMatrix z;
-  z.n = n;
-  z.re.assign(std::size_t(n) * n, 0.0);
-  z.im.assign(std::size_t(n) * n, 0.0);
+  model::ZMatrix z = model::NewZMatrix(n);
   std::vector<model::Complex> peakRatio(n);
   PoolReservation zMemory(2 * sizeof(double) * std::size_t(n) * n + sizeof(model::Complex) * n);
   ShowFreeMemory();

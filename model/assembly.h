@@ -16,6 +16,11 @@ struct ZMatrix {
   std::vector<double> re, im;
 };
 
+// An n by n matrix of zeros.
+inline ZMatrix NewZMatrix(int n) {
+  return ZMatrix{n, std::vector<double>(std::size_t(n) * n, 0.0), std::vector<double>(std::size_t(n) * n, 0.0)};
+}
+
 // Fill Z and the peak-to-feed current ratio of every element (index 0 is
 // element 1), showing the stage headings and pauses on the screen.  Z and
 // peakRatio are allocated by the caller (sized n*n and n).

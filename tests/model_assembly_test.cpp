@@ -53,9 +53,7 @@ class Assembly : public ::testing::Test {
   std::vector<Complex> c;
   void Assemble(const arrayfile::ArraySpec& spec) {
     const int n = spec.elementCount;
-    z.n = n;
-    z.re.assign(std::size_t(n) * n, 0);
-    z.im.assign(std::size_t(n) * n, 0);
+    z = model::NewZMatrix(n);
     c.assign(n, {});
     model::AssembleImpedanceMatrix(spec, z, c);
   }
