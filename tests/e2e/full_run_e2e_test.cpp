@@ -4,9 +4,6 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
-#include <chrono>
-#include <thread>
-
 #include "tests/e2e/harness.h"
 
 namespace {
@@ -22,13 +19,27 @@ std::pair<int, int> DecodePng(const std::string& path) {
   return {int(img.width), int(img.height)};
 }
 
-// A plot has been drawn and saved: wait for its picture, give the program
-// time to reach its key wait, then press a key.
+// A plot has been drawn and saved: wait until its picture is on the screen
+// and the screen has settled (the program then waits for its key), press a
+// key and wait until the picture is gone.
 void AnswerPlot(e2e::PtyProgram& p, const e2e::WorkDir& dir, const std::string& png) {
   for (int i = 0; i < 600 && !dir.Exists(png); ++i) p.Pump(100);
   ASSERT_TRUE(dir.Exists(png)) << png << "\n" << p.ScreenText();
-  p.Pump(700);
+  auto showsPicture = [](const std::string& screen) {
+    for (unsigned char c : screen)
+      if (c >= 0x80) return true;  // the picture is drawn with block and line characters
+    return false;
+  };
+  std::string last;
+  for (int i = 0; i < 300; ++i) {
+    p.Pump(100);
+    const std::string screen = p.ScreenText();
+    if (screen == last && showsPicture(screen)) break;
+    last = screen;
+  }
+  ASSERT_TRUE(showsPicture(last)) << png << "\n" << last;
   p.Send("x");
+  for (int i = 0; i < 300 && p.ScreenText() == last; ++i) p.Pump(100);
 }
 
 }  // namespace
