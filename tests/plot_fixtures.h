@@ -6,7 +6,17 @@
 #include <functional>
 #include <string>
 
+#include "platform/graphics.h"
+
 namespace plot_fixtures {
+
+// A 640 x 350 surface in bright white on blue, cleared.
+inline platform::Surface Ega() {
+  platform::Surface s(*platform::LookupGraphicsMode(9));
+  s.SetColours(15, 1);
+  s.Clear();
+  return s;
+}
 
 inline std::string Line(const std::string& s) { return s + "\r\n"; }
 

@@ -6,17 +6,13 @@
 #include <string>
 
 #include "platform/graphics.h"
+#include "plot_fixtures.h"
 
 namespace {
 
 using platform::Surface;
 
-Surface Ega() {
-  Surface s(*platform::LookupGraphicsMode(9));
-  s.SetColours(15, 1);
-  s.Clear();
-  return s;
-}
+using plot_fixtures::Ega;
 
 Surface Drawn(char ch, int x, int y, double size) {
   Surface s = Ega();

@@ -9,18 +9,14 @@
 
 #include "platform/fault.h"
 #include "platform/graphics.h"
+#include "plot_fixtures.h"
 #include "plot/glyphs.h"
 
 namespace {
 
 using platform::Surface;
 
-Surface Ega() {
-  Surface s(*platform::LookupGraphicsMode(9));
-  s.SetColours(15, 1);
-  s.Clear();
-  return s;
-}
+using plot_fixtures::Ega;
 
 std::vector<int> SetColumns(const Surface& s, int row) {
   std::vector<int> xs;
