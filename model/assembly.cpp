@@ -30,9 +30,7 @@ namespace {
 
 // A stage heading at (row, 1), then the 2.5 s pause.
 void Stage(int row, const char* text) {
-  platform::LocateCursor(row, 1);
-  platform::PrintText(text);
-  platform::EndLine();
+  platform::PrintLineAt(row, 1, text);
   platform::TimedPause(1 + ext(flow::Constants().pauseSeconds));
 }
 

@@ -24,11 +24,7 @@ using numeric::store;
 
 namespace {
 
-void Heading(int row, const char* text) {
-  platform::LocateCursor(row, 1);
-  platform::PrintText(text);
-  platform::EndLine();
-}
+void Heading(int row, const char* text) { platform::PrintLineAt(row, 1, text); }
 
 // Clear the screen, beep, name the failed routine and end the program.
 [[noreturn]] void Fail(const char* message, int column, bool endLastLine = true) {

@@ -11,6 +11,12 @@ void LocateCursor(int row, int column) { Current().Locate(row, column); }
 void PrintText(std::string_view text) { Current().Print(text); }
 void EndLine() { Current().EndLine(); }
 
+void PrintLineAt(int row, int column, std::string_view text) {
+  LocateCursor(row, column);
+  PrintText(text);
+  EndLine();
+}
+
 void AdvanceZone() {
   Platform& p = Current();
   int next = ((p.Column() - 1) / 14 + 1) * 14 + 1;

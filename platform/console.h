@@ -14,6 +14,7 @@ void ClearScreen();                 // blank the screen in the current colours, 
 void LocateCursor(int row, int column);  // the cursor stays invisible
 void PrintText(std::string_view text);
 void EndLine();
+void PrintLineAt(int row, int column, std::string_view text);  // locate, print, end the line
 void AdvanceZone();  // next 14-column print zone (1, 15, 29, 43, 57, 71); a line end if it does not fit
 
 // LocateCursor(row, column); print "Any key ..." and end the line; wait for

@@ -156,19 +156,21 @@ TEST_P(FuzzRegression, HasItsOutcome) {
 INSTANTIATE_TEST_SUITE_P(Readers, FuzzRegression, ::testing::ValuesIn(Cases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The fuzz targets by the folder names of their seeds and findings.
+const std::pair<const char*, Entry> kTargets[] = {
+    {"item_stream", fuzzentry::ItemStream},   {"array_file", fuzzentry::ArrayFile},
+    {"xy_plot", fuzzentry::XyPlotFile},       {"polar_plot", fuzzentry::PolarPlotFile},
+    {"pol_plot_cfg", fuzzentry::PolarScaleFile}, {"hdwre_cfg", fuzzentry::HardwareConfigFile},
+    {"gauss32", fuzzentry::GaussFile},        {"checkmod", fuzzentry::CheckmodFile},
+    {"line_editor", fuzzentry::LineEditor},   {"whole_run", fuzzentry::WholeRun},
+};
+
 // Every seed of the fuzz corpora runs through its entry without a finding;
 // the seeds are valid files and give a normal outcome.
 TEST(FuzzSeeds, RunCleanly) {
-  const std::pair<const char*, Entry> targets[] = {
-      {"item_stream", fuzzentry::ItemStream},   {"array_file", fuzzentry::ArrayFile},
-      {"xy_plot", fuzzentry::XyPlotFile},       {"polar_plot", fuzzentry::PolarPlotFile},
-      {"pol_plot_cfg", fuzzentry::PolarScaleFile}, {"hdwre_cfg", fuzzentry::HardwareConfigFile},
-      {"gauss32", fuzzentry::GaussFile},        {"checkmod", fuzzentry::CheckmodFile},
-      {"line_editor", fuzzentry::LineEditor},   {"whole_run", fuzzentry::WholeRun},
-  };
   const std::filesystem::path seeds = std::filesystem::path(ARR_SOURCE_DIR) / "tests/fuzz/seeds";
   int count = 0;
-  for (const auto& [dir, entry] : targets) {
+  for (const auto& [dir, entry] : kTargets) {
     for (const auto& e : std::filesystem::directory_iterator(seeds / dir)) {
       Outcome o = RunEntry(entry, ReadSource(e.path()));
       ++count;
@@ -194,15 +196,8 @@ TEST(FuzzSeeds, RunCleanly) {
 // Every input kept from a fuzzer finding (tests/fuzz/findings/<target>/*)
 // runs without a crash or a sanitizer report.
 TEST(FuzzFindings, RunWithoutAFinding) {
-  const std::pair<const char*, Entry> targets[] = {
-      {"item_stream", fuzzentry::ItemStream},   {"array_file", fuzzentry::ArrayFile},
-      {"xy_plot", fuzzentry::XyPlotFile},       {"polar_plot", fuzzentry::PolarPlotFile},
-      {"pol_plot_cfg", fuzzentry::PolarScaleFile}, {"hdwre_cfg", fuzzentry::HardwareConfigFile},
-      {"gauss32", fuzzentry::GaussFile},        {"checkmod", fuzzentry::CheckmodFile},
-      {"line_editor", fuzzentry::LineEditor},   {"whole_run", fuzzentry::WholeRun},
-  };
   const std::filesystem::path findings = std::filesystem::path(ARR_SOURCE_DIR) / "tests/fuzz/findings";
-  for (const auto& [dir, entry] : targets) {
+  for (const auto& [dir, entry] : kTargets) {
     if (!std::filesystem::is_directory(findings / dir)) continue;
     for (const auto& e : std::filesystem::directory_iterator(findings / dir)) (void)RunEntry(entry, ReadSource(e.path()));
   }
