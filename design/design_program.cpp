@@ -2,6 +2,7 @@
 // listing and the array file for the analysis program.
 #include "design/design_program.h"
 
+#include <cctype>
 #include <cfloat>
 #include <cmath>
 #include <string>
@@ -151,6 +152,21 @@ std::string JoinNumbers(const std::array<float, kReferenceElements>& values, int
 
 }  // namespace
 
+const char* AnalysisDataFile(std::string_view fileName) {
+  static const char* const kDataFiles[] = {"GAUSS32.DAT", "HDWRE.CFG", "CHECKMOD.TXT", "POL_PLOT.CFG"};
+  const std::size_t slash = fileName.rfind('/');
+  const std::string_view base = slash == std::string_view::npos ? fileName : fileName.substr(slash + 1);
+  for (const char* data : kDataFiles) {
+    const std::string_view d(data);
+    if (base.size() != d.size()) continue;
+    bool same = true;
+    for (std::size_t i = 0; i < d.size() && same; ++i)
+      same = std::toupper(static_cast<unsigned char>(base[i])) == static_cast<unsigned char>(d[i]);
+    if (same) return data;
+  }
+  return nullptr;
+}
+
 void WriteDesignFile(const DesignRun& run) {
   const int n = run.designNumber + 11;
 
@@ -180,9 +196,10 @@ void WriteDesignFile(const DesignRun& run) {
   out.WriteLine(JoinNumbers(design.position, n));
   out.WriteLine(JoinNumbers(design.length, n));
   out.WriteLine(JoinNumbers(diameters, n));
+  // On disk before the last key: the run may be cut off while it waits.
+  out.Close();
 
   platform::AnyKeyPause(23, 69);
-  out.Close();
 }
 
 void RunDesignSession() {
@@ -193,8 +210,16 @@ void RunDesignSession() {
 
   DesignRun run;
   ClearScreen();
-  LocateCursor(5, 1);
-  run.fileName = arrayfile::TextAnswer(platform::PromptLine("Output File for ARRMODEL.EXE (including extension)"));
+  for (;;) {
+    LocateCursor(5, 1);
+    run.fileName = arrayfile::TextAnswer(platform::PromptLine("Output File for ARRMODEL.EXE (including extension)"));
+    const char* dataFile = AnalysisDataFile(run.fileName);
+    if (!dataFile) break;
+    // A design written over one of these would corrupt every later analysis.
+    platform::Beep(1);
+    ClearScreen();
+    PrintLineAt(8, 1, std::string(dataFile) + " is a data file of ARRMODEL.EXE: choose another name.");
+  }
 
   AskEnvironment(run);
   AskFrequency(run);

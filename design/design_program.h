@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "design/design_table.h"
 
@@ -20,9 +21,15 @@ struct DesignRun {
   int designNumber = 1;          // 1..11
 };
 
-// From the accepted design number on: create the array file and write its
-// first line, list the scaled elements on the screen, write the positions,
-// lengths and diameters, wait for a key, close the file.
+// From the accepted design number on: check that the array file can be
+// written, list the scaled elements on the screen, put the whole file in
+// place (the environment line, positions, lengths and diameters), then wait
+// for a key.
 void WriteDesignFile(const DesignRun& run);
+
+// The analysis program's own data file that a typed output name would
+// replace (GAUSS32.DAT, HDWRE.CFG, CHECKMOD.TXT or POL_PLOT.CFG, compared on
+// the last path component without regard to case), or nullptr.
+const char* AnalysisDataFile(std::string_view fileName);
 
 }  // namespace design

@@ -1,9 +1,13 @@
 #include "driver/array_file.h"
 
 #include <cfenv>
+#include <charconv>
+#include <system_error>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 
+#include "driver/number_text.h"
 #include "driver/numeric.h"
 #include "platform/console.h"
 #include "platform/fault.h"
@@ -25,24 +29,32 @@ void SkipBlanks(TextFile& f) {
   while (f.pos < f.data.size() && f.data[f.pos] == ' ') ++f.pos;
 }
 
-// After an item: any run of blanks, tabs and LFs; then a CR with one LF
-// directly after it, or one ",".
+// After an item: any run of blanks and tabs; then one line end (a CR with
+// one LF directly after it, or a bare LF as a Linux editor writes it), or
+// one ",".
 void ConsumeSeparator(TextFile& f) {
-  while (f.pos < f.data.size() && (f.data[f.pos] == ' ' || f.data[f.pos] == '\t' || f.data[f.pos] == '\n')) ++f.pos;
+  while (f.pos < f.data.size() && (f.data[f.pos] == ' ' || f.data[f.pos] == '\t')) ++f.pos;
   if (f.pos >= f.data.size()) return;
   if (f.data[f.pos] == '\r') {
     ++f.pos;
     if (f.pos < f.data.size() && f.data[f.pos] == '\n') ++f.pos;
-  } else if (f.data[f.pos] == ',') {
+  } else if (f.data[f.pos] == '\n' || f.data[f.pos] == ',') {
     ++f.pos;
   }
 }
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 [[noreturn]] void PastEnd(const TextFile& f) { platform::RaiseFault(platform::Fault::PastEnd, f.name); }
 
 }  // namespace
 
-TextFile OpenTextFile(const std::string& name) { return TextFile{name, platform::ReadRequiredFile(name), 0}; }
+TextFile OpenTextFile(const std::string& name) {
+  TextFile f{name, platform::ReadRequiredFile(name), 0};
+  // The UTF-8 byte-order mark some editors put first is no part of the data.
+  if (f.data.starts_with(kByteOrderMark)) f.pos = kByteOrderMark.size();
+  return f;
+}
 
 bool AtEnd(const TextFile& f) { return Exhausted(f); }
 
@@ -57,9 +69,9 @@ double NextNumber(TextFile& f) {
       break;
     }
     char c = f.data[f.pos];
-    if (c == ',' || c == ' ' || c == '\r') break;
+    if (c == ',' || c == ' ' || c == '\r' || c == '\n') break;
     ++f.pos;
-    if (c == '\t' || c == '\n') continue;  // dropped: neither ends the item nor enters it
+    if (c == '\t') continue;  // dropped: neither ends the item nor enters it
     item += c;
   }
   if (!stoppedAtEnd) ConsumeSeparator(f);
@@ -90,9 +102,9 @@ std::string NextText(TextFile& f) {
         break;
       }
       char c = f.data[f.pos];
-      if (c == ',' || c == '\r') break;
+      if (c == ',' || c == '\r' || c == '\n') break;
       ++f.pos;
-      if (c == '\t' || c == '\n') continue;
+      if (c == '\t') continue;
       item += c;
     }
   }
@@ -103,16 +115,27 @@ std::string NextText(TextFile& f) {
 namespace {
 
 // The decimal conversion, with arithmetic traps held off: a number beyond
-// the 64-bit range comes back as an infinity, not as a trap.
+// the 64-bit range comes back as an infinity, not as a trap, and one below
+// it as a zero of its sign.  std::from_chars reads "." as the decimal point
+// whatever the C locale says.
 double ConvertPrefix(std::string_view t) {
   std::string s;
   std::size_t i = 0;
-  if (i < t.size() && (t[i] == '+' || t[i] == '-')) s += t[i++];
+  bool negative = false;
+  if (i < t.size() && (t[i] == '+' || t[i] == '-')) negative = t[i++] == '-';
+  if (negative) s += '-';
   bool digits = false, point = false;
+  // Decimal magnitude of the first significant digit, for a result out of
+  // range: above 0 the number overflows, else it underflows.
+  long magnitude = 0;
+  bool significant = false;
   while (i < t.size()) {
     char c = t[i];
     if (c >= '0' && c <= '9') {
       digits = true;
+      if (c != '0' && !significant) significant = true;
+      if (significant && !point) ++magnitude;
+      if (!significant && point) --magnitude;
       s += c;
     } else if (c == '.' && !point) {
       point = true;
@@ -126,17 +149,31 @@ double ConvertPrefix(std::string_view t) {
   if (i < t.size() && (t[i] == 'E' || t[i] == 'e' || t[i] == 'D' || t[i] == 'd')) {
     std::string e = "e";
     std::size_t j = i + 1;
-    if (j < t.size() && (t[j] == '+' || t[j] == '-')) e += t[j++];
-    bool expDigits = false;
-    while (j < t.size() && t[j] >= '0' && t[j] <= '9') {
-      expDigits = true;
+    bool expNegative = false;
+    if (j < t.size() && (t[j] == '+' || t[j] == '-')) {
+      expNegative = t[j] == '-';
       e += t[j++];
     }
-    if (expDigits) s += e;
+    bool expDigits = false;
+    long exponent = 0;
+    while (j < t.size() && t[j] >= '0' && t[j] <= '9') {
+      expDigits = true;
+      if (exponent < 1000000) exponent = exponent * 10 + (t[j] - '0');
+      e += t[j++];
+    }
+    if (expDigits) {
+      s += e;
+      magnitude += expNegative ? -exponent : exponent;
+    }
   }
   std::fenv_t env;
   std::feholdexcept(&env);
-  double v = std::strtod(s.c_str(), nullptr);
+  double v = 0;
+  const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (r.ec == std::errc::result_out_of_range) {
+    v = magnitude > 0 ? HUGE_VAL : 0.0;
+    if (negative) v = -v;
+  }
   std::fesetenv(&env);
   return v;
 }
@@ -169,7 +206,22 @@ std::string TextAnswer(std::string_view line) {
   return std::string(rest.substr(0, rest.find(',')));
 }
 
+void CheckedDerivation(const std::string& file, const std::string& value, const std::function<void()>& compute) {
+  std::fenv_t env;
+  std::feholdexcept(&env);
+  compute();
+  const int raised = std::fetestexcept(FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID);
+  std::fesetenv(&env);
+  if (raised == 0) return;
+  const platform::Fault fault = (raised & FE_OVERFLOW)     ? platform::Fault::Overflow
+                                : (raised & FE_DIVBYZERO) ? platform::Fault::DivisionByZero
+                                                          : platform::Fault::InvalidOperation;
+  platform::RaiseFault(fault, file + ": " + value + " is beyond the range of the model");
+}
+
 namespace {
+
+std::string Value(double v) { return numtext::CompactNumber(v, 15); }
 
 [[noreturn]] void InputError(const char* message) {
   platform::Beep(2);
@@ -183,10 +235,12 @@ namespace {
 }  // namespace
 
 ReadOutcome ReadArrayFile(const std::string& name, ArraySpec& spec) {
-  // Existence test: a missing or empty file is treated as missing, and no
-  // empty file of that name is left behind.
-  if (platform::AppendLength(name) == 0) {
-    platform::DeleteFile(name);
+  // Existence test, by opening for reading only: whatever cannot be read
+  // as a regular file is missing, and nothing is created.  An empty file is
+  // missing too, and is removed so that no empty file of that name stays.
+  const platform::InputFileState state = platform::ProbeInputFile(name);
+  if (state != platform::InputFileState::Present) {
+    if (state == platform::InputFileState::Empty) platform::RemoveEmptyFile(name);
     platform::LocateCursor(12, 30);
     platform::PrintText("Error Opening File!");
     platform::Beep(1);
@@ -211,22 +265,41 @@ ReadOutcome ReadArrayFile(const std::string& name, ArraySpec& spec) {
   if (!(spec.frequencyMHz > 0))
     platform::RaiseFault(platform::Fault::BadInput, name + ": the frequency must be above 0 MHz");
 
+  // A ground the model cannot use: the loss term of the refractive index
+  // must not turn into a gain, and an index of 0 has no inverse.
+  if (spec.conductivity < 0)
+    platform::RaiseFault(platform::Fault::BadInput, name + ": the ground conductivity is " +
+                                                        Value(spec.conductivity) + " mhos/m; it cannot be negative");
+  if (spec.dielectricConstant < 0)
+    platform::RaiseFault(platform::Fault::BadInput, name + ": the ground dielectric constant is " +
+                                                        Value(spec.dielectricConstant) + "; it cannot be negative");
+  if (spec.dielectricConstant == 0 && spec.conductivity == 0)
+    platform::RaiseFault(platform::Fault::BadInput,
+                         name + ": the ground dielectric constant and conductivity are both 0, "
+                                "a refractive index of 0 that no ground has");
+
   // 299.8 m*MHz held as a 32-bit real.
-  spec.wavelength = store(static_cast<ext>(numeric::c32(299.8f)) / spec.frequencyMHz);
-  spec.wavenumber = store(8.0L * std::atan(1.0L) / spec.wavelength);
+  CheckedDerivation(name, "the frequency " + Value(spec.frequencyMHz) + " MHz", [&spec] {
+    spec.wavelength = store(static_cast<ext>(numeric::c32(299.8f)) / spec.frequencyMHz);
+    spec.wavenumber = store(8.0L * std::atan(1.0L) / spec.wavelength);
+  });
   const ext lambda = spec.wavelength;
 
   if (h < lambda / 8) h = store(lambda / 8);
   bool freeSpace = spec.conductivity == 0 && spec.dielectricConstant == 1;
   if (!freeSpace && h > 5 * lambda) h = store(5 * lambda);
   spec.height = h;
-  spec.electricalHeight = store(static_cast<ext>(h) * spec.wavenumber);
+  CheckedDerivation(name, "the height " + Value(h) + " m", [&spec, h] {
+    spec.electricalHeight = store(static_cast<ext>(h) * spec.wavenumber);
+  });
 
   spec.position.resize(n);
   for (int i = 0; i < n; ++i) spec.position[i] = NextNumber(f);
   if (spec.position[0] != 0) {
     const double first = spec.position[0];
-    for (int i = 0; i < n; ++i) spec.position[i] = store(static_cast<ext>(spec.position[i]) - first);
+    for (int i = 0; i < n; ++i)
+      CheckedDerivation(name, "the position " + Value(spec.position[i]) + " m of element " + std::to_string(i + 1),
+                        [&spec, i, first] { spec.position[i] = store(static_cast<ext>(spec.position[i]) - first); });
   }
   for (int i = 0; i + 1 < n; ++i)
     if (spec.position[i + 1] <= spec.position[i]) InputError("Error in Element Spacing Data ...");

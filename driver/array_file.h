@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,7 +20,8 @@ struct TextFile {
   std::size_t pos = 0;
 };
 
-// Open a file that must exist (FileNotFound fault naming it otherwise).
+// Open a file that must exist (FileNotFound fault naming it otherwise).  A
+// UTF-8 byte-order mark at its start is skipped.
 TextFile OpenTextFile(const std::string& name);
 
 // True when the stream is exhausted (the end of the data, or a Ctrl-Z).
@@ -28,7 +30,10 @@ bool AtEnd(const TextFile& f);
 // One numeric item; reading past the end is a PastEnd fault naming the file.
 double NextNumber(TextFile& f);
 
-// One text item (quoted text, or up to "," or CR; tab and LF dropped).
+// Line ends are CR LF or a bare LF; both end an item.
+
+// One text item (quoted text, or up to "," or a line end; tab dropped, and
+// LF too inside quotes).
 std::string NextText(TextFile& f);
 
 // Conversion of an item's text: optional sign, digits with at most one ".",
@@ -69,11 +74,19 @@ struct ArraySpec {
   GroundIndex ground;
 };
 
+// Run compute with the arithmetic traps held; a division by zero, an
+// overflow or an invalid operation on the way is that fault, naming the file
+// and the value read from it that led there ("the frequency 1E+308 MHz").
+void CheckedDerivation(const std::string& file, const std::string& value, const std::function<void()>& compute);
+
 enum class ReadOutcome { Ok, Missing };
 
-// Existence test, read, clamp and check.  A missing or empty file shows
-// "Error Opening File!" at (12, 30), beeps and returns Missing; spacing and
-// diameter errors show their message and end the program (ProgramEnd).
+// Existence test, read, clamp and check.  A missing or empty file (or a
+// name that is no readable regular file) shows "Error Opening File!" at
+// (12, 30), beeps and returns Missing; an empty regular file is removed.
+// Spacing and diameter errors show their message and end the program
+// (ProgramEnd); a ground the model cannot use, and a value whose derived
+// quantities overflow, are faults naming the file and the value.
 ReadOutcome ReadArrayFile(const std::string& name, ArraySpec& spec);
 
 }  // namespace arrayfile

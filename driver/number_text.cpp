@@ -1,7 +1,7 @@
 #include "driver/number_text.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 #include "platform/fault.h"
@@ -23,8 +23,11 @@ std::string NumberText(double value, int digits) {
   if (value == 0) return out + "0";
 
   // The magnitude rounded to `digits` significant digits, as d1.d2...dn e X.
+  // (std::to_chars: the same digits as printf's "%e", whatever the C
+  // locale's decimal point.)
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*e", digits - 1, std::fabs(value));
+  const auto r = std::to_chars(buf, buf + sizeof buf - 1, std::fabs(value), std::chars_format::scientific, digits - 1);
+  *r.ptr = '\0';
   std::string d;
   const char* p = buf;
   for (; *p && *p != 'e'; ++p)
@@ -63,12 +66,11 @@ std::string FillNumber(double value, int width, int decimals, bool hasPoint) {
   RequireFinite(value);
   // The exact decimal expansion of the magnitude, far enough to round it
   // half up at the field's decimals.
-  std::string text;
+  // (std::to_chars, not printf: the decimal point is "." in every locale.)
+  std::string text(400, '\0');  // 309 integer digits at most, the point, 60 decimals
   {
-    int len = std::snprintf(nullptr, 0, "%.60f", std::fabs(value));
-    text.resize(static_cast<std::size_t>(len) + 1);
-    std::snprintf(text.data(), text.size(), "%.60f", std::fabs(value));
-    text.resize(static_cast<std::size_t>(len));
+    const auto r = std::to_chars(text.data(), text.data() + text.size(), std::fabs(value), std::chars_format::fixed, 60);
+    text.resize(static_cast<std::size_t>(r.ptr - text.data()));
   }
   std::size_t point = text.find('.');
   std::string intPart = text.substr(0, point);

@@ -14,13 +14,14 @@
 // -32768..32767 is an overflow fault that ends the program.
 #pragma once
 
+#include <cfloat>
 #include <cstdint>
 
 namespace numeric {
 
 using ext = long double;  // 80-bit x87 extended on x86-64 with g++
 
-static_assert(sizeof(long double) >= 10, "extended precision long double required");
+static_assert(LDBL_MANT_DIG == 64, "long double must be the x87 80-bit extended format (64-bit mantissa)");
 
 // Round an extended value to the 64-bit double that a store keeps.
 inline double store(ext v) { return static_cast<double>(v); }

@@ -58,12 +58,32 @@ void ShowTitle() {
 }
 
 void AskForArrayFile(arrayfile::ArraySpec& spec) {
-  for (;;) {
+  std::string name;
+  for (bool again = false;; again = true) {
+    // The answer that was not found is blanked before the prompt comes
+    // again, so the new answer is not read against the rest of the old one.
+    if (again) {
+      LocateCursor(7, 14);
+      PrintText(std::string(platform::kCols - 13, ' '));
+    }
     LocateCursor(7, 14);
-    std::string name = arrayfile::TextAnswer(platform::PromptLine("YAGI FILENAME (including extension)"));
+    name = arrayfile::TextAnswer(platform::PromptLine("YAGI FILENAME (including extension)"));
     if (arrayfile::ReadArrayFile(name, spec) == arrayfile::ReadOutcome::Ok) break;
   }
-  spec.ground = patterns::ComputeGroundIndex(spec.dielectricConstant, spec.conductivity, spec.frequencyMHz);
+  arrayfile::CheckedDerivation(name, "the ground (conductivity " + numtext::CompactNumber(spec.conductivity, 15) +
+                                                 " mhos/m, dielectric constant " +
+                                                 numtext::CompactNumber(spec.dielectricConstant, 15) + ")",
+                               [&spec] {
+                                 spec.ground = patterns::ComputeGroundIndex(spec.dielectricConstant, spec.conductivity,
+                                                                            spec.frequencyMHz);
+                                 // The reflection of this ground at the zenith and at the horizon,
+                                 // the extremes of every pattern, must be computable as well.
+                                 for (int degrees : {0, 90}) {
+                                   const double theta = store(static_cast<ext>(Constants().radPerDeg) * degrees);
+                                   volatile double rh = patterns::ReflectionCoefficients(theta, spec.ground).rhMag2;
+                                   (void)rh;
+                                 }
+                               });
 }
 
 void ShowEnvironment(const arrayfile::ArraySpec& spec) {
@@ -144,6 +164,18 @@ void ShowNoPattern(const model::Solution& s) {
   AnyKeyPause(24, 1);
 }
 
+// After "Error in FACTOR": the key that message waited for is taken, and
+// the run ends here.
+void ShowNoCurrents() {
+  platform::ReadKey();
+  ClearScreen();
+  LocateCursor(10, 10);
+  PrintText("The impedance matrix of this array cannot be solved:");
+  LocateCursor(11, 10);
+  PrintText("no currents can be computed for it.");
+  AnyKeyPause(24, 1);
+}
+
 void RunPatterns(const patterns::PatternInputs& inputs) {
   // Azimuth of the elevation cut; the zero-azimuth pattern gives the INFO line.
   double g = 0, az = 0;
@@ -220,13 +252,22 @@ void RunOnce() {
   PoolReservation vMemory(2 * sizeof(model::Complex) * std::size_t(n));
   ShowFreeMemory();
   model::Solution solution = model::SolveArray(z, peakRatio);
+  if (!solution.solved) {
+    ShowNoCurrents();
+    ClearScreen();
+    return;
+  }
 
   report::WriteCurrentReport(solution, n);
 
-  ClearScreen();
-  plot::XyPlot("IB_AMPL.DAT");
-  ClearScreen();
-  plot::XyPlot("IB_PHASE.DAT");
+  // A lone dipole has one point on each current curve and nothing to plot
+  // it against; its current files are written all the same.
+  if (n > 1) {
+    ClearScreen();
+    plot::XyPlot("IB_AMPL.DAT");
+    ClearScreen();
+    plot::XyPlot("IB_PHASE.DAT");
+  }
   if (platform::KeyWaiting()) platform::ReadKey();
 
   // The gain is normalised to the input power: an array whose input

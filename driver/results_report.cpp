@@ -5,6 +5,7 @@
 #include "driver/results_report.h"
 
 #include <cmath>
+#include <vector>
 
 #include "driver/number_text.h"
 #include "driver/numeric.h"
@@ -39,6 +40,8 @@ std::string CurrentPlotSpec(int n) {
 }
 
 void WriteCurrentReport(const model::Solution& s, int n) {
+  // The figures are computed and both files written whole before the first
+  // page waits for its key: a run cut short at a page leaves complete files.
   platform::OutFile amplitude("IB_AMPL.DAT");
   platform::OutFile phase("IB_PHASE.DAT");
 
@@ -56,6 +59,18 @@ void WriteCurrentReport(const model::Solution& s, int n) {
   phase.WriteLine("Element Number");
   phase.WriteLine("Phase (Ib) in Degrees Relative to DE (No. 2)");
   phase.WriteLine("  Elem. No.   Phase (deg)   Zero Line");
+
+  std::vector<ElementFigures> figures;
+  figures.reserve(static_cast<std::size_t>(n));
+  for (int e = 1; e <= n; ++e) {
+    figures.push_back(CurrentFigures(s, e));
+    const ElementFigures& f = figures.back();
+    const double element = e;
+    amplitude.WriteLine(numtext::FillTemplate("   ###         ###.##       ###.#", {element, f.percent, 100.0}));
+    phase.WriteLine(numtext::FillTemplate("   ###         ####.##        #.# ", {element, f.relativePhase, 0.0}));
+  }
+  amplitude.Close();
+  phase.Close();
 
   const int pages = (n + 14) / 15;
   for (int p = 1; p <= pages; ++p) {
@@ -75,20 +90,15 @@ void WriteCurrentReport(const model::Solution& s, int n) {
     for (int r = 1; r <= 15; ++r) {
       const int e = (p - 1) * 15 + r;
       if (e > n) break;
-      const ElementFigures f = CurrentFigures(s, e);
-      const double element = e;
+      const ElementFigures& f = figures[static_cast<std::size_t>(e - 1)];
       platform::AdvanceZone();
       platform::PrintText(numtext::FillTemplate("   ###         ###.##       ####.##         ###.##",
-                                                {element, store(1000 * static_cast<ext>(f.magnitude)),
+                                                {double(e), store(1000 * static_cast<ext>(f.magnitude)),
                                                  f.relativePhase, f.percent}));
       platform::EndLine();
-      amplitude.WriteLine(numtext::FillTemplate("   ###         ###.##       ###.#", {element, f.percent, 100.0}));
-      phase.WriteLine(numtext::FillTemplate("   ###         ####.##        #.# ", {element, f.relativePhase, 0.0}));
     }
     platform::AnyKeyPause(24, 1);
   }
-  amplitude.Close();
-  phase.Close();
 }
 
 }  // namespace report

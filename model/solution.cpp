@@ -42,7 +42,13 @@ Solution SolveArray(ZMatrix& z, const std::vector<Complex>& peakRatio) {
     platform::PoolArray<std::int16_t> piv(static_cast<std::size_t>(n));
     std::int16_t status = kFactored;
     FACTOR(z.re.data(), z.im.data(), piv.data(), n, status);
-    if (status != kFactored) ShowFactorError();
+    if (status != kFactored) {
+      // A matrix that cannot be factored has no solution: the back
+      // substitution would divide by its zero pivot.
+      ShowFactorError();
+      s.solved = false;
+      return s;
+    }
     SolveWithFactors(z.re.data(), z.im.data(), vRe.data(), vIm.data(), iRe.data(), iIm.data(), piv.data(), n);
   }
 

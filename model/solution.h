@@ -10,6 +10,7 @@
 namespace model {
 
 struct Solution {
+  bool solved = true;                // false: the matrix could not be factored
   int reference = 2;                 // element d: 2, or 1 when N = 1
   std::vector<Complex> v;            // excitation, index 0 = element 1
   std::vector<Complex> current;      // base currents I (A for the 1 V drive)
@@ -24,7 +25,9 @@ struct Solution {
 double CurrentPhase(Complex i);
 
 // Factor z in place, solve, and form the figures.  A failed factorisation
-// shows "Error in FACTOR" and waits for a key, then goes on.
+// shows "Error in FACTOR" and waits for a key (left queued), and the result
+// has solved = false and no currents: the caller reports the array as one
+// without a solution.
 Solution SolveArray(ZMatrix& z, const std::vector<Complex>& peakRatio);
 
 }  // namespace model

@@ -33,10 +33,13 @@ constexpr double kFreeSpaceThreshold = c32(1e-6f);
 
 // Phase of a reflection coefficient in radians: atan(im/re), plus pi in the
 // left half plane; +-pi/2 on the imaginary axis.  The range is (-pi/2, 3pi/2].
+// The same argument rule as ComplexSqrt: the arctangent is stored before
+// the shift by pi is added.
 double CoefficientPhase(Complex r, double halfPi) {
   if (r.re != 0) {
-    if (r.re < 0) return store(std::atan(static_cast<ext>(r.im) / r.re) + static_cast<ext>(2) * halfPi);
-    return store(std::atan(static_cast<ext>(r.im) / r.re));
+    double phase = store(std::atan(static_cast<ext>(r.im) / r.re));
+    if (r.re < 0) phase = store(phase + static_cast<ext>(2) * halfPi);
+    return phase;
   }
   return r.im >= 0 ? halfPi : -halfPi;
 }
@@ -55,12 +58,15 @@ double ElementFactorW(double kh, double u, double w) {
   return store(static_cast<ext>(kh) * std::sin(static_cast<ext>(kh)) / 2);
 }
 
-// The power put into the array, Rin |I_fed|^2 / 2, for the 1 V drive.
-double InputPower(const PatternInputs& in) {
+// |I_fed|^2, the squared current of the fed element (stored once per run).
+double FedCurrentSquared(const PatternInputs& in) {
   const Complex fed = in.baseCurrent[in.elementCount > 1 ? 1 : 0];
-  const double i2 = store(static_cast<ext>(fed.re) * fed.re + static_cast<ext>(fed.im) * fed.im);
-  return store(static_cast<ext>(in.inputResistance) * i2 / 2);
+  return store(static_cast<ext>(fed.re) * fed.re + static_cast<ext>(fed.im) * fed.im);
 }
+
+// The power put into the array, Rin |I_fed|^2 / 2, for the 1 V drive: a term
+// of the gain formula, kept in extended precision.
+ext InputPower(const PatternInputs& in) { return static_cast<ext>(in.inputResistance) * FedCurrentSquared(in) / 2; }
 
 }  // namespace
 
@@ -111,12 +117,12 @@ double ElementFactor(double kh, double u) {
 bool PatternDefined(const PatternInputs& in) {
   if (in.elementCount < 1 || static_cast<int>(in.baseCurrent.size()) < in.elementCount) return false;
   if (!(in.inputResistance > 0)) return false;
-  const double p = InputPower(in);
+  const double p = store(InputPower(in));
   return p > 0 && std::isfinite(p);
 }
 
 double FarFieldGain(const PatternInputs& in, double theta, double phi) {
-  const double inputPower = InputPower(in);
+  const ext inputPower = InputPower(in);
 
   const ext sinTheta = std::sin(static_cast<ext>(theta));
   const ext cosTheta = std::cos(static_cast<ext>(theta));

@@ -1,6 +1,16 @@
 #include "platform/files.h"
 
+#include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -60,41 +70,177 @@ std::string ReadRequiredFile(const std::string& name) {
   return std::move(*d);
 }
 
-long AppendLength(const std::string& name) {
-  // A device or a pipe holds no array: it counts as empty (and is not
-  // opened, which could wait for ever).
-  if (ExistsButNotRegular(name)) return 0;
-  std::FILE* f = std::fopen(name.c_str(), "ab");
-  if (!f) RaiseFault(Fault::FileCreate, name.empty() ? "(no file name given)" : name);
-  std::fseek(f, 0, SEEK_END);
-  long len = std::ftell(f);
-  std::fclose(f);
-  return len;
+InputFileState ProbeInputFile(const std::string& name) {
+  if (name.empty()) return InputFileState::Missing;
+  // O_NONBLOCK: opening a pipe with no writer must not wait; O_NOCTTY: a
+  // terminal named here must not become the controlling one.
+  const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return InputFileState::Missing;
+  struct stat st {};
+  const bool ok = ::fstat(fd, &st) == 0;
+  ::close(fd);
+  if (!ok || !S_ISREG(st.st_mode)) return InputFileState::Missing;
+  return st.st_size == 0 ? InputFileState::Empty : InputFileState::Present;
 }
 
-void DeleteFile(const std::string& name) {
-  if (ExistsButNotRegular(name)) return;  // never a device or a pipe
-  std::remove(name.c_str());
+void RemoveEmptyFile(const std::string& name) {
+  struct stat st {};
+  if (::lstat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != 0) return;
+  ::unlink(name.c_str());  // a folder that forbids it keeps the file: no harm
 }
 
-OutFile::OutFile(const std::string& name) : name_(name) {
-  f_ = std::fopen(name.c_str(), "wb");
-  if (!f_) RaiseFault(Fault::FileCreate, name.empty() ? "(no file name given)" : name);
+namespace {
+
+std::string Named(const std::string& name) { return name.empty() ? "(no file name given)" : name; }
+
+[[noreturn]] void CannotCreate(const std::string& name, const std::string& cause) {
+  RaiseFault(Fault::FileCreate, Named(name) + ": " + cause);
 }
 
-// Every writer closes its file when it has written all of it; a file still
-// open here was cut short by a fault, and a partly written file must not
-// be left behind looking like a complete one.
-OutFile::~OutFile() {
-  if (f_) {
-    std::fclose(f_);
-    std::remove(name_.c_str());
+[[noreturn]] void WriteFailed(const std::string& name, int error) {
+  RaiseFault(Fault::FileWrite, name + ": " + std::strerror(error));
+}
+
+// Where a file of the given name is written, and with which permissions.
+struct Target {
+  std::string path;    // the file to replace (a link's destination)
+  std::string folder;  // its folder, where the temporary file goes
+  std::string base;    // its last path component
+  bool exists = false;
+  mode_t mode = 0666;  // an existing file keeps its permissions
+};
+
+void SplitPath(Target& t) {
+  const std::size_t slash = t.path.rfind('/');
+  if (slash == std::string::npos) {
+    t.folder = ".";
+    t.base = t.path;
+  } else {
+    t.folder = slash == 0 ? "/" : t.path.substr(0, slash);
+    t.base = t.path.substr(slash + 1);
   }
 }
 
+// The checks made before anything is written.  A name that exists but is
+// no regular file is refused without being opened: opening a pipe for
+// writing waits for a reader, and a device must never be replaced.
+Target CheckTarget(const std::string& name) {
+  if (name.empty()) CannotCreate(name, "no file name given");
+  Target t;
+  t.path = name;
+  struct stat st {};
+  if (::lstat(name.c_str(), &st) == 0) {
+    if (S_ISLNK(st.st_mode)) {
+      char* real = ::realpath(name.c_str(), nullptr);
+      if (!real) CannotCreate(name, std::string("the link leads nowhere (") + std::strerror(errno) + ")");
+      t.path = real;
+      std::free(real);
+      if (::stat(t.path.c_str(), &st) != 0) CannotCreate(name, std::strerror(errno));
+    }
+    if (!S_ISREG(st.st_mode)) CannotCreate(name, "it exists and is not a regular file; it is left as it is");
+    // A file without write permission is the user's protection against
+    // replacing it: keep it.
+    if (::access(t.path.c_str(), W_OK) != 0) CannotCreate(name, std::strerror(errno));
+    t.exists = true;
+    t.mode = st.st_mode & 07777;
+  } else if (errno != ENOENT) {
+    CannotCreate(name, std::strerror(errno));
+  }
+  SplitPath(t);
+  if (t.base.empty() || t.base == "." || t.base == "..") CannotCreate(name, "not a file name");
+  struct stat dir {};
+  if (::stat(t.folder.c_str(), &dir) != 0) CannotCreate(name, std::strerror(errno));
+  if (!S_ISDIR(dir.st_mode)) CannotCreate(name, std::strerror(ENOTDIR));
+  if (::access(t.folder.c_str(), W_OK | X_OK) != 0) CannotCreate(name, std::strerror(errno));
+  return t;
+}
+
+// Asynchronous signals wait while a file is being put in place, so a
+// Ctrl-C or a hang-up can never leave a temporary file behind: the signal
+// is taken when the target is complete (or untouched).  A file-size limit
+// hit meanwhile is reported as the write's failure, not by the signal.
+class SignalsHeld {
+ public:
+  SignalsHeld() {
+    sigset_t all;
+    sigfillset(&all);
+    for (int s : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP}) sigdelset(&all, s);
+    pthread_sigmask(SIG_BLOCK, &all, &old_);
+  }
+  ~SignalsHeld() {
+    sigset_t pending;
+    if (sigpending(&pending) == 0 && sigismember(&pending, SIGXFSZ) && !sigismember(&old_, SIGXFSZ)) {
+      sigset_t xfsz;
+      sigemptyset(&xfsz);
+      sigaddset(&xfsz, SIGXFSZ);
+      const struct timespec now {};
+      sigtimedwait(&xfsz, nullptr, &now);
+    }
+    pthread_sigmask(SIG_SETMASK, &old_, nullptr);
+  }
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+ private:
+  sigset_t old_;
+};
+
+std::atomic<unsigned> g_tempCount{0};
+
+// A new temporary file next to the target, created exclusively.
+int CreateTemporary(const Target& t, std::string& tempPath) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    tempPath = (t.folder == "/" ? std::string("/") : t.folder + "/") + "." + t.base + ".tmp" +
+               std::to_string(::getpid()) + "-" + std::to_string(g_tempCount++);
+    const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, t.mode);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+}  // namespace
+
+void WriteWholeFile(const std::string& name, std::string_view bytes) {
+  const Target t = CheckTarget(name);
+  int error = 0;
+  {
+    SignalsHeld held;
+    std::string temp;
+    const int fd = CreateTemporary(t, temp);
+    if (fd < 0) {
+      error = errno;
+    } else {
+      // An existing file keeps its permissions (the creation mode is cut
+      // by the umask; the old file's mode is not).
+      if (t.exists) ::fchmod(fd, t.mode);
+      std::size_t done = 0;
+      while (done < bytes.size() && error == 0) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n > 0) {
+          done += static_cast<std::size_t>(n);
+        } else if (n < 0 && errno != EINTR) {
+          error = errno;
+        } else if (n == 0) {
+          error = EIO;
+        }
+      }
+      // Flushed to the disk before the rename, so a crash of the machine
+      // cannot leave the new name on an empty file.
+      if (error == 0 && ::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) error = errno;
+      if (::close(fd) != 0 && error == 0) error = errno;
+      if (error == 0 && ::rename(temp.c_str(), t.path.c_str()) != 0) error = errno;
+      if (error != 0) ::unlink(temp.c_str());
+    }
+  }
+  if (error != 0) WriteFailed(Named(name), error);
+}
+
+OutFile::OutFile(const std::string& name) : name_(name) { CheckTarget(name); }
+
 void OutFile::Write(std::string_view bytes) {
-  if (!f_) RaiseFault(Fault::FileWrite, name_);
-  if (std::fwrite(bytes.data(), 1, bytes.size(), f_) != bytes.size()) RaiseFault(Fault::FileWrite, name_);
+  if (closed_) RaiseFault(Fault::FileWrite, name_ + ": written after it was closed");
+  bytes_.append(bytes);
 }
 
 void OutFile::WriteLine(std::string_view line) {
@@ -103,10 +249,11 @@ void OutFile::WriteLine(std::string_view line) {
 }
 
 void OutFile::Close() {
-  if (!f_) return;
-  std::FILE* f = f_;
-  f_ = nullptr;
-  if (std::fclose(f) != 0) RaiseFault(Fault::FileWrite, name_);
+  if (closed_) return;
+  closed_ = true;
+  WriteWholeFile(name_, bytes_);
+  bytes_.clear();
+  bytes_.shrink_to_fit();
 }
 
 }  // namespace platform

@@ -11,6 +11,7 @@
 #include <limits>
 
 #include "platform/fault.h"
+#include "platform/files.h"
 #include "platform/fp_traps.h"
 
 namespace platform {
@@ -223,12 +224,8 @@ std::vector<std::uint8_t> EncodePng(const Surface& s) {
 }
 
 void SavePng(const Surface& s, const std::string& fileName) {
-  std::vector<std::uint8_t> bytes = EncodePng(s);
-  std::FILE* f = std::fopen(fileName.c_str(), "wb");
-  if (!f) RaiseFault(Fault::FileCreate, fileName);
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  ok = (std::fclose(f) == 0) && ok;
-  if (!ok) RaiseFault(Fault::FileWrite, fileName);
+  const std::vector<std::uint8_t> bytes = EncodePng(s);
+  WriteWholeFile(fileName, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 }  // namespace platform

@@ -83,8 +83,8 @@ class Surface {
 // colours.
 std::vector<std::uint8_t> EncodePng(const Surface& s);
 
-// Save the surface as a PNG file (displayed colours).  Failure to create or
-// write the file is a fault.
+// Save the surface as a PNG file (displayed colours), complete or not at all
+// (WriteWholeFile).  Failure to create or write the file is a fault.
 void SavePng(const Surface& s, const std::string& fileName);
 
 }  // namespace platform

@@ -35,12 +35,14 @@ TEST(ItemReaders, NumericItems) {
       {"1,,2", {1, 0, 2}},
       {"1,\r\n2", {1, 0, 2}},              // a comma at the end of a line gives an extra 0
       {"5\r\n\r\n.5", {5, 0, .5}},         // a blank line gives an extra 0
-      {".5\n1.2 7", {.51, 7}},             // a bare LF is dropped and glues the lines
+      {".5\n1.2 7", {.5, 1.2, 7}},         // a bare LF ends a line as CR LF does
       {".5\n 1.2", {.5, 1.2}},
+      {"5\n\n.5", {5, 0, .5}},              // ... a blank line included
+      {"1,\n2", {1, 0, 2}},
       {"1\t2 3", {12, 3}},                 // tab is dropped too
       {"  -3.5e2,+4D1", {-350, 40}},
       {"abc 1x 2.5.5 1E", {0, 1, 2.5, 1}},
-      {"1\r\n\n2", {1, 2}},                // LF after CR LF is skipped as separator
+      {"1\r\n\n2", {1, 0, 2}},             // an LF after CR LF is one more (blank) line
   };
   for (auto& c : cases) {
     EXPECT_EQ(Numbers(c.bytes, int(c.items.size())), c.items) << c.bytes;

@@ -182,9 +182,9 @@ TEST(FuzzSeeds, RunCleanly) {
         EXPECT_EQ(o.fault, Fault::EndOfInput) << what;
       } else if (std::string(dir) == "whole_run") {
         // Enter at "Another Run?" starts a second run, whose file prompt
-        // gets an empty name.
+        // gets an empty name (a missing file) and then no more keys.
         EXPECT_EQ(o.kind, Outcome::Fault) << what << "\n" << o.screen;
-        EXPECT_EQ(o.fault, Fault::FileCreate) << o.message;
+        EXPECT_EQ(o.fault, Fault::EndOfInput) << o.message;
       } else {
         EXPECT_EQ(o.kind, Outcome::Ok) << what << ": " << o.message << "\n" << o.screen;
       }

@@ -72,8 +72,9 @@ TEST_F(FlowFixture, FileNamePromptAndMistypedName) {
   // The prompt, below the free-memory line.
   EXPECT_EQ(Line(vp.snapshots[1], 2), "Free Memory 640.00 K");
   EXPECT_EQ(Line(vp.snapshots[1], 7), "             YAGI FILENAME (including extension)?");
-  // After the mistyped name: the message at (12, 30), one beep, the prompt again on the same screen.
-  EXPECT_EQ(Line(vp.snapshots[2], 7), "             YAGI FILENAME (including extension)? NOSUCH.DAT");
+  // After the mistyped name: the message at (12, 30), one beep, the prompt again on the same screen,
+  // the old answer blanked.
+  EXPECT_EQ(Line(vp.snapshots[2], 7), "             YAGI FILENAME (including extension)?");
   EXPECT_EQ(At(vp.snapshots[2], 12, 30, 19), "Error Opening File!");
   EXPECT_EQ(vp.beeps, 1);
   EXPECT_FALSE(std::filesystem::exists("NOSUCH.DAT"));

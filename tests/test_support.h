@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/fp_traps.h"
 #include "platform/platform.h"
 #include "platform/virtual.h"
 
@@ -50,12 +51,27 @@ class ScopedWorkDir {
   std::filesystem::path old_, dir_;
 };
 
-// Installs a VirtualPlatform as the current platform for the scope.
+// The arithmetic traps on for the scope, as the programs run: a division
+// by zero, an overflow or an invalid operation ends the test binary with
+// SIGFPE instead of passing unnoticed.
+class ScopedFpTraps {
+ public:
+  ScopedFpTraps() { platform::EnableFpTraps(); }
+  ~ScopedFpTraps() { platform::DisableFpTraps(); }
+  ScopedFpTraps(const ScopedFpTraps&) = delete;
+  ScopedFpTraps& operator=(const ScopedFpTraps&) = delete;
+};
+
+// Installs a VirtualPlatform as the current platform for the scope, with
+// the arithmetic traps on as the programs run on a platform.
 class ScopedVirtualPlatform {
  public:
   ScopedVirtualPlatform() { platform::SetCurrent(&vp); }
   ~ScopedVirtualPlatform() { platform::SetCurrent(nullptr); }
   platform::VirtualPlatform vp;
+
+ private:
+  ScopedFpTraps traps_;
 };
 
 }  // namespace testing_support
