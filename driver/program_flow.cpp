@@ -164,8 +164,8 @@ void ShowNoPattern(const model::Solution& s) {
   AnyKeyPause(24, 1);
 }
 
-// After "Error in FACTOR": the key that message waited for is taken, and
-// the run ends here.
+}  // namespace
+
 void ShowNoCurrents() {
   platform::ReadKey();
   ClearScreen();
@@ -175,6 +175,8 @@ void ShowNoCurrents() {
   PrintText("no currents can be computed for it.");
   AnyKeyPause(24, 1);
 }
+
+namespace {
 
 void RunPatterns(const patterns::PatternInputs& inputs) {
   // Azimuth of the elevation cut; the zero-azimuth pattern gives the INFO line.

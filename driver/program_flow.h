@@ -31,6 +31,11 @@ bool SelfChecksSwitchedOn();
 // any other key beeps and asks again.
 bool AskAnotherRun();
 
+// After "Error in FACTOR" (the solution stage left its key queued): take
+// that key, show that no currents can be computed for the array, and wait
+// for a key; the run ends there and "Another Run?" follows.
+void ShowNoCurrents();
+
 // The inputs of the pattern runs, from the array and its solution.
 patterns::PatternInputs MakePatternInputs(const arrayfile::ArraySpec& spec, const model::Solution& s);
 

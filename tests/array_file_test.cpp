@@ -5,6 +5,9 @@
 #include <cmath>
 #include <filesystem>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "platform/fault.h"
 #include "test_support.h"
 
@@ -200,4 +203,108 @@ TEST_F(ReadFixture, FaultsForBadCountsFrequenciesAndShortFiles) {
       " 146 , 0 , 1 , 10 , 2 \r\n 0, 1\r\n 1, 1\r\n 1\r\n",
   };
   for (const char* b : bad) EXPECT_THROW(Read(b), platform::ProgramFault) << b;
+}
+
+// ---- Names that are no readable regular file, and file forms of other editors ----
+
+namespace {
+
+const std::string kTwoElements = " 146 , 0 , 1 , 10 , 2 \r\n 0, .3\r\n 1, .95\r\n .6, .6\r\n";
+
+bool IsLink(const std::string& name) {
+  std::error_code ec;
+  return std::filesystem::is_symlink(std::filesystem::symlink_status(name, ec));
+}
+
+}  // namespace
+
+// Whatever cannot be read as a regular file is a missing file: the message,
+// one beep, and the name is left exactly as it was (nothing created where a
+// dangling link points, the link kept, no pipe waited on).
+TEST_F(ReadFixture, NoReadableRegularFileIsMissingAndLeftAlone) {
+  std::filesystem::create_directory("FOLDER.DAT");
+  std::filesystem::create_symlink("GONE.DAT", "LINK.DAT");
+  ASSERT_EQ(mkfifo("PIPE.DAT", 0600), 0);
+  ScopedWorkDir::Write("EMPTY.DAT", "");
+  std::filesystem::create_symlink("EMPTY.DAT", "TOEMPTY.DAT");
+  int beeps = 0;
+  for (const char* name : {"FOLDER.DAT", "NO_DIR/A.DAT", "LINK.DAT", "PIPE.DAT", "/dev/null", "TOEMPTY.DAT", ""}) {
+    screen.vp.Locate(12, 1);
+    screen.vp.Print(std::string(80, ' '));
+    EXPECT_EQ(arrayfile::ReadArrayFile(name, spec), arrayfile::ReadOutcome::Missing) << name;
+    EXPECT_EQ(screen.vp.RowText(12).substr(29, 19), "Error Opening File!") << name;
+    EXPECT_EQ(screen.vp.beeps, ++beeps) << name;
+  }
+  EXPECT_TRUE(IsLink("LINK.DAT"));
+  EXPECT_FALSE(std::filesystem::exists("GONE.DAT"));
+  EXPECT_TRUE(std::filesystem::is_fifo("PIPE.DAT"));
+  EXPECT_TRUE(std::filesystem::is_directory("FOLDER.DAT"));
+  EXPECT_FALSE(std::filesystem::exists("NO_DIR"));
+  // A link to an empty file stays, and so does the file it points to.
+  EXPECT_TRUE(IsLink("TOEMPTY.DAT"));
+  EXPECT_TRUE(std::filesystem::exists("EMPTY.DAT"));
+  EXPECT_TRUE(std::filesystem::exists("/dev/null"));
+}
+
+// A readable file is analysed whatever the write permissions of the file
+// and its folder: the existence test creates nothing.
+TEST_F(ReadFixture, ReadOnlyFileInReadOnlyFolderIsRead) {
+  std::filesystem::create_directory("RO");
+  ScopedWorkDir::Write("RO/A.DAT", kTwoElements);
+  std::filesystem::permissions("RO/A.DAT", std::filesystem::perms::owner_read);
+  std::filesystem::permissions("RO", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  EXPECT_EQ(arrayfile::ReadArrayFile("RO/A.DAT", spec), arrayfile::ReadOutcome::Ok);
+  EXPECT_EQ(spec.elementCount, 2);
+  EXPECT_EQ(screen.vp.beeps, 0);
+  std::filesystem::permissions("RO", std::filesystem::perms::owner_all);
+  if (geteuid() != 0) {  // root reads every file
+    ScopedWorkDir::Write("SECRET.DAT", kTwoElements);
+    std::filesystem::permissions("SECRET.DAT", std::filesystem::perms::none);
+    EXPECT_EQ(arrayfile::ReadArrayFile("SECRET.DAT", spec), arrayfile::ReadOutcome::Missing);
+    EXPECT_TRUE(std::filesystem::exists("SECRET.DAT"));
+  }
+}
+
+// Bare LF line ends (a Linux editor), a UTF-8 byte-order mark, and both:
+// the same array as the CR LF file, also where a line begins with a digit.
+TEST_F(ReadFixture, LfLineEndsAndByteOrderMarkReadLikeCrLf) {
+  const std::string lf = "146,0,1,10,2\n0,.3\n1,.95\n.6,.6\n";
+  const std::string bom = "\xEF\xBB\xBF";
+  for (const std::string& bytes : {lf, bom + kTwoElements, bom + lf}) {
+    ASSERT_EQ(Read(bytes), arrayfile::ReadOutcome::Ok);
+    EXPECT_EQ(spec.frequencyMHz, 146);
+    EXPECT_EQ(spec.elementCount, 2);
+    EXPECT_EQ(spec.position, (std::vector<double>{0, .3}));
+    EXPECT_EQ(spec.length, (std::vector<double>{1, .95}));
+    EXPECT_EQ(spec.diameterCm, (std::vector<double>{.6, .6}));
+  }
+}
+
+// A ground the model cannot use, and values whose derived quantities leave
+// the 64-bit range: one fault naming the file and the value, not a trap.
+TEST_F(ReadFixture, UnusableGroundAndOutOfRangeValuesNameTheFileAndValue) {
+  struct Case {
+    std::string header, rest;
+    platform::Fault fault;
+    const char* names;
+  } cases[] = {
+      {" 146 , -1 , 13 , 10 , 2 ", "", platform::Fault::BadInput, "ground conductivity is -1 mhos/m"},
+      {" 146 , .005 , -4 , 10 , 2 ", "", platform::Fault::BadInput, "ground dielectric constant is -4"},
+      {" 146 , 0 , 0 , 10 , 2 ", "", platform::Fault::BadInput, "dielectric constant and conductivity are both 0"},
+      {" 1E-307 , 0 , 1 , 10 , 2 ", "", platform::Fault::Overflow, "the frequency 1E-307 MHz"},
+      {" 146 , 0 , 1 , 1E308 , 2 ", "", platform::Fault::Overflow, "the height 1E+308 m"},
+      {" 146 , 0 , 1 , 10 , 2 ", " -1E308, 1E308\r\n", platform::Fault::Overflow,
+       "the position 1E+308 m of element 2"},
+  };
+  for (const Case& c : cases) {
+    const std::string rest = c.rest.empty() ? " 0, .3\r\n" : c.rest;
+    try {
+      Read(c.header + "\r\n" + rest + " 1, .95\r\n .6, .6\r\n");
+      ADD_FAILURE() << "no fault for " << c.header;
+    } catch (const platform::ProgramFault& f) {
+      EXPECT_EQ(f.fault, c.fault) << f.Message();
+      EXPECT_NE(f.Message().find("A.DAT: "), std::string::npos) << f.Message();
+      EXPECT_NE(f.Message().find(c.names), std::string::npos) << f.Message();
+    }
+  }
 }

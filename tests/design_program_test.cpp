@@ -2,6 +2,8 @@
 // its screens and the array file it writes.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -323,6 +325,67 @@ TEST(DesignProgram, WrittenFileIsReadByTheArrayReader) {
     EXPECT_NEAR(spec.length[k], d.length[k], 5e-7 * d.length[k]);
     EXPECT_NEAR(spec.diameterCm[k], d.diameterCm, 5e-7 * d.diameterCm);
   }
+}
+
+// The file is complete on disk while the last "Any key ..." waits: a run
+// cut off there (here: the script ends) leaves the whole design.
+TEST(DesignProgram, FileIsCompleteBeforeTheLastKey) {
+  const Session whole = RunDesign({"", "", "", "146", "1"});
+  ScopedWorkDir dir(false);
+  ScopedVirtualPlatform v;
+  v.vp.TypeKey(' ');
+  for (const char* l : {"OUT.ANT", "", "", "", "146", "1"}) v.vp.TypeLine(l);
+  EXPECT_THROW(design::RunDesignSession(), platform::ProgramFault);
+  EXPECT_EQ(v.vp.RowText(23).substr(68, 11), "Any key ...");
+  EXPECT_EQ(ScopedWorkDir::Read("OUT.ANT"), whole.file);
+}
+
+// The analysis program's own data files are refused as output names, with
+// the reason, and the name is asked for again.
+TEST(DesignProgram, DataFileNamesOfTheAnalysisProgramAreAskedAgain) {
+  EXPECT_EQ(design::AnalysisDataFile("OUT.ANT"), nullptr);
+  EXPECT_EQ(design::AnalysisDataFile("GAUSS32.DAT.BAK"), nullptr);
+  for (const char* name : {"GAUSS32.DAT", "hdwre.cfg", "work/CHECKMOD.TXT", "Pol_Plot.Cfg"}) {
+    SCOPED_TRACE(name);
+    ScopedWorkDir dir(false);
+    ScopedVirtualPlatform v;
+    ScopedWorkDir::Write("GAUSS32.DAT", "table");
+    v.vp.TypeKey(' ');
+    for (const char* l : {name, "OUT.ANT", "", "", "", "146", "1"}) v.vp.TypeLine(l);
+    v.vp.TypeKey(' ');
+    design::RunDesignSession();
+    ASSERT_GE(v.vp.snapshots.size(), 3u);
+    const std::string& again = v.vp.snapshots[2];  // the second file-name prompt
+    EXPECT_NE(again.find("is a data file of ARRMODEL.EXE: choose another name."), std::string::npos) << again;
+    EXPECT_EQ(v.vp.beeps, 1);
+    EXPECT_EQ(ScopedWorkDir::Read("GAUSS32.DAT"), "table");
+    EXPECT_EQ(FirstLine(ScopedWorkDir::Read("OUT.ANT")), " 146 , 0 , 1 , 9999 , 12 ");
+  }
+}
+
+// An output name that exists but is no regular file is neither opened nor
+// removed: a fault naming it, before the listing.
+TEST(DesignProgram, OutputNameThatIsNoRegularFileIsRefused) {
+  ScopedWorkDir dir(false);
+  ASSERT_EQ(mkfifo("PIPE.ANT", 0600), 0);
+  std::filesystem::create_directory("FOLDER.ANT");
+  for (const char* name : {"PIPE.ANT", "FOLDER.ANT"}) {
+    SCOPED_TRACE(name);
+    ScopedVirtualPlatform v;
+    v.vp.TypeKey(' ');
+    for (const char* l : {name, "", "", "", "146", "1"}) v.vp.TypeLine(l);
+    v.vp.TypeKey(' ');
+    try {
+      design::RunDesignSession();
+      ADD_FAILURE() << "no fault";
+    } catch (const platform::ProgramFault& f) {
+      EXPECT_EQ(f.fault, platform::Fault::FileCreate);
+      EXPECT_NE(f.Message().find(std::string(name) + ": it exists and is not a regular file"), std::string::npos)
+          << f.Message();
+    }
+  }
+  EXPECT_TRUE(std::filesystem::is_fifo("PIPE.ANT"));
+  EXPECT_TRUE(std::filesystem::is_directory("FOLDER.ANT"));
 }
 
 }  // namespace

@@ -161,12 +161,16 @@ TEST_F(Assembly, RunsWithArithmeticTrapsOn) {
   EXPECT_GT(s.zin.re, 0);
 }
 
-TEST(Solution, FailedFactorisationIsReportedAndTheStageGoesOn) {
+// With the arithmetic traps on (the virtual platform): the stage stops
+// before the back substitution would divide by the zero pivot.
+TEST(Solution, FailedFactorisationIsReportedAndNoCurrentsAreFormed) {
   testing_support::ScopedVirtualPlatform vp;
   vp.vp.Type("x");
   vp.vp.Locate(3, 1);
   model::ZMatrix z{2, {1, 2, 0, 0}, {0, 0, 0, 0}};
-  model::SolveArray(z, {{1, 0}, {1, 0}});
+  const model::Solution s = model::SolveArray(z, {{1, 0}, {1, 0}});
+  EXPECT_FALSE(s.solved);
+  EXPECT_TRUE(s.current.empty());
   EXPECT_EQ(vp.vp.RowText(3).substr(0, 16), "Error in FACTOR ");
   EXPECT_EQ(vp.vp.RowText(4).substr(0, 1), " ");
   EXPECT_EQ(vp.vp.RowText(5).substr(0, 13), "Any Key .... ");

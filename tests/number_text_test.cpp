@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "driver/array_file.h"
 #include "platform/fault.h"
 
 using numtext::FillTemplate;
@@ -78,4 +84,28 @@ TEST(PrintTemplate, OverflowShiftsTheRestOfTheLine) {
 
 TEST(NumberText, NotFiniteIsAFault) {
   EXPECT_THROW(NumberText(1.0 / 0.0 * 0.0, 7), platform::ProgramFault);
+}
+
+// Number text and number reading under a C locale whose decimal point is a
+// comma (German): the files and screens keep ".", and "." is read as the
+// point.  The locale is generated for the test; without localedef or its
+// sources the test is skipped.
+TEST(NumberText, IndependentOfADecimalCommaLocale) {
+  const std::string dir = (std::filesystem::temp_directory_path() / "arrtest-locale").string();
+  const std::string make = "localedef -i de_DE -f UTF-8 " + dir + "/de_DE.UTF-8 >/dev/null 2>&1";
+  std::filesystem::create_directories(dir);
+  if (!std::filesystem::exists(dir + "/de_DE.UTF-8/LC_NUMERIC") && std::system(make.c_str()) != 0)
+    GTEST_SKIP() << "localedef cannot make de_DE.UTF-8";
+  setenv("LOCPATH", dir.c_str(), 1);
+  if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) GTEST_SKIP() << "de_DE.UTF-8 cannot be set";
+  ASSERT_STREQ(std::localeconv()->decimal_point, ",");
+  const std::string text = NumberText(1.5, 7) + NumberText(-4.529253e-3, 7) + FillTemplate("###.##", {2.25});
+  const double read[] = {arrayfile::ParseNumber("1.5"), arrayfile::ParseNumber("-2.5E-3"),
+                         arrayfile::NumericAnswer(" 146.25")};
+  std::setlocale(LC_NUMERIC, "C");
+  unsetenv("LOCPATH");
+  EXPECT_EQ(text, " 1.5-4.529253E-3  2.25");
+  EXPECT_EQ(read[0], 1.5);
+  EXPECT_EQ(read[1], -2.5e-3);
+  EXPECT_EQ(read[2], 146.25);
 }

@@ -1,7 +1,9 @@
 // Ground reflection, element factor and far-field gain.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "driver/numeric.h"
 #include "driver/program_flow.h"
@@ -160,6 +162,89 @@ TEST_F(FarFieldTest, UndefinedGainIsFiniteAndUndefinedPatternIsReported) {
   single.elementCount = 1;
   single.baseCurrent = {{0.01, 0}};
   EXPECT_TRUE(patterns::PatternDefined(single));
+}
+
+// ---- Last-bit fidelity, against direct evaluations of the formulas ----
+
+std::uint64_t Bits(double v) { return std::bit_cast<std::uint64_t>(v); }
+
+// One element at the origin over free space: no reflection, the path phase
+// is 1, so the gain is 120 |F J|^2 (sin^2 phi + cos^2 theta cos^2 phi) over
+// the input power Rin |I|^2 / 2, a term of the same extended formula (only
+// |I|^2 is stored).  Evaluated here step by step; the bits must agree.
+TEST_F(FarFieldTest, GainKeepsTheInputPowerInExtendedPrecision) {
+  PatternInputs in;
+  in.elementCount = 1;
+  in.wavenumber = 3.0578;
+  in.position = {0};
+  in.length = {0.9731};
+  in.patternCurrent = {{0.0123456789, -0.00456789}};
+  in.baseCurrent = {{0.0112233, -0.0044556677}};
+  in.inputResistance = 73.1234567;
+  in.ground = patterns::ComputeGroundIndex(1, 0, 146);
+  ASSERT_TRUE(patterns::PatternDefined(in));
+
+  const ext i2 = store(static_cast<ext>(in.baseCurrent[0].re) * in.baseCurrent[0].re +
+                       static_cast<ext>(in.baseCurrent[0].im) * in.baseCurrent[0].im);
+  const double storedPower = store(in.inputResistance * i2 / 2);
+  int checked = 0, storedPowerDiffers = 0;
+  for (int zenith = 0; zenith <= 90; zenith += 3) {
+    for (int azimuth = 0; azimuth <= 180; azimuth += 15) {
+      const double theta = store(static_cast<ext>(flow::Constants().radPerDeg) * zenith);
+      const double phi = store(static_cast<ext>(flow::Constants().radPerDeg) * azimuth + flow::Constants().halfPi);
+      const ext st = std::sin(static_cast<ext>(theta)), ct = std::cos(static_cast<ext>(theta));
+      const ext sp = std::sin(static_cast<ext>(phi)), cp = std::cos(static_cast<ext>(phi));
+      const double u = store(cp * st);
+      const double w = store(1 - static_cast<ext>(u) * u);
+      if (w == 0) continue;  // the axis limit is another row
+      const double kh = store(static_cast<ext>(in.length[0]) * in.wavenumber / 2);
+      const double f = store((std::cos(static_cast<ext>(kh) * u) - std::cos(static_cast<ext>(kh))) / w);
+      const double sRe = store(static_cast<ext>(f) * in.patternCurrent[0].re);
+      const double sIm = store(static_cast<ext>(f) * in.patternCurrent[0].im);
+      const double s2 = store(static_cast<ext>(sRe) * sRe + static_cast<ext>(sIm) * sIm);
+      const double pTheta = store(ct * ct * cp * cp);
+      const double pPhi = store(sp * sp);
+      const ext powerSum = 120 * static_cast<ext>(s2) * (static_cast<ext>(pPhi) + pTheta);
+      const double g = store(powerSum / (static_cast<ext>(in.inputResistance) * i2 / 2));
+      const double expected = store(10 * std::log10(static_cast<ext>(g)));
+      const double gain = patterns::FarFieldGain(in, theta, phi);
+      EXPECT_EQ(Bits(gain), Bits(expected)) << zenith << " " << azimuth << ": " << gain << " " << expected;
+      ++checked;
+      if (store(10 * std::log10(static_cast<ext>(store(powerSum / storedPower)))) != expected) ++storedPowerDiffers;
+    }
+  }
+  EXPECT_GT(checked, 300);
+  EXPECT_GT(storedPowerDiffers, 0);  // the directions tell the two evaluations apart
+}
+
+// The phase of a reflection coefficient follows the argument rule of
+// ComplexSqrt: atan(Im/Re) is stored, then pi (2 (pi/2)) is added and the
+// sum stored when Re < 0.
+TEST_F(FarFieldTest, ReflectionPhaseStoresTheArctangentBeforeTheShift) {
+  const double halfPi = flow::Constants().halfPi;
+  auto phase = [halfPi](Complex r) {
+    if (r.re == 0) return r.im >= 0 ? halfPi : -halfPi;
+    const double atanPart = store(std::atan(static_cast<ext>(r.im) / r.re));
+    return r.re < 0 ? store(atanPart + 2 * static_cast<ext>(halfPi)) : atanPart;
+  };
+  int shifted = 0, oneRoundingDiffers = 0;
+  for (const auto& g : {patterns::ComputeGroundIndex(13, 0.005, 14.2), patterns::ComputeGroundIndex(4, c32(0.001f), 10),
+                        patterns::ComputeGroundIndex(81, 5, 7.1)}) {
+    for (int tenths = 0; tenths <= 900; tenths += 7) {
+      const double theta = store(static_cast<ext>(flow::Constants().radPerDeg) * tenths / 10);
+      const auto r = patterns::ReflectionCoefficients(theta, g);
+      EXPECT_EQ(Bits(r.rhPhase), Bits(phase(r.rh))) << tenths;
+      EXPECT_EQ(Bits(r.rvPhase), Bits(phase(r.rv))) << tenths;
+      for (const Complex c : {r.rh, r.rv}) {
+        if (!(c.re < 0)) continue;
+        ++shifted;
+        const double once = store(std::atan(static_cast<ext>(c.im) / c.re) + 2 * static_cast<ext>(halfPi));
+        if (once != phase(c)) ++oneRoundingDiffers;
+      }
+    }
+  }
+  EXPECT_GT(shifted, 100);
+  EXPECT_GT(oneRoundingDiffers, 0);  // the cases tell the two roundings apart
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "driver/numeric.h"
 #include "driver/program_flow.h"
+#include "platform/fault.h"
 #include "platform/fp_traps.h"
 #include "patterns/azimuth_run.h"
 #include "patterns/elevation_run.h"
@@ -126,6 +127,23 @@ TEST_F(PatternRunTest, ElevationFloorComesFromTheFrontHalf) {
   EXPECT_EQ(ElevationDataLines()[90], "    90.00          -20.000         0.0");
   EXPECT_EQ(g[150], 12.0);
   EXPECT_EQ(g[180], -20.0);
+}
+
+// A fault in the middle of a gain loop leaves the older pattern file as it
+// was: nothing is written before all the gains are known.
+TEST_F(PatternRunTest, FaultInTheGainLoopLeavesTheOlderFile) {
+  ScopedWorkDir::Write("ELEVPATT.DAT", "older");
+  ScopedWorkDir::Write("AZIMPATT.DAT", "older");
+  int calls = 0;
+  auto failing = [&calls](double, double) -> double {
+    if (++calls == 100) platform::RaiseFault(platform::Fault::Overflow, "gain");
+    return 0;
+  };
+  EXPECT_THROW(patterns::ElevationPatternRun(HeaderOnlyInputs(), 0, failing), platform::ProgramFault);
+  calls = 0;
+  EXPECT_THROW(patterns::AzimuthPatternRun(HeaderOnlyInputs(), 10, failing), platform::ProgramFault);
+  EXPECT_EQ(ScopedWorkDir::Read("ELEVPATT.DAT"), "older");
+  EXPECT_EQ(ScopedWorkDir::Read("AZIMPATT.DAT"), "older");
 }
 
 TEST_F(PatternRunTest, AzimuthFileAndFloor) {

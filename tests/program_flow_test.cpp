@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "model/solution.h"
 #include "platform/console.h"
 #include "platform/fault.h"
 #include "test_support.h"
@@ -201,4 +204,44 @@ TEST(TimedPause, TicksOfThePcTimer) {
   EXPECT_TRUE(s.vp.KeyWaiting());  // a key typed meanwhile is still pending
   EXPECT_THROW(platform::TimedPause(-1), platform::ProgramFault);
   EXPECT_THROW(platform::TimedPause(86401), platform::ProgramFault);
+}
+
+// A lone dipole: the current files are written, the two current plots (one
+// point, no x extent) are skipped, and the run goes on to the patterns.
+TEST_F(FlowFixture, LoneDipoleSkipsTheCurrentPlots) {
+  ScopedWorkDir::Write("ONE.DAT", ArrayOf(1));
+  vp.Type("x");
+  vp.TypeLine("ONE.DAT");
+  vp.Type("xxx");  // environment, geometry, report page
+  EXPECT_EQ(Run(), "Error: End of scripted input: no more scripted keys");
+  EXPECT_EQ(Line(vp.ScreenText(), 4).substr(0, 39), "AZIMUTH (deg) for the Elevation Pattern");
+  EXPECT_NE(ScopedWorkDir::Read("IB_AMPL.DAT").find("  1         100.00       100.0"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::exists("IB_PHASE.DAT"));
+}
+
+// A ground whose reflection leaves the 64-bit range is refused with a line
+// naming the file and the ground, not an arithmetic trap.
+TEST_F(FlowFixture, GroundBeyondTheModelNamesTheFileAndTheGround) {
+  ScopedWorkDir::Write("G.DAT", " 146 , 1E-300 , 1E-300 , 10 , 1 \r\n 0\r\n 1\r\n .6\r\n");
+  vp.Type("x");
+  vp.TypeLine("G.DAT");
+  EXPECT_EQ(Run(), "Error: Overflow: G.DAT: the ground (conductivity 1E-300 mhos/m, dielectric constant 1E-300) "
+                   "is beyond the range of the model");
+}
+
+// After "Error in FACTOR" and its key: the message that no currents can be
+// computed, and a key; nothing is divided by the zero pivot.
+TEST_F(FlowFixture, UnsolvableMatrixEndsTheRunWithAMessage) {
+  vp.Type("ab");
+  vp.Locate(3, 1);
+  model::ZMatrix z{2, {1, 2, 0, 0}, {0, 0, 0, 0}};
+  const model::Solution s = model::SolveArray(z, {{1, 0}, {1, 0}});
+  EXPECT_FALSE(s.solved);
+  EXPECT_EQ(vp.keys.size(), 2u);  // the key of "Error in FACTOR" is still queued
+  flow::ShowNoCurrents();
+  EXPECT_TRUE(vp.keys.empty());
+  const std::string& shown = vp.snapshots.back();
+  EXPECT_EQ(Line(shown, 10), "         The impedance matrix of this array cannot be solved:");
+  EXPECT_EQ(Line(shown, 11), "         no currents can be computed for it.");
+  EXPECT_EQ(Line(shown, 24), "Any key ...");
 }

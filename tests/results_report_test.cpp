@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "driver/program_flow.h"
+#include "platform/fault.h"
 #include "platform/fp_traps.h"
 #include "driver/results_report.h"
 #include "tests/test_support.h"
@@ -104,6 +105,20 @@ TEST_F(ResultsReportTest, SmallArrayScreenAndFileBytes) {
   EXPECT_EQ(row(11).substr(0, 64), Blanks(17) + "  3" + Blanks(9) + "  0.00" + Blanks(7) + "  36.87" + Blanks(9) + "  0.04");
   EXPECT_EQ(row(12), Blanks(80));
   EXPECT_EQ(row(24).substr(0, 12), "Any key ... ");
+}
+
+// Both files are complete before the first page waits for its key: a run
+// cut off there (the script ends) leaves them whole, not empty or absent.
+TEST_F(ResultsReportTest, FilesAreCompleteBeforeTheFirstKey) {
+  const auto s = MakeSolution({{0.007, 0.001}, {0.008, -0.006}}, {80, 60});
+  screen.vp.Type("k");
+  report::WriteCurrentReport(s, 2);
+  const std::string ampl = ScopedWorkDir::Read("IB_AMPL.DAT"), phase = ScopedWorkDir::Read("IB_PHASE.DAT");
+  ScopedWorkDir::Write("IB_AMPL.DAT", "older");
+  ScopedWorkDir::Write("IB_PHASE.DAT", "older");
+  EXPECT_THROW(report::WriteCurrentReport(s, 2), platform::ProgramFault);  // no key for the page
+  EXPECT_EQ(ScopedWorkDir::Read("IB_AMPL.DAT"), ampl);
+  EXPECT_EQ(ScopedWorkDir::Read("IB_PHASE.DAT"), phase);
 }
 
 // Sixteen elements: two pages, the second with element 16 alone; the
