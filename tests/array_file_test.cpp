@@ -74,16 +74,20 @@ TEST(ItemReaders, PastTheEndIsAFaultNamingTheFile) {
 }
 
 TEST(ItemReaders, TextItems) {
-  TextFile f{"T", "  ON, more\r\n\"a, b\" ,x\r\nplain text  \r\n\r\nlast\x1a", 0};
-  EXPECT_EQ(NextText(f), "ON");
-  EXPECT_EQ(NextText(f), "more");
-  EXPECT_EQ(NextText(f), "a, b");
-  EXPECT_EQ(NextText(f), "x");
-  EXPECT_EQ(NextText(f), "plain text  ");
-  EXPECT_EQ(NextText(f), "");
-  EXPECT_EQ(NextText(f), "last");
-  EXPECT_TRUE(arrayfile::AtEnd(f));
-  EXPECT_THROW(NextText(f), platform::ProgramFault);
+  // The same lines with CR LF and with bare LF line ends.
+  for (const char* eol : {"\r\n", "\n"}) {
+    const std::string e = eol;
+    TextFile f{"T", "  ON, more" + e + "\"a, b\" ,x" + e + "plain text  " + e + e + "last\x1a", 0};
+    EXPECT_EQ(NextText(f), "ON");
+    EXPECT_EQ(NextText(f), "more");
+    EXPECT_EQ(NextText(f), "a, b");
+    EXPECT_EQ(NextText(f), "x");
+    EXPECT_EQ(NextText(f), "plain text  ");
+    EXPECT_EQ(NextText(f), "");
+    EXPECT_EQ(NextText(f), "last");
+    EXPECT_TRUE(arrayfile::AtEnd(f));
+    EXPECT_THROW(NextText(f), platform::ProgramFault);
+  }
 }
 
 TEST(ItemReaders, TypedAnswers) {
