@@ -29,6 +29,7 @@ std::vector<double> Numbers(const std::string& bytes, int count) {
 }  // namespace
 
 TEST(ItemReaders, NumericItems) {
+  testing_support::ScopedFpTraps traps;  // as the programs run
   struct Case {
     std::string bytes;
     std::vector<double> items;
@@ -91,6 +92,7 @@ TEST(ItemReaders, TextItems) {
 }
 
 TEST(ItemReaders, TypedAnswers) {
+  testing_support::ScopedFpTraps traps;  // as the programs run
   EXPECT_EQ(arrayfile::NumericAnswer("  12.5, 7"), 12.5);
   EXPECT_EQ(arrayfile::NumericAnswer("\t-3"), -3);
   EXPECT_EQ(arrayfile::NumericAnswer("abc"), 0);

@@ -7,6 +7,7 @@
 
 #include "design/design_table.h"
 #include "driver/number_text.h"
+#include "tests/test_support.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ std::vector<std::string> Texts(const std::array<float, design::kReferenceElement
 }
 
 TEST(DesignTable, Design1At146MHz) {
+  testing_support::ScopedFpTraps traps;  // as the programs run
   design::DesignScale s = ScaleForFrequency(146);
   EXPECT_EQ(numtext::NumberText(s.wavelength, 7), " 2.053425");
   EXPECT_EQ(numtext::NumberText(s.referenceWavelength, 7), " 1.35045");
@@ -38,6 +40,7 @@ TEST(DesignTable, Design1At146MHz) {
 }
 
 TEST(DesignTable, ReferenceFrequencyGivesTheReferenceMillimetresAsMetres) {
+  testing_support::ScopedFpTraps traps;  // as the programs run
   design::DesignScale s = ScaleForFrequency(222);
   EXPECT_EQ(numtext::NumberText(s.diameterCm, 7), " .47625");
   design::Design d = BuildDesignInMetres(11, s);
@@ -50,6 +53,7 @@ TEST(DesignTable, ReferenceFrequencyGivesTheReferenceMillimetresAsMetres) {
 }
 
 TEST(DesignTable, OnlyTheFirstNElementsAreScaledToMetres) {
+  testing_support::ScopedFpTraps traps;  // as the programs run
   design::DesignScale s = ScaleForFrequency(146);
   design::Design inWavelengths = BuildDesign(1, s);
   design::Design d = BuildDesignInMetres(1, s);
@@ -61,6 +65,7 @@ TEST(DesignTable, OnlyTheFirstNElementsAreScaledToMetres) {
 }
 
 TEST(DesignTable, Labels) {
+  testing_support::ScopedFpTraps traps;  // as the programs run
   EXPECT_EQ(design::ElementLabel(1), "(REF)");
   EXPECT_EQ(design::ElementLabel(2), "(DE) ");
   EXPECT_EQ(design::ElementLabel(3), "(D1)");
@@ -72,6 +77,7 @@ TEST(DesignTable, Labels) {
 }
 
 TEST(DesignTable, ApproximateLengths) {
+  testing_support::ScopedFpTraps traps;  // as the programs run
   float lambda146 = ScaleForFrequency(146).wavelength;
   std::vector<std::string> shown;
   for (int n = 1; n <= 11; ++n) shown.push_back(design::ApproxLengthText(n, lambda146));
@@ -81,6 +87,7 @@ TEST(DesignTable, ApproximateLengths) {
 }
 
 TEST(DesignTable, HeightLimit) {
+  testing_support::ScopedFpTraps traps;  // as the programs run
   float lambda = ScaleForFrequency(146).wavelength;
   float fiveLambda = 5 * lambda;
   struct Case {

@@ -179,6 +179,7 @@ TEST(Solution, FailedFactorisationIsReportedAndNoCurrentsAreFormed) {
 }
 
 TEST(Solution, PhaseRule) {
+  testing_support::ScopedFpTraps traps;  // as the programs run
   struct Case {
     Complex i;
     double degrees;

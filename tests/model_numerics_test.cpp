@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
+#include <cstdlib>
 #include <cstdint>
 #include <vector>
 
@@ -27,6 +29,7 @@ void ExpectExact(Complex got, Complex want, const char* what) {
 }
 
 TEST(ComplexArithmetic, EdgeValuesAreExact) {
+  testing_support::ScopedFpTraps traps;  // as the programs run
   ExpectExact(model::ComplexMultiply({1, 2}, {3, 4}), {-5, 10}, "(1+2j)(3+4j)");
   ExpectExact(model::ComplexDivide({1, 0}, {0, 2}), {0, -0.5}, "1/(2j)");
   const Complex q = model::ComplexDivide({1, 2}, {3, 4});
@@ -41,9 +44,20 @@ TEST(ComplexArithmetic, EdgeValuesAreExact) {
   ExpectExact(model::ComplexSqrt({0, 0}), {0, 0}, "sqrt(0)");
 }
 
-TEST(ComplexArithmetic, DivisionByZeroIsNotGuarded) {
-  const Complex q = model::ComplexDivide({1, 0}, {0, 0});
-  EXPECT_FALSE(std::isfinite(q.re) && std::isfinite(q.im));
+// Exits 0 only when the division did not trap.
+[[noreturn]] void DivideByZeroWithTraps() {
+  testing_support::ScopedFpTraps traps;
+  volatile double re = model::ComplexDivide({1, 0}, {0, 0}).re;
+  (void)re;
+  std::exit(0);
+}
+
+// Unguarded: with the traps on, as the programs run, it is an arithmetic
+// trap (SIGFPE; under the sanitizers, their report and a failure status).
+TEST(ComplexArithmeticDeathTest, DivisionByZeroIsNotGuarded) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(DivideByZeroWithTraps(), [](int status) { return !(WIFEXITED(status) && WEXITSTATUS(status) == 0); },
+              "");
 }
 
 class Quadrature : public ::testing::Test {
@@ -206,6 +220,7 @@ TEST_F(Solver, ReportsTheThreeSingularCases) {
 }
 
 TEST(Ground, ImageSpacingAndReflectionFactor) {
+  testing_support::ScopedFpTraps traps;  // as the programs run
   EXPECT_EQ(model::ImageSelfSpacing(10), 20);
   EXPECT_EQ(model::ImageSpacing(10, 2.5, 0), std::sqrt(400 + 6.25));
   EXPECT_EQ(model::ImageSpacing(3, 0, 0), 6);

@@ -184,6 +184,7 @@ TEST_F(FlowFixture, AnotherRunKeys) {
 }
 
 TEST(RunConstants, FromTheArctangentOfOne) {
+  testing_support::ScopedFpTraps traps;  // as the programs run
   flow::ComputeRunConstants();
   const auto& c = flow::Constants();
   EXPECT_EQ(c.quarterPi, 0.7853981633974483);
