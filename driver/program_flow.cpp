@@ -63,7 +63,7 @@ void AskForArrayFile(arrayfile::ArraySpec& spec) {
     std::string name = arrayfile::TextAnswer(platform::PromptLine("YAGI FILENAME (including extension)"));
     if (arrayfile::ReadArrayFile(name, spec) == arrayfile::ReadOutcome::Ok) break;
   }
-  spec.ground = patterns::ComputeGroundIndex(spec.dielectricConstant, spec.conductivity, spec.frequencyMHz);
+  PrepareGround(spec);
 }
 
 void ShowEnvironment(const arrayfile::ArraySpec& spec) {
@@ -180,17 +180,7 @@ void RunPatterns(const patterns::PatternInputs& inputs) {
   EndLine();
   platform::TimedPause(Constants().pauseSeconds);
 
-  patterns::ElevationPatternRun(inputs, az);
-  ClearScreen();
-  plot::PolarPlot("ELEVPATT.DAT");
-  ClearScreen();
-  plot::XyPlot("ELEVPATT.DAT");
-
-  patterns::AzimuthPatternRun(inputs, t);
-  ClearScreen();
-  plot::PolarPlot("AZIMPATT.DAT");
-  ClearScreen();
-  plot::XyPlot("AZIMPATT.DAT");
+  PatternFilesAndPlots(inputs, az, t, true);
   ClearScreen();
 }
 
@@ -210,23 +200,9 @@ void RunOnce() {
   ShowEnvironment(spec);
   ShowGeometry(spec);
 
-  const int n = spec.elementCount;
-  model::ZMatrix z = model::NewZMatrix(n);
-  std::vector<model::Complex> peakRatio(n);
-  PoolReservation zMemory(2 * sizeof(double) * std::size_t(n) * n + sizeof(model::Complex) * n);
-  ShowFreeMemory();
-  model::AssembleImpedanceMatrix(spec, z, peakRatio);
-
-  PoolReservation vMemory(2 * sizeof(model::Complex) * std::size_t(n));
-  ShowFreeMemory();
-  model::Solution solution = model::SolveArray(z, peakRatio);
-
-  report::WriteCurrentReport(solution, n);
-
-  ClearScreen();
-  plot::XyPlot("IB_AMPL.DAT");
-  ClearScreen();
-  plot::XyPlot("IB_PHASE.DAT");
+  const model::Solution solution = AnalyseArray(spec);
+  report::WriteCurrentReport(solution, spec.elementCount);
+  PlotCurrentFiles();
   if (platform::KeyWaiting()) platform::ReadKey();
 
   // The gain is normalised to the input power: an array whose input
@@ -242,6 +218,49 @@ void RunOnce() {
 }  // namespace
 
 const RunConstants& Constants() { return g_constants; }
+
+void PrepareGround(arrayfile::ArraySpec& spec) {
+  spec.ground = patterns::ComputeGroundIndex(spec.dielectricConstant, spec.conductivity, spec.frequencyMHz);
+}
+
+model::Solution AnalyseArray(const arrayfile::ArraySpec& spec) {
+  const int n = spec.elementCount;
+  model::ZMatrix z = model::NewZMatrix(n);
+  std::vector<model::Complex> peakRatio(n);
+  // Nothing after the solution takes from the pool, so the run's arrays
+  // can be given back here.
+  PoolReservation zMemory(2 * sizeof(double) * std::size_t(n) * n + sizeof(model::Complex) * n);
+  ShowFreeMemory();
+  model::AssembleImpedanceMatrix(spec, z, peakRatio);
+
+  PoolReservation vMemory(2 * sizeof(model::Complex) * std::size_t(n));
+  ShowFreeMemory();
+  return model::SolveArray(z, peakRatio);
+}
+
+void PlotCurrentFiles() {
+  ClearScreen();
+  plot::XyPlot("IB_AMPL.DAT");
+  ClearScreen();
+  plot::XyPlot("IB_PHASE.DAT");
+}
+
+void PatternFilesAndPlots(const patterns::PatternInputs& inputs, double azimuthDeg, double takeOffDeg, bool plots) {
+  patterns::ElevationPatternRun(inputs, azimuthDeg);
+  if (plots) {
+    ClearScreen();
+    plot::PolarPlot("ELEVPATT.DAT");
+    ClearScreen();
+    plot::XyPlot("ELEVPATT.DAT");
+  }
+  patterns::AzimuthPatternRun(inputs, takeOffDeg);
+  if (plots) {
+    ClearScreen();
+    plot::PolarPlot("AZIMPATT.DAT");
+    ClearScreen();
+    plot::XyPlot("AZIMPATT.DAT");
+  }
+}
 
 bool SelfChecksSwitchedOn() {
   arrayfile::TextFile f = arrayfile::OpenTextFile("CHECKMOD.TXT");
