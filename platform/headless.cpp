@@ -19,6 +19,8 @@ namespace {
 // armed so that the handler only writes.
 char g_fpeDiv[96], g_fpeOvf[96], g_fpeInv[96];
 
+std::string* g_capture = nullptr;
+
 void CopyLine(char* to, std::size_t size, const std::string& text) {
   std::snprintf(to, size, "%s\n", text.c_str());
 }
@@ -99,7 +101,13 @@ int RunHeadless(int (*body)(void*), void* context) {
   return status;
 }
 
+void CaptureOutput(std::string* sink) { g_capture = sink; }
+
 void WriteOut(std::string_view text) {
+  if (g_capture) {
+    g_capture->append(text);
+    return;
+  }
   if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size())
     RaiseFault(Fault::FileWrite, "standard output");
 }

@@ -38,4 +38,8 @@ int RunHeadless(int (*body)(void* context), void* context);
 void WriteOut(std::string_view text);  // standard output; a failed write is a FileWrite fault
 void WriteErr(std::string_view text);  // standard error
 
+// While sink is set, WriteOut appends to it instead (the benchmarks time the
+// modes without their output).  nullptr: standard output again.
+void CaptureOutput(std::string* sink);
+
 }  // namespace platform
