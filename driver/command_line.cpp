@@ -94,31 +94,33 @@ using PF = patterns::PatternFigures;
 
 // ------------------------------------------------------------ report output
 
+// One line of the text report: the label in a 21-column field, the value.
+std::string Line(const std::string& label, const std::string& value) {
+  return label + std::string(label.size() < 21 ? 21 - label.size() : 1, ' ') + value + "\n";
+}
+
 std::string ReportText(const ArrayReport& r, const std::string& name) {
   const auto& s = r.spec;
-  std::string t;
-  t += "Array " + name + "\n";
-  t += "Frequency            " + ShortestNumber(s.frequencyMHz) + " MHz\n";
-  t += "Elements             " + std::to_string(s.elementCount) + "\n";
-  t += "Ground               " +
-       (patterns::FreeSpaceGround(s.ground)
-            ? std::string("free space")
-            : "conductivity " + ShortestNumber(s.conductivity) + " mhos/m, dielectric constant " +
-                  ShortestNumber(s.dielectricConstant) + ", height " + ShortestNumber(s.height) + " m") +
-       "\n";
-  t += "Input impedance      " + Fixed(r.solution.zin.re, 3) + " " + (r.solution.zin.im < 0 ? "-" : "+") + " j" +
-       Fixed(std::fabs(r.solution.zin.im), 3) + " ohms\n";
-  t += "SWR (" + ShortestNumber(r.z0) + " ohms)" + std::string(r.z0 < 100 ? 6 : 5, ' ') + Fixed(r.swr, 3) + "\n";
+  const model::Complex z = r.solution.zin;
+  std::string t = "Array " + name + "\n";
+  t += Line("Frequency", ShortestNumber(s.frequencyMHz) + " MHz");
+  t += Line("Elements", std::to_string(s.elementCount));
+  t += Line("Ground", patterns::FreeSpaceGround(s.ground)
+                          ? std::string("free space")
+                          : "conductivity " + ShortestNumber(s.conductivity) + " mhos/m, dielectric constant " +
+                                ShortestNumber(s.dielectricConstant) + ", height " + ShortestNumber(s.height) + " m");
+  t += Line("Input impedance", Fixed(z.re, 3) + (z.im < 0 ? " - j" : " + j") + Fixed(std::fabs(z.im), 3) + " ohms");
+  t += Line("SWR (" + ShortestNumber(r.z0) + " ohms)", Fixed(r.swr, 3));
   if (r.patternDefined) {
     const PF& f = r.figures;
-    t += "Maximum gain         " + Fixed(f.maxGainDbi, 2) + " dBi (" + Fixed(f.maxGainDbd, 2) + " dBd) at " +
-         Fixed(f.takeoffDeg, 2) + " deg take-off\n";
-    t += "Front-to-back        " + Fixed(f.frontToBackDb, 2) + " dB\n";
-    t += "Front-to-rear        " + Fixed(f.frontToRearDb, 2) + " dB\n";
-    t += "Beamwidth (-3 dB)    azimuth " + OptionalFixed(f.beamwidthAzimuthDeg, 2) + " deg, elevation " +
-         OptionalFixed(f.beamwidthElevationDeg, 2) + " deg\n";
+    t += Line("Maximum gain", Fixed(f.maxGainDbi, 2) + " dBi (" + Fixed(f.maxGainDbd, 2) + " dBd) at " +
+                                  Fixed(f.takeoffDeg, 2) + " deg take-off");
+    t += Line("Front-to-back", Fixed(f.frontToBackDb, 2) + " dB");
+    t += Line("Front-to-rear", Fixed(f.frontToRearDb, 2) + " dB");
+    t += Line("Beamwidth (-3 dB)", "azimuth " + OptionalFixed(f.beamwidthAzimuthDeg, 2) + " deg, elevation " +
+                                       OptionalFixed(f.beamwidthElevationDeg, 2) + " deg");
   } else {
-    t += "Gain pattern         none: the array takes no input power\n";
+    t += Line("Gain pattern", "none: the array takes no input power");
   }
   t += "\nBase currents\n";
   t += "  Elem. No.     Mag (mA)     Phase (deg)     Percent\n";
