@@ -15,7 +15,7 @@
 #include <memory>
 
 #include "driver/numeric.h"
-#include "driver/program_flow.h"
+#include "driver/run_context.h"
 #include "model/dipole.h"
 #include "model/ground.h"
 #include "model/mutual.h"
@@ -31,7 +31,7 @@ namespace {
 // A stage heading at (row, 1), then the 2.5 s pause.
 void Stage(int row, const char* text) {
   platform::PrintLineAt(row, 1, text);
-  platform::TimedPause(1 + ext(flow::Constants().pauseSeconds));
+  platform::TimedPause(1 + ext(run::Constants().pauseSeconds));
 }
 
 }  // namespace
@@ -46,7 +46,7 @@ void AssembleImpedanceMatrix(const arrayfile::ArraySpec& spec, ZMatrix& z, std::
   auto at = [n](int i, int j) { return std::size_t(i) * n + j; };  // 0-based
 
   platform::ClearScreen();
-  flow::ShowFreeMemory();
+  run::ShowFreeMemory();
   platform::LocateCursor(5, 1);
   platform::PrintText("Computing ...");
   platform::EndLine();
@@ -55,7 +55,7 @@ void AssembleImpedanceMatrix(const arrayfile::ArraySpec& spec, ZMatrix& z, std::
   // Self impedances and current ratios of the isolated elements.
   {
     DipoleSamples samples;
-    flow::ShowFreeMemory();
+    run::ShowFreeMemory();
     for (int e = 0; e < n; ++e) {
       const double radius = store((ext(spec.diameterCm[e]) / 200) / lambda);
       const double length = store(ext(len[e]) / lambda);
@@ -65,8 +65,8 @@ void AssembleImpedanceMatrix(const arrayfile::ArraySpec& spec, ZMatrix& z, std::
       z.im[at(e, e)] = r.inputImpedance.im;
     }
   }
-  flow::ShowFreeMemory();
-  flow::ShowFreeMemory();
+  run::ShowFreeMemory();
+  run::ShowFreeMemory();
 
   Stage(9, "   Real Mutual Impedances");
   for (int i = 0; i < n; ++i)
@@ -86,7 +86,7 @@ void AssembleImpedanceMatrix(const arrayfile::ArraySpec& spec, ZMatrix& z, std::
 
   // The images 2H below the elements (computed for free space too, where
   // the reflection factor is 0).
-  flow::ShowFreeMemory();
+  run::ShowFreeMemory();
   Stage(11, "   Virtual Self Impedances");
   auto zvRe = std::make_unique<platform::PoolArray<double>>(std::size_t(n) * n);
   auto zvIm = std::make_unique<platform::PoolArray<double>>(std::size_t(n) * n);
@@ -97,7 +97,7 @@ void AssembleImpedanceMatrix(const arrayfile::ArraySpec& spec, ZMatrix& z, std::
     (*zvIm)[at(i, i)] = v.im;
   }
 
-  flow::ShowFreeMemory();
+  run::ShowFreeMemory();
   Stage(13, "   Virtual Mutual Impedances");
   for (int i = 0; i < n; ++i)
     for (int j = 0; j < i; ++j) {
@@ -113,11 +113,11 @@ void AssembleImpedanceMatrix(const arrayfile::ArraySpec& spec, ZMatrix& z, std::
       (*zvIm)[at(i, j)] = (*zvIm)[at(j, i)];
     }
 
-  flow::ShowFreeMemory();
+  run::ShowFreeMemory();
   Stage(15, "   Reflection Coefficients");
   const Complex gamma = GroundReflectionFactor(spec.dielectricConstant, spec.conductivity, spec.frequencyMHz);
 
-  flow::ShowFreeMemory();
+  run::ShowFreeMemory();
   Stage(17, "Combining Impedance Matrices");
   for (int i = 0; i < n; ++i)
     for (int j = 0; j <= i; ++j) {
@@ -132,7 +132,7 @@ void AssembleImpedanceMatrix(const arrayfile::ArraySpec& spec, ZMatrix& z, std::
     }
   zvRe.reset();
   zvIm.reset();
-  flow::ShowFreeMemory();
+  run::ShowFreeMemory();
 }
 
 }  // namespace model

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "driver/numeric.h"
-#include "driver/program_flow.h"
+#include "driver/run_context.h"
 #include "model/gauss.h"
 #include "model/solver.h"
 
@@ -20,7 +20,7 @@ using numeric::ext;
 using numeric::store;
 
 double ModeCurrent(int m, double x, double length) {
-  const double pi = flow::Constants().pi;
+  const double pi = run::Constants().pi;
   return store(sinl((ext(length) / 2 - fabsl(x)) * ((ext(pi) * m) / length)));
 }
 
@@ -58,18 +58,18 @@ std::unique_ptr<platform::PoolArray<T>> Allocate(int count) {
 }  // namespace
 
 DipoleResult DIPOLE(int modeCount, double radius, double length, DipoleSamples& samples) {
-  const flow::RunConstants& rc = flow::Constants();
+  const run::RunConstants& rc = run::Constants();
   if (radius <= 0) radius = c32(1e-20f);
   if (length <= 0) length = c32(0.1f);
-  flow::ShowFreeMemory();
+  run::ShowFreeMemory();
 
   const int n = modeCount;
   const int size = n + 1;  // the n mode amplitudes and the homogeneous term
   auto table = std::make_unique<GaussTable>(32);
-  flow::ShowFreeMemory();
+  run::ShowFreeMemory();
   auto aRe = Allocate<double>(size * size), aIm = Allocate<double>(size * size);
   auto bRe = Allocate<double>(size), bIm = Allocate<double>(size);
-  flow::ShowFreeMemory();
+  run::ShowFreeMemory();
 
   // Row i: Hallen's equation at z_i, i = 0 at the centre, i = n at the tip.
   const double lo = store(-ext(length) / 2);
@@ -101,23 +101,23 @@ DipoleResult DIPOLE(int modeCount, double radius, double length, DipoleSamples& 
     }
   }
   table.reset();
-  flow::ShowFreeMemory();
+  run::ShowFreeMemory();
 
   auto piv = Allocate<std::int16_t>(size);
-  flow::ShowFreeMemory();
+  run::ShowFreeMemory();
   std::int16_t status = kFactored;
   FACTOR(aRe->data(), aIm->data(), piv->data(), size, status);
   if (status != kFactored) ShowFactorError();
 
   auto cRe = Allocate<double>(size), cIm = Allocate<double>(size);
-  flow::ShowFreeMemory();
+  run::ShowFreeMemory();
   SolveWithFactors(aRe->data(), aIm->data(), bRe->data(), bIm->data(), cRe->data(), cIm->data(), piv->data(), size);
   aRe.reset();
   aIm.reset();
   bRe.reset();
   bIm.reset();
   piv.reset();
-  flow::ShowFreeMemory();
+  run::ShowFreeMemory();
 
   // Current samples from the centre to the tip; the peak is the last sample
   // of the largest magnitude.
@@ -143,7 +143,7 @@ DipoleResult DIPOLE(int modeCount, double radius, double length, DipoleSamples& 
   result.feedCurrent = {samples.currentRe[0], samples.currentIm[0]};
   cRe.reset();
   cIm.reset();
-  flow::ShowFreeMemory();
+  run::ShowFreeMemory();
 
   result.inputImpedance = ComplexDivide({1, 0}, result.feedCurrent);
   const Complex y = ComplexDivide({1, 0}, result.inputImpedance);

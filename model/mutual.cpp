@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "driver/numeric.h"
-#include "driver/program_flow.h"
+#include "driver/run_context.h"
 #include "model/gauss.h"
 
 namespace model {
@@ -67,7 +67,7 @@ Complex MUTUAL(int pointCount, double wavelength, double length1, double length2
       sIm = store(w * (ext(b.im) + a.im) + sIm);
     }
   }  // the table is released here
-  flow::ShowFreeMemory();
+  run::ShowFreeMemory();
 
   double r = store(((-ext(m.h2)) * 30) * sIm);
   double x = store((30 * ext(m.h2)) * sRe);

@@ -8,11 +8,11 @@
 #include <memory>
 
 #include "driver/numeric.h"
-#include "driver/program_flow.h"
+#include "driver/run_context.h"
 #include "model/dipole.h"
 #include "model/gauss.h"
+#include "model/ground.h"
 #include "model/mutual.h"
-#include "patterns/far_field.h"
 #include "platform/console.h"
 #include "platform/fault.h"
 
@@ -87,7 +87,7 @@ void CheckDipole(double radius, double length, DipoleSamples& samples, const Ref
 }  // namespace
 
 void RunSelfChecks(int n) {
-  const flow::RunConstants& rc = flow::Constants();
+  const run::RunConstants& rc = run::Constants();
   const double shortPause = rc.pauseSeconds;
   const double longPause = 1 + ext(rc.pauseSeconds);
 
@@ -96,14 +96,14 @@ void RunSelfChecks(int n) {
 
   // Quadrature data: the sum of all nodes and weights.
   auto table = std::make_unique<GaussTable>(n, false);
-  flow::ShowFreeMemory();
+  run::ShowFreeMemory();
   LoadGaussTable(*table);
   double sum = 0;
   for (int i = 0; i < table->count; ++i) sum = store((ext(table->weight[i]) + table->abscissa[i]) + sum);
   Heading(7, "Checking Quadrature Data ...");
   platform::TimedPause(shortPause);
   table.reset();
-  flow::ShowFreeMemory();
+  run::ShowFreeMemory();
   if (!Within(Difference(sum, kQuadratureSum), kQuadratureSum)) Fail("WARNING!  Error in GAUSS Routine.", 20);
 
   // Mutual impedance: the induced-EMF self impedance of a half-wave dipole,
@@ -130,8 +130,8 @@ void RunSelfChecks(int n) {
     platform::TimedPause(longPause);
     const ext quarter = atanl(1.0L);
     const double theta = store((quarter * 40) / 45);
-    const arrayfile::GroundIndex ground = patterns::ComputeGroundIndex(4, c32(0.001f), 10);
-    const patterns::ReflectionResult r = patterns::ReflectionCoefficients(theta, ground);
+    const GroundIndex ground = ComputeGroundIndex(4, c32(0.001f), 10);
+    const ReflectionResult r = ReflectionCoefficients(theta, ground);
     const ext computed[4] = {sqrtl(ext(r.rhMag2)), (45 * ext(r.rhPhase)) / quarter, sqrtl(ext(r.rvMag2)),
                              (45 * ext(r.rvPhase)) / quarter};
     for (int i = 0; i < 4; ++i)

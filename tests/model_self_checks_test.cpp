@@ -14,9 +14,9 @@
 #include "driver/numeric.h"
 #include "model/dipole.h"
 #include "model/gauss.h"
+#include "model/ground.h"
 #include "model/mutual.h"
 #include "model/self_checks.h"
-#include "patterns/far_field.h"
 #include "platform/fault.h"
 #include "test_support.h"
 
@@ -51,8 +51,8 @@ TEST(SelfCheckValues, AllSeventeenRowsMatchTheirReferences) {
   const model::DipoleResult d1 = model::DIPOLE(3, c32(0.005f), 0.5, samples);
   const model::DipoleResult d2 = model::DIPOLE(3, c32(0.01f), 1, samples);
   const ext quarter = atanl(1.0L);
-  const patterns::ReflectionResult r =
-      patterns::ReflectionCoefficients(store((quarter * 40) / 45), patterns::ComputeGroundIndex(4, c32(0.001f), 10));
+  const model::ReflectionResult r =
+      model::ReflectionCoefficients(store((quarter * 40) / 45), model::ComputeGroundIndex(4, c32(0.001f), 10));
 
   const Row rows[] = {
       {"quadrature sum", sum, 11.09784519016549L, 1e-14f},

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "driver/numeric.h"
-#include "driver/program_flow.h"
+#include "driver/run_context.h"
 #include "platform/fp_traps.h"
 #include "patterns/azimuth_run.h"
 #include "patterns/elevation_run.h"
@@ -44,19 +44,19 @@ class PatternRunTest : public ::testing::Test {
  protected:
   // The program runs with arithmetic faults trapping; so do these tests.
   void SetUp() override {
-    flow::ComputeRunConstants();
+    run::ComputeRunConstants();
     platform::EnableFpTraps();
   }
   void TearDown() override { platform::DisableFpTraps(); }
   ScopedWorkDir dir;
 
   // Zenith angle in whole degrees of a sweep direction.
-  static int Zenith(double theta) { return static_cast<int>(std::lround(theta / flow::Constants().radPerDeg)); }
+  static int Zenith(double theta) { return static_cast<int>(std::lround(theta / run::Constants().radPerDeg)); }
 
   // Elevation run at azimuth 0 with gains given per take-off angle 0..180.
   double Elevation(const std::function<double(int takeOff)>& byTakeOff) {
     return patterns::ElevationPatternRun(HeaderOnlyInputs(), 0, [&](double theta, double phi) {
-      const bool back = phi > flow::Constants().pi;
+      const bool back = phi > run::Constants().pi;
       const int z = Zenith(theta);
       return byTakeOff(back ? 90 + z : 90 - z);
     });
@@ -129,7 +129,7 @@ TEST_F(PatternRunTest, ElevationFloorComesFromTheFrontHalf) {
 }
 
 TEST_F(PatternRunTest, AzimuthFileAndFloor) {
-  const double rad = flow::Constants().radPerDeg;
+  const double rad = run::Constants().radPerDeg;
   auto byAzimuth = [rad](std::function<double(int)> f) {
     return [rad, f](double theta, double phi) {
       EXPECT_NEAR(theta, rad * 60, 1e-15);  // take-off 30
@@ -186,14 +186,14 @@ PatternInputs SmallArray() {
   in.height = 15;
   in.elementCount = 3;
   const double wavelength = 299.7925 / 14.2;
-  in.wavenumber = numeric::store(static_cast<numeric::ext>(flow::Constants().twoPi) / wavelength);
+  in.wavenumber = numeric::store(static_cast<numeric::ext>(run::Constants().twoPi) / wavelength);
   in.electricalHeight = numeric::store(static_cast<numeric::ext>(in.height) * in.wavenumber);
   in.position = {0, 3.2, 7.4};
   in.length = {10.9, 10.2, 9.7};
   in.patternCurrent = {{0.0070, -0.0038}, {0.0070, -0.0098}, {-0.0023, -0.0066}};
   in.baseCurrent = {{0.0069, -0.0037}, {0.0069, -0.0097}, {-0.0022, -0.0065}};
   in.inputResistance = 48.6;
-  in.ground = patterns::ComputeGroundIndex(in.dielectricConstant, in.conductivity, in.frequencyMHz);
+  in.ground = model::ComputeGroundIndex(in.dielectricConstant, in.conductivity, in.frequencyMHz);
   return in;
 }
 

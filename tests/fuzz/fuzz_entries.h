@@ -161,7 +161,7 @@ inline Outcome ArrayFile(const std::uint8_t* data, std::size_t size) {
     if (spec.position[0] != 0) Fail("element 1 not at 0");
     for (int i = 0; i + 1 < n; ++i)
       if (!(spec.position[i + 1] > spec.position[i])) Fail("positions not increasing");
-    spec.ground = patterns::ComputeGroundIndex(spec.dielectricConstant, spec.conductivity, spec.frequencyMHz);
+    (void)model::ComputeGroundIndex(spec.dielectricConstant, spec.conductivity, spec.frequencyMHz);
     // The echo pages.
     (void)numtext::PlainNumber(spec.frequencyMHz, 15);
     (void)numtext::PlainNumber(spec.conductivity, 15);
