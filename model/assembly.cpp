@@ -31,7 +31,7 @@ namespace {
 // A stage heading at (row, 1), then the 2.5 s pause.
 void Stage(int row, const char* text) {
   platform::PrintLineAt(row, 1, text);
-  platform::TimedPause(1 + ext(run::Constants().pauseSeconds));
+  platform::TimedPause(store(1 + ext(run::Constants().pauseSeconds)));
 }
 
 }  // namespace

@@ -89,7 +89,7 @@ void CheckDipole(double radius, double length, DipoleSamples& samples, const Ref
 void RunSelfChecks(int n) {
   const run::RunConstants& rc = run::Constants();
   const double shortPause = rc.pauseSeconds;
-  const double longPause = 1 + ext(rc.pauseSeconds);
+  const double longPause = store(1 + ext(rc.pauseSeconds));
 
   platform::LocateCursor(1, 1);
   platform::PrintText("Initializing ...  Please wait.");
