@@ -71,7 +71,7 @@ void AssembleImpedanceMatrix(const arrayfile::ArraySpec& spec, ZMatrix& z, std::
   Stage(9, "   Real Mutual Impedances");
   for (int i = 0; i < n; ++i)
     for (int j = 0; j < i; ++j) {
-      const double d = store(fabsl(ext(y[i]) - y[j]));
+      const double d = store(std::fabs(ext(y[i]) - y[j]));
       const Complex zm = MUTUAL(32, lambda, len[i], len[j], d);
       const Complex t = ComplexMultiply(c[i], c[j]);
       const Complex v = ComplexMultiply(t, zm);

@@ -21,7 +21,7 @@ using numeric::store;
 
 double ModeCurrent(int m, double x, double length) {
   const double pi = run::Constants().pi;
-  return store(sinl((ext(length) / 2 - fabsl(x)) * ((ext(pi) * m) / length)));
+  return store(std::sin((ext(length) / 2 - std::fabs(ext(x))) * ((ext(pi) * m) / length)));
 }
 
 namespace {
@@ -32,7 +32,7 @@ struct Kernel {
   double z, radius, length;
   double pi, twoPi;
   double Distance(double x) const {
-    return store(sqrtl(ext(radius) * radius + (ext(z) - x) * (ext(z) - x)));
+    return store(std::sqrt(ext(radius) * radius + (ext(z) - x) * (ext(z) - x)));
   }
   double Amplitude(double x, double r) const {
     return store(((ext(ModeCurrent(m, x, length)) / 4) / pi) / r);
@@ -40,12 +40,12 @@ struct Kernel {
   double Re(double x) const {
     const double r = Distance(x);
     const double t = Amplitude(x, r);
-    return store(ext(t) * cosl(ext(r) * twoPi));
+    return store(ext(t) * std::cos(ext(r) * twoPi));
   }
   double Im(double x) const {
     const double r = Distance(x);
     const double t = Amplitude(x, r);
-    return store((-sinl(ext(r) * twoPi)) * t);
+    return store((-std::sin(ext(r) * twoPi)) * t);
   }
 };
 
@@ -78,9 +78,9 @@ DipoleResult DIPOLE(int modeCount, double radius, double length, DipoleSamples& 
   for (int i = 0; i < size; ++i) {
     const double z = store(((ext(i) * length) / n) / 2);
     (*aRe)[i * size + n] = 0;
-    (*aIm)[i * size + n] = store(cosl(ext(z) * rc.twoPi) / rc.freeSpaceImpedance);
+    (*aIm)[i * size + n] = store(std::cos(ext(z) * rc.twoPi) / rc.freeSpaceImpedance);
     (*bRe)[i] = 0;
-    (*bIm)[i] = store(((-sinl(fabsl(z) * rc.twoPi)) / 240) / rc.pi);
+    (*bIm)[i] = store(((-std::sin(std::fabs(ext(z)) * rc.twoPi)) / 240) / rc.pi);
     // The near part [p, q] around the matching point is integrated apart.
     double p = store(ext(z) - delta);
     if (p < lo) p = lo;
@@ -134,7 +134,7 @@ DipoleResult DIPOLE(int modeCount, double radius, double length, DipoleSamples& 
     samples.position[j] = zj;
     samples.currentRe[j] = iRe;
     samples.currentIm[j] = iIm;
-    const double mag = store(sqrtl(ext(iRe) * iRe + ext(iIm) * iIm));
+    const double mag = store(std::sqrt(ext(iRe) * iRe + ext(iIm) * iIm));
     if (mag >= best) {
       result.peakCurrent = {iRe, iIm};
       best = mag;

@@ -38,7 +38,7 @@ Complex CosineQuotient(double c, Complex x) {
 }  // namespace
 
 double ImageSpacing(double h, double yi, double yj) {
-  return store(sqrtl((ext(h) * 4) * h + (ext(yi) - yj) * (ext(yi) - yj)));
+  return store(std::sqrt((ext(h) * 4) * h + (ext(yi) - yj) * (ext(yi) - yj)));
 }
 
 double ImageSelfSpacing(double h) { return store(ext(h) * 2); }

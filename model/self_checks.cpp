@@ -48,7 +48,7 @@ struct Reference {
 };
 
 ext Difference(double computed, const Reference& ref) {
-  return fabsl(ext(computed) - ref.value);
+  return std::fabs(ext(computed) - ref.value);
 }
 
 bool Within(ext difference, const Reference& ref) { return !(difference > ext(c32(ref.tolerance))); }
@@ -128,14 +128,14 @@ void RunSelfChecks(int n) {
     // Reflection coefficients at 40 degrees over a lossy test ground.
     Heading(17, "Checking Reflection Coefficient Subroutine ...");
     platform::TimedPause(longPause);
-    const ext quarter = atanl(1.0L);
+    const ext quarter = std::atan(1.0L);
     const double theta = store((quarter * 40) / 45);
     const GroundIndex ground = ComputeGroundIndex(4, c32(0.001f), 10);
     const ReflectionResult r = ReflectionCoefficients(theta, ground);
-    const ext computed[4] = {sqrtl(ext(r.rhMag2)), (45 * ext(r.rhPhase)) / quarter, sqrtl(ext(r.rvMag2)),
+    const ext computed[4] = {std::sqrt(ext(r.rhMag2)), (45 * ext(r.rhPhase)) / quarter, std::sqrt(ext(r.rvMag2)),
                              (45 * ext(r.rvPhase)) / quarter};
     for (int i = 0; i < 4; ++i)
-      if (!Within(fabsl(computed[i] - kReflection[i].value), kReflection[i]))
+      if (!Within(std::fabs(computed[i] - kReflection[i].value), kReflection[i]))
         Fail("WARNING!  Error in Reflection Coefficient Routine.", 20);
   }  // the sample arrays are released here
 }

@@ -33,7 +33,7 @@ arrayfile::ArraySpec MakeSpec(double f, double sigma, double epsr, double h, std
   s.length = len;
   s.diameterCm = dia;
   s.wavelength = store(ext(numeric::c32(299.8f)) / f);
-  s.wavenumber = store(8 * atanl(1.0L) / s.wavelength);
+  s.wavenumber = store(8 * std::atan(1.0L) / s.wavelength);
   s.electricalHeight = store(ext(h) * s.wavenumber);
   return s;
 }
