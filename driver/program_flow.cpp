@@ -3,7 +3,6 @@
 
 #include "driver/array_file.h"
 #include "driver/number_text.h"
-#include "driver/numeric.h"
 #include "driver/results_report.h"
 #include "driver/run_context.h"
 #include "model/assembly.h"
@@ -24,23 +23,12 @@ using platform::AnyKeyPause;
 using platform::ClearScreen;
 using platform::EndLine;
 using platform::LocateCursor;
+using platform::PoolReservation;
 using platform::PrintText;
 using run::Constants;
 using run::ShowFreeMemory;
 
 namespace {
-
-// Bytes of the memory pool held by a per-run array for the scope.
-class PoolReservation {
- public:
-  explicit PoolReservation(std::size_t bytes) : bytes_(bytes) { platform::Current().Take(bytes); }
-  ~PoolReservation() { platform::Current().Give(bytes_); }
-  PoolReservation(const PoolReservation&) = delete;
-  PoolReservation& operator=(const PoolReservation&) = delete;
-
- private:
-  std::size_t bytes_;
-};
 
 std::string Num(double v) { return numtext::PlainNumber(v, 15); }
 
@@ -89,8 +77,7 @@ void ShowEnvironment(const arrayfile::ArraySpec& spec) {
 
 void ShowGeometry(const arrayfile::ArraySpec& spec) {
   const int n = spec.elementCount;
-  int pages = numeric::IntDiv(n, 15) + 1;
-  if (n % 15 == 0) --pages;
+  const int pages = report::ElementPages(n);
   for (int p = 1; p <= pages; ++p) {
     ClearScreen();
     PrintText("    ANTENNA GEOMETRY  (#1,Reflector   #2,Driven Element   #3-N,Directors)");
@@ -100,8 +87,8 @@ void ShowGeometry(const arrayfile::ArraySpec& spec) {
     EndLine();
     PrintText("            ---------      ----------     ------------      ---------");
     EndLine();
-    for (int r = 1; r <= 15; ++r) {
-      int e = (p - 1) * 15 + r;
+    for (int r = 1; r <= report::kElementsPerPage; ++r) {
+      int e = (p - 1) * report::kElementsPerPage + r;
       if (e > n) break;
       platform::AdvanceZone();
       PrintText(numtext::FillTemplate("###          ###.###          ###.###         ###.##",

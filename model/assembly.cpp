@@ -34,6 +34,16 @@ void Stage(int row, const char* text) {
   platform::TimedPause(store(1 + ext(run::Constants().pauseSeconds)));
 }
 
+// A symmetric n by n matrix (row-major re and im parts) completed from its
+// lower triangle: element (i, j) above the diagonal is copied from (j, i).
+void MirrorLowerTriangle(int n, double* re, double* im) {
+  for (int i = 0; i < n; ++i)
+    for (int j = i + 1; j < n; ++j) {
+      re[std::size_t(i) * n + j] = re[std::size_t(j) * n + i];
+      im[std::size_t(i) * n + j] = im[std::size_t(j) * n + i];
+    }
+}
+
 }  // namespace
 
 void AssembleImpedanceMatrix(const arrayfile::ArraySpec& spec, ZMatrix& z, std::vector<Complex>& peakRatio) {
@@ -78,11 +88,7 @@ void AssembleImpedanceMatrix(const arrayfile::ArraySpec& spec, ZMatrix& z, std::
       z.re[at(i, j)] = v.re;
       z.im[at(i, j)] = v.im;
     }
-  for (int i = 0; i < n; ++i)
-    for (int j = i + 1; j < n; ++j) {
-      z.re[at(i, j)] = z.re[at(j, i)];
-      z.im[at(i, j)] = z.im[at(j, i)];
-    }
+  MirrorLowerTriangle(n, z.re.data(), z.im.data());
 
   // The images 2H below the elements (computed for free space too, where
   // the reflection factor is 0).
@@ -107,11 +113,7 @@ void AssembleImpedanceMatrix(const arrayfile::ArraySpec& spec, ZMatrix& z, std::
       (*zvRe)[at(i, j)] = v.re;
       (*zvIm)[at(i, j)] = v.im;
     }
-  for (int i = 0; i < n; ++i)
-    for (int j = i + 1; j < n; ++j) {
-      (*zvRe)[at(i, j)] = (*zvRe)[at(j, i)];
-      (*zvIm)[at(i, j)] = (*zvIm)[at(j, i)];
-    }
+  MirrorLowerTriangle(n, zvRe->data(), zvIm->data());
 
   run::ShowFreeMemory();
   Stage(15, "   Reflection Coefficients");
@@ -125,11 +127,7 @@ void AssembleImpedanceMatrix(const arrayfile::ArraySpec& spec, ZMatrix& z, std::
       z.re[at(i, j)] = store(ext(z.re[at(i, j)]) + g.re);
       z.im[at(i, j)] = store(ext(z.im[at(i, j)]) + g.im);
     }
-  for (int i = 0; i < n; ++i)
-    for (int j = i + 1; j < n; ++j) {
-      z.re[at(i, j)] = z.re[at(j, i)];
-      z.im[at(i, j)] = z.im[at(j, i)];
-    }
+  MirrorLowerTriangle(n, z.re.data(), z.im.data());
   zvRe.reset();
   zvIm.reset();
   run::ShowFreeMemory();
