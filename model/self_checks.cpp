@@ -40,8 +40,8 @@ void Heading(int row, const char* text) { platform::PrintLineAt(row, 1, text); }
   throw platform::ProgramEnd{1};
 }
 
-// A reference value with its 32-bit tolerance.  Negative references are held
-// as magnitudes and compared as |computed + magnitude|.
+// A reference value, with its sign, and its 32-bit tolerance: a computed
+// value passes when |computed - value| is not above the tolerance.
 struct Reference {
   ext value;
   float tolerance;

@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,6 +13,7 @@
 #include "platform/fp_traps.h"
 #include "patterns/azimuth_run.h"
 #include "patterns/elevation_run.h"
+#include "tests/golden_small_array.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -172,43 +171,41 @@ TEST_F(PatternRunTest, NullDirectionsAreRaisedToTheFloor) {
 }
 
 // A small array over real ground through the real gain routine: the two
-// files byte for byte against tests/golden/.  The golden files were checked
-// against an independent evaluation of the same model (textbook Fresnel
-// coefficients sqrt(eps_c - sin^2) with library complex arithmetic in double
-// precision), which agreed with every written gain to within half a unit of
-// its last printed decimal, and with the take-off angles and floors.  Set
-// ARR_UPDATE_GOLDEN=1 to rewrite them after a deliberate change.
+// files byte for byte against tests/golden/.  The golden files themselves are
+// checked against an independent quad-precision evaluation of the gain model
+// (patterns_golden_oracle_test.cpp): a change of the written gains is made by
+// replacing them by hand, and that check must still pass.
 PatternInputs SmallArray() {
+  const golden::SmallArray a;
   PatternInputs in;
-  in.frequencyMHz = 14.2;
-  in.conductivity = 0.005;
-  in.dielectricConstant = 13;
-  in.height = 15;
-  in.elementCount = 3;
-  const double wavelength = 299.7925 / 14.2;
-  in.wavenumber = numeric::store(static_cast<numeric::ext>(run::Constants().twoPi) / wavelength);
+  in.frequencyMHz = a.frequencyMHz;
+  in.conductivity = a.conductivity;
+  in.dielectricConstant = a.dielectricConstant;
+  in.height = a.height;
+  in.elementCount = a.elementCount;
+  in.wavenumber = numeric::store(static_cast<numeric::ext>(run::Constants().twoPi) / a.wavelength);
   in.electricalHeight = numeric::store(static_cast<numeric::ext>(in.height) * in.wavenumber);
-  in.position = {0, 3.2, 7.4};
-  in.length = {10.9, 10.2, 9.7};
-  in.patternCurrent = {{0.0070, -0.0038}, {0.0070, -0.0098}, {-0.0023, -0.0066}};
-  in.baseCurrent = {{0.0069, -0.0037}, {0.0069, -0.0097}, {-0.0022, -0.0065}};
-  in.inputResistance = 48.6;
+  in.position.assign(a.position, a.position + a.elementCount);
+  in.length.assign(a.length, a.length + a.elementCount);
+  for (const golden::Current& j : a.patternCurrent) in.patternCurrent.push_back({j.re, j.im});
+  in.baseCurrent = {{a.otherBaseCurrent[0].re, a.otherBaseCurrent[0].im},
+                    {a.fedCurrent.re, a.fedCurrent.im},
+                    {a.otherBaseCurrent[1].re, a.otherBaseCurrent[1].im}};
+  in.inputResistance = a.inputResistance;
   in.ground = model::ComputeGroundIndex(in.dielectricConstant, in.conductivity, in.frequencyMHz);
   return in;
 }
 
 TEST_F(PatternRunTest, SmallArrayFilesMatchGolden) {
+  const golden::SmallArray a;
   const PatternInputs in = SmallArray();
   ASSERT_TRUE(patterns::PatternDefined(in));
-  const double best = patterns::ElevationPatternRun(in, 20);
-  patterns::AzimuthPatternRun(in, 25);
+  const double best = patterns::ElevationPatternRun(in, a.elevationAzimuthDeg);
+  patterns::AzimuthPatternRun(in, a.azimuthTakeOffDeg);
   EXPECT_EQ(best, 20);  // the first lobe over a ground 0.71 wavelengths down
-  const std::string golden = std::string(ARR_SOURCE_DIR) + "/tests/golden/";
-  for (const char* name : {"ELEVPATT.DAT", "AZIMPATT.DAT"}) {
-    const std::string bytes = ScopedWorkDir::Read(name);
-    if (std::getenv("ARR_UPDATE_GOLDEN")) std::ofstream(golden + name, std::ios::binary) << bytes;
-    EXPECT_EQ(bytes, ScopedWorkDir::Read(golden + name)) << name;
-  }
+  const std::string dir = std::string(ARR_SOURCE_DIR) + "/tests/golden/";
+  for (const char* name : {"ELEVPATT.DAT", "AZIMPATT.DAT"})
+    EXPECT_EQ(ScopedWorkDir::Read(name), ScopedWorkDir::Read(dir + name)) << name;
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 // inputs the fuzzers once found faults with.
 //
 // A fault (ProgramFault) or a normal end of the program (ProgramEnd, the
-// specified input errors and plot warnings) is an expected outcome and is
+// input errors and plot warnings the programs report) is an expected outcome and is
 // returned.  Anything else -- another exception, a broken invariant, a
 // sanitizer report, a hang -- is a finding: the invariants call Fail(),
 // which aborts.
