@@ -15,6 +15,7 @@
 #include "driver/results_report.h"
 #include "model/parallel.h"
 #include "model/self_checks.h"
+#include "model/ground.h"
 #include "patterns/far_field.h"
 #include "patterns/pattern_figures.h"
 #include "platform/data_files.h"
@@ -34,6 +35,7 @@ using platform::WriteOut;
 // One array analysed as a run analyses it, with the figures of the report.
 struct ArrayReport {
   arrayfile::ArraySpec spec;
+  model::GroundIndex ground;
   model::Solution solution;
   patterns::PatternInputs inputs;
   bool patternDefined = false;
@@ -52,9 +54,9 @@ ArrayReport Analyse(const std::string& name, const double* frequencyMHz, double 
                                                       : arrayfile::ReadArrayFile(name, r.spec);
   if (outcome != arrayfile::ReadOutcome::Ok)
     platform::RaiseFault(platform::Fault::BadInput, name + ": the file is empty");
-  flow::PrepareGround(r.spec);
+  r.ground = flow::GroundOf(r.spec);
   r.solution = flow::AnalyseArray(r.spec);
-  r.inputs = flow::MakePatternInputs(r.spec, r.solution);
+  r.inputs = flow::MakePatternInputs(r.spec, r.ground, r.solution);
   r.patternDefined = patterns::PatternDefined(r.inputs);
   if (r.patternDefined) r.figures = patterns::ComputePatternFigures(r.inputs);
   r.z0 = z0;
@@ -105,7 +107,7 @@ std::string ReportText(const ArrayReport& r, const std::string& name) {
   std::string t = "Array " + name + "\n";
   t += Line("Frequency", ShortestNumber(s.frequencyMHz) + " MHz");
   t += Line("Elements", std::to_string(s.elementCount));
-  t += Line("Ground", patterns::FreeSpaceGround(s.ground)
+  t += Line("Ground", model::FreeSpaceGround(r.ground)
                           ? std::string("free space")
                           : "conductivity " + ShortestNumber(s.conductivity) + " mhos/m, dielectric constant " +
                                 ShortestNumber(s.dielectricConstant) + ", height " + ShortestNumber(s.height) + " m");
@@ -147,7 +149,7 @@ std::string ReportJson(const ArrayReport& r, const std::string& name) {
   j += "  \"conductivity_mhos_per_m\": " + JsonNumber(s.conductivity) + ",\n";
   j += "  \"dielectric_constant\": " + JsonNumber(s.dielectricConstant) + ",\n";
   j += "  \"height_m\": " + JsonNumber(s.height) + ",\n";
-  j += std::string("  \"free_space\": ") + (patterns::FreeSpaceGround(s.ground) ? "true" : "false") + ",\n";
+  j += std::string("  \"free_space\": ") + (model::FreeSpaceGround(r.ground) ? "true" : "false") + ",\n";
   j += "  \"impedance\": {\"r_ohm\": " + JsonNumber(r.solution.zin.re) + ", \"x_ohm\": " +
        JsonNumber(r.solution.zin.im) + "},\n";
   j += "  \"z0_ohm\": " + JsonNumber(r.z0) + ",\n";

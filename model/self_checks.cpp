@@ -8,11 +8,11 @@
 #include <memory>
 
 #include "driver/numeric.h"
-#include "driver/program_flow.h"
+#include "driver/run_context.h"
 #include "model/dipole.h"
 #include "model/gauss.h"
+#include "model/ground.h"
 #include "model/mutual.h"
-#include "patterns/far_field.h"
 #include "platform/console.h"
 #include "platform/fault.h"
 
@@ -40,8 +40,8 @@ void Heading(int row, const char* text) { platform::PrintLineAt(row, 1, text); }
   throw platform::ProgramEnd{1};
 }
 
-// A reference value with its 32-bit tolerance.  Negative references are held
-// as magnitudes and compared as |computed + magnitude|.
+// A reference value, with its sign, and its 32-bit tolerance: a computed
+// value passes when |computed - value| is not above the tolerance.
 struct Reference {
   ext value;
   float tolerance;
@@ -71,7 +71,7 @@ SelfCheckRow Row(const char* check, const char* quantity, ext computed, const Re
   r.quantity = quantity;
   r.computed = computed;
   r.reference = ref.value;
-  r.difference = fabsl(computed - ref.value);
+  r.difference = std::fabs(computed - ref.value);
   r.tolerance = ref.tolerance;
   r.passed = Within(r.difference, ref);
   return r;
@@ -106,13 +106,13 @@ std::vector<SelfCheckRow> DipoleRows(const char* check, double radius, double le
 
 // Reflection coefficients at 40 degrees over a lossy test ground.
 std::vector<SelfCheckRow> ReflectionRows() {
-  const ext quarter = atanl(1.0L);
+  const ext quarter = std::atan(1.0L);
   const double theta = store((quarter * 40) / 45);
-  const arrayfile::GroundIndex ground = patterns::ComputeGroundIndex(4, c32(0.001f), 10);
-  const patterns::ReflectionResult r = patterns::ReflectionCoefficients(theta, ground);
-  return {Row("Reflection", "|Rh|", sqrtl(ext(r.rhMag2)), kReflection[0]),
+  const GroundIndex ground = ComputeGroundIndex(4, c32(0.001f), 10);
+  const ReflectionResult r = ReflectionCoefficients(theta, ground);
+  return {Row("Reflection", "|Rh|", std::sqrt(ext(r.rhMag2)), kReflection[0]),
           Row("Reflection", "Rh phase (deg)", (45 * ext(r.rhPhase)) / quarter, kReflection[1]),
-          Row("Reflection", "|Rv|", sqrtl(ext(r.rvMag2)), kReflection[2]),
+          Row("Reflection", "|Rv|", std::sqrt(ext(r.rvMag2)), kReflection[2]),
           Row("Reflection", "Rv phase (deg)", (45 * ext(r.rvPhase)) / quarter, kReflection[3])};
 }
 
@@ -129,7 +129,7 @@ void CheckDipole(const char* check, double radius, double length, DipoleSamples&
 }  // namespace
 
 void RunSelfChecks(int n) {
-  const flow::RunConstants& rc = flow::Constants();
+  const run::RunConstants& rc = run::Constants();
   const double shortPause = rc.pauseSeconds;
   const double longPause = store(1 + ext(rc.pauseSeconds));
 
@@ -138,13 +138,13 @@ void RunSelfChecks(int n) {
 
   // Quadrature data: the sum of all nodes and weights.
   auto table = std::make_unique<GaussTable>(n, false);
-  flow::ShowFreeMemory();
+  run::ShowFreeMemory();
   LoadGaussTable(*table);
   const SelfCheckRow quadrature = QuadratureRow(*table);
   Heading(7, "Checking Quadrature Data ...");
   platform::TimedPause(shortPause);
   table.reset();
-  flow::ShowFreeMemory();
+  run::ShowFreeMemory();
   if (!quadrature.passed) Fail("WARNING!  Error in GAUSS Routine.", 20);
 
   // Mutual impedance: the induced-EMF self impedance of a half-wave dipole,

@@ -4,7 +4,8 @@
 #include <limits>
 
 #include "driver/numeric.h"
-#include "driver/program_flow.h"
+#include "driver/run_context.h"
+#include "model/ground.h"
 
 namespace patterns {
 
@@ -74,7 +75,7 @@ std::optional<double> FindEdge(const Cut& cut, double from, double limit, double
 }  // namespace
 
 double GainAt(const PatternInputs& in, double elevationDeg, double azimuthDeg) {
-  const auto& k = flow::Constants();
+  const auto& k = run::Constants();
   // Beyond the zenith the direction lies over the opposite azimuth.
   if (elevationDeg <= 90)
     return FarFieldGain(in, store(static_cast<ext>(k.radPerDeg) * (90 - static_cast<ext>(elevationDeg))),
@@ -85,7 +86,7 @@ double GainAt(const PatternInputs& in, double elevationDeg, double azimuthDeg) {
 
 PatternFigures ComputePatternFigures(const PatternInputs& in) {
   PatternFigures f;
-  const bool freeSpace = FreeSpaceGround(in.ground);
+  const bool freeSpace = model::FreeSpaceGround(in.ground);
   auto forward = [&in](double e) { return GainAt(in, e, 0); };
 
   // In free space the forward cut is symmetric about the horizon, where the

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "model/ground.h"
+
 #include <cmath>
 #include <complex>
 #include <functional>
@@ -32,7 +34,7 @@ PatternInputs TwoElements(double dielectricConstant, double conductivity, double
   in.inputResistance = 40;
   in.conductivity = conductivity;
   in.dielectricConstant = dielectricConstant;
-  in.ground = patterns::ComputeGroundIndex(dielectricConstant, conductivity, in.frequencyMHz);
+  in.ground = model::ComputeGroundIndex(dielectricConstant, conductivity, in.frequencyMHz);
   return in;
 }
 
@@ -102,7 +104,7 @@ void ExpectFigures(const PatternInputs& in, const std::function<double(double, d
 
 TEST(PatternFigures, TwoElementsInFreeSpaceAgainstTheClosedForm) {
   const PatternInputs in = TwoElements(1, 0, 10);
-  ASSERT_TRUE(patterns::FreeSpaceGround(in.ground));
+  ASSERT_TRUE(model::FreeSpaceGround(in.ground));
   // The routine's gain agrees with the closed form.
   for (double e : {0.0, 30.0, 75.0})
     for (double a : {0.0, 40.0, 180.0}) EXPECT_NEAR(patterns::GainAt(in, e, a), DirectFreeSpaceGain(in, e, a), 1e-9);
@@ -112,7 +114,7 @@ TEST(PatternFigures, TwoElementsInFreeSpaceAgainstTheClosedForm) {
 
 TEST(PatternFigures, TwoElementsOverGroundAgainstADenseScan) {
   const PatternInputs in = TwoElements(13, 0.005, 0.7);
-  ASSERT_FALSE(patterns::FreeSpaceGround(in.ground));
+  ASSERT_FALSE(model::FreeSpaceGround(in.ground));
   const patterns::PatternFigures f = patterns::ComputePatternFigures(in);
   EXPECT_GT(f.takeoffDeg, 5);
   EXPECT_LT(f.takeoffDeg, 40);

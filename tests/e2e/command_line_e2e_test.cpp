@@ -121,7 +121,6 @@ TEST(ReportMode, JsonHoldsTheComputedImpedanceAndEveryKey) {
     ScopedVirtualPlatform v;
     arrayfile::ArraySpec spec;
     ASSERT_EQ(arrayfile::ReadArrayFile("YAGI12.DAT", spec), arrayfile::ReadOutcome::Ok);
-    flow::PrepareGround(spec);
     s = flow::AnalyseArray(spec);
   }
   EXPECT_EQ(JsonValue(r.out, "r_ohm"), cli::ShortestNumber(s.zin.re));
