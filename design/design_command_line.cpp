@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <cmath>
 #include <string>
+#include <type_traits>
 
 #include "design/design_program.h"
 #include "design/design_table.h"
@@ -110,7 +111,8 @@ DesignRun WriteArguments(const ParsedArgs& a) {
 
 template <typename Body>
 int Headless(Body&& body) {
-  return platform::RunHeadless([](void* c) { return (*static_cast<Body*>(c))(); }, &body);
+  using F = std::remove_reference_t<Body>;
+  return platform::RunHeadless([](void* c) { return (*static_cast<F*>(c))(); }, &body);
 }
 
 int UsageFailure(const std::string& message, const std::string& mode) {

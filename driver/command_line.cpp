@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "driver/array_file.h"
@@ -256,7 +257,8 @@ double DefaultTakeoff(const ArrayReport& r) {
 template <typename Body>
 int Headless(Body&& body) {
   platform::SetDataFolder(platform::InstalledDataFolder());
-  return platform::RunHeadless([](void* c) { return (*static_cast<Body*>(c))(); }, &body);
+  using F = std::remove_reference_t<Body>;
+  return platform::RunHeadless([](void* c) { return (*static_cast<F*>(c))(); }, &body);
 }
 
 // ------------------------------------------------------------ modes
