@@ -14,6 +14,11 @@ using model::Complex;
 // Refractive index of the ground and its inverses.
 GroundIndex ComputeGroundIndex(double dielectricConstant, double conductivity, double frequencyMHz);
 
+// True when the ground counts as free space for the patterns: the magnitude
+// of its refractive index lies within 1e-6 (a 32-bit constant) of 1, so the
+// ground reflects nothing.
+bool IsFreeSpace(const GroundIndex& ground);
+
 struct ReflectionResult {
   Complex rh, rv;
   double rhMag2 = 0, rhPhase = 0, rvMag2 = 0, rvPhase = 0;
