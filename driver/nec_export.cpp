@@ -79,10 +79,9 @@ std::string Comment(const char* name, const std::string& text) {
   return card + '\n';
 }
 
-std::string ElementRoles(int n, int feedSegment) {
-  const std::string feed = "fed at segment " + std::to_string(feedSegment);
-  if (n == 1) return "Element 1 driven (" + feed + ")";
-  std::string s = "Element 1 reflector, 2 driven (" + feed + ")";
+std::string ElementRoles(int n) {
+  if (n == 1) return " (driven)";
+  std::string s = ": 1 reflector, 2 driven";
   if (n == 3) s += ", 3 director";
   if (n > 3) s += ", 3 to " + std::to_string(n) + " directors";
   return s;
@@ -106,14 +105,15 @@ std::string NecDeck(const arrayfile::ArraySpec& spec, const std::string& arrayNa
   std::string deck;
   deck += Comment("CM", "Array " + arrayName);
   deck += Comment("CM", std::to_string(n) + (n == 1 ? " element at " : " elements at ") + Number(spec.frequencyMHz) +
-                            " MHz, " + ElementRoles(n, feedSegment));
+                            " MHz" + ElementRoles(n));
   if (freeSpace)
     deck += Comment("CM", "Free space (height " + Number(spec.height) + " m kept for the geometry)");
   else
     deck += Comment("CM", "Height " + Number(spec.height) + " m over ground EPSR " + Number(spec.dielectricConstant) +
                               ", S " + Number(spec.conductivity) + " S/m (" +
                               (options.sommerfeld ? "Sommerfeld" : "reflection coefficient") + ")");
-  deck += Comment("CE", "Elevation cut at azimuth " + Number(options.azimuthDeg) + ", azimuth cut at take-off " +
+  deck += Comment("CE", "Fed at element " + std::to_string(fed) + " segment " + std::to_string(feedSegment) +
+                            "; cuts at azimuth " + Number(options.azimuthDeg) + ", take-off " +
                             Number(options.takeoffDeg) + " deg");
 
   for (int m = 0; m < n; ++m) {
