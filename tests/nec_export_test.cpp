@@ -292,9 +292,10 @@ struct Comparison {
   double necGainDbi = -999;  // the largest gain of nec2c's elevation cut
 };
 
-Comparison Compare(const arrayfile::ArraySpec& spec, const std::string& name) {
+Comparison Compare(const arrayfile::ArraySpec& spec, const std::string& name, bool sommerfeld = false) {
   nec::NecOptions o;
   o.takeoffDeg = 10;
+  o.sommerfeld = sommerfeld;
   Comparison c{Analyse(spec), RunNec2c(nec::NecDeck(spec, name, o))};
   const NecRun& r = c.nec;
   if (!r.patterns.empty()) c.necGainDbi = MaxGain(r.patterns[0]);
@@ -353,8 +354,15 @@ TEST_F(Nec2cCrossCheck, StockDesignsAgreeInGain) {
       EXPECT_NEAR(c.model.maxGainDbi, c.necGainDbi, 1.5);
     }
   }
-  const Comparison c = Compare(ReadArray("YAGI12.DAT", ScopedWorkDir::Read("YAGI12.DAT")), "YAGI12.DAT");
-  EXPECT_NEAR(c.model.maxGainDbi, c.necGainDbi, 1.5) << "the delivered YAGI12.DAT";
+  // The delivered array, over ground, with either of NEC's grounds.
+  for (bool sommerfeld : {false, true}) {
+    SCOPED_TRACE(sommerfeld ? "YAGI12.DAT, Sommerfeld ground" : "YAGI12.DAT, reflection-coefficient ground");
+    const Comparison c = Compare(ReadArray("YAGI12.DAT", ScopedWorkDir::Read("YAGI12.DAT")), "YAGI12.DAT", sommerfeld);
+    EXPECT_NE(c.nec.output.find(sommerfeld ? "FINITE GROUND - SOMMERFELD SOLUTION"
+                                           : "FINITE GROUND - REFLECTION COEFFICIENT APPROXIMATION"),
+              std::string::npos);
+    EXPECT_NEAR(c.model.maxGainDbi, c.necGainDbi, 1.5);
+  }
 }
 
 // A lone dipole and the two-element example, where the moment methods of
