@@ -227,7 +227,7 @@ NecRun RunNec2c(const std::string& deck) {
       run.segmentsUsed = std::atoi(line.c_str() + p + 20);
     } else if (line.find("ANTENNA INPUT PARAMETERS") != std::string::npos) {
       for (int i = 0; i < 3; ++i) std::getline(in, line);  // the column headings
-      double v[6];
+      double v[6] = {};
       std::istringstream row(line);
       row >> run.feedTag >> run.feedSegment >> v[0] >> v[1] >> v[2] >> v[3] >> v[4] >> v[5];
       run.zin = {v[4], v[5]};
