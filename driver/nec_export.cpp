@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "driver/numeric.h"
-#include "patterns/far_field.h"
+#include "model/ground.h"
 #include "platform/fault.h"
 
 namespace nec {
@@ -100,7 +100,7 @@ std::string NecDeck(const arrayfile::ArraySpec& spec, const std::string& arrayNa
   const int fed = n > 1 ? 2 : 1;
   const int feedSegment = (options.segments + 1) / 2;
   const bool freeSpace =
-      patterns::IsFreeSpace(patterns::ComputeGroundIndex(spec.dielectricConstant, spec.conductivity, spec.frequencyMHz));
+      model::IsFreeSpace(model::ComputeGroundIndex(spec.dielectricConstant, spec.conductivity, spec.frequencyMHz));
 
   std::string deck;
   deck += Comment("CM", "Array " + arrayName);

@@ -17,7 +17,9 @@
 #include "driver/nec_export.h"
 #include "driver/numeric.h"
 #include "driver/program_flow.h"
+#include "driver/run_context.h"
 #include "model/assembly.h"
+#include "model/ground.h"
 #include "model/solution.h"
 #include "patterns/far_field.h"
 #include "platform/fault.h"
@@ -257,20 +259,20 @@ struct ModelRun {
   double maxGainDbi = -1e9;
 };
 
-ModelRun Analyse(arrayfile::ArraySpec spec) {
+ModelRun Analyse(const arrayfile::ArraySpec& spec) {
   using numeric::ext;
   using numeric::store;
-  flow::ComputeRunConstants();
-  spec.ground = patterns::ComputeGroundIndex(spec.dielectricConstant, spec.conductivity, spec.frequencyMHz);
+  run::ComputeRunConstants();
+  const model::GroundIndex ground = model::ComputeGroundIndex(spec.dielectricConstant, spec.conductivity, spec.frequencyMHz);
   const int n = spec.elementCount;
   model::ZMatrix z = model::NewZMatrix(n);
   std::vector<Complex> peakRatio(n);
   model::AssembleImpedanceMatrix(spec, z, peakRatio);
   const model::Solution s = model::SolveArray(z, peakRatio);
-  const patterns::PatternInputs in = flow::MakePatternInputs(spec, s);
+  const patterns::PatternInputs in = flow::MakePatternInputs(spec, ground, s);
   ModelRun run;
   run.zin = s.zin;
-  const auto& k = flow::Constants();
+  const auto& k = run::Constants();
   for (int zenith = 0; zenith <= 90; ++zenith)
     for (double phi : {k.halfPi, store(ext(k.halfPi) + 2 * ext(k.halfPi))})
       run.maxGainDbi = std::max(run.maxGainDbi, patterns::FarFieldGain(in, store(ext(k.radPerDeg) * zenith), phi));
