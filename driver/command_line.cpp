@@ -108,7 +108,7 @@ std::string ReportText(const ArrayReport& r, const std::string& name) {
   std::string t = "Array " + name + "\n";
   t += Line("Frequency", ShortestNumber(s.frequencyMHz) + " MHz");
   t += Line("Elements", std::to_string(s.elementCount));
-  t += Line("Ground", model::FreeSpaceGround(r.ground)
+  t += Line("Ground", model::IsFreeSpace(r.ground)
                           ? std::string("free space")
                           : "conductivity " + ShortestNumber(s.conductivity) + " mhos/m, dielectric constant " +
                                 ShortestNumber(s.dielectricConstant) + ", height " + ShortestNumber(s.height) + " m");
@@ -150,7 +150,7 @@ std::string ReportJson(const ArrayReport& r, const std::string& name) {
   j += "  \"conductivity_mhos_per_m\": " + JsonNumber(s.conductivity) + ",\n";
   j += "  \"dielectric_constant\": " + JsonNumber(s.dielectricConstant) + ",\n";
   j += "  \"height_m\": " + JsonNumber(s.height) + ",\n";
-  j += std::string("  \"free_space\": ") + (model::FreeSpaceGround(r.ground) ? "true" : "false") + ",\n";
+  j += std::string("  \"free_space\": ") + (model::IsFreeSpace(r.ground) ? "true" : "false") + ",\n";
   j += "  \"impedance\": {\"r_ohm\": " + JsonNumber(r.solution.zin.re) + ", \"x_ohm\": " +
        JsonNumber(r.solution.zin.im) + "},\n";
   j += "  \"z0_ohm\": " + JsonNumber(r.z0) + ",\n";

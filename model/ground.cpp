@@ -59,7 +59,7 @@ GroundIndex ComputeGroundIndex(double dielectricConstant, double conductivity, d
   return g;
 }
 
-bool FreeSpaceGround(const GroundIndex& ground) {
+bool IsFreeSpace(const GroundIndex& ground) {
   const ext nAbs = std::sqrt(static_cast<ext>(ground.n.re) * ground.n.re +
                              static_cast<ext>(ground.n.im) * ground.n.im);
   return std::fabs(1 - nAbs) < kFreeSpaceThreshold;
@@ -67,7 +67,7 @@ bool FreeSpaceGround(const GroundIndex& ground) {
 
 ReflectionResult ReflectionCoefficients(double theta, const GroundIndex& ground) {
   ReflectionResult r;
-  if (FreeSpaceGround(ground)) return r;  // free space: no reflection
+  if (IsFreeSpace(ground)) return r;  // free space: no reflection
 
   const double halfPi = run::Constants().halfPi;
   const double c = store(std::cos(static_cast<ext>(theta)));

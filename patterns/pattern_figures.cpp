@@ -86,7 +86,7 @@ double GainAt(const PatternInputs& in, double elevationDeg, double azimuthDeg) {
 
 PatternFigures ComputePatternFigures(const PatternInputs& in) {
   PatternFigures f;
-  const bool freeSpace = model::FreeSpaceGround(in.ground);
+  const bool freeSpace = model::IsFreeSpace(in.ground);
   auto forward = [&in](double e) { return GainAt(in, e, 0); };
 
   // In free space the forward cut is symmetric about the horizon, where the

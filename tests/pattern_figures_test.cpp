@@ -104,7 +104,7 @@ void ExpectFigures(const PatternInputs& in, const std::function<double(double, d
 
 TEST(PatternFigures, TwoElementsInFreeSpaceAgainstTheClosedForm) {
   const PatternInputs in = TwoElements(1, 0, 10);
-  ASSERT_TRUE(model::FreeSpaceGround(in.ground));
+  ASSERT_TRUE(model::IsFreeSpace(in.ground));
   // The routine's gain agrees with the closed form.
   for (double e : {0.0, 30.0, 75.0})
     for (double a : {0.0, 40.0, 180.0}) EXPECT_NEAR(patterns::GainAt(in, e, a), DirectFreeSpaceGain(in, e, a), 1e-9);
@@ -114,7 +114,7 @@ TEST(PatternFigures, TwoElementsInFreeSpaceAgainstTheClosedForm) {
 
 TEST(PatternFigures, TwoElementsOverGroundAgainstADenseScan) {
   const PatternInputs in = TwoElements(13, 0.005, 0.7);
-  ASSERT_FALSE(model::FreeSpaceGround(in.ground));
+  ASSERT_FALSE(model::IsFreeSpace(in.ground));
   const patterns::PatternFigures f = patterns::ComputePatternFigures(in);
   EXPECT_GT(f.takeoffDeg, 5);
   EXPECT_LT(f.takeoffDeg, 40);

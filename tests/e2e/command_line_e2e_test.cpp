@@ -212,11 +212,24 @@ TEST(SweepMode, PlotsFromCurveFilesOfTheXyPlot) {
   EXPECT_EQ(std::count(swr.begin(), swr.end(), '\n'), 6 + 9);
 }
 
-TEST(NecMode, WiredToTheDeckOfTheArray) {
+TEST(NecMode, OptionsReachTheDeckAndTheTakeoffDefaultsToThatOfTheReport) {
   e2e::WorkDir dir;
-  auto r = Arrmodel(dir, {"nec", "YAGI12.DAT", "--segments", "11", "--ground", "sommerfeld", "--azimuth", "10"});
-  EXPECT_EQ(r.status, 0) << r.err;
+  auto r = Arrmodel(dir, {"nec", "YAGI12.DAT", "--segments", "11", "--ground", "sommerfeld", "--azimuth", "20",
+                          "--takeoff", "10"});
+  ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
+  EXPECT_NE(r.out.find("\nGW 1 11 "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\nGN 2 "), std::string::npos);
+  EXPECT_NE(r.out.find("\nEX 0 2 6 0 1 0\n"), std::string::npos);
+  EXPECT_NE(r.out.find("\nRP 0 1 361 1000 80 0 0 1\n"), std::string::npos);
+  // By default the azimuth cut is at the take-off angle of the report (theta from the zenith).
+  auto j = Arrmodel(dir, {"report", "YAGI12.DAT", "--format", "json"});
+  const double takeoff = std::stod(JsonValue(j.out, "takeoff_deg"));
+  auto d = Arrmodel(dir, {"nec", "YAGI12.DAT"});
+  ASSERT_EQ(d.status, 0) << d.err;
+  EXPECT_NE(d.out.find("\nRP 0 1 361 1000 " + cli::ShortestNumber(90 - takeoff) + " 0 0 1\n"), std::string::npos)
+      << d.out;
+  EXPECT_NE(d.out.find("\nGN 0 "), std::string::npos);
 }
 
 TEST(CheckMode, EveryComparedQuantityAndAFailure) {
