@@ -485,14 +485,14 @@ int CheckMode(const ParsedArgs& a) {
   return Headless([] {
     const std::vector<model::SelfCheckRow> rows = model::SelfCheckTable(32);
     std::string o = "Check       Quantity        Computed                  Reference                 Difference  "
-                    "Tolerance        Result\n";
+                    "Tolerance               Result\n";
     bool all = true;
     for (const model::SelfCheckRow& r : rows) {
       char diff[32];
       std::snprintf(diff, sizeof diff, "%.3Le", r.difference);
       auto col = [](std::string s, std::size_t w) { return s.size() >= w ? s + " " : s + std::string(w - s.size(), ' '); };
       o += col(r.check, 12) + col(r.quantity, 16) + col(LongNumber(r.computed), 26) + col(LongNumber(r.reference), 26) +
-           col(diff, 12) + col(ShortestNumber(double(r.tolerance)), 17) + (r.passed ? "pass" : "FAIL") + "\n";
+           col(diff, 12) + col(ShortestNumber(double(r.tolerance)), 24) + (r.passed ? "pass" : "FAIL") + "\n";
       all = all && r.passed;
     }
     o += all ? "All self-checks pass.\n" : "A self-check fails.\n";
