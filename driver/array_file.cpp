@@ -234,7 +234,9 @@ std::string Value(double v) { return numtext::CompactNumber(v, 15); }
 
 }  // namespace
 
-ReadOutcome ReadArrayFile(const std::string& name, ArraySpec& spec) {
+namespace {
+
+ReadOutcome ReadArray(const std::string& name, const double* frequencyMHz, ArraySpec& spec) {
   // Existence test, by opening for reading only: whatever cannot be read
   // as a regular file is missing, and nothing is created.  An empty file is
   // missing too, and is removed so that no empty file of that name stays.
@@ -250,6 +252,7 @@ ReadOutcome ReadArrayFile(const std::string& name, ArraySpec& spec) {
   TextFile f = OpenTextFile(name);
   spec = ArraySpec{};
   spec.frequencyMHz = NextNumber(f);
+  if (frequencyMHz) spec.frequencyMHz = *frequencyMHz;
   spec.conductivity = NextNumber(f);
   spec.dielectricConstant = NextNumber(f);
   double h = NextNumber(f);
@@ -320,6 +323,14 @@ ReadOutcome ReadArrayFile(const std::string& name, ArraySpec& spec) {
     if (!(len / 100000000 <= d && d <= len / 4)) InputError("Error in Element Diameter Data ...");
   }
   return ReadOutcome::Ok;
+}
+
+}  // namespace
+
+ReadOutcome ReadArrayFile(const std::string& name, ArraySpec& spec) { return ReadArray(name, nullptr, spec); }
+
+ReadOutcome ReadArrayFileAt(const std::string& name, double frequencyMHz, ArraySpec& spec) {
+  return ReadArray(name, &frequencyMHz, spec);
 }
 
 }  // namespace arrayfile

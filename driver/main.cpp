@@ -1,4 +1,9 @@
+#include "driver/command_line.h"
 #include "driver/program_flow.h"
 #include "platform/terminal.h"
 
-int main() { return platform::RunProgram(flow::RunAnalysisSession); }
+// Without arguments the interactive program; with arguments a command-line mode.
+int main(int argc, char** argv) {
+  if (argc > 1) return cli::RunAnalysisCommand(argc, argv);
+  return platform::RunProgram(flow::RunAnalysisSession);
+}

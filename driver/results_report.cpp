@@ -39,6 +39,8 @@ std::string CurrentPlotSpec(int n) {
   return ".65,.7," + x + ",5,1,1,0,1,2,1,1,1,1,ON";
 }
 
+int ElementPages(int elementCount) { return (elementCount + kElementsPerPage - 1) / kElementsPerPage; }
+
 void WriteCurrentReport(const model::Solution& s, int n) {
   // The figures are computed and both files written whole before the first
   // page waits for its key: a run cut short at a page leaves complete files.
@@ -72,7 +74,7 @@ void WriteCurrentReport(const model::Solution& s, int n) {
   amplitude.Close();
   phase.Close();
 
-  const int pages = (n + 14) / 15;
+  const int pages = ElementPages(n);
   for (int p = 1; p <= pages; ++p) {
     platform::ClearScreen();
     platform::LocateCursor(3, 14);
@@ -87,8 +89,8 @@ void WriteCurrentReport(const model::Solution& s, int n) {
     platform::EndLine();
     platform::PrintText("               ---------     --------     -----------     -------");
     platform::EndLine();
-    for (int r = 1; r <= 15; ++r) {
-      const int e = (p - 1) * 15 + r;
+    for (int r = 1; r <= kElementsPerPage; ++r) {
+      const int e = (p - 1) * kElementsPerPage + r;
       if (e > n) break;
       const ElementFigures& f = figures[static_cast<std::size_t>(e - 1)];
       platform::AdvanceZone();

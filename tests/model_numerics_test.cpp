@@ -2,6 +2,7 @@
 // the edge cases of the two impedance routines.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "driver/numeric.h"
+#include "driver/run_context.h"
 #include "model/complex.h"
 #include "model/dipole.h"
 #include "model/gauss.h"
@@ -22,6 +24,8 @@ namespace {
 
 using model::Complex;
 using numeric::c32;
+using numeric::ext;
+using numeric::store;
 
 void ExpectExact(Complex got, Complex want, const char* what) {
   EXPECT_EQ(got.re, want.re) << what;
@@ -299,6 +303,38 @@ TEST_F(ImpedanceRoutines, DipolePeakCurrentsAndGuards) {
   // Every working array is back in the pool except the caller's samples.
   EXPECT_EQ(vp.vp.FreeBytes(), platform::kPoolBytes - 300 * sizeof(double));
   EXPECT_EQ(vp.vp.beeps, 0);
+}
+
+// The phase of a reflection coefficient follows the argument rule of
+// ComplexSqrt: atan(Im/Re) is stored, then pi (2 (pi/2)) is added and the
+// sum stored when Re < 0.
+TEST(Ground, ReflectionPhaseStoresTheArctangentBeforeTheShift) {
+  testing_support::ScopedFpTraps traps;  // as the programs run
+  run::ComputeRunConstants();
+  const double halfPi = run::Constants().halfPi;
+  auto phase = [halfPi](Complex r) {
+    if (r.re == 0) return r.im >= 0 ? halfPi : -halfPi;
+    const double atanPart = store(std::atan(static_cast<ext>(r.im) / r.re));
+    return r.re < 0 ? store(atanPart + 2 * static_cast<ext>(halfPi)) : atanPart;
+  };
+  int shifted = 0, oneRoundingDiffers = 0;
+  for (const auto& g : {model::ComputeGroundIndex(13, 0.005, 14.2), model::ComputeGroundIndex(4, c32(0.001f), 10),
+                        model::ComputeGroundIndex(81, 5, 7.1)}) {
+    for (int tenths = 0; tenths <= 900; tenths += 7) {
+      const double theta = store(static_cast<ext>(run::Constants().radPerDeg) * tenths / 10);
+      const auto r = model::ReflectionCoefficients(theta, g);
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(r.rhPhase), std::bit_cast<std::uint64_t>(phase(r.rh))) << tenths;
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(r.rvPhase), std::bit_cast<std::uint64_t>(phase(r.rv))) << tenths;
+      for (const Complex c : {r.rh, r.rv}) {
+        if (!(c.re < 0)) continue;
+        ++shifted;
+        const double once = store(std::atan(static_cast<ext>(c.im) / c.re) + 2 * static_cast<ext>(halfPi));
+        if (once != phase(c)) ++oneRoundingDiffers;
+      }
+    }
+  }
+  EXPECT_GT(shifted, 100);
+  EXPECT_GT(oneRoundingDiffers, 0);  // the cases tell the two roundings apart
 }
 
 }  // namespace
