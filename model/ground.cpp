@@ -59,11 +59,15 @@ GroundIndex ComputeGroundIndex(double dielectricConstant, double conductivity, d
   return g;
 }
 
-ReflectionResult ReflectionCoefficients(double theta, const GroundIndex& ground) {
-  ReflectionResult r;
+bool IsFreeSpace(const GroundIndex& ground) {
   const ext nAbs = std::sqrt(static_cast<ext>(ground.n.re) * ground.n.re +
                              static_cast<ext>(ground.n.im) * ground.n.im);
-  if (std::fabs(1 - nAbs) < kFreeSpaceThreshold) return r;  // free space: no reflection
+  return std::fabs(1 - nAbs) < kFreeSpaceThreshold;
+}
+
+ReflectionResult ReflectionCoefficients(double theta, const GroundIndex& ground) {
+  ReflectionResult r;
+  if (IsFreeSpace(ground)) return r;  // free space: no reflection
 
   const double halfPi = run::Constants().halfPi;
   const double c = store(std::cos(static_cast<ext>(theta)));

@@ -29,6 +29,11 @@ struct GroundIndex {
 // Refractive index n = sqrt(er - j 18000 sigma / f) (f in MHz), 1 / n and 1 / n^2.
 GroundIndex ComputeGroundIndex(double dielectricConstant, double conductivity, double frequencyMHz);
 
+// True when the ground counts as free space for the patterns: the magnitude
+// of its refractive index lies within 1e-6 (a 32-bit constant) of 1, so the
+// ground reflects nothing.
+bool IsFreeSpace(const GroundIndex& ground);
+
 struct ReflectionResult {
   Complex rh, rv;
   double rhMag2 = 0, rhPhase = 0, rvMag2 = 0, rvPhase = 0;
