@@ -72,9 +72,10 @@ ArrayReport Analyse(const std::string& name, const double* frequencyMHz, double 
 
 std::string Fixed(double v, int decimals) {
   if (!std::isfinite(v)) return v > 0 ? "inf" : "-";
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
-  return buf;
+  // std::to_chars: "." as the decimal point whatever the C locale says.
+  char buf[400];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
+  return std::string(buf, r.ptr);
 }
 
 std::string Padded(const std::string& s, std::size_t width) {
@@ -492,7 +493,7 @@ int CheckMode(const ParsedArgs& a) {
     bool all = true;
     for (const model::SelfCheckRow& r : rows) {
       char diff[32];
-      std::snprintf(diff, sizeof diff, "%.3Le", r.difference);
+      *std::to_chars(diff, diff + sizeof diff - 1, r.difference, std::chars_format::scientific, 3).ptr = '\0';
       auto col = [](std::string s, std::size_t w) { return s.size() >= w ? s + " " : s + std::string(w - s.size(), ' '); };
       o += col(r.check, 12) + col(r.quantity, 16) + col(LongNumber(r.computed), 26) + col(LongNumber(r.reference), 26) +
            col(diff, 12) + col(ShortestNumber(double(r.tolerance)), 24) + (r.passed ? "pass" : "FAIL") + "\n";
