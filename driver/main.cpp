@@ -1,4 +1,8 @@
 #include "driver/program_flow.h"
+#include "platform/picture_output.h"
 #include "platform/terminal.h"
 
-int main() { return platform::RunProgram(flow::RunAnalysisSession); }
+int main() {
+  platform::InstallPictureOutput();
+  return platform::RunProgram(flow::RunAnalysisSession);
+}

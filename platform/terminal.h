@@ -3,7 +3,8 @@
 // On a terminal: raw mode (termios; Ctrl-C still interrupts), the 80 x 25
 // screen drawn at the top left with ANSI sequences in the cells' colours,
 // the cursor hidden except while a line is typed, escape sequences decoded
-// into single keys (platform/keys.h), plots shown with libchafa.  No
+// into single keys (platform/keys.h), plots shown as pictures made by the
+// installed renderer (platform/picture.h).  No
 // alternate screen: at the end the screen stays, the cursor goes below it.
 //
 // With standard input not a terminal, keys are read from it byte by byte
@@ -19,20 +20,11 @@
 #include <termios.h>
 
 #include "platform/keys.h"
+#include "platform/picture.h"
 #include "platform/platform.h"
-
-typedef struct ChafaTermInfo ChafaTermInfo;
+#include "platform/runner.h"
 
 namespace platform {
-
-// Run a program's body on the real terminal: check the terminal size, set
-// up raw mode and the 80 x 25 screen, run body, and on every way out (normal
-// end, a fault, a signal, an arithmetic trap) restore the terminal.  A fault
-// is reported as one error line on standard error.  Returns the exit status:
-// 0, or the status of EndProgram; 1 for a fault; 2 when the terminal is too
-// small.  SIGINT, SIGTERM, SIGHUP (and SIGQUIT, SIGPIPE) exit with 128 + the
-// signal number; an arithmetic trap (SIGFPE) reports the fault and exits 1.
-int RunProgram(void (*body)());
 
 class TerminalPlatform : public Platform {
  public:
@@ -101,7 +93,7 @@ class TerminalPlatform : public Platform {
   bool kittyUsed_ = false;
   std::string plotName_;
   std::string lastProtocol_;
-  ChafaTermInfo* termInfo_ = nullptr;
+  TerminalAbilities abilities_;
 
   // Snapshots.
   std::string lastSnapshot_;

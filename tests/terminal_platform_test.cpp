@@ -26,6 +26,7 @@
 #include "platform/console.h"
 #include "platform/fault.h"
 #include "platform/graphics.h"
+#include "platform/picture_output.h"
 #include "platform/terminal.h"
 
 namespace {
@@ -383,6 +384,7 @@ TEST_P(TerminalPtyGraphics, PlotShownThenTextComesBackWhole) {
   const char* oldTerm = getenv("TERM");
   std::string saved = oldTerm ? oldTerm : "";
   setenv("TERM", GetParam().first, 1);
+  platform::InstallPictureOutput();
   {
     PtyPlatform p;
     p.tp->Locate(8, 29);

@@ -1,0 +1,47 @@
+// A plot on the terminal: the picture the installed renderer makes of the
+// surface, drawn over the whole terminal until the text screen comes back.
+#include "platform/terminal.h"
+
+#include <sys/ioctl.h>
+
+#include "platform/picture.h"
+#include "platform/tty_io.h"
+
+namespace platform {
+
+void TerminalPlatform::PresentGraphics(const std::string& pngName) {
+  plotName_ = pngName;
+  if (!outTty_ || !started_ || finished_) return;  // the snapshot at the key wait names the PNG
+  PictureRenderer render = CurrentPictureRenderer();
+  if (!render) return;
+
+  // The terminal in cells and, if it says, in pixels.
+  PictureRequest request;
+  request.surface = &Graphics();
+  request.pngName = pngName;
+  winsize ws{};
+  if (ioctl(out_, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
+    request.cols = ws.ws_col;
+    request.rows = ws.ws_row;
+    if (ws.ws_xpixel > 0 && ws.ws_ypixel > 0) {
+      request.cellW = ws.ws_xpixel / ws.ws_col;
+      request.cellH = ws.ws_ypixel / ws.ws_row;
+    }
+  }
+  request.abilities = abilities_;
+  Picture pic = render(request);
+
+  std::string out = "\x1b[0m\x1b[?25l\x1b[2J";
+  if (kittyUsed_) out += kKittyDeleteAll;
+  out += "\x1b[H";
+  out += pic.bytes;
+  out += "\x1b[0m";
+  lastProtocol_ = pic.protocol;
+  if (pic.protocol == "kitty") kittyUsed_ = true;
+  Write(out);
+  shownCursor_ = 0;
+  graphicsShown_ = true;
+  shownValid_ = false;  // the text screen comes back whole when the caller clears
+}
+
+}  // namespace platform
