@@ -56,8 +56,11 @@ int RunProgram(void (*body)()) {
   } catch (...) {
   }
   SetCurrent(nullptr);
+  // Output that did not arrive is a failed run, whatever the body thought.
+  const bool outputLost = tp.OutputFailed() || std::fflush(stdout) != 0;
+  if (outputLost && status == 0) status = 1;
+  if (outputLost && report.empty()) report = ProgramFault{Fault::FileWrite, "standard output"}.Message();
   if (!report.empty()) std::fprintf(stderr, "%s\n", report.c_str());
-  std::fflush(stdout);
   std::fflush(stderr);
   return status;
 }

@@ -31,19 +31,47 @@ void RestoreFromSignal() {
   if (g_restore.raw) tcsetattr(g_restore.inFd, TCSANOW, &g_restore.saved);
 }
 
+// Signals whose default action ends the process (some with a core dump):
+// each one restores the terminal and ends the program with 128 + its number.
+// SIGTRAP and SIGSYS are here too: a stray one must not leave a raw terminal.
+constexpr int kTerminating[] = {SIGINT,  SIGTERM, SIGHUP,    SIGQUIT, SIGPIPE, SIGUSR1,   SIGUSR2,
+                                SIGALRM, SIGXCPU, SIGXFSZ,   SIGPWR,  SIGVTALRM, SIGPROF, SIGSTKFLT,
+                                SIGIO,   SIGSYS,  SIGTRAP};
+
+struct NamedSignal {
+  int sig;
+  const char* name;
+};
+constexpr NamedSignal kSignalNames[] = {
+    {SIGINT, "SIGINT"},   {SIGTERM, "SIGTERM"},     {SIGHUP, "SIGHUP"},   {SIGQUIT, "SIGQUIT"},
+    {SIGPIPE, "SIGPIPE"}, {SIGUSR1, "SIGUSR1"},     {SIGUSR2, "SIGUSR2"}, {SIGALRM, "SIGALRM"},
+    {SIGXCPU, "SIGXCPU"}, {SIGXFSZ, "SIGXFSZ"},     {SIGPWR, "SIGPWR"},   {SIGVTALRM, "SIGVTALRM"},
+    {SIGPROF, "SIGPROF"}, {SIGSTKFLT, "SIGSTKFLT"}, {SIGIO, "SIGIO"},     {SIGSYS, "SIGSYS"},
+    {SIGTRAP, "SIGTRAP"}};
+
+// Every signal that ends the program: the list above and the real-time ones.
+template <typename F>
+void ForEachTerminating(F f) {
+  for (int s : kTerminating) f(s);
+  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) f(s);
+}
+
+// The names of the signals, written by the handler: filled before the
+// handlers are installed, as the handler may not format text.
+char g_names[NSIG][16];
+
+void FillNames() {
+  for (int s = 1; s < NSIG; ++s) std::snprintf(g_names[s], sizeof g_names[s], "signal %d", s);
+  for (const auto& n : kSignalNames) std::snprintf(g_names[n.sig], sizeof g_names[n.sig], "%s", n.name);
+  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s)
+    std::snprintf(g_names[s], sizeof g_names[s], "SIGRTMIN+%d", s - SIGRTMIN);
+}
+
 void OnTerminate(int sig) {
   RestoreFromSignal();
-  const char* name = "a signal";
-  switch (sig) {
-    case SIGINT: name = "SIGINT"; break;
-    case SIGTERM: name = "SIGTERM"; break;
-    case SIGHUP: name = "SIGHUP"; break;
-    case SIGQUIT: name = "SIGQUIT"; break;
-    case SIGPIPE: name = "SIGPIPE"; break;
-  }
-  if (sig != SIGPIPE) {
+  if (sig != SIGPIPE && sig > 0 && sig < NSIG) {
     WriteText(2, "Stopped by ");
-    WriteText(2, name);
+    WriteText(2, g_names[sig]);
     WriteText(2, "\n");
   }
   _exit(128 + sig);
@@ -90,21 +118,30 @@ constexpr bool kSanitized = false;
 constexpr bool kSanitized = false;
 #endif
 
+// While a handler puts the terminal back, no other signal may cut it short.
+sigset_t TerminatingSet() {
+  sigset_t set;
+  sigemptyset(&set);
+  ForEachTerminating([&](int s) { sigaddset(&set, s); });
+  return set;
+}
+
 void InstallHandlers() {
+  const sigset_t all = TerminatingSet();
   struct sigaction sa {};
-  sigemptyset(&sa.sa_mask);
+  sa.sa_mask = all;
   sa.sa_handler = OnTerminate;
-  for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) sigaction(s, &sa, nullptr);
+  ForEachTerminating([&](int s) { sigaction(s, &sa, nullptr); });
 
   struct sigaction fpe {};
-  sigemptyset(&fpe.sa_mask);
+  fpe.sa_mask = all;
   fpe.sa_sigaction = OnArithmetic;
   fpe.sa_flags = SA_SIGINFO;
   sigaction(SIGFPE, &fpe, nullptr);
 
   if (!kSanitized) {  // the sanitizers report these themselves
     struct sigaction crash {};
-    sigemptyset(&crash.sa_mask);
+    crash.sa_mask = all;
     crash.sa_handler = OnCrash;
     crash.sa_flags = SA_RESETHAND;
     for (int s : {SIGSEGV, SIGBUS, SIGILL, SIGABRT}) sigaction(s, &crash, nullptr);
@@ -125,9 +162,7 @@ void CopyLine(char* dst, std::size_t size, const std::string& text) {
 }  // namespace
 
 void BlockTerminatingSignals(sigset_t* old) {
-  sigset_t block;
-  sigemptyset(&block);
-  for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) sigaddset(&block, s);
+  const sigset_t block = TerminatingSet();
   sigprocmask(SIG_BLOCK, &block, old);
 }
 
@@ -143,6 +178,7 @@ void ArmSignalRestore(int inFd, int outFd, bool ttyOut, bool raw, const struct t
   CopyLine(g_restore.fpeOvf, sizeof g_restore.fpeOvf, ProgramFault{Fault::Overflow, {}}.Message());
   CopyLine(g_restore.fpeInv, sizeof g_restore.fpeInv, ProgramFault{Fault::InvalidOperation, {}}.Message());
   CopyLine(g_restore.fpeOther, sizeof g_restore.fpeOther, "Error: Arithmetic fault");
+  FillNames();
   InstallHandlers();
   g_restoreArmed = 1;
 }

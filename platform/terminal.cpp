@@ -7,6 +7,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "platform/fault.h"
 #include "platform/signals.h"
 #include "platform/tty_io.h"
 
@@ -15,6 +16,7 @@ namespace platform {
 TerminalPlatform::TerminalPlatform(int inFd, int outFd) : in_(inFd), out_(outFd) {}
 
 TerminalPlatform::~TerminalPlatform() {
+  finishing_ = true;
   if (started_ && !finished_) RestoreTerminal();
 }
 
@@ -58,16 +60,22 @@ bool TerminalPlatform::Start(std::string* error) {
 }
 
 void TerminalPlatform::RestoreTerminal() {
+  // A signal that comes meanwhile waits until the terminal is back, then
+  // ends the program as it would have.
+  sigset_t old;
+  BlockTerminatingSignals(&old);
   DisarmSignalRestore();  // the signal handlers have nothing left to do
   if (outTty_) Write(kRestoreSequence);
   if (rawSet_) {
     tcsetattr(in_, TCSANOW, &saved_);
     rawSet_ = false;
   }
+  RestoreSignalMask(old);
 }
 
 void TerminalPlatform::Finish() {
   if (!started_ || finished_) return;
+  finishing_ = true;  // from here on a failed write is only noted
   // The last repaint first (Refresh draws nothing once finished), so that
   // a message shown just before the end stays on the screen.
   if (outTty_) {
@@ -82,7 +90,14 @@ void TerminalPlatform::Finish() {
   RestoreTerminal();
 }
 
-void TerminalPlatform::Write(const std::string& bytes) { WriteAll(out_, bytes.data(), bytes.size()); }
+void TerminalPlatform::Write(const std::string& bytes) {
+  if (outputFailed_) return;
+  if (WriteAll(out_, bytes.data(), bytes.size())) return;
+  // A closed terminal or a full device: the screens are lost, so the run
+  // cannot go on as if they had been seen.
+  outputFailed_ = true;
+  if (!finishing_) RaiseFault(Fault::FileWrite, "standard output");
+}
 
 // ---------------------------------------------------------------- timer, speaker
 

@@ -55,6 +55,8 @@ class TerminalPlatform : public Platform {
   void NoteLineWait() override;
 
   bool InputIsTerminal() const { return inTty_; }
+  // A write to the screen failed (a closed terminal, a full device).
+  bool OutputFailed() const { return outputFailed_; }
   bool OutputIsTerminal() const { return outTty_; }
   // The way the last plot was shown: "symbols", "sixels", "kitty", "iterm2";
   // empty before the first plot or without a terminal.
@@ -75,6 +77,7 @@ class TerminalPlatform : public Platform {
   int in_, out_;
   bool inTty_ = false, outTty_ = false;
   bool started_ = false, rawSet_ = false, finished_ = false;
+  bool finishing_ = false, outputFailed_ = false;
   struct termios saved_{};
 
   KeyDecoder decoder_;
