@@ -36,7 +36,14 @@ struct Picture {
   std::string bytes;     // drawn from the top left corner, cursor hidden
   std::string protocol;  // "symbols", "sixels", "kitty" or "iterm2"
   int rowsUsed = 0;      // terminal rows the picture covers from the top
+  std::string erase;     // removes the picture where clearing the screen does not (kitty)
 };
+
+// The protocol for a picture: what the terminal answered, else what the
+// environment suggests (envKitty, envIterm2, envSixel: the terminal type's
+// known abilities).  Inside a multiplexer only the answers count.
+enum class PictureProtocol { Cells, Sixel, Kitty, Iterm2 };
+PictureProtocol ChooseProtocol(const TerminalAbilities& a, bool envKitty, bool envIterm2, bool envSixel);
 
 using PictureRenderer = Picture (*)(const PictureRequest&);
 

@@ -26,7 +26,7 @@ int RunProgram(void (*body)()) {
     return 2;
   }
   // The handlers restore the terminal from what Start saved.
-  ArmSignalRestore(STDIN_FILENO, STDOUT_FILENO, tp.OutputIsTerminal(), tp.rawSet_, tp.saved_);
+  ArmSignalRestore(STDIN_FILENO, STDOUT_FILENO, tp.OutputIsTerminal(), tp.rawSet_, tp.saved_, tp.raw_);
   RestoreSignalMask(old);
   SetCurrent(&tp);
 

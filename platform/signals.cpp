@@ -1,5 +1,6 @@
 #include "platform/signals.h"
 
+#include <errno.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -18,11 +19,13 @@ struct SignalRestore {
   int inFd = -1, outFd = -1;
   bool raw = false, ttyOut = false;
   struct termios saved {};
+  struct termios rawModes {};
   char fpeDiv[128] = "", fpeOvf[128] = "", fpeInv[128] = "", fpeOther[128] = "";
 };
 SignalRestore g_restore;
 volatile sig_atomic_t g_restoreArmed = 0;
 volatile sig_atomic_t g_resized = 0;
+volatile sig_atomic_t g_resumed = 0;
 
 void RestoreFromSignal() {
   if (!g_restoreArmed) return;
@@ -106,6 +109,36 @@ void OnCrash(int sig) {
 
 void OnResize(int) { g_resized = 1; }
 
+// Ctrl-Z: the terminal as it was, the program stopped (the shell prompt
+// comes back); after fg, raw mode again and a repaint at the next wait.
+void OnSuspend(int) {
+  const int savedErrno = errno;
+  const bool ours = g_restoreArmed != 0;
+  if (ours) {
+    if (g_restore.ttyOut) WriteAll(g_restore.outFd, kRestoreSequence, sizeof kRestoreSequence - 1);
+    if (g_restore.raw) tcsetattr(g_restore.inFd, TCSANOW, &g_restore.saved);
+  }
+  struct sigaction dfl {}, mine {};
+  sigemptyset(&dfl.sa_mask);
+  dfl.sa_handler = SIG_DFL;
+  sigaction(SIGTSTP, &dfl, &mine);
+  sigset_t tstp, old;
+  sigemptyset(&tstp);
+  sigaddset(&tstp, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &tstp, &old);
+  raise(SIGTSTP);  // stopped here until SIGCONT
+  sigprocmask(SIG_SETMASK, &old, nullptr);
+  sigaction(SIGTSTP, &mine, nullptr);
+  if (ours && g_restoreArmed) {
+    // In the background (bg), setting the modes stops the program again
+    // (SIGTTOU) until it is brought to the foreground.
+    if (g_restore.raw) tcsetattr(g_restore.inFd, TCSANOW, &g_restore.rawModes);
+    if (g_restore.ttyOut) WriteAll(g_restore.outFd, kResumeSequence, sizeof kResumeSequence - 1);
+    g_resumed = 1;
+  }
+  errno = savedErrno;
+}
+
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr bool kSanitized = true;
 #elif defined(__has_feature)
@@ -147,6 +180,12 @@ void InstallHandlers() {
     for (int s : {SIGSEGV, SIGBUS, SIGILL, SIGABRT}) sigaction(s, &crash, nullptr);
   }
 
+  struct sigaction tstp {};
+  tstp.sa_mask = all;
+  tstp.sa_handler = OnSuspend;
+  tstp.sa_flags = SA_RESTART;
+  sigaction(SIGTSTP, &tstp, nullptr);
+
   struct sigaction winch {};
   sigemptyset(&winch.sa_mask);
   winch.sa_handler = OnResize;
@@ -168,7 +207,9 @@ void BlockTerminatingSignals(sigset_t* old) {
 
 void RestoreSignalMask(const sigset_t& old) { sigprocmask(SIG_SETMASK, &old, nullptr); }
 
-void ArmSignalRestore(int inFd, int outFd, bool ttyOut, bool raw, const struct termios& saved) {
+void ArmSignalRestore(int inFd, int outFd, bool ttyOut, bool raw, const struct termios& saved,
+                      const struct termios& rawModes) {
+  g_restore.rawModes = rawModes;
   g_restore.inFd = inFd;
   g_restore.outFd = outFd;
   g_restore.ttyOut = ttyOut;
@@ -184,6 +225,12 @@ void ArmSignalRestore(int inFd, int outFd, bool ttyOut, bool raw, const struct t
 }
 
 void DisarmSignalRestore() { g_restoreArmed = 0; }
+
+bool TakeResume() {
+  if (!g_resumed) return false;
+  g_resumed = 0;
+  return true;
+}
 
 bool TakeResize() {
   if (!g_resized) return false;

@@ -3,11 +3,16 @@
 #include "platform/terminal.h"
 
 #include <errno.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <cstring>
+
 #include "platform/fault.h"
+#include "platform/terminal_query.h"
 #include "platform/signals.h"
 #include "platform/tty_io.h"
 
@@ -16,13 +21,28 @@ namespace platform {
 TerminalPlatform::TerminalPlatform(int inFd, int outFd) : in_(inFd), out_(outFd) {}
 
 TerminalPlatform::~TerminalPlatform() {
-  finishing_ = true;
+  writeFaults_ = false;
   if (started_ && !finished_) RestoreTerminal();
+}
+
+// A terminal type that cannot place the cursor: TERM unset or empty, or
+// "dumb" (an editor's shell buffer, a plain serial line).
+bool NoCursorAddressing() {
+  const char* term = std::getenv("TERM");
+  return !term || !*term || std::strcmp(term, "dumb") == 0;
 }
 
 bool TerminalPlatform::Start(std::string* error) {
   inTty_ = isatty(in_) == 1;
   outTty_ = isatty(out_) == 1;
+  if (outTty_ && NoCursorAddressing()) {
+    if (error) {
+      const char* term = std::getenv("TERM");
+      *error = std::string("This program needs a terminal with cursor addressing; TERM is ") +
+               (term && *term ? std::string("\"") + term + "\"." : std::string("not set."));
+    }
+    return false;
+  }
   if (outTty_) {
     winsize ws{};
     // A size of 0 x 0 means the terminal does not know its size: go on.
@@ -46,17 +66,56 @@ bool TerminalPlatform::Start(std::string* error) {
       raw.c_cflag |= CS8;
       raw.c_cc[VMIN] = 1;
       raw.c_cc[VTIME] = 0;
-      raw.c_cc[VSUSP] = _POSIX_VDISABLE;  // Ctrl-Z is a key, not a stop with a raw terminal
-      if (tcsetattr(in_, TCSANOW, &raw) == 0) rawSet_ = true;
+      // Ctrl-Z (VSUSP) stays too: it suspends the program (platform/signals).
+      if (tcsetattr(in_, TCSANOW, &raw) == 0) {
+        rawSet_ = true;
+        raw_ = raw;
+      }
     } else {
       inTty_ = false;
     }
   }
   started_ = true;
+  // The queries go first: a terminal that shows what it does not understand
+  // has it cleared by the start sequence.
+  if (inTty_ && outTty_ && CurrentPictureRenderer()) AskTerminal();
   if (outTty_) Write(kStartSequence);
   shownValid_ = false;
   shownCursor_ = 0;
+  writeFaults_ = true;
   return true;
+}
+
+void TerminalPlatform::AskTerminal() {
+  abilities_.multiplexer = DetectMultiplexer(std::getenv("TERM"), std::getenv("TMUX"), std::getenv("STY"));
+  abilities_.asked = true;
+  replies_ = std::make_unique<ReplyScanner>();
+  Write(QuerySequence(abilities_.multiplexer));
+  // Wait for the device attributes, the last reply; keys typed meanwhile
+  // are kept for the program.
+  const long long deadline = NowMs() + kQueryTimeoutMs;
+  std::string keys;
+  for (;;) {
+    const long long left = deadline - NowMs();
+    if (replies_->AttributesSeen() || left <= 0) break;
+    pollfd p{in_, POLLIN, 0};
+    int r = ::poll(&p, 1, static_cast<int>(left));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) break;
+    char buf[512];
+    ssize_t n = ::read(in_, buf, sizeof buf);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n <= 0) break;
+    keys += replies_->Scan(std::string_view(buf, static_cast<std::size_t>(n)), true);
+  }
+  keys += replies_->Scan({}, false);
+  abilities_.answered = replies_->AttributesSeen();
+  abilities_.sixel = replies_->Sixel();
+  abilities_.kitty = replies_->Kitty();
+  if (!keys.empty()) {
+    decoder_.Feed(keys);
+    escDeadlineMs_ = NowMs() + kEscapeTimeoutMs;
+  }
 }
 
 void TerminalPlatform::RestoreTerminal() {
@@ -75,7 +134,7 @@ void TerminalPlatform::RestoreTerminal() {
 
 void TerminalPlatform::Finish() {
   if (!started_ || finished_) return;
-  finishing_ = true;  // from here on a failed write is only noted
+  writeFaults_ = false;  // from here on a failed write is only noted
   // The last repaint first (Refresh draws nothing once finished), so that
   // a message shown just before the end stays on the screen.
   if (outTty_) {
@@ -96,7 +155,7 @@ void TerminalPlatform::Write(const std::string& bytes) {
   // A closed terminal or a full device: the screens are lost, so the run
   // cannot go on as if they had been seen.
   outputFailed_ = true;
-  if (!finishing_) RaiseFault(Fault::FileWrite, "standard output");
+  if (writeFaults_) RaiseFault(Fault::FileWrite, "standard output");
 }
 
 // ---------------------------------------------------------------- timer, speaker
@@ -116,6 +175,7 @@ void TerminalPlatform::WaitTicks(long ticks) {
     until.tv_nsec -= 1000000000L;
   }
   while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+    if (outTty_) Refresh();  // e.g. back from a suspension during the pause
   }
 }
 

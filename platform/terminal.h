@@ -16,6 +16,7 @@
 #pragma once
 
 #include <deque>
+#include <memory>
 #include <string>
 #include <termios.h>
 
@@ -25,6 +26,8 @@
 #include "platform/runner.h"
 
 namespace platform {
+
+class ReplyScanner;  // platform/terminal_query.h
 
 class TerminalPlatform : public Platform {
  public:
@@ -65,6 +68,8 @@ class TerminalPlatform : public Platform {
   // Escape timeout: a lone Esc is told from the start of a sequence by no
   // further byte within this time.
   static constexpr int kEscapeTimeoutMs = 60;
+  // The longest wait for the terminal's answers at start-up.
+  static constexpr int kQueryTimeoutMs = 100;
 
  private:
   friend int RunProgram(void (*body)());
@@ -73,14 +78,18 @@ class TerminalPlatform : public Platform {
   void Snapshot(bool force);
   void Write(const std::string& bytes);
   void RestoreTerminal();
+  void AskTerminal();
 
   int in_, out_;
   bool inTty_ = false, outTty_ = false;
   bool started_ = false, rawSet_ = false, finished_ = false;
-  bool finishing_ = false, outputFailed_ = false;
+  bool writeFaults_ = false;  // a failed write is a fault (between Start and Finish)
+  bool outputFailed_ = false;
+  struct termios raw_{};      // the raw modes, set again after a suspension
   struct termios saved_{};
 
   KeyDecoder decoder_;
+  std::unique_ptr<ReplyScanner> replies_;  // after the queries: their replies are no keys
   std::deque<int> keys_;  // decoded keys not yet read
   bool eof_ = false;
   long long escDeadlineMs_ = 0;
@@ -93,7 +102,8 @@ class TerminalPlatform : public Platform {
 
   // Plots.
   bool graphicsShown_ = false;
-  bool kittyUsed_ = false;
+  std::string pictureBytes_;  // the plot as last drawn, for a repaint after a suspension
+  std::string pictureErase_;  // what removes a picture that clearing the screen leaves
   std::string plotName_;
   std::string lastProtocol_;
   TerminalAbilities abilities_;

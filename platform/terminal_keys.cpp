@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/fault.h"
+#include "platform/terminal_query.h"
 #include "platform/tty_io.h"
 
 namespace platform {
@@ -67,7 +68,11 @@ bool TerminalPlatform::FillQueue(bool block) {
       continue;
     }
     bool wasPending = decoder_.Pending();
-    decoder_.Feed(std::string_view(buf, static_cast<std::size_t>(n)));
+    const std::string_view got(buf, static_cast<std::size_t>(n));
+    if (replies_)
+      decoder_.Feed(replies_->Scan(got, false));  // a late answer to the start-up queries is no key
+    else
+      decoder_.Feed(got);
     if (!wasPending) escDeadlineMs_ = NowMs() + kEscapeTimeoutMs;
   }
 }

@@ -1,11 +1,11 @@
 // A plot on the terminal: the picture the installed renderer makes of the
-// surface, drawn over the whole terminal until the text screen comes back.
+// surface, drawn from the top left corner, and under it the row that names
+// the PNG file holding the full plot, until the text screen comes back.
 #include "platform/terminal.h"
 
 #include <sys/ioctl.h>
 
 #include "platform/picture.h"
-#include "platform/tty_io.h"
 
 namespace platform {
 
@@ -31,13 +31,14 @@ void TerminalPlatform::PresentGraphics(const std::string& pngName) {
   request.abilities = abilities_;
   Picture pic = render(request);
 
-  std::string out = "\x1b[0m\x1b[?25l\x1b[2J";
-  if (kittyUsed_) out += kKittyDeleteAll;
-  out += "\x1b[H";
-  out += pic.bytes;
-  out += "\x1b[0m";
+  // The row under the picture (the last row at most) names the file.
+  const int nameRow = pic.rowsUsed + 1 < request.rows ? pic.rowsUsed + 1 : request.rows;
+  const std::string body = pic.bytes + "\x1b[0m\x1b[" + std::to_string(nameRow) + ";1H\x1b[K" + pngName + " saved";
+  const std::string clear = "\x1b[0m\x1b[?25l\x1b[2J";
+  const std::string out = clear + pictureErase_ + "\x1b[H" + body;
+  pictureBytes_ = clear + pic.erase + "\x1b[H" + body;
+  pictureErase_ = pic.erase;
   lastProtocol_ = pic.protocol;
-  if (pic.protocol == "kitty") kittyUsed_ = true;
   Write(out);
   shownCursor_ = 0;
   graphicsShown_ = true;

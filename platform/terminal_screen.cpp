@@ -47,15 +47,24 @@ char Printable(char c) {
 void TerminalPlatform::Refresh() {
   if (!outTty_ || !started_ || finished_) return;
   if (TakeResize()) shownValid_ = false;  // the terminal may have reflowed: draw it all again
+  const bool resumed = TakeResume();      // back from a suspension: the shell has drawn over it all
+  if (resumed) {
+    shownValid_ = false;
+    shownCursor_ = -1;
+  }
   if (graphicsShown_) {
-    if (InGraphics()) return;  // the plot stays until the caller clears the screen
+    if (InGraphics()) {  // the plot stays until the caller clears the screen
+      if (resumed) Write(pictureBytes_);
+      return;
+    }
     graphicsShown_ = false;
     shownValid_ = false;
   }
   std::string out;
   if (!shownValid_) {
     out += "\x1b[0m\x1b[2J";
-    if (kittyUsed_) out += kKittyDeleteAll;
+    out += pictureErase_;
+    pictureErase_.clear();
   }
   int termRow = -1, termCol = -1;  // where the terminal's cursor is, -1 unknown
   int curFg = -1, curBg = -1;
