@@ -295,7 +295,11 @@ Picture RenderPicture(const PictureRequest& request) {
     }
     case PictureProtocol::Sixel: {
       const Area a = FourByThree(request);
-      pic.bytes = ChafaPicture(s, a, CHAFA_PIXEL_MODE_SIXELS, termInfo);
+      // The terminal said it draws sixels, whatever its type's entry knows:
+      // the standard sequences.
+      ChafaTermInfo* standard = chafa_term_db_get_fallback_info(chafa_term_db_get_default());
+      pic.bytes = ChafaPicture(s, a, CHAFA_PIXEL_MODE_SIXELS, standard);
+      chafa_term_info_unref(standard);
       pic.protocol = "sixels";
       pic.rowsUsed = a.rows;
       break;
