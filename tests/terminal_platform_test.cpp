@@ -34,6 +34,7 @@
 #include "platform/png_image.h"
 #include "platform/terminal.h"
 #include "platform/terminal_query.h"
+#include "tests/kitty_image.h"
 
 namespace {
 
@@ -485,44 +486,8 @@ class ScopedEnv {
   std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
-std::string Unbase64(std::string_view in) {
-  auto value = [](char c) -> int {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == '+') return 62;
-    if (c == '/') return 63;
-    return -1;
-  };
-  std::string out;
-  unsigned acc = 0;
-  int bits = 0;
-  for (char c : in) {
-    int v = value(c);
-    if (v < 0) continue;  // padding
-    acc = (acc << 6) | static_cast<unsigned>(v);
-    bits += 6;
-    if (bits >= 8) {
-      bits -= 8;
-      out += static_cast<char>((acc >> bits) & 0xFF);
-    }
-  }
-  return out;
-}
-
-// The image bytes a kitty transmission carries: the payloads of its
-// chunks (ESC _ G keys ; payload ESC \), in order.
-std::string KittyImage(const std::string& out) {
-  std::string data;
-  for (std::size_t at = out.find("\x1b_Ga=T"); at != std::string::npos; at = out.find("\x1b_G", at)) {
-    std::size_t semi = out.find(';', at);
-    std::size_t end = out.find("\x1b\\", semi);
-    if (semi == std::string::npos || end == std::string::npos) break;
-    data += out.substr(semi + 1, end - semi - 1);
-    at = end;
-  }
-  return Unbase64(data);
-}
+using test_kitty::KittyImage;
+using test_kitty::Unbase64;
 
 // A plot saved as a PNG file in a fresh place, then shown.
 struct ShownPlot {
