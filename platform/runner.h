@@ -9,9 +9,12 @@ namespace platform {
 // up raw mode and the 80 x 25 screen, run body, and on every way out (normal
 // end, a fault, a signal, an arithmetic trap) restore the terminal.  A fault
 // is reported as one error line on standard error.  Returns the exit status:
-// 0, or the status of EndProgram; 1 for a fault; 2 when the terminal is too
-// small.  SIGINT, SIGTERM, SIGHUP (and SIGQUIT, SIGPIPE) exit with 128 + the
-// signal number; an arithmetic trap (SIGFPE) reports the fault and exits 1.
+// 0, or the status of EndProgram; 1 for a fault or for screen output that
+// could not be written; 2 when the terminal is too small or cannot place
+// the cursor.  Every signal that would end the process (SIGINT, SIGTERM,
+// SIGHUP, SIGQUIT, SIGPIPE, SIGUSR1 ...) exits with 128 + the signal number;
+// an arithmetic trap (SIGFPE) reports the fault and exits 1; Ctrl-Z
+// suspends the program with the terminal restored.
 int RunProgram(void (*body)());
 
 }  // namespace platform

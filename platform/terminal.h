@@ -1,11 +1,12 @@
 // The real platform: a POSIX terminal (or pipes, for scripted runs).
 //
-// On a terminal: raw mode (termios; Ctrl-C still interrupts), the 80 x 25
-// screen drawn at the top left with ANSI sequences in the cells' colours,
-// the cursor hidden except while a line is typed, escape sequences decoded
-// into single keys (platform/keys.h), plots shown as pictures made by the
-// installed renderer (platform/picture.h).  No
-// alternate screen: at the end the screen stays, the cursor goes below it.
+// On a terminal: raw mode (termios; Ctrl-C still interrupts and Ctrl-Z
+// suspends), the 80 x 25 screen drawn at the top left with ANSI sequences in
+// the cells' colours, the cursor hidden except while a line is typed, escape
+// sequences decoded into single keys (platform/keys.h), plots shown as
+// pictures made by the installed renderer (platform/picture.h) with the row
+// under them naming the PNG file.  No alternate screen: at the end the
+// screen stays, the cursor goes below it.
 //
 // With standard input not a terminal, keys are read from it byte by byte
 // (LF or CR LF is Enter); its end where a key is due is an EndOfInput fault.
@@ -38,9 +39,11 @@ class TerminalPlatform : public Platform {
   TerminalPlatform(const TerminalPlatform&) = delete;
   TerminalPlatform& operator=(const TerminalPlatform&) = delete;
 
-  // Check the terminal size, enter raw mode, hide the cursor and clear the
-  // terminal.  False, with the message in *error, when the program cannot
-  // start (a terminal smaller than 80 x 25).
+  // Check the terminal, enter raw mode, ask the terminal what pictures it
+  // shows (only when a picture renderer is installed), hide the cursor and
+  // clear the terminal.  False, with the message in *error, when the
+  // program cannot start (a terminal smaller than 80 x 25, or TERM unset or
+  // "dumb" with the output on a terminal).
   bool Start(std::string* error);
   // The end of the program: the last repaint (or the last snapshot), then
   // the terminal restored: cooked mode, colours reset, cursor shown and
