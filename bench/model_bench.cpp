@@ -85,7 +85,6 @@ arrayfile::ArraySpec Spec(double f, const std::vector<double>& y, const std::vec
   s.wavenumber = store(8 * std::atan(1.0L) / s.wavelength);
   s.height = s.wavelength;
   s.electricalHeight = store(ext(s.height) * s.wavenumber);
-  s.ground = patterns::ComputeGroundIndex(s.dielectricConstant, s.conductivity, s.frequencyMHz);
   return s;
 }
 
@@ -145,7 +144,8 @@ void WholeAnalysis(benchmark::State& state, const arrayfile::ArraySpec& spec) {
   fs::current_path(scratch);
   for (auto _ : state) {
     const model::Solution s = AssembleAndSolveOnce(spec);
-    const patterns::PatternInputs in = flow::MakePatternInputs(spec, s);
+    const patterns::PatternInputs in = flow::MakePatternInputs(
+        spec, model::ComputeGroundIndex(spec.dielectricConstant, spec.conductivity, spec.frequencyMHz), s);
     benchmark::DoNotOptimize(patterns::ElevationPatternRun(in, 0));
     benchmark::DoNotOptimize(patterns::ElevationPatternRun(in, 30));
     patterns::AzimuthPatternRun(in, 10);

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "driver/numeric.h"
-#include "driver/program_flow.h"
+#include "driver/run_context.h"
 #include "model/gauss.h"
 #include "model/solver.h"
 
@@ -20,8 +20,8 @@ using numeric::ext;
 using numeric::store;
 
 double ModeCurrent(int m, double x, double length) {
-  const double pi = flow::Constants().pi;
-  return store(sinl((ext(length) / 2 - fabsl(x)) * ((ext(pi) * m) / length)));
+  const double pi = run::Constants().pi;
+  return store(std::sin((ext(length) / 2 - std::fabs(ext(x))) * ((ext(pi) * m) / length)));
 }
 
 namespace {
@@ -32,7 +32,7 @@ struct Kernel {
   double z, radius, length;
   double pi, twoPi;
   double Distance(double x) const {
-    return store(sqrtl(ext(radius) * radius + (ext(z) - x) * (ext(z) - x)));
+    return store(std::sqrt(ext(radius) * radius + (ext(z) - x) * (ext(z) - x)));
   }
   double Amplitude(double x, double r) const {
     return store(((ext(ModeCurrent(m, x, length)) / 4) / pi) / r);
@@ -40,12 +40,12 @@ struct Kernel {
   double Re(double x) const {
     const double r = Distance(x);
     const double t = Amplitude(x, r);
-    return store(ext(t) * cosl(ext(r) * twoPi));
+    return store(ext(t) * std::cos(ext(r) * twoPi));
   }
   double Im(double x) const {
     const double r = Distance(x);
     const double t = Amplitude(x, r);
-    return store((-sinl(ext(r) * twoPi)) * t);
+    return store((-std::sin(ext(r) * twoPi)) * t);
   }
 };
 
@@ -58,18 +58,18 @@ std::unique_ptr<platform::PoolArray<T>> Allocate(int count) {
 }  // namespace
 
 DipoleResult DIPOLE(int modeCount, double radius, double length, DipoleSamples& samples) {
-  const flow::RunConstants& rc = flow::Constants();
+  const run::RunConstants& rc = run::Constants();
   if (radius <= 0) radius = c32(1e-20f);
   if (length <= 0) length = c32(0.1f);
-  flow::ShowFreeMemory();
+  run::ShowFreeMemory();
 
   const int n = modeCount;
   const int size = n + 1;  // the n mode amplitudes and the homogeneous term
   auto table = std::make_unique<GaussTable>(32);
-  flow::ShowFreeMemory();
+  run::ShowFreeMemory();
   auto aRe = Allocate<double>(size * size), aIm = Allocate<double>(size * size);
   auto bRe = Allocate<double>(size), bIm = Allocate<double>(size);
-  flow::ShowFreeMemory();
+  run::ShowFreeMemory();
 
   // Row i: Hallen's equation at z_i, i = 0 at the centre, i = n at the tip.
   const double lo = store(-ext(length) / 2);
@@ -78,9 +78,9 @@ DipoleResult DIPOLE(int modeCount, double radius, double length, DipoleSamples& 
   for (int i = 0; i < size; ++i) {
     const double z = store(((ext(i) * length) / n) / 2);
     (*aRe)[i * size + n] = 0;
-    (*aIm)[i * size + n] = store(cosl(ext(z) * rc.twoPi) / rc.freeSpaceImpedance);
+    (*aIm)[i * size + n] = store(std::cos(ext(z) * rc.twoPi) / rc.freeSpaceImpedance);
     (*bRe)[i] = 0;
-    (*bIm)[i] = store(((-sinl(fabsl(z) * rc.twoPi)) / 240) / rc.pi);
+    (*bIm)[i] = store(((-std::sin(std::fabs(ext(z)) * rc.twoPi)) / 240) / rc.pi);
     // The near part [p, q] around the matching point is integrated apart.
     double p = store(ext(z) - delta);
     if (p < lo) p = lo;
@@ -101,23 +101,23 @@ DipoleResult DIPOLE(int modeCount, double radius, double length, DipoleSamples& 
     }
   }
   table.reset();
-  flow::ShowFreeMemory();
+  run::ShowFreeMemory();
 
   auto piv = Allocate<std::int16_t>(size);
-  flow::ShowFreeMemory();
+  run::ShowFreeMemory();
   std::int16_t status = kFactored;
   FACTOR(aRe->data(), aIm->data(), piv->data(), size, status);
   if (status != kFactored) ShowFactorError();
 
   auto cRe = Allocate<double>(size), cIm = Allocate<double>(size);
-  flow::ShowFreeMemory();
+  run::ShowFreeMemory();
   SolveWithFactors(aRe->data(), aIm->data(), bRe->data(), bIm->data(), cRe->data(), cIm->data(), piv->data(), size);
   aRe.reset();
   aIm.reset();
   bRe.reset();
   bIm.reset();
   piv.reset();
-  flow::ShowFreeMemory();
+  run::ShowFreeMemory();
 
   // Current samples from the centre to the tip; the peak is the last sample
   // of the largest magnitude.
@@ -134,7 +134,7 @@ DipoleResult DIPOLE(int modeCount, double radius, double length, DipoleSamples& 
     samples.position[j] = zj;
     samples.currentRe[j] = iRe;
     samples.currentIm[j] = iIm;
-    const double mag = store(sqrtl(ext(iRe) * iRe + ext(iIm) * iIm));
+    const double mag = store(std::sqrt(ext(iRe) * iRe + ext(iIm) * iIm));
     if (mag >= best) {
       result.peakCurrent = {iRe, iIm};
       best = mag;
@@ -143,7 +143,7 @@ DipoleResult DIPOLE(int modeCount, double radius, double length, DipoleSamples& 
   result.feedCurrent = {samples.currentRe[0], samples.currentIm[0]};
   cRe.reset();
   cIm.reset();
-  flow::ShowFreeMemory();
+  run::ShowFreeMemory();
 
   result.inputImpedance = ComplexDivide({1, 0}, result.feedCurrent);
   const Complex y = ComplexDivide({1, 0}, result.inputImpedance);

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/data_files.h"
 #include "platform/fault.h"
 
 namespace platform {
@@ -24,8 +25,9 @@ bool ExistsButNotRegular(const std::string& name) {
   return !std::filesystem::is_regular_file(st) && !std::filesystem::is_directory(st);
 }
 
-std::optional<std::string> ReadCapped(const std::string& name, bool& tooLarge) {
+std::optional<std::string> ReadCapped(const std::string& requested, bool& tooLarge) {
   tooLarge = false;
+  const std::string name = ResolveDataFile(requested);
   if (ExistsButNotRegular(name)) return std::nullopt;
   std::FILE* f = std::fopen(name.c_str(), "rb");
   if (!f) return std::nullopt;

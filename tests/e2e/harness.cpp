@@ -480,6 +480,12 @@ bool SameModes(const struct termios& a, const struct termios& b) {
 
 PipedRun RunPiped(const std::string& binary, const std::filesystem::path& workDir, const std::string& input,
                   int timeoutMs, const std::vector<std::string>& extraEnv) {
+  return RunPiped(binary, {}, workDir, input, timeoutMs, extraEnv);
+}
+
+PipedRun RunPiped(const std::string& binary, const std::vector<std::string>& args,
+                  const std::filesystem::path& workDir, const std::string& input, int timeoutMs,
+                  const std::vector<std::string>& extraEnv) {
   signal(SIGPIPE, SIG_IGN);  // the program may end before it has read all its input
   PipedRun result;
   int in[2], out[2], err[2];
@@ -488,6 +494,10 @@ PipedRun RunPiped(const std::string& binary, const std::filesystem::path& workDi
   std::vector<char*> envp = CStrings(env);
   std::string bin = binary;
   std::string dir = workDir.string();
+  std::vector<std::string> argStore = args;
+  std::vector<char*> argvList{bin.data()};
+  for (std::string& a : argStore) argvList.push_back(a.data());
+  argvList.push_back(nullptr);
   pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork");
   if (pid == 0) {
@@ -501,8 +511,7 @@ PipedRun RunPiped(const std::string& binary, const std::filesystem::path& workDi
     dup2(ferr, 2);
     if (chdir(dir.c_str()) != 0) _exit(126);
     for (int s = 1; s < NSIG; ++s) signal(s, SIG_DFL);
-    char* argv[] = {bin.data(), nullptr};
-    execve(bin.c_str(), argv, envp.data());
+    execve(bin.c_str(), argvList.data(), envp.data());
     _exit(127);
   }
   close(in[0]);

@@ -163,5 +163,9 @@ struct PipedRun {
 };
 PipedRun RunPiped(const std::string& binary, const std::filesystem::path& workDir, const std::string& input,
                   int timeoutMs = 30000, const std::vector<std::string>& extraEnv = {});
+// The same with command-line arguments.
+PipedRun RunPiped(const std::string& binary, const std::vector<std::string>& args,
+                  const std::filesystem::path& workDir, const std::string& input = {}, int timeoutMs = 30000,
+                  const std::vector<std::string>& extraEnv = {});
 
 }  // namespace e2e
