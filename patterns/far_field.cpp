@@ -162,4 +162,10 @@ double FarFieldGain(const PatternInputs& in, double theta, double phi) {
   return store(10 * std::log10(static_cast<ext>(g)));
 }
 
+std::vector<double> DirectionGains(const PatternInputs& in, const std::vector<Direction>& directions) {
+  std::vector<double> gains(directions.size());
+  for (std::size_t i = 0; i < directions.size(); ++i) gains[i] = FarFieldGain(in, directions[i].first, directions[i].second);
+  return gains;
+}
+
 }  // namespace patterns
