@@ -1,5 +1,10 @@
 #include "platform/files.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -24,23 +29,46 @@ bool ExistsButNotRegular(const std::string& name) {
   return !std::filesystem::is_regular_file(st) && !std::filesystem::is_directory(st);
 }
 
+// One stat, open, read and close: the analysis reads its quadrature table
+// for every mutual impedance, so the read path stays a handful of system
+// calls.  A regular file that comes back short from a read is at its end.
 std::optional<std::string> ReadCapped(const std::string& name, bool& tooLarge) {
   tooLarge = false;
-  if (ExistsButNotRegular(name)) return std::nullopt;
-  std::FILE* f = std::fopen(name.c_str(), "rb");
-  if (!f) return std::nullopt;
+  struct stat st;
+  if (::stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;  // devices, pipes, folders
+  if (static_cast<unsigned long long>(st.st_size) > kMaxInputBytes) {
+    tooLarge = true;
+    return std::nullopt;
+  }
+  // Non-blocking, so that a pipe put in the file's place meanwhile cannot
+  // hold the program.
+  const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
   std::string data;
-  char buf[65536];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
-    if (data.size() + n > kMaxInputBytes) {
+  bool bad = false;
+  std::size_t want = static_cast<std::size_t>(st.st_size) + 1;
+  for (;;) {
+    const std::size_t have = data.size();
+    data.resize(have + want);
+    const ssize_t n = ::read(fd, data.data() + have, want);
+    if (n < 0 && errno == EINTR) {
+      data.resize(have);
+      continue;
+    }
+    if (n < 0) {
+      bad = true;
+      data.resize(have);
+      break;
+    }
+    data.resize(have + static_cast<std::size_t>(n));
+    if (data.size() > kMaxInputBytes) {
       tooLarge = true;
       break;
     }
-    data.append(buf, n);
+    if (static_cast<std::size_t>(n) < want) break;  // the end of the file
+    want = 65536;  // the file grew since the stat
   }
-  bool bad = std::ferror(f);
-  std::fclose(f);
+  ::close(fd);
   if (bad || tooLarge) return std::nullopt;
   return data;
 }
