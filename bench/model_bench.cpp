@@ -14,6 +14,7 @@
 #include "model/assembly.h"
 #include "model/dipole.h"
 #include "model/mutual.h"
+#include "model/gauss.h"
 #include "model/solution.h"
 #include "model/solver.h"
 #include "driver/program_flow.h"
@@ -162,3 +163,16 @@ void BM_WholeAnalysis90(benchmark::State& state) { WholeAnalysis(state, LongArra
 BENCHMARK(BM_WholeAnalysis90)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+namespace {
+void BM_TmpShowFreeMemory(benchmark::State& state) {
+  BenchEnvironment env;
+  for (auto _ : state) flow::ShowFreeMemory();
+}
+BENCHMARK(BM_TmpShowFreeMemory);
+void BM_TmpReadGauss(benchmark::State& state) {
+  BenchEnvironment env;
+  for (auto _ : state) benchmark::DoNotOptimize(model::ReadGaussNodes(32));
+}
+BENCHMARK(BM_TmpReadGauss);
+}

@@ -1,4 +1,30 @@
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
 #include "driver/program_flow.h"
+#include "model/parallel.h"
 #include "platform/terminal.h"
 
-int main() { return platform::RunProgram(flow::RunAnalysisSession); }
+namespace {
+
+// ARRMODEL_THREADS limits the threads of the analysis (unset or empty: all
+// cores).  The results are the same for any count.
+bool TakeThreadLimit() {
+  const char* v = std::getenv("ARRMODEL_THREADS");
+  if (!v || !*v) return true;
+  const std::string s(v);
+  if (s.size() > 4 || s.find_first_not_of("0123456789") != std::string::npos || std::stoi(s) < 1) return false;
+  model::SetThreadLimit(std::stoi(s));
+  return true;
+}
+
+}  // namespace
+
+int main() {
+  if (!TakeThreadLimit()) {
+    std::fprintf(stderr, "Error: ARRMODEL_THREADS must be a whole number from 1 to 9999\n");
+    return 2;
+  }
+  return platform::RunProgram(flow::RunAnalysisSession);
+}

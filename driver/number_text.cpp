@@ -63,13 +63,10 @@ std::string FillNumber(double value, int width, int decimals, bool hasPoint) {
   RequireFinite(value);
   // The exact decimal expansion of the magnitude, far enough to round it
   // half up at the field's decimals.
-  std::string text;
-  {
-    int len = std::snprintf(nullptr, 0, "%.60f", std::fabs(value));
-    text.resize(static_cast<std::size_t>(len) + 1);
-    std::snprintf(text.data(), text.size(), "%.60f", std::fabs(value));
-    text.resize(static_cast<std::size_t>(len));
-  }
+  // The largest double has 309 integer digits: 309 + 1 + 60 characters.
+  char buf[400];
+  const int len = std::snprintf(buf, sizeof buf, "%.60f", std::fabs(value));
+  const std::string text(buf, static_cast<std::size_t>(len));
   std::size_t point = text.find('.');
   std::string intPart = text.substr(0, point);
   std::string frac = text.substr(point + 1);

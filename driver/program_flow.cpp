@@ -284,8 +284,17 @@ RunConstants Compute() {
 }  // namespace
 
 void ShowFreeMemory() {
+  // Shown after every allocation and release, some ten thousand times in a
+  // large analysis: the text is formed again only when the figure changes.
+  static std::size_t shownBytes = 0;
+  static std::string text;
+  const std::size_t freeBytes = platform::Current().FreeBytes();
+  if (text.empty() || freeBytes != shownBytes) {
+    text = numtext::FillTemplate("Free Memory ###.## K", {double(freeBytes) / 1024.0});
+    shownBytes = freeBytes;
+  }
   LocateCursor(2, 1);
-  PrintText(numtext::FillTemplate("Free Memory ###.## K", {double(platform::Current().FreeBytes()) / 1024.0}));
+  PrintText(text);
   EndLine();
 }
 

@@ -16,6 +16,7 @@
 
 #include "driver/numeric.h"
 #include "driver/program_flow.h"
+#include "model/parallel.h"
 
 namespace patterns {
 
@@ -163,8 +164,15 @@ double FarFieldGain(const PatternInputs& in, double theta, double phi) {
 }
 
 std::vector<double> DirectionGains(const PatternInputs& in, const std::vector<Direction>& directions) {
+  // The directions are independent: they are computed on the analysis
+  // threads, and one that did not run clean is computed again here, in
+  // order, so that its fault shows as in a serial run.
   std::vector<double> gains(directions.size());
-  for (std::size_t i = 0; i < directions.size(); ++i) gains[i] = FarFieldGain(in, directions[i].first, directions[i].second);
+  const std::vector<char> clean = model::ParallelFor(static_cast<int>(directions.size()), [&](int i) {
+    gains[i] = FarFieldGain(in, directions[i].first, directions[i].second);
+  });
+  for (std::size_t i = 0; i < directions.size(); ++i)
+    if (!clean[i]) gains[i] = FarFieldGain(in, directions[i].first, directions[i].second);
   return gains;
 }
 
