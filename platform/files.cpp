@@ -29,21 +29,26 @@ bool ExistsButNotRegular(const std::string& name) {
   return !std::filesystem::is_regular_file(st) && !std::filesystem::is_directory(st);
 }
 
-// One stat, open, read and close: the analysis reads its quadrature table
-// for every mutual impedance, so the read path stays a handful of system
-// calls.  A regular file that comes back short from a read is at its end.
+// One open, status query, read and close: the analysis reads its
+// quadrature table for every mutual impedance, so the read path stays a
+// handful of system calls.  The open does not block (a pipe would wait for
+// a writer) and takes no controlling terminal; anything but a regular file
+// is closed unread.  A regular file that comes back short from a read is
+// at its end.
 std::optional<std::string> ReadCapped(const std::string& name, bool& tooLarge) {
   tooLarge = false;
+  const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
   struct stat st;
-  if (::stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;  // devices, pipes, folders
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {  // devices, pipes, folders
+    ::close(fd);
+    return std::nullopt;
+  }
   if (static_cast<unsigned long long>(st.st_size) > kMaxInputBytes) {
+    ::close(fd);
     tooLarge = true;
     return std::nullopt;
   }
-  // Non-blocking, so that a pipe put in the file's place meanwhile cannot
-  // hold the program.
-  const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
   std::string data;
   bool bad = false;
   std::size_t want = static_cast<std::size_t>(st.st_size) + 1;
