@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "platform/fp_traps.h"
+#include "platform/threads.h"
 
 namespace model {
 
@@ -55,6 +56,7 @@ struct Pool {
   int pending = 0;   // of those, the ones not finished yet
 
   void Work(const std::stop_token& stop, int index) {
+    platform::BlockSignalsOnWorkerThread();
     long seen = 0;
     for (;;) {
       Batch* b;

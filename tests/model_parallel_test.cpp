@@ -7,8 +7,12 @@
 #include <atomic>
 #include <cfenv>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
+#include <thread>
 #include <vector>
+
+#include <pthread.h>
 
 #include "driver/array_file.h"
 #include "driver/numeric.h"
@@ -64,6 +68,24 @@ TEST_F(Threads, FaultsAndTrappingExceptionsMarkTheirItemOnly) {
   platform::DisableFpTraps();
   EXPECT_EQ(trapsAfter, platform::kFpTraps);
   for (int i = 0; i < 40; ++i) EXPECT_EQ(bool(clean[i]), i != 5 && i != 17 && i != 23 && i != 31) << i;
+}
+
+// Asynchronous signals reach the main thread, whose handlers restore the
+// terminal: the workers block them.
+TEST_F(Threads, WorkersLeaveTheSignalsToTheMainThread) {
+  model::SetThreadLimit(4);
+  const std::thread::id caller = std::this_thread::get_id();
+  std::atomic<int> onWorkers{0}, unblocked{0};
+  model::ParallelFor(400, [&](int) {
+    if (std::this_thread::get_id() == caller) return;
+    ++onWorkers;
+    sigset_t now;
+    pthread_sigmask(SIG_BLOCK, nullptr, &now);
+    if (!sigismember(&now, SIGINT) || !sigismember(&now, SIGTERM) || !sigismember(&now, SIGWINCH)) ++unblocked;
+    std::this_thread::yield();
+  });
+  EXPECT_GT(onWorkers, 0);
+  EXPECT_EQ(unblocked, 0);
 }
 
 // A platform that runs a step at the n-th pause of the assembly (the pause
