@@ -20,6 +20,7 @@
 #include "model/solution.h"
 #include "model/solver.h"
 #include "driver/program_flow.h"
+#include "driver/run_context.h"
 #include "patterns/azimuth_run.h"
 #include "patterns/elevation_run.h"
 #include "platform/platform.h"
@@ -96,7 +97,6 @@ arrayfile::ArraySpec Spec(double f, const std::vector<double>& y, const std::vec
   s.wavenumber = store(8 * std::atan(1.0L) / s.wavelength);
   s.height = s.wavelength;
   s.electricalHeight = store(ext(s.height) * s.wavenumber);
-  s.ground = patterns::ComputeGroundIndex(s.dielectricConstant, s.conductivity, s.frequencyMHz);
   return s;
 }
 
@@ -159,7 +159,8 @@ void WholeAnalysis(benchmark::State& state, const arrayfile::ArraySpec& spec) {
   fs::current_path(scratch);
   for (auto _ : state) {
     const model::Solution s = AssembleAndSolveOnce(spec);
-    const patterns::PatternInputs in = flow::MakePatternInputs(spec, s);
+    const patterns::PatternInputs in = flow::MakePatternInputs(
+        spec, model::ComputeGroundIndex(spec.dielectricConstant, spec.conductivity, spec.frequencyMHz), s);
     benchmark::DoNotOptimize(patterns::ElevationPatternRun(in, 0));
     benchmark::DoNotOptimize(patterns::ElevationPatternRun(in, 30));
     patterns::AzimuthPatternRun(in, 10);
@@ -213,7 +214,7 @@ std::vector<ext> FloorArguments(std::vector<ext>& sineOnly) {
     for (int q = 0; q < g.count + 2; ++q) sineOnly.push_back(ext(q) * 0.05L * k * spec.length[i]);
   // DIPOLE: 4 matching points x 3 intervals x 32 points, one sincosl each
   // and three mode currents; 100 samples x 3 mode currents.
-  const double twoPi = flow::Constants().twoPi;
+  const double twoPi = run::Constants().twoPi;
   for (int i = 0; i < n; ++i) {
     const double len = store(ext(spec.length[i]) / lambda);
     for (int p = 0; p < 4 * 3 * 32; ++p) {
@@ -228,7 +229,7 @@ std::vector<ext> FloorArguments(std::vector<ext>& sineOnly) {
 
 void BM_SincoslFloor90(benchmark::State& state) {
   BenchEnvironment env;
-  flow::ComputeRunConstants();
+  run::ComputeRunConstants();
   std::vector<ext> sineOnly;
   const std::vector<ext> both = FloorArguments(sineOnly);
   for (auto _ : state) {

@@ -7,7 +7,7 @@
 
 #include "design/design_table.h"
 #include "driver/numeric.h"
-#include "driver/program_flow.h"
+#include "driver/run_context.h"
 #include "patterns/azimuth_run.h"
 #include "patterns/elevation_run.h"
 #include "tests/test_support.h"
@@ -22,7 +22,7 @@ using numeric::store;
 // follow the phase progression of a forward-firing array; their values do
 // not change the work per direction.
 patterns::PatternInputs StockArray(int n) {
-  flow::ComputeRunConstants();
+  run::ComputeRunConstants();
   patterns::PatternInputs in;
   in.frequencyMHz = 222;
   in.conductivity = 0.005;
@@ -30,7 +30,7 @@ patterns::PatternInputs StockArray(int n) {
   in.height = 10;
   in.elementCount = n;
   const double wavelength = 299.7925 / 222;
-  in.wavenumber = store(static_cast<ext>(flow::Constants().twoPi) / wavelength);
+  in.wavenumber = store(static_cast<ext>(run::Constants().twoPi) / wavelength);
   in.electricalHeight = store(static_cast<ext>(in.height) * in.wavenumber);
   for (int m = 0; m < n; ++m) {
     const auto& ref = design::ReferenceArray[m < design::kReferenceElements ? m : design::kReferenceElements - 1];
@@ -43,7 +43,7 @@ patterns::PatternInputs StockArray(int n) {
   }
   in.baseCurrent = in.patternCurrent;
   in.inputResistance = 25;
-  in.ground = patterns::ComputeGroundIndex(in.dielectricConstant, in.conductivity, in.frequencyMHz);
+  in.ground = model::ComputeGroundIndex(in.dielectricConstant, in.conductivity, in.frequencyMHz);
   return in;
 }
 

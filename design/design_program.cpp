@@ -21,6 +21,7 @@ namespace {
 using platform::ClearScreen;
 using platform::EndLine;
 using platform::LocateCursor;
+using platform::PrintLineAt;
 using platform::PrintText;
 
 // The 32-bit reals of the program are printed with 7 significant digits.
@@ -29,11 +30,6 @@ constexpr int kFloatDigits = 7;
 void PrintLine(std::string_view text) {
   PrintText(text);
   EndLine();
-}
-
-void PrintLineAt(int row, int column, std::string_view text) {
-  LocateCursor(row, column);
-  PrintLine(text);
 }
 
 // A numeric answer as a 32-bit real.  An answer beyond the float range is

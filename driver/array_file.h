@@ -8,8 +8,6 @@
 #include <string_view>
 #include <vector>
 
-#include "model/complex.h"
-
 namespace arrayfile {
 
 // An input file read as one stream of items.
@@ -46,13 +44,8 @@ double NumericAnswer(std::string_view line);
 std::string TextAnswer(std::string_view line);
 
 // The array description of one run.  Index 0 of the per-element vectors is
-// element 1 (the reflector).
-struct GroundIndex {
-  model::Complex n{0, 0};
-  model::Complex nInv{0, 0};
-  model::Complex nInv2{0, 0};
-};
-
+// element 1 (the reflector).  The refractive index of its ground belongs to
+// the ground model: the run driver computes it right after the file is read.
 struct ArraySpec {
   double frequencyMHz = 0;
   double conductivity = 0;
@@ -66,7 +59,6 @@ struct ArraySpec {
   double wavelength = 0;
   double wavenumber = 0;
   double electricalHeight = 0;
-  GroundIndex ground;
 };
 
 enum class ReadOutcome { Ok, Missing };

@@ -8,12 +8,12 @@ namespace numeric {
 
 ext RoundEven(ext v) {
   if (std::isnan(v) || std::isinf(v)) platform::RaiseFault(platform::Fault::InvalidOperation, "real to integer conversion");
-  return std::nearbyintl(v);  // the default rounding mode: nearest, halves to even
+  return std::nearbyint(v);  // the default rounding mode: nearest, halves to even
 }
 
 std::int16_t ToInt16(ext v) {
   if (std::isnan(v)) platform::RaiseFault(platform::Fault::InvalidOperation, "real to integer conversion");
-  ext r = std::nearbyintl(v);
+  ext r = std::nearbyint(v);
   if (!(r >= -32768.0L && r <= 32767.0L)) platform::RaiseFault(platform::Fault::Overflow, "16-bit integer");
   return static_cast<std::int16_t>(r);
 }

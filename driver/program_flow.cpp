@@ -1,12 +1,12 @@
 #include "driver/program_flow.h"
 
-#include <cmath>
 
 #include "driver/array_file.h"
 #include "driver/number_text.h"
-#include "driver/numeric.h"
 #include "driver/results_report.h"
+#include "driver/run_context.h"
 #include "model/assembly.h"
+#include "model/ground.h"
 #include "model/self_checks.h"
 #include "model/solution.h"
 #include "patterns/azimuth_run.h"
@@ -19,30 +19,16 @@
 
 namespace flow {
 
-using numeric::ext;
-using numeric::store;
 using platform::AnyKeyPause;
 using platform::ClearScreen;
 using platform::EndLine;
 using platform::LocateCursor;
+using platform::PoolReservation;
 using platform::PrintText;
+using run::Constants;
+using run::ShowFreeMemory;
 
 namespace {
-
-RunConstants Compute();
-RunConstants g_constants = Compute();
-
-// Bytes of the memory pool held by a per-run array for the scope.
-class PoolReservation {
- public:
-  explicit PoolReservation(std::size_t bytes) : bytes_(bytes) { platform::Current().Take(bytes); }
-  ~PoolReservation() { platform::Current().Give(bytes_); }
-  PoolReservation(const PoolReservation&) = delete;
-  PoolReservation& operator=(const PoolReservation&) = delete;
-
- private:
-  std::size_t bytes_;
-};
 
 std::string Num(double v) { return numtext::PlainNumber(v, 15); }
 
@@ -57,13 +43,15 @@ void ShowTitle() {
   ClearScreen();
 }
 
-void AskForArrayFile(arrayfile::ArraySpec& spec) {
+// The array file, asked for until one is read; the refractive index of its
+// ground is computed as soon as it is read.
+model::GroundIndex AskForArrayFile(arrayfile::ArraySpec& spec) {
   for (;;) {
     LocateCursor(7, 14);
     std::string name = arrayfile::TextAnswer(platform::PromptLine("YAGI FILENAME (including extension)"));
     if (arrayfile::ReadArrayFile(name, spec) == arrayfile::ReadOutcome::Ok) break;
   }
-  spec.ground = patterns::ComputeGroundIndex(spec.dielectricConstant, spec.conductivity, spec.frequencyMHz);
+  return model::ComputeGroundIndex(spec.dielectricConstant, spec.conductivity, spec.frequencyMHz);
 }
 
 void ShowEnvironment(const arrayfile::ArraySpec& spec) {
@@ -89,8 +77,7 @@ void ShowEnvironment(const arrayfile::ArraySpec& spec) {
 
 void ShowGeometry(const arrayfile::ArraySpec& spec) {
   const int n = spec.elementCount;
-  int pages = numeric::IntDiv(n, 15) + 1;
-  if (n % 15 == 0) --pages;
+  const int pages = report::ElementPages(n);
   for (int p = 1; p <= pages; ++p) {
     ClearScreen();
     PrintText("    ANTENNA GEOMETRY  (#1,Reflector   #2,Driven Element   #3-N,Directors)");
@@ -100,8 +87,8 @@ void ShowGeometry(const arrayfile::ArraySpec& spec) {
     EndLine();
     PrintText("            ---------      ----------     ------------      ---------");
     EndLine();
-    for (int r = 1; r <= 15; ++r) {
-      int e = (p - 1) * 15 + r;
+    for (int r = 1; r <= report::kElementsPerPage; ++r) {
+      int e = (p - 1) * report::kElementsPerPage + r;
       if (e > n) break;
       platform::AdvanceZone();
       PrintText(numtext::FillTemplate("###          ###.###          ###.###         ###.##",
@@ -114,7 +101,8 @@ void ShowGeometry(const arrayfile::ArraySpec& spec) {
 
 }  // namespace
 
-patterns::PatternInputs MakePatternInputs(const arrayfile::ArraySpec& spec, const model::Solution& s) {
+patterns::PatternInputs MakePatternInputs(const arrayfile::ArraySpec& spec, const model::GroundIndex& ground,
+                                          const model::Solution& s) {
   patterns::PatternInputs in;
   in.patternCurrent = s.patternCurrent;
   in.elementCount = spec.elementCount;
@@ -125,7 +113,7 @@ patterns::PatternInputs MakePatternInputs(const arrayfile::ArraySpec& spec, cons
   in.baseCurrent = s.current;
   in.inputResistance = s.zin.re;
   in.electricalHeight = spec.electricalHeight;
-  in.ground = spec.ground;
+  in.ground = ground;
   in.frequencyMHz = spec.frequencyMHz;
   in.conductivity = spec.conductivity;
   in.dielectricConstant = spec.dielectricConstant;
@@ -197,7 +185,7 @@ void RunPatterns(const patterns::PatternInputs& inputs) {
 // One pass of the run loop, from the title to the end of the pattern plots.
 void RunOnce() {
   ShowTitle();
-  ComputeRunConstants();
+  run::ComputeRunConstants();
   ShowFreeMemory();
   if (SelfChecksSwitchedOn()) {
     model::RunSelfChecks(32);
@@ -206,7 +194,7 @@ void RunOnce() {
   }
 
   arrayfile::ArraySpec spec;
-  AskForArrayFile(spec);
+  const model::GroundIndex ground = AskForArrayFile(spec);
   ShowEnvironment(spec);
   ShowGeometry(spec);
 
@@ -231,7 +219,7 @@ void RunOnce() {
 
   // The gain is normalised to the input power: an array whose input
   // resistance is not positive radiates no meaningful pattern.
-  const patterns::PatternInputs inputs = MakePatternInputs(spec, solution);
+  const patterns::PatternInputs inputs = MakePatternInputs(spec, ground, solution);
   if (patterns::PatternDefined(inputs))
     RunPatterns(inputs);
   else
@@ -240,8 +228,6 @@ void RunOnce() {
 }
 
 }  // namespace
-
-const RunConstants& Constants() { return g_constants; }
 
 bool SelfChecksSwitchedOn() {
   arrayfile::TextFile f = arrayfile::OpenTextFile("CHECKMOD.TXT");
@@ -263,48 +249,11 @@ bool AskAnotherRun() {
 }
 
 
-
-void ComputeRunConstants() { g_constants = Compute(); }
-
-namespace {
-
-RunConstants Compute() {
-  RunConstants c;
-  c.quarterPi = store(std::atan(1.0L));
-  c.halfPi = store(static_cast<ext>(c.quarterPi) * 2);
-  c.pi = store(static_cast<ext>(c.quarterPi) * 4);
-  c.twoPi = store(static_cast<ext>(c.quarterPi) * 8);
-  c.radPerDeg = store(static_cast<ext>(c.quarterPi) / 45);
-  c.degPerRad = store(45 / static_cast<ext>(c.quarterPi));
-  c.freeSpaceImpedance = store(static_cast<ext>(c.pi) * 120);
-  c.pauseSeconds = 1.5f;
-  return c;
-}
-
-}  // namespace
-
-void ShowFreeMemory() {
-  // Shown after every allocation and release, some ten thousand times in a
-  // large analysis: the text is formed again only when the figure changes.
-  static std::size_t shownBytes = 0;
-  static std::string text;
-  const std::size_t freeBytes = platform::Current().FreeBytes();
-  if (text.empty() || freeBytes != shownBytes) {
-    text = numtext::FillTemplate("Free Memory ###.## K", {double(freeBytes) / 1024.0});
-    shownBytes = freeBytes;
-  }
-  LocateCursor(2, 1);
-  PrintText(text);
-  EndLine();
-}
-
-void EndProgram() { throw platform::ProgramEnd{0}; }
-
 void RunAnalysisSession() {
   do {
     RunOnce();
   } while (AskAnotherRun());
-  EndProgram();
+  run::EndProgram();
 }
 
 }  // namespace flow

@@ -1,27 +1,14 @@
-// The main flow of the analysis program and its run constants.
+// The main flow of the analysis program.
 #pragma once
 
 #include <string>
 
 #include "driver/array_file.h"
+#include "model/ground.h"
 #include "model/solution.h"
 #include "patterns/far_field.h"
 
 namespace flow {
-
-// Run constants, computed afresh at every start from atan(1).
-struct RunConstants {
-  double quarterPi, halfPi, pi, twoPi, radPerDeg, degPerRad, freeSpaceImpedance;
-  float pauseSeconds;
-};
-const RunConstants& Constants();  // the constants of the current run
-void ComputeRunConstants();
-
-// LocateCursor(2, 1); "Free Memory ###.## K" with the pool's free bytes / 1024; end the line.
-void ShowFreeMemory();
-
-// End the program; the screen is left as it is.
-[[noreturn]] void EndProgram();
 
 // The switch file CHECKMOD.TXT: true when its first text item is exactly
 // "ON", "on" or "On".
@@ -31,8 +18,9 @@ bool SelfChecksSwitchedOn();
 // any other key beeps and asks again.
 bool AskAnotherRun();
 
-// The inputs of the pattern runs, from the array and its solution.
-patterns::PatternInputs MakePatternInputs(const arrayfile::ArraySpec& spec, const model::Solution& s);
+// The inputs of the pattern runs, from the array, its ground and its solution.
+patterns::PatternInputs MakePatternInputs(const arrayfile::ArraySpec& spec, const model::GroundIndex& ground,
+                                          const model::Solution& s);
 
 // The whole analysis program: title, switch file, runs, "Another Run?".
 void RunAnalysisSession();

@@ -38,6 +38,8 @@ std::string CurrentPlotSpec(int n) {
   return ".65,.7," + x + ",5,1,1,0,1,2,1,1,1,1,ON";
 }
 
+int ElementPages(int elementCount) { return (elementCount + kElementsPerPage - 1) / kElementsPerPage; }
+
 void WriteCurrentReport(const model::Solution& s, int n) {
   platform::OutFile amplitude("IB_AMPL.DAT");
   platform::OutFile phase("IB_PHASE.DAT");
@@ -57,7 +59,7 @@ void WriteCurrentReport(const model::Solution& s, int n) {
   phase.WriteLine("Phase (Ib) in Degrees Relative to DE (No. 2)");
   phase.WriteLine("  Elem. No.   Phase (deg)   Zero Line");
 
-  const int pages = (n + 14) / 15;
+  const int pages = ElementPages(n);
   for (int p = 1; p <= pages; ++p) {
     platform::ClearScreen();
     platform::LocateCursor(3, 14);
@@ -72,8 +74,8 @@ void WriteCurrentReport(const model::Solution& s, int n) {
     platform::EndLine();
     platform::PrintText("               ---------     --------     -----------     -------");
     platform::EndLine();
-    for (int r = 1; r <= 15; ++r) {
-      const int e = (p - 1) * 15 + r;
+    for (int r = 1; r <= kElementsPerPage; ++r) {
+      const int e = (p - 1) * kElementsPerPage + r;
       if (e > n) break;
       const ElementFigures f = CurrentFigures(s, e);
       const double element = e;

@@ -16,6 +16,11 @@ struct ElementFigures {
 };
 ElementFigures CurrentFigures(const model::Solution& s, int element);
 
+// The element tables of the screen (the geometry echo of the run and the
+// base currents) show kElementsPerPage elements a page.
+constexpr int kElementsPerPage = 15;
+int ElementPages(int elementCount);  // pages for elementCount >= 1 elements
+
 // The PlotSpec line of both current files for an array of n elements.
 std::string CurrentPlotSpec(int elementCount);
 

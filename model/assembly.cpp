@@ -22,7 +22,7 @@
 #include <optional>
 
 #include "driver/numeric.h"
-#include "driver/program_flow.h"
+#include "driver/run_context.h"
 #include "model/dipole.h"
 #include "model/ground.h"
 #include "model/mutual.h"
@@ -40,7 +40,17 @@ namespace {
 // A stage heading at (row, 1), then the 2.5 s pause.
 void Stage(int row, const char* text) {
   platform::PrintLineAt(row, 1, text);
-  platform::TimedPause(1 + ext(flow::Constants().pauseSeconds));
+  platform::TimedPause(store(1 + ext(run::Constants().pauseSeconds)));
+}
+
+// A symmetric n by n matrix (row-major re and im parts) completed from its
+// lower triangle: element (i, j) above the diagonal is copied from (j, i).
+void MirrorLowerTriangle(int n, double* re, double* im) {
+  for (int i = 0; i < n; ++i)
+    for (int j = i + 1; j < n; ++j) {
+      re[std::size_t(i) * n + j] = re[std::size_t(j) * n + i];
+      im[std::size_t(i) * n + j] = im[std::size_t(j) * n + i];
+    }
 }
 
 constexpr int kPoints = 32;  // the quadrature rule of every MUTUAL call
@@ -121,7 +131,7 @@ void AssembleImpedanceMatrix(const arrayfile::ArraySpec& spec, ZMatrix& z, std::
   auto at = [n](int i, int j) { return std::size_t(i) * n + j; };  // 0-based
 
   platform::ClearScreen();
-  flow::ShowFreeMemory();
+  run::ShowFreeMemory();
   platform::LocateCursor(5, 1);
   platform::PrintText("Computing ...");
   platform::EndLine();
@@ -130,7 +140,7 @@ void AssembleImpedanceMatrix(const arrayfile::ArraySpec& spec, ZMatrix& z, std::
   // Self impedances and current ratios of the isolated elements.
   {
     DipoleSamples samples;
-    flow::ShowFreeMemory();
+    run::ShowFreeMemory();
     auto radius = [&](int e) { return store((ext(spec.diameterCm[e]) / 200) / lambda); };
     auto length = [&](int e) { return store(ext(len[e]) / lambda); };
     std::vector<DipoleOutcome> solved(n);
@@ -144,12 +154,12 @@ void AssembleImpedanceMatrix(const arrayfile::ArraySpec& spec, ZMatrix& z, std::
       z.im[at(e, e)] = r.inputImpedance.im;
     }
   }
-  flow::ShowFreeMemory();
-  flow::ShowFreeMemory();
+  run::ShowFreeMemory();
+  run::ShowFreeMemory();
 
   Stage(9, "   Real Mutual Impedances");
   const MutualBatch real =
-      ComputeMutuals(LowerPairs(n, [&](int i, int j) { return store(fabsl(ext(y[i]) - y[j])); }), lambda, len);
+      ComputeMutuals(LowerPairs(n, [&](int i, int j) { return store(std::fabs(ext(y[i]) - y[j])); }), lambda, len);
   for (int i = 0, call = 0; i < n; ++i)
     for (int j = 0; j < i; ++j) {
       const Complex zm = TakeMutual(real, call++, lambda, len);
@@ -158,15 +168,11 @@ void AssembleImpedanceMatrix(const arrayfile::ArraySpec& spec, ZMatrix& z, std::
       z.re[at(i, j)] = v.re;
       z.im[at(i, j)] = v.im;
     }
-  for (int i = 0; i < n; ++i)
-    for (int j = i + 1; j < n; ++j) {
-      z.re[at(i, j)] = z.re[at(j, i)];
-      z.im[at(i, j)] = z.im[at(j, i)];
-    }
+  MirrorLowerTriangle(n, z.re.data(), z.im.data());
 
   // The images 2H below the elements (computed for free space too, where
   // the reflection factor is 0).
-  flow::ShowFreeMemory();
+  run::ShowFreeMemory();
   Stage(11, "   Virtual Self Impedances");
   auto zvRe = std::make_unique<platform::PoolArray<double>>(std::size_t(n) * n);
   auto zvIm = std::make_unique<platform::PoolArray<double>>(std::size_t(n) * n);
@@ -180,7 +186,7 @@ void AssembleImpedanceMatrix(const arrayfile::ArraySpec& spec, ZMatrix& z, std::
     (*zvIm)[at(i, i)] = v.im;
   }
 
-  flow::ShowFreeMemory();
+  run::ShowFreeMemory();
   Stage(13, "   Virtual Mutual Impedances");
   const MutualBatch image =
       ComputeMutuals(LowerPairs(n, [&](int i, int j) { return ImageSpacing(h, y[i], y[j]); }), lambda, len);
@@ -191,17 +197,13 @@ void AssembleImpedanceMatrix(const arrayfile::ArraySpec& spec, ZMatrix& z, std::
       (*zvRe)[at(i, j)] = v.re;
       (*zvIm)[at(i, j)] = v.im;
     }
-  for (int i = 0; i < n; ++i)
-    for (int j = i + 1; j < n; ++j) {
-      (*zvRe)[at(i, j)] = (*zvRe)[at(j, i)];
-      (*zvIm)[at(i, j)] = (*zvIm)[at(j, i)];
-    }
+  MirrorLowerTriangle(n, zvRe->data(), zvIm->data());
 
-  flow::ShowFreeMemory();
+  run::ShowFreeMemory();
   Stage(15, "   Reflection Coefficients");
   const Complex gamma = GroundReflectionFactor(spec.dielectricConstant, spec.conductivity, spec.frequencyMHz);
 
-  flow::ShowFreeMemory();
+  run::ShowFreeMemory();
   Stage(17, "Combining Impedance Matrices");
   for (int i = 0; i < n; ++i)
     for (int j = 0; j <= i; ++j) {
@@ -209,14 +211,10 @@ void AssembleImpedanceMatrix(const arrayfile::ArraySpec& spec, ZMatrix& z, std::
       z.re[at(i, j)] = store(ext(z.re[at(i, j)]) + g.re);
       z.im[at(i, j)] = store(ext(z.im[at(i, j)]) + g.im);
     }
-  for (int i = 0; i < n; ++i)
-    for (int j = i + 1; j < n; ++j) {
-      z.re[at(i, j)] = z.re[at(j, i)];
-      z.im[at(i, j)] = z.im[at(j, i)];
-    }
+  MirrorLowerTriangle(n, z.re.data(), z.im.data());
   zvRe.reset();
   zvIm.reset();
-  flow::ShowFreeMemory();
+  run::ShowFreeMemory();
 }
 
 }  // namespace model

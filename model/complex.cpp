@@ -29,22 +29,22 @@ Complex ComplexDivide(Complex a, Complex b) {
 }
 
 Complex ComplexSqrt(Complex a) {
-  const double h0 = store(2 * atanl(1.0L));
-  const double r = store(sqrtl(ext(a.re) * a.re + ext(a.im) * a.im));
+  const double h0 = store(2 * std::atan(1.0L));
+  const double r = store(std::sqrt(ext(a.re) * a.re + ext(a.im) * a.im));
   // The angle lies in (-pi/2, 3pi/2]: a negative real part is shifted by pi,
   // so the third quadrant yields the negative of the principal root.
   double theta;
   if (a.re != 0) {
-    theta = store(atanl(ext(a.im) / a.re));
+    theta = store(std::atan(ext(a.im) / a.re));
     if (a.re < 0) theta = store(theta + 2 * ext(h0));
   } else {
     theta = a.im >= 0 ? h0 : -h0;
   }
-  const double s = store(sqrtl(ext(r)));
+  const double s = store(std::sqrt(ext(r)));
   const double h = store(ext(theta) / 2);
   Complex out;
-  out.re = store(cosl(ext(h)) * s);
-  out.im = store(sinl(ext(h)) * s);
+  out.re = store(std::cos(ext(h)) * s);
+  out.im = store(std::sin(ext(h)) * s);
   return out;
 }
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "driver/numeric.h"
-#include "driver/program_flow.h"
+#include "driver/run_context.h"
 #include "model/gauss.h"
 #include "model/solver.h"
 
@@ -22,8 +22,8 @@ using numeric::ext;
 using numeric::store;
 
 double ModeCurrent(int m, double x, double length) {
-  const double pi = flow::Constants().pi;
-  return store(sinl((ext(length) / 2 - fabsl(x)) * ((ext(pi) * m) / length)));
+  const double pi = run::Constants().pi;
+  return store(std::sin((ext(length) / 2 - std::fabs(ext(x))) * ((ext(pi) * m) / length)));
 }
 
 namespace {
@@ -45,7 +45,7 @@ void GuardInputs(double& radius, double& length) {
 // mode and one part at a time.
 void FillSystem(int n, double radius, double length, const double* x, const double* w, int count, double* aRe,
                 double* aIm, double* bRe, double* bIm) {
-  const flow::RunConstants& rc = flow::Constants();
+  const run::RunConstants& rc = run::Constants();
   const int size = n + 1;
   const double lo = store(-ext(length) / 2);
   const double hi = -lo;
@@ -53,9 +53,9 @@ void FillSystem(int n, double radius, double length, const double* x, const doub
   std::vector<double> sumRe(n), sumIm(n), lowRe(n), lowIm(n), part(3 * 2 * n);
   // The kernel of every mode at source point xs: values into re[m], im[m].
   auto kernel = [&](double z, double xs, double* re, double* im) {
-    const double r = store(sqrtl(ext(radius) * radius + (ext(z) - xs) * (ext(z) - xs)));
-    ext sinR, cosR;
-    sincosl(ext(r) * rc.twoPi, &sinR, &cosR);
+    const double r = store(std::sqrt(ext(radius) * radius + (ext(z) - xs) * (ext(z) - xs)));
+    // One argument reduction for both (the compiler pairs the two calls).
+    const ext sinR = std::sin(ext(r) * rc.twoPi), cosR = std::cos(ext(r) * rc.twoPi);
     for (int m = 1; m <= n; ++m) {
       const double t = store(((ext(ModeCurrent(m, xs, length)) / 4) / rc.pi) / r);
       re[m - 1] = store(ext(t) * cosR);
@@ -66,9 +66,9 @@ void FillSystem(int n, double radius, double length, const double* x, const doub
   for (int i = 0; i < size; ++i) {
     const double z = store(((ext(i) * length) / n) / 2);
     aRe[i * size + n] = 0;
-    aIm[i * size + n] = store(cosl(ext(z) * rc.twoPi) / rc.freeSpaceImpedance);
+    aIm[i * size + n] = store(std::cos(ext(z) * rc.twoPi) / rc.freeSpaceImpedance);
     bRe[i] = 0;
-    bIm[i] = store(((-sinl(fabsl(z) * rc.twoPi)) / 240) / rc.pi);
+    bIm[i] = store(((-std::sin(std::fabs(ext(z)) * rc.twoPi)) / 240) / rc.pi);
     // The near part [p, q] around the matching point is integrated apart.
     double p = store(ext(z) - delta);
     if (p < lo) p = lo;
@@ -118,7 +118,7 @@ void SampleCurrents(int n, double length, const double* cRe, const double* cIm, 
     position[j] = zj;
     currentRe[j] = iRe;
     currentIm[j] = iIm;
-    const double mag = store(sqrtl(ext(iRe) * iRe + ext(iIm) * iIm));
+    const double mag = store(std::sqrt(ext(iRe) * iRe + ext(iIm) * iIm));
     if (mag >= best) {
       result.peakCurrent = {iRe, iIm};
       best = mag;
@@ -144,24 +144,24 @@ std::unique_ptr<platform::PoolArray<T>> Allocate(int count) {
 DipoleResult DipoleSteps(int modeCount, double radius, double length, DipoleSamples& samples,
                          const DipoleOutcome* done) {
   GuardInputs(radius, length);
-  flow::ShowFreeMemory();
+  run::ShowFreeMemory();
 
   const int n = modeCount;
   const int size = n + 1;  // the n mode amplitudes and the homogeneous term
   auto table = std::make_unique<GaussTable>(32, false);
   if (!done) LoadGaussTable(*table);
-  flow::ShowFreeMemory();
+  run::ShowFreeMemory();
   auto aRe = Allocate<double>(size * size), aIm = Allocate<double>(size * size);
   auto bRe = Allocate<double>(size), bIm = Allocate<double>(size);
-  flow::ShowFreeMemory();
+  run::ShowFreeMemory();
   if (!done)
     FillSystem(n, radius, length, table->abscissa.data(), table->weight.data(), table->count, aRe->data(),
                aIm->data(), bRe->data(), bIm->data());
   table.reset();
-  flow::ShowFreeMemory();
+  run::ShowFreeMemory();
 
   auto piv = Allocate<std::int16_t>(size);
-  flow::ShowFreeMemory();
+  run::ShowFreeMemory();
   std::int16_t status = kFactored;
   if (done) {
     status = done->status;
@@ -172,7 +172,7 @@ DipoleResult DipoleSteps(int modeCount, double radius, double length, DipoleSamp
   if (status != kFactored) ShowFactorError();
 
   auto cRe = Allocate<double>(size), cIm = Allocate<double>(size);
-  flow::ShowFreeMemory();
+  run::ShowFreeMemory();
   if (!done)
     SolveWithFactors(aRe->data(), aIm->data(), bRe->data(), bIm->data(), cRe->data(), cIm->data(), piv->data(), size);
   aRe.reset();
@@ -180,7 +180,7 @@ DipoleResult DipoleSteps(int modeCount, double radius, double length, DipoleSamp
   bRe.reset();
   bIm.reset();
   piv.reset();
-  flow::ShowFreeMemory();
+  run::ShowFreeMemory();
 
   DipoleResult result;
   if (done) {
@@ -196,7 +196,7 @@ DipoleResult DipoleSteps(int modeCount, double radius, double length, DipoleSamp
   }
   cRe.reset();
   cIm.reset();
-  flow::ShowFreeMemory();
+  run::ShowFreeMemory();
 
   if (!done) FinishResult(result);
   return result;

@@ -1,17 +1,44 @@
-// Image geometry and the reflection factor of the ground.
+// Image geometry, reflection factor, refractive index and Fresnel
+// coefficients of the ground.
 #include "model/ground.h"
 
 #include <cmath>
 
 #include "driver/numeric.h"
+#include "driver/run_context.h"
 
 namespace model {
 
+using numeric::c32;
 using numeric::ext;
 using numeric::store;
 
+namespace {
+
+// A refractive index within this distance of 1 in magnitude is free space.
+constexpr double kFreeSpaceThreshold = c32(1e-6f);
+
+// Phase of a reflection coefficient in radians: atan(im/re), plus pi in the
+// left half plane; +-pi/2 on the imaginary axis.  The range is (-pi/2, 3pi/2].
+double CoefficientPhase(Complex r, double halfPi) {
+  if (r.re != 0) {
+    if (r.re < 0) return store(std::atan(static_cast<ext>(r.im) / r.re) + static_cast<ext>(2) * halfPi);
+    return store(std::atan(static_cast<ext>(r.im) / r.re));
+  }
+  return r.im >= 0 ? halfPi : -halfPi;
+}
+
+// (c - X) / (c + X) for a complex X and a real c.
+Complex CosineQuotient(double c, Complex x) {
+  const Complex num{store(static_cast<ext>(c) - x.re), store(-static_cast<ext>(x.im))};
+  const Complex den{store(static_cast<ext>(x.re) + c), x.im};
+  return ComplexDivide(num, den);
+}
+
+}  // namespace
+
 double ImageSpacing(double h, double yi, double yj) {
-  return store(sqrtl((ext(h) * 4) * h + (ext(yi) - yj) * (ext(yi) - yj)));
+  return store(std::sqrt((ext(h) * 4) * h + (ext(yi) - yj) * (ext(yi) - yj)));
 }
 
 double ImageSelfSpacing(double h) { return store(ext(h) * 2); }
@@ -21,6 +48,47 @@ Complex GroundReflectionFactor(double dielectricConstant, double conductivity, d
   const double x = store((ext(conductivity) * 18000) / frequencyMHz);
   const Complex n = ComplexSqrt({dielectricConstant, -x});
   return ComplexDivide({store(1 - ext(n.re)), -n.im}, {store(ext(n.re) + 1), n.im});
+}
+
+GroundIndex ComputeGroundIndex(double dielectricConstant, double conductivity, double frequencyMHz) {
+  GroundIndex g;
+  const double lossPart = store((static_cast<ext>(-18000) * conductivity) / frequencyMHz);
+  g.n = ComplexSqrt(Complex{dielectricConstant, lossPart});
+  g.nInv = ComplexDivide(Complex{1, 0}, g.n);
+  g.nInv2 = ComplexMultiply(g.nInv, g.nInv);
+  return g;
+}
+
+bool IsFreeSpace(const GroundIndex& ground) {
+  const ext nAbs = std::sqrt(static_cast<ext>(ground.n.re) * ground.n.re +
+                             static_cast<ext>(ground.n.im) * ground.n.im);
+  return std::fabs(1 - nAbs) < kFreeSpaceThreshold;
+}
+
+ReflectionResult ReflectionCoefficients(double theta, const GroundIndex& ground) {
+  ReflectionResult r;
+  if (IsFreeSpace(ground)) return r;  // free space: no reflection
+
+  const double halfPi = run::Constants().halfPi;
+  const double c = store(std::cos(static_cast<ext>(theta)));
+  const ext sinTheta = std::sin(static_cast<ext>(theta));
+  const double s2 = store(sinTheta * sinTheta);
+
+  // B = sqrt(1 - sin^2(theta) / n^2), the cosine of the refracted angle.
+  const Complex a{store(1 - static_cast<ext>(s2) * ground.nInv2.re),
+                  store(-static_cast<ext>(ground.nInv2.im) * s2)};
+  const Complex b = ComplexSqrt(a);
+
+  const Complex cH = ComplexMultiply(ground.n, b);
+  r.rh = CosineQuotient(c, cH);
+  const Complex cV = ComplexMultiply(ground.nInv, b);
+  r.rv = CosineQuotient(c, cV);
+
+  r.rhMag2 = store(static_cast<ext>(r.rh.re) * r.rh.re + static_cast<ext>(r.rh.im) * r.rh.im);
+  r.rvMag2 = store(static_cast<ext>(r.rv.re) * r.rv.re + static_cast<ext>(r.rv.im) * r.rv.im);
+  r.rhPhase = CoefficientPhase(r.rh, halfPi);
+  r.rvPhase = CoefficientPhase(r.rv, halfPi);
+  return r;
 }
 
 }  // namespace model

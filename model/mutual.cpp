@@ -13,7 +13,7 @@
 
 #include <cmath>
 
-#include "driver/program_flow.h"
+#include "driver/run_context.h"
 
 namespace model {
 
@@ -27,17 +27,18 @@ double GuardLength(double length) { return length <= 0 ? 0.5 : length; }
 // The integrand at the node point z of element 2 (z = x_i h2, the current
 // s there), element 1 of half length h1 at distance d.
 Complex MutualIntegrand(double z, double s, double k, double h1, double c2, double d) {
-  const double R1 = store(sqrtl(ext(d) * d + (ext(z) - h1) * (ext(z) - h1)));
-  const double R2 = store(sqrtl(ext(d) * d + (ext(h1) + z) * (ext(h1) + z)));
-  const double R0 = store(sqrtl(ext(d) * d + ext(z) * z));
+  const double R1 = store(std::sqrt(ext(d) * d + (ext(z) - h1) * (ext(z) - h1)));
+  const double R2 = store(std::sqrt(ext(d) * d + (ext(h1) + z) * (ext(h1) + z)));
+  const double R0 = store(std::sqrt(ext(d) * d + ext(z) * z));
   const double u1 = store(ext(R1) * k);
   const double u2 = store(ext(R2) * k);
   const double u0 = store(ext(R0) * k);
-  // sincosl gives the very values of sinl and cosl, in one argument reduction.
-  ext sin1, cos1, sin2, cos2, sin0, cos0;
-  sincosl(u1, &sin1, &cos1);
-  sincosl(u2, &sin2, &cos2);
-  sincosl(u0, &sin0, &cos0);
+  // The compiler pairs the sine and cosine of one argument into a single
+  // library call with one argument reduction; the values are those of the
+  // separate calls.
+  const ext sin1 = std::sin(ext(u1)), cos1 = std::cos(ext(u1));
+  const ext sin2 = std::sin(ext(u2)), cos2 = std::cos(ext(u2));
+  const ext sin0 = std::sin(ext(u0)), cos0 = std::cos(ext(u0));
   const double re = store((cos1 / R1 + cos2 / R2) - (cos0 * c2) / R0);
   const double im = store(((-sin1) / R1 - sin2 / R2) + (sin0 * c2) / R0);
   return {store(ext(re) * s), store(ext(im) * s)};
@@ -73,19 +74,19 @@ Complex Result(const MutualElement& e1, const MutualElement& e2, MutualSums sum)
 double MutualWavenumber(double wavelength) {
   if (wavelength <= 0) wavelength = 1;
   // From 8 atan(1) at full extended precision, not the run's twoPi.
-  return store((8 * atanl(1.0L)) / wavelength);
+  return store((8 * std::atan(1.0L)) / wavelength);
 }
 
 MutualElement MutualElementTerms(double k, double length, const GaussNodes& table) {
   MutualElement e;
   e.h = store(ext(GuardLength(length)) / 2);
-  e.sinHk = sinl(ext(e.h) * k);
-  e.twoCosHk = store(cosl(ext(e.h) * k) * 2);
+  e.sinHk = std::sin(ext(e.h) * k);
+  e.twoCosHk = store(std::cos(ext(e.h) * k) * 2);
   e.z.resize(table.count);
   e.s.resize(table.count);
   for (int i = 0; i < table.count; ++i) {
     e.z[i] = store(ext(table.abscissa[i]) * e.h);
-    e.s[i] = store(sinl((ext(e.h) - fabsl(e.z[i])) * k));
+    e.s[i] = store(std::sin((ext(e.h) - std::fabs(ext(e.z[i]))) * k));
   }
   return e;
 }
@@ -97,7 +98,7 @@ Complex MutualFromTerms(double k, const MutualElement& e1, const MutualElement& 
 
 void MutualFootprint(int pointCount) {
   { const GaussTable table(pointCount, false); }
-  flow::ShowFreeMemory();
+  run::ShowFreeMemory();
 }
 
 Complex MUTUAL(int pointCount, double wavelength, double length1, double length2, double spacing) {
@@ -111,7 +112,7 @@ Complex MUTUAL(int pointCount, double wavelength, double length1, double length2
     e2 = MutualElementTerms(k, length2, nodes);
     sum = Integrate(k, e1, e2, spacing, nodes);
   }  // the table is released here
-  flow::ShowFreeMemory();
+  run::ShowFreeMemory();
   return Result(e1, e2, sum);
 }
 

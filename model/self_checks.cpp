@@ -8,11 +8,11 @@
 #include <memory>
 
 #include "driver/numeric.h"
-#include "driver/program_flow.h"
+#include "driver/run_context.h"
 #include "model/dipole.h"
 #include "model/gauss.h"
+#include "model/ground.h"
 #include "model/mutual.h"
-#include "patterns/far_field.h"
 #include "platform/console.h"
 #include "platform/fault.h"
 
@@ -40,15 +40,15 @@ void Heading(int row, const char* text) { platform::PrintLineAt(row, 1, text); }
   throw platform::ProgramEnd{1};
 }
 
-// A reference value with its 32-bit tolerance.  Negative references are held
-// as magnitudes and compared as |computed + magnitude|.
+// A reference value, with its sign, and its 32-bit tolerance: a computed
+// value passes when |computed - value| is not above the tolerance.
 struct Reference {
   ext value;
   float tolerance;
 };
 
 ext Difference(double computed, const Reference& ref) {
-  return fabsl(ext(computed) - ref.value);
+  return std::fabs(ext(computed) - ref.value);
 }
 
 bool Within(ext difference, const Reference& ref) { return !(difference > ext(c32(ref.tolerance))); }
@@ -87,23 +87,23 @@ void CheckDipole(double radius, double length, DipoleSamples& samples, const Ref
 }  // namespace
 
 void RunSelfChecks(int n) {
-  const flow::RunConstants& rc = flow::Constants();
+  const run::RunConstants& rc = run::Constants();
   const double shortPause = rc.pauseSeconds;
-  const double longPause = 1 + ext(rc.pauseSeconds);
+  const double longPause = store(1 + ext(rc.pauseSeconds));
 
   platform::LocateCursor(1, 1);
   platform::PrintText("Initializing ...  Please wait.");
 
   // Quadrature data: the sum of all nodes and weights.
   auto table = std::make_unique<GaussTable>(n, false);
-  flow::ShowFreeMemory();
+  run::ShowFreeMemory();
   LoadGaussTable(*table);
   double sum = 0;
   for (int i = 0; i < table->count; ++i) sum = store((ext(table->weight[i]) + table->abscissa[i]) + sum);
   Heading(7, "Checking Quadrature Data ...");
   platform::TimedPause(shortPause);
   table.reset();
-  flow::ShowFreeMemory();
+  run::ShowFreeMemory();
   if (!Within(Difference(sum, kQuadratureSum), kQuadratureSum)) Fail("WARNING!  Error in GAUSS Routine.", 20);
 
   // Mutual impedance: the induced-EMF self impedance of a half-wave dipole,
@@ -128,14 +128,14 @@ void RunSelfChecks(int n) {
     // Reflection coefficients at 40 degrees over a lossy test ground.
     Heading(17, "Checking Reflection Coefficient Subroutine ...");
     platform::TimedPause(longPause);
-    const ext quarter = atanl(1.0L);
+    const ext quarter = std::atan(1.0L);
     const double theta = store((quarter * 40) / 45);
-    const arrayfile::GroundIndex ground = patterns::ComputeGroundIndex(4, c32(0.001f), 10);
-    const patterns::ReflectionResult r = patterns::ReflectionCoefficients(theta, ground);
-    const ext computed[4] = {sqrtl(ext(r.rhMag2)), (45 * ext(r.rhPhase)) / quarter, sqrtl(ext(r.rvMag2)),
+    const GroundIndex ground = ComputeGroundIndex(4, c32(0.001f), 10);
+    const ReflectionResult r = ReflectionCoefficients(theta, ground);
+    const ext computed[4] = {std::sqrt(ext(r.rhMag2)), (45 * ext(r.rhPhase)) / quarter, std::sqrt(ext(r.rvMag2)),
                              (45 * ext(r.rvPhase)) / quarter};
     for (int i = 0; i < 4; ++i)
-      if (!Within(fabsl(computed[i] - kReflection[i].value), kReflection[i]))
+      if (!Within(std::fabs(computed[i] - kReflection[i].value), kReflection[i]))
         Fail("WARNING!  Error in Reflection Coefficient Routine.", 20);
   }  // the sample arrays are released here
 }

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "driver/numeric.h"
-#include "driver/program_flow.h"
+#include "driver/run_context.h"
 #include "model/solver.h"
 #include "platform/console.h"
 
@@ -18,7 +18,7 @@ using numeric::store;
 
 double CurrentPhase(Complex i) {
   if (i.re != 0) {
-    double phi = store(ext(flow::Constants().degPerRad) * atanl(ext(i.im) / i.re));
+    double phi = store(ext(run::Constants().degPerRad) * std::atan(ext(i.im) / i.re));
     if (i.re < 0) phi = store(180 + ext(phi));
     return phi;
   }
@@ -54,7 +54,7 @@ Solution SolveArray(ZMatrix& z, const std::vector<Complex>& peakRatio) {
   }
   s.zin = ComplexDivide(s.v[d], s.current[d]);
   const Complex id = s.current[d];
-  s.refMagnitude = store(sqrtl(ext(id.re) * id.re + ext(id.im) * id.im));
+  s.refMagnitude = store(std::sqrt(ext(id.re) * id.re + ext(id.im) * id.im));
   s.refPhase = CurrentPhase(id);
   return s;
 }

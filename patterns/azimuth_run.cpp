@@ -7,7 +7,7 @@
 
 #include "driver/number_text.h"
 #include "driver/numeric.h"
-#include "driver/program_flow.h"
+#include "driver/run_context.h"
 #include "platform/files.h"
 
 namespace patterns {
@@ -24,7 +24,7 @@ void AzimuthPatternRun(const PatternInputs& in, double takeOffDeg, const GainFun
 }
 
 void AzimuthPatternRun(const PatternInputs& in, double takeOffDeg, const GainsFunction& gainsOf) {
-  const auto& k = flow::Constants();
+  const auto& k = run::Constants();
 
   platform::OutFile file("AZIMPATT.DAT");
   file.WriteLine(".65,.7,8,5,1,1,2,1,2,1,1,1,1,ON");

@@ -8,7 +8,7 @@
 
 #include "driver/number_text.h"
 #include "driver/numeric.h"
-#include "driver/program_flow.h"
+#include "driver/run_context.h"
 #include "model/parallel.h"
 #include "platform/files.h"
 
@@ -51,7 +51,7 @@ double ElevationPatternRun(const PatternInputs& in, double azimuthDeg, const Gai
 }
 
 double ElevationPatternRun(const PatternInputs& in, double azimuthDeg, const GainsFunction& gainsOf) {
-  const auto& k = flow::Constants();
+  const auto& k = run::Constants();
   const char* const dataLine = "   ###.##         ####.###         #.#";
 
   platform::OutFile file("ELEVPATT.DAT");

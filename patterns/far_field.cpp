@@ -15,39 +15,17 @@
 #include <cmath>
 
 #include "driver/numeric.h"
-#include "driver/program_flow.h"
 #include "model/parallel.h"
 
 namespace patterns {
 
-using model::ComplexDivide;
 using model::ComplexMultiply;
-using model::ComplexSqrt;
-using numeric::c32;
+using model::ReflectionCoefficients;
+using model::ReflectionResult;
 using numeric::ext;
 using numeric::store;
 
 namespace {
-
-// A refractive index within this distance of 1 in magnitude is free space.
-constexpr double kFreeSpaceThreshold = c32(1e-6f);
-
-// Phase of a reflection coefficient in radians: atan(im/re), plus pi in the
-// left half plane; +-pi/2 on the imaginary axis.  The range is (-pi/2, 3pi/2].
-double CoefficientPhase(Complex r, double halfPi) {
-  if (r.re != 0) {
-    if (r.re < 0) return store(std::atan(static_cast<ext>(r.im) / r.re) + static_cast<ext>(2) * halfPi);
-    return store(std::atan(static_cast<ext>(r.im) / r.re));
-  }
-  return r.im >= 0 ? halfPi : -halfPi;
-}
-
-// (c - X) / (c + X) for a complex X and a real c.
-Complex CosineQuotient(double c, Complex x) {
-  const Complex num{store(static_cast<ext>(c) - x.re), store(-static_cast<ext>(x.im))};
-  const Complex den{store(static_cast<ext>(x.re) + c), x.im};
-  return ComplexDivide(num, den);
-}
 
 // The element factor for a shared w = 1 - u*u.
 double ElementFactorW(double kh, double u, double w) {
@@ -64,43 +42,6 @@ double InputPower(const PatternInputs& in) {
 }
 
 }  // namespace
-
-GroundIndex ComputeGroundIndex(double dielectricConstant, double conductivity, double frequencyMHz) {
-  GroundIndex g;
-  const double lossPart = store((static_cast<ext>(-18000) * conductivity) / frequencyMHz);
-  g.n = ComplexSqrt(Complex{dielectricConstant, lossPart});
-  g.nInv = ComplexDivide(Complex{1, 0}, g.n);
-  g.nInv2 = ComplexMultiply(g.nInv, g.nInv);
-  return g;
-}
-
-ReflectionResult ReflectionCoefficients(double theta, const GroundIndex& ground) {
-  ReflectionResult r;
-  const ext nAbs = std::sqrt(static_cast<ext>(ground.n.re) * ground.n.re +
-                             static_cast<ext>(ground.n.im) * ground.n.im);
-  if (std::fabs(1 - nAbs) < kFreeSpaceThreshold) return r;  // free space: no reflection
-
-  const double halfPi = flow::Constants().halfPi;
-  const double c = store(std::cos(static_cast<ext>(theta)));
-  const ext sinTheta = std::sin(static_cast<ext>(theta));
-  const double s2 = store(sinTheta * sinTheta);
-
-  // B = sqrt(1 - sin^2(theta) / n^2), the cosine of the refracted angle.
-  const Complex a{store(1 - static_cast<ext>(s2) * ground.nInv2.re),
-                  store(-static_cast<ext>(ground.nInv2.im) * s2)};
-  const Complex b = ComplexSqrt(a);
-
-  const Complex cH = ComplexMultiply(ground.n, b);
-  r.rh = CosineQuotient(c, cH);
-  const Complex cV = ComplexMultiply(ground.nInv, b);
-  r.rv = CosineQuotient(c, cV);
-
-  r.rhMag2 = store(static_cast<ext>(r.rh.re) * r.rh.re + static_cast<ext>(r.rh.im) * r.rh.im);
-  r.rvMag2 = store(static_cast<ext>(r.rv.re) * r.rv.re + static_cast<ext>(r.rv.im) * r.rv.im);
-  r.rhPhase = CoefficientPhase(r.rh, halfPi);
-  r.rvPhase = CoefficientPhase(r.rv, halfPi);
-  return r;
-}
 
 double ElementFactor(double kh, double u) {
   // The general expression serves every electrical half-length, a half-wave

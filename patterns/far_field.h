@@ -4,24 +4,13 @@
 #include <utility>
 #include <vector>
 
-#include "driver/array_file.h"
 #include "model/complex.h"
+#include "model/ground.h"
 
 namespace patterns {
 
-using arrayfile::GroundIndex;
+using model::GroundIndex;
 using model::Complex;
-
-// Refractive index of the ground and its inverses.
-GroundIndex ComputeGroundIndex(double dielectricConstant, double conductivity, double frequencyMHz);
-
-struct ReflectionResult {
-  Complex rh, rv;
-  double rhMag2 = 0, rhPhase = 0, rvMag2 = 0, rvPhase = 0;
-};
-
-// Fresnel reflection coefficients at zenith angle theta (radians).
-ReflectionResult ReflectionCoefficients(double theta, const GroundIndex& ground);
 
 struct PatternInputs {
   std::vector<Complex> patternCurrent;  // index 0 = element 1

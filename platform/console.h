@@ -34,18 +34,25 @@ void Beep(int count);
 // 86400 are an invalid-operation fault.
 void TimedPause(double seconds);
 
-// Working arrays: take bytes from the 640 KiB pool on construction and give
-// them back on destruction.
+// Bytes of the 640 KiB pool held for the lifetime of the object: taken on
+// construction, given back on destruction.
+class PoolReservation {
+ public:
+  explicit PoolReservation(std::size_t bytes) : bytes_(bytes) { Current().Take(bytes); }
+  ~PoolReservation() { Current().Give(bytes_); }
+  PoolReservation(const PoolReservation&) = delete;
+  PoolReservation& operator=(const PoolReservation&) = delete;
+
+ private:
+  std::size_t bytes_;
+};
+
+// Working arrays: their bytes are reserved in the pool while they live.
 template <typename T>
 class PoolArray {
  public:
-  explicit PoolArray(std::size_t count) : count_(count) {
-    Current().Take(count * sizeof(T));
-    data_ = std::make_unique<T[]>(count);
-  }
-  ~PoolArray() { Current().Give(count_ * sizeof(T)); }
-  PoolArray(const PoolArray&) = delete;
-  PoolArray& operator=(const PoolArray&) = delete;
+  explicit PoolArray(std::size_t count)
+      : count_(count), reservation_(count * sizeof(T)), data_(std::make_unique<T[]>(count)) {}
   T& operator[](std::size_t i) { return data_[i]; }
   const T& operator[](std::size_t i) const { return data_[i]; }
   std::size_t size() const { return count_; }
@@ -53,6 +60,7 @@ class PoolArray {
 
  private:
   std::size_t count_;
+  PoolReservation reservation_;
   std::unique_ptr<T[]> data_;
 };
 

@@ -64,8 +64,6 @@ std::optional<GraphicsMode> LookupGraphicsMode(int mode) {
   return std::nullopt;
 }
 
-Rgb PaletteColour(int index) { return kPalette[index & 15]; }
-
 Surface::Surface(const GraphicsMode& m)
     : mode_(m),
       pixels_(static_cast<std::size_t>(std::max(m.width, 0)) * static_cast<std::size_t>(std::max(m.height, 0)),

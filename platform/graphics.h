@@ -26,7 +26,6 @@ struct Rgb {
   std::uint8_t r, g, b;
   bool operator==(const Rgb&) const = default;
 };
-Rgb PaletteColour(int index);
 
 class Surface {
  public:

@@ -41,7 +41,6 @@ class VirtualPlatform : public Platform {
   std::vector<std::string> snapshots;  // ScreenText() at each key wait
   std::deque<int> keys;
 
-  long TotalTicks() const { return tick; }
   std::vector<long> Pauses() const;  // the tick counts of the pauses, beeps excluded
 };
 

@@ -2,7 +2,6 @@
 
 #include "driver/array_file.h"
 #include "driver/numeric.h"
-#include "driver/program_flow.h"
 #include "platform/console.h"
 #include "platform/fault.h"
 #include "platform/graphics.h"

@@ -9,7 +9,6 @@
 #include "driver/numeric.h"
 #include "platform/fault.h"
 #include "platform/graphics.h"
-#include "platform/platform.h"
 #include "plot/glyphs.h"
 
 namespace plot {
@@ -38,11 +37,6 @@ void DrawVectorText(platform::Surface& s, std::string_view text, std::int16_t xO
   }
 }
 
-void DrawVectorText(std::string_view text, std::int16_t xOffset, std::int16_t baselineY, double size,
-                    std::int16_t spanWidth) {
-  DrawVectorText(platform::Current().Graphics(), text, xOffset, baselineY, size, spanWidth);
-}
-
 void DrawVectorNumber(platform::Surface& s, double value, std::int16_t& decimals, std::int16_t leftX,
                       std::int16_t baselineY, double size) {
   const double rounded = RoundToDecimals(value, decimals);
@@ -61,11 +55,6 @@ void DrawVectorNumber(platform::Surface& s, double value, std::int16_t& decimals
     const std::int16_t cell = ToInt16(8 * static_cast<ext>(j) * size + leftX);
     if (const Glyph* g = FindGlyph(ch)) DrawGlyph(s, *g, cell, baselineY, size);
   }
-}
-
-void DrawVectorNumber(double value, std::int16_t& decimals, std::int16_t leftX, std::int16_t baselineY,
-                      double size) {
-  DrawVectorNumber(platform::Current().Graphics(), value, decimals, leftX, baselineY, size);
 }
 
 }  // namespace plot

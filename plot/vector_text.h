@@ -14,8 +14,6 @@ namespace plot {
 // Draw text centred in the span from xOffset to xOffset + spanWidth, every
 // character on baselineY, size pixels per font unit.  Characters without a
 // glyph (the blank among them) leave their cell empty.
-void DrawVectorText(std::string_view text, std::int16_t xOffset, std::int16_t baselineY, double size,
-                    std::int16_t spanWidth);
 void DrawVectorText(platform::Surface& s, std::string_view text, std::int16_t xOffset,
                     std::int16_t baselineY, double size, std::int16_t spanWidth);
 
@@ -23,8 +21,6 @@ void DrawVectorText(platform::Surface& s, std::string_view text, std::int16_t xO
 // the number's text takes the exponent form, the caller's decimals becomes
 // the length of that text.  decimals outside 0 to 18 is an
 // invalid-operation fault.
-void DrawVectorNumber(double value, std::int16_t& decimals, std::int16_t leftX, std::int16_t baselineY,
-                      double size);
 void DrawVectorNumber(platform::Surface& s, double value, std::int16_t& decimals, std::int16_t leftX,
                       std::int16_t baselineY, double size);
 

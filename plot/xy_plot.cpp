@@ -13,7 +13,6 @@
 #include "driver/array_file.h"
 #include "driver/number_text.h"
 #include "driver/numeric.h"
-#include "driver/program_flow.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
 #include "platform/platform.h"

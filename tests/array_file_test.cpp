@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "driver/numeric.h"
 #include "platform/fault.h"
 #include "test_support.h"
 
@@ -134,7 +135,7 @@ TEST_F(ReadFixture, ReadsAndDerives) {
   EXPECT_NEAR(spec.position[2], 0.5, 1e-12);
   EXPECT_EQ(spec.wavelength, 299.79998779296875 / 146);
   EXPECT_NEAR(spec.wavenumber, 8 * std::atan(1.0) / spec.wavelength, 1e-15);
-  EXPECT_EQ(spec.electricalHeight, double((long double)spec.height * spec.wavenumber));
+  EXPECT_EQ(spec.electricalHeight, numeric::store(numeric::ext(spec.height) * spec.wavenumber));
 }
 
 TEST_F(ReadFixture, ClampsLengthsAndHeights) {

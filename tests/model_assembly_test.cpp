@@ -33,13 +33,18 @@ arrayfile::ArraySpec MakeSpec(double f, double sigma, double epsr, double h, std
   s.length = len;
   s.diameterCm = dia;
   s.wavelength = store(ext(numeric::c32(299.8f)) / f);
-  s.wavenumber = store(8 * atanl(1.0L) / s.wavelength);
+  s.wavenumber = store(8 * std::atan(1.0L) / s.wavelength);
   s.electricalHeight = store(ext(h) * s.wavenumber);
   return s;
 }
 
 // The two-element example: reflector 5.2 m and driven element 4.8 m, 2.5 m
-// apart, 10 m up, at 29.98 MHz (a wavelength of 10 m).
+// apart, 10 m up, at 29.98 MHz (a wavelength of 10 m).  The reference values
+// of the tests below (C1, Z11, Z22 and Z12 in free space and over the
+// er = 13, sigma = 0.005 S/m ground) are the worked example published with
+// the description of this impedance model, given there to five decimals for
+// C1 and three for the impedances; they were not taken from this program's
+// output, so the tolerances are half a unit of those decimals.
 arrayfile::ArraySpec TwoElements(double sigma, double epsr) {
   return MakeSpec(29.98, sigma, epsr, 10, {0, 2.5}, {5.2, 4.8}, {2.5, 2.5});
 }

@@ -15,8 +15,10 @@
 #include "driver/array_file.h"
 #include "driver/numeric.h"
 #include "driver/program_flow.h"
+#include "driver/run_context.h"
 #include "model/assembly.h"
 #include "model/dipole.h"
+#include "model/ground.h"
 #include "model/mutual.h"
 #include "model/parallel.h"
 #include "model/solution.h"
@@ -42,9 +44,8 @@ arrayfile::ArraySpec Spec(double f, double sigma, double epsr, double h, std::ve
   s.length = std::move(len);
   s.diameterCm = std::move(dia);
   s.wavelength = store(ext(numeric::c32(299.8f)) / f);
-  s.wavenumber = store(8 * atanl(1.0L) / s.wavelength);
+  s.wavenumber = store(8 * std::atan(1.0L) / s.wavelength);
   s.electricalHeight = store(ext(h) * s.wavenumber);
-  s.ground = patterns::ComputeGroundIndex(epsr, sigma, f);
   return s;
 }
 
@@ -94,7 +95,7 @@ std::vector<arrayfile::ArraySpec> RandomArrays(int count) {
 // The directions of the pattern runs: the elevation cut at 0 and 30 degrees
 // azimuth and the azimuth cut at 15 degrees take-off.
 std::vector<std::pair<double, double>> Directions() {
-  const auto& k = flow::Constants();
+  const auto& k = run::Constants();
   std::vector<std::pair<double, double>> d;
   for (double az : {0.0, 30.0})
     for (int i = 0; i < 91; ++i) {
@@ -127,7 +128,7 @@ bool Same(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 class BitIdentity : public ::testing::Test {
  protected:
-  void SetUp() override { flow::ComputeRunConstants(); }
+  void SetUp() override { run::ComputeRunConstants(); }
   void TearDown() override { model::SetThreadLimit(0); }
   testing_support::ScopedWorkDir dir;
   testing_support::ScopedVirtualPlatform vp;
@@ -159,7 +160,9 @@ class BitIdentity : public ::testing::Test {
       const model::Solution s = model::SolveArray(z, c);
       for (const Complex& v : s.current) hash.Add(v);
       hash.Add(s.zin);
-      const patterns::PatternInputs in = flow::MakePatternInputs(spec, s);
+      const model::GroundIndex ground =
+          model::ComputeGroundIndex(spec.dielectricConstant, spec.conductivity, spec.frequencyMHz);
+      const patterns::PatternInputs in = flow::MakePatternInputs(spec, ground, s);
       if (!patterns::PatternDefined(in)) continue;
       const std::vector<double> gains = patterns::DirectionGains(in, dirs);
       for (std::size_t d = 0; d < dirs.size(); ++d) {

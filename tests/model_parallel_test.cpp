@@ -16,7 +16,7 @@
 
 #include "driver/array_file.h"
 #include "driver/numeric.h"
-#include "driver/program_flow.h"
+#include "driver/run_context.h"
 #include "model/assembly.h"
 #include "model/gauss.h"
 #include "model/parallel.h"
@@ -128,7 +128,7 @@ RunRecord Assemble(int threads, int at, const std::function<void()>& step) {
   testing_support::ScopedWorkDir dir;
   PausingPlatform vp;
   platform::SetCurrent(&vp);
-  flow::ComputeRunConstants();
+  run::ComputeRunConstants();
   model::SetThreadLimit(threads);
   vp.at = at;
   vp.step = step;

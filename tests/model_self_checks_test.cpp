@@ -14,9 +14,9 @@
 #include "driver/numeric.h"
 #include "model/dipole.h"
 #include "model/gauss.h"
+#include "model/ground.h"
 #include "model/mutual.h"
 #include "model/self_checks.h"
-#include "patterns/far_field.h"
 #include "platform/fault.h"
 #include "test_support.h"
 
@@ -50,9 +50,9 @@ TEST(SelfCheckValues, AllSeventeenRowsMatchTheirReferences) {
   model::DipoleSamples samples;
   const model::DipoleResult d1 = model::DIPOLE(3, c32(0.005f), 0.5, samples);
   const model::DipoleResult d2 = model::DIPOLE(3, c32(0.01f), 1, samples);
-  const ext quarter = atanl(1.0L);
-  const patterns::ReflectionResult r =
-      patterns::ReflectionCoefficients(store((quarter * 40) / 45), patterns::ComputeGroundIndex(4, c32(0.001f), 10));
+  const ext quarter = std::atan(1.0L);
+  const model::ReflectionResult r =
+      model::ReflectionCoefficients(store((quarter * 40) / 45), model::ComputeGroundIndex(4, c32(0.001f), 10));
 
   const Row rows[] = {
       {"quadrature sum", sum, 11.09784519016549L, 1e-14f},
@@ -68,13 +68,13 @@ TEST(SelfCheckValues, AllSeventeenRowsMatchTheirReferences) {
       {"dipole 2 Im Z", d2.inputImpedance.im, -393.5537354302499L, 1e-14f},
       {"dipole 2 Re Y", d2.inputAdmittance.re, 1.123528545735553L, 1e-16f},
       {"dipole 2 Im Y", d2.inputAdmittance.im, 1.863592702230171L, 1e-16f},
-      {"reflection |Rh|", sqrtl(ext(r.rhMag2)), 0.4611544151544087L, 4e-9f},
+      {"reflection |Rh|", std::sqrt(ext(r.rhMag2)), 0.4611544151544087L, 4e-9f},
       {"reflection Rh phase", (45 * ext(r.rhPhase)) / quarter, 168.3353477096642L, 4e-7f},
-      {"reflection |Rv|", sqrtl(ext(r.rvMag2)), 0.2703065394127657L, 3e-9f},
+      {"reflection |Rv|", std::sqrt(ext(r.rvMag2)), 0.2703065394127657L, 3e-9f},
       {"reflection Rv phase", (45 * ext(r.rvPhase)) / quarter, ext(-19.2856248180899), 7e-7f},
   };
   for (const Row& row : rows) {
-    const ext diff = fabsl(row.computed - row.reference);
+    const ext diff = std::fabs(row.computed - row.reference);
     EXPECT_LE(diff, ext(c32(row.tolerance)))
         << row.name << ": computed " << std::hexfloat << double(row.computed) << std::defaultfloat
         << " = " << std::setprecision(17) << double(row.computed) << ", off by " << double(diff);

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "driver/numeric.h"
-#include "driver/program_flow.h"
+#include "driver/run_context.h"
 #include "platform/fp_traps.h"
 #include "patterns/far_field.h"
 
@@ -20,7 +20,7 @@ class FarFieldTest : public ::testing::Test {
  protected:
   // The program runs with arithmetic faults trapping; so do these tests.
   void SetUp() override {
-    flow::ComputeRunConstants();
+    run::ComputeRunConstants();
     platform::EnableFpTraps();
   }
   void TearDown() override { platform::DisableFpTraps(); }
@@ -30,10 +30,10 @@ class FarFieldTest : public ::testing::Test {
 // 10 MHz, 40 degrees of incidence.  The tolerances are those of the start-up
 // check; the references are the values for sigma = 0.001 exactly.
 TEST_F(FarFieldTest, ReflectionMatchesTheReferenceGround) {
-  const auto ground = patterns::ComputeGroundIndex(4, c32(0.001f), 10);
+  const auto ground = model::ComputeGroundIndex(4, c32(0.001f), 10);
   const ext quarter = std::atan(1.0L);
   const double theta = store(quarter * 40 / 45);
-  const auto r = patterns::ReflectionCoefficients(theta, ground);
+  const auto r = model::ReflectionCoefficients(theta, ground);
   EXPECT_LE(std::fabs(std::sqrt(static_cast<ext>(r.rhMag2)) - 0.4611544151544087L), c32(4e-9f));
   EXPECT_LE(std::fabs(45 * static_cast<ext>(r.rhPhase) / quarter - 168.3353477096642L), c32(4e-7f));
   EXPECT_LE(std::fabs(std::sqrt(static_cast<ext>(r.rvMag2)) - 0.2703065394127657L), c32(3e-9f));
@@ -45,8 +45,8 @@ TEST_F(FarFieldTest, ReflectionMatchesTheReferenceGround) {
 
 TEST_F(FarFieldTest, FreeSpaceAndNearUnitIndexReflectNothing) {
   // n = 1 exactly, and a ground with n != 1 but |n| = 1 (eps 0.6, loss 0.8).
-  for (auto g : {patterns::ComputeGroundIndex(1, 0, 14), patterns::ComputeGroundIndex(0.6, 0.8 * 14 / 18000, 14)}) {
-    const auto r = patterns::ReflectionCoefficients(0.3, g);
+  for (auto g : {model::ComputeGroundIndex(1, 0, 14), model::ComputeGroundIndex(0.6, 0.8 * 14 / 18000, 14)}) {
+    const auto r = model::ReflectionCoefficients(0.3, g);
     EXPECT_EQ(r.rh.re, 0);
     EXPECT_EQ(r.rh.im, 0);
     EXPECT_EQ(r.rv.re, 0);
@@ -59,16 +59,16 @@ TEST_F(FarFieldTest, FreeSpaceAndNearUnitIndexReflectNothing) {
 }
 
 TEST_F(FarFieldTest, GrazingIncidenceReflectsAlmostTotallyWithPhaseReversal) {
-  const auto g = patterns::ComputeGroundIndex(13, 0.005, 14.2);
-  const double theta = store(static_cast<ext>(flow::Constants().radPerDeg) * 90);
-  const auto r = patterns::ReflectionCoefficients(theta, g);
+  const auto g = model::ComputeGroundIndex(13, 0.005, 14.2);
+  const double theta = store(static_cast<ext>(run::Constants().radPerDeg) * 90);
+  const auto r = model::ReflectionCoefficients(theta, g);
   EXPECT_NEAR(r.rh.re, -1, 1e-6);
   EXPECT_NEAR(r.rv.re, -1, 1e-6);
   EXPECT_TRUE(std::isfinite(r.rhPhase) && std::isfinite(r.rvPhase));
 }
 
 TEST_F(FarFieldTest, ElementFactorRows) {
-  const double halfPi = flow::Constants().halfPi;
+  const double halfPi = run::Constants().halfPi;
   struct Case {
     double kh, u, expected;
   } cases[] = {
@@ -90,7 +90,7 @@ TEST_F(FarFieldTest, ElementFactorRows) {
 PatternInputs HalfWaveArray(double drivenLength) {
   PatternInputs in;
   in.elementCount = 2;
-  in.wavenumber = flow::Constants().pi;
+  in.wavenumber = run::Constants().pi;
   in.height = 1.6;
   in.electricalHeight = in.height * in.wavenumber;
   in.position = {0, 0.4};
@@ -98,18 +98,18 @@ PatternInputs HalfWaveArray(double drivenLength) {
   in.patternCurrent = {{0.004, -0.007}, {0.011, 0.002}};
   in.baseCurrent = {{0.004, -0.007}, {0.011, 0.002}};
   in.inputResistance = 40;
-  in.ground = patterns::ComputeGroundIndex(13, 0.005, 149.9);
+  in.ground = model::ComputeGroundIndex(13, 0.005, 149.9);
   return in;
 }
 
 TEST_F(FarFieldTest, HalfWaveElementHasTheSamePatternAsOneAHairLonger) {
   const auto exact = HalfWaveArray(1.0);
-  ASSERT_EQ(store(static_cast<ext>(exact.length[1]) * exact.wavenumber / 2), flow::Constants().halfPi);
+  ASSERT_EQ(store(static_cast<ext>(exact.length[1]) * exact.wavenumber / 2), run::Constants().halfPi);
   const auto longer = HalfWaveArray(1.0 + 1e-12);
-  const double rad = flow::Constants().radPerDeg;
+  const double rad = run::Constants().radPerDeg;
   for (int zenith = 0; zenith <= 90; zenith += 5)
     for (int az : {0, 30, 90, 180}) {
-      const double theta = rad * zenith, phi = rad * az + flow::Constants().halfPi;
+      const double theta = rad * zenith, phi = rad * az + run::Constants().halfPi;
       const double a = patterns::FarFieldGain(exact, theta, phi), b = patterns::FarFieldGain(longer, theta, phi);
       ASSERT_TRUE(std::isfinite(a)) << zenith << " " << az;
       EXPECT_NEAR(a, b, 1e-6) << zenith << " " << az;
@@ -120,13 +120,13 @@ TEST_F(FarFieldTest, FreeSpaceGainFollowsTheClosedForm) {
   // One element in free space: G = 120 |J F|^2 (sin^2 phi + cos^2 theta cos^2 phi) / (Rin |I|^2 / 2).
   PatternInputs in;
   in.elementCount = 1;
-  in.wavenumber = 2 * flow::Constants().pi;
+  in.wavenumber = 2 * run::Constants().pi;
   in.position = {0};
   in.length = {0.48};
   in.patternCurrent = {{0.01, 0.003}};
   in.baseCurrent = {{0.009, 0.002}};
   in.inputResistance = 70;
-  in.ground = patterns::ComputeGroundIndex(1, 0, 300);
+  in.ground = model::ComputeGroundIndex(1, 0, 300);
   const double theta = 0.7, phi = 2.1;
   const double u = std::cos(phi) * std::sin(theta);
   const double f = patterns::ElementFactor(0.48 * in.wavenumber / 2, u);

@@ -4,17 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "driver/numeric.h"
-#include "driver/program_flow.h"
+#include "driver/run_context.h"
 #include "platform/fp_traps.h"
 #include "patterns/azimuth_run.h"
 #include "patterns/elevation_run.h"
+#include "tests/golden_small_array.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -44,19 +43,19 @@ class PatternRunTest : public ::testing::Test {
  protected:
   // The program runs with arithmetic faults trapping; so do these tests.
   void SetUp() override {
-    flow::ComputeRunConstants();
+    run::ComputeRunConstants();
     platform::EnableFpTraps();
   }
   void TearDown() override { platform::DisableFpTraps(); }
   ScopedWorkDir dir;
 
   // Zenith angle in whole degrees of a sweep direction.
-  static int Zenith(double theta) { return static_cast<int>(std::lround(theta / flow::Constants().radPerDeg)); }
+  static int Zenith(double theta) { return static_cast<int>(std::lround(theta / run::Constants().radPerDeg)); }
 
   // Elevation run at azimuth 0 with gains given per take-off angle 0..180.
   double Elevation(const std::function<double(int takeOff)>& byTakeOff) {
     return patterns::ElevationPatternRun(HeaderOnlyInputs(), 0, [&](double theta, double phi) {
-      const bool back = phi > flow::Constants().pi;
+      const bool back = phi > run::Constants().pi;
       const int z = Zenith(theta);
       return byTakeOff(back ? 90 + z : 90 - z);
     });
@@ -129,7 +128,7 @@ TEST_F(PatternRunTest, ElevationFloorComesFromTheFrontHalf) {
 }
 
 TEST_F(PatternRunTest, AzimuthFileAndFloor) {
-  const double rad = flow::Constants().radPerDeg;
+  const double rad = run::Constants().radPerDeg;
   auto byAzimuth = [rad](std::function<double(int)> f) {
     return [rad, f](double theta, double phi) {
       EXPECT_NEAR(theta, rad * 60, 1e-15);  // take-off 30
@@ -172,43 +171,41 @@ TEST_F(PatternRunTest, NullDirectionsAreRaisedToTheFloor) {
 }
 
 // A small array over real ground through the real gain routine: the two
-// files byte for byte against tests/golden/.  The golden files were checked
-// against an independent evaluation of the same model (textbook Fresnel
-// coefficients sqrt(eps_c - sin^2) with library complex arithmetic in double
-// precision), which agreed with every written gain to within half a unit of
-// its last printed decimal, and with the take-off angles and floors.  Set
-// ARR_UPDATE_GOLDEN=1 to rewrite them after a deliberate change.
+// files byte for byte against tests/golden/.  The golden files themselves are
+// checked against an independent quad-precision evaluation of the gain model
+// (patterns_golden_oracle_test.cpp): a change of the written gains is made by
+// replacing them by hand, and that check must still pass.
 PatternInputs SmallArray() {
+  const golden::SmallArray a;
   PatternInputs in;
-  in.frequencyMHz = 14.2;
-  in.conductivity = 0.005;
-  in.dielectricConstant = 13;
-  in.height = 15;
-  in.elementCount = 3;
-  const double wavelength = 299.7925 / 14.2;
-  in.wavenumber = numeric::store(static_cast<numeric::ext>(flow::Constants().twoPi) / wavelength);
+  in.frequencyMHz = a.frequencyMHz;
+  in.conductivity = a.conductivity;
+  in.dielectricConstant = a.dielectricConstant;
+  in.height = a.height;
+  in.elementCount = a.elementCount;
+  in.wavenumber = numeric::store(static_cast<numeric::ext>(run::Constants().twoPi) / a.wavelength);
   in.electricalHeight = numeric::store(static_cast<numeric::ext>(in.height) * in.wavenumber);
-  in.position = {0, 3.2, 7.4};
-  in.length = {10.9, 10.2, 9.7};
-  in.patternCurrent = {{0.0070, -0.0038}, {0.0070, -0.0098}, {-0.0023, -0.0066}};
-  in.baseCurrent = {{0.0069, -0.0037}, {0.0069, -0.0097}, {-0.0022, -0.0065}};
-  in.inputResistance = 48.6;
-  in.ground = patterns::ComputeGroundIndex(in.dielectricConstant, in.conductivity, in.frequencyMHz);
+  in.position.assign(a.position, a.position + a.elementCount);
+  in.length.assign(a.length, a.length + a.elementCount);
+  for (const golden::Current& j : a.patternCurrent) in.patternCurrent.push_back({j.re, j.im});
+  in.baseCurrent = {{a.otherBaseCurrent[0].re, a.otherBaseCurrent[0].im},
+                    {a.fedCurrent.re, a.fedCurrent.im},
+                    {a.otherBaseCurrent[1].re, a.otherBaseCurrent[1].im}};
+  in.inputResistance = a.inputResistance;
+  in.ground = model::ComputeGroundIndex(in.dielectricConstant, in.conductivity, in.frequencyMHz);
   return in;
 }
 
 TEST_F(PatternRunTest, SmallArrayFilesMatchGolden) {
+  const golden::SmallArray a;
   const PatternInputs in = SmallArray();
   ASSERT_TRUE(patterns::PatternDefined(in));
-  const double best = patterns::ElevationPatternRun(in, 20);
-  patterns::AzimuthPatternRun(in, 25);
+  const double best = patterns::ElevationPatternRun(in, a.elevationAzimuthDeg);
+  patterns::AzimuthPatternRun(in, a.azimuthTakeOffDeg);
   EXPECT_EQ(best, 20);  // the first lobe over a ground 0.71 wavelengths down
-  const std::string golden = std::string(ARR_SOURCE_DIR) + "/tests/golden/";
-  for (const char* name : {"ELEVPATT.DAT", "AZIMPATT.DAT"}) {
-    const std::string bytes = ScopedWorkDir::Read(name);
-    if (std::getenv("ARR_UPDATE_GOLDEN")) std::ofstream(golden + name, std::ios::binary) << bytes;
-    EXPECT_EQ(bytes, ScopedWorkDir::Read(golden + name)) << name;
-  }
+  const std::string dir = std::string(ARR_SOURCE_DIR) + "/tests/golden/";
+  for (const char* name : {"ELEVPATT.DAT", "AZIMPATT.DAT"})
+    EXPECT_EQ(ScopedWorkDir::Read(name), ScopedWorkDir::Read(dir + name)) << name;
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "driver/program_flow.h"
+#include "driver/run_context.h"
 
 #include <gtest/gtest.h>
 
@@ -180,8 +181,8 @@ TEST_F(FlowFixture, AnotherRunKeys) {
 }
 
 TEST(RunConstants, FromTheArctangentOfOne) {
-  flow::ComputeRunConstants();
-  const auto& c = flow::Constants();
+  run::ComputeRunConstants();
+  const auto& c = run::Constants();
   EXPECT_EQ(c.quarterPi, 0.7853981633974483);
   EXPECT_EQ(c.pi, 3.141592653589793);
   EXPECT_EQ(c.twoPi, 6.283185307179586);

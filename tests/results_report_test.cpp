@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/program_flow.h"
+#include "driver/run_context.h"
 #include "platform/fp_traps.h"
 #include "driver/results_report.h"
 #include "tests/test_support.h"
@@ -41,7 +41,7 @@ class ResultsReportTest : public ::testing::Test {
  protected:
   // The program runs with arithmetic faults trapping; so do these tests.
   void SetUp() override {
-    flow::ComputeRunConstants();
+    run::ComputeRunConstants();
     platform::EnableFpTraps();
   }
   void TearDown() override { platform::DisableFpTraps(); }

@@ -1,5 +1,5 @@
-// Bad input and signals on a pseudo-terminal: every case ends with its
-// specified message at its position, or with one clear error line and a
+// Bad input and signals on a pseudo-terminal: every case ends with its own
+// message at its position, or with one clear error line and a
 // non-zero status, and always with the terminal modes as they were before
 // the program started.  Signals end the program with 128 + the signal.
 #include <gtest/gtest.h>
@@ -124,7 +124,7 @@ std::vector<ArrayCase> ArrayCases() {
 
 class BadArrayFile : public ::testing::TestWithParam<ArrayCase> {};
 
-TEST_P(BadArrayFile, EndsAsSpecified) {
+TEST_P(BadArrayFile, EndsWithItsMessageOrFaultLineOrIsAccepted) {
   const ArrayCase& c = GetParam();
   e2e::WorkDir dir;
   const bool missing = std::string(c.name) == "Missing";

@@ -5,7 +5,7 @@
 // inputs the fuzzers once found faults with.
 //
 // A fault (ProgramFault) or a normal end of the program (ProgramEnd, the
-// specified input errors and plot warnings) is an expected outcome and is
+// input errors and plot warnings the programs report) is an expected outcome and is
 // returned.  Anything else -- another exception, a broken invariant, a
 // sanitizer report, a hang -- is a finding: the invariants call Fail(),
 // which aborts.
@@ -161,7 +161,7 @@ inline Outcome ArrayFile(const std::uint8_t* data, std::size_t size) {
     if (spec.position[0] != 0) Fail("element 1 not at 0");
     for (int i = 0; i + 1 < n; ++i)
       if (!(spec.position[i + 1] > spec.position[i])) Fail("positions not increasing");
-    spec.ground = patterns::ComputeGroundIndex(spec.dielectricConstant, spec.conductivity, spec.frequencyMHz);
+    (void)model::ComputeGroundIndex(spec.dielectricConstant, spec.conductivity, spec.frequencyMHz);
     // The echo pages.
     (void)numtext::PlainNumber(spec.frequencyMHz, 15);
     (void)numtext::PlainNumber(spec.conductivity, 15);

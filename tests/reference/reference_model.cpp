@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "driver/numeric.h"
-#include "driver/program_flow.h"
+#include "driver/run_context.h"
 #include "model/ground.h"
 #include "model/solver.h"
 
@@ -31,21 +31,21 @@ struct MutualTerms {
 };
 
 Complex Integrand(double z, const MutualTerms& m) {
-  const double R1 = store(sqrtl(ext(m.d) * m.d + (ext(z) - m.h1) * (ext(z) - m.h1)));
-  const double R2 = store(sqrtl(ext(m.d) * m.d + (ext(m.h1) + z) * (ext(m.h1) + z)));
-  const double R0 = store(sqrtl(ext(m.d) * m.d + ext(z) * z));
+  const double R1 = store(std::sqrt(ext(m.d) * m.d + (ext(z) - m.h1) * (ext(z) - m.h1)));
+  const double R2 = store(std::sqrt(ext(m.d) * m.d + (ext(m.h1) + z) * (ext(m.h1) + z)));
+  const double R0 = store(std::sqrt(ext(m.d) * m.d + ext(z) * z));
   const double u1 = store(ext(R1) * m.k);
   const double u2 = store(ext(R2) * m.k);
   const double u0 = store(ext(R0) * m.k);
-  const double s = store(sinl((ext(m.h2) - fabsl(z)) * m.k));
-  const double re = store((cosl(u1) / R1 + cosl(u2) / R2) - (cosl(u0) * m.c2) / R0);
-  const double im = store(((-sinl(u1)) / R1 - sinl(u2) / R2) + (sinl(u0) * m.c2) / R0);
+  const double s = store(std::sin((ext(m.h2) - std::fabs(ext(z))) * m.k));
+  const double re = store((std::cos(ext(u1)) / R1 + std::cos(ext(u2)) / R2) - (std::cos(ext(u0)) * m.c2) / R0);
+  const double im = store(((-std::sin(ext(u1))) / R1 - std::sin(ext(u2)) / R2) + (std::sin(ext(u0)) * m.c2) / R0);
   return {store(ext(re) * s), store(ext(im) * s)};
 }
 
 double ModeCurrent(int m, double x, double length) {
-  const double pi = flow::Constants().pi;
-  return store(sinl((ext(length) / 2 - fabsl(x)) * ((ext(pi) * m) / length)));
+  const double pi = run::Constants().pi;
+  return store(std::sin((ext(length) / 2 - std::fabs(ext(x))) * ((ext(pi) * m) / length)));
 }
 
 template <typename G>
@@ -69,10 +69,10 @@ Complex Mutual(const Gauss& g, double wavelength, double length1, double length2
   if (length2 <= 0) length2 = 0.5;
   MutualTerms m;
   m.d = spacing;
-  m.k = store((8 * atanl(1.0L)) / wavelength);
+  m.k = store((8 * std::atan(1.0L)) / wavelength);
   m.h1 = store(ext(length1) / 2);
   m.h2 = store(ext(length2) / 2);
-  m.c2 = store(cosl(ext(m.h1) * m.k) * 2);
+  m.c2 = store(std::cos(ext(m.h1) * m.k) * 2);
   double sRe = 0, sIm = 0;
   for (int i = 0; i < 16; ++i) {
     const double w = g.w[i];
@@ -83,14 +83,14 @@ Complex Mutual(const Gauss& g, double wavelength, double length1, double length2
   }
   double r = store(((-ext(m.h2)) * 30) * sIm);
   double x = store((30 * ext(m.h2)) * sRe);
-  const double d = store(sinl(ext(m.h2) * m.k) * sinl(ext(m.h1) * m.k));
+  const double d = store(std::sin(ext(m.h2) * m.k) * std::sin(ext(m.h1) * m.k));
   r = store(ext(r) / d);
   x = store(ext(x) / d);
   return {r, x};
 }
 
 Dipole SolveDipole(const Gauss& g, int modeCount, double radius, double length) {
-  const flow::RunConstants& rc = flow::Constants();
+  const run::RunConstants& rc = run::Constants();
   if (radius <= 0) radius = c32(1e-20f);
   if (length <= 0) length = c32(0.1f);
   const int n = modeCount, size = n + 1;
@@ -101,24 +101,24 @@ Dipole SolveDipole(const Gauss& g, int modeCount, double radius, double length) 
   for (int i = 0; i < size; ++i) {
     const double z = store(((ext(i) * length) / n) / 2);
     aRe[i * size + n] = 0;
-    aIm[i * size + n] = store(cosl(ext(z) * rc.twoPi) / rc.freeSpaceImpedance);
+    aIm[i * size + n] = store(std::cos(ext(z) * rc.twoPi) / rc.freeSpaceImpedance);
     bRe[i] = 0;
-    bIm[i] = store(((-sinl(fabsl(z) * rc.twoPi)) / 240) / rc.pi);
+    bIm[i] = store(((-std::sin(std::fabs(ext(z)) * rc.twoPi)) / 240) / rc.pi);
     double p = store(ext(z) - delta);
     if (p < lo) p = lo;
     double q = store(ext(delta) + z);
     if (q > hi) q = hi;
     for (int m = 1; m <= n; ++m) {
-      auto dist = [&](double x) { return store(sqrtl(ext(radius) * radius + (ext(z) - x) * (ext(z) - x))); };
+      auto dist = [&](double x) { return store(std::sqrt(ext(radius) * radius + (ext(z) - x) * (ext(z) - x))); };
       auto amp = [&](double x, double r) { return store(((ext(ModeCurrent(m, x, length)) / 4) / rc.pi) / r); };
       auto re = [&](double x) {
         const double r = dist(x);
-        return store(ext(amp(x, r)) * cosl(ext(r) * rc.twoPi));
+        return store(ext(amp(x, r)) * std::cos(ext(r) * rc.twoPi));
       };
       auto im = [&](double x) {
         const double r = dist(x);
         const double t = amp(x, r);
-        return store((-sinl(ext(r) * rc.twoPi)) * t);
+        return store((-std::sin(ext(r) * rc.twoPi)) * t);
       };
       const double r1 = Rule(re, lo, p, g), r2 = Rule(re, p, q, g), r3 = Rule(re, q, hi, g);
       aRe[i * size + m - 1] = store((ext(r2) + r1) + r3);
@@ -144,7 +144,7 @@ Dipole SolveDipole(const Gauss& g, int modeCount, double radius, double length) 
     out.position[j] = zj;
     out.currentRe[j] = iRe;
     out.currentIm[j] = iIm;
-    const double mag = store(sqrtl(ext(iRe) * iRe + ext(iIm) * iIm));
+    const double mag = store(std::sqrt(ext(iRe) * iRe + ext(iIm) * iIm));
     if (mag >= best) {
       out.peakCurrent = {iRe, iIm};
       best = mag;
@@ -179,7 +179,7 @@ Matrix Assemble(const Gauss& g, const arrayfile::ArraySpec& spec) {
   }
   for (int i = 0; i < n; ++i)
     for (int j = 0; j < i; ++j) {
-      const double d = store(fabsl(ext(y[i]) - y[j]));
+      const double d = store(std::fabs(ext(y[i]) - y[j]));
       const Complex v = ComplexMultiply(ComplexMultiply(c[i], c[j]), Mutual(g, lambda, len[i], len[j], d));
       out.re[at(i, j)] = v.re;
       out.im[at(i, j)] = v.im;
@@ -189,7 +189,7 @@ Matrix Assemble(const Gauss& g, const arrayfile::ArraySpec& spec) {
     zv[at(i, i)] = ComplexMultiply(ComplexMultiply(c[i], c[i]), Mutual(g, lambda, len[i], len[i], store(ext(h) * 2)));
   for (int i = 0; i < n; ++i)
     for (int j = 0; j < i; ++j) {
-      const double d = store(sqrtl((ext(h) * 4) * h + (ext(y[i]) - y[j]) * (ext(y[i]) - y[j])));
+      const double d = store(std::sqrt((ext(h) * 4) * h + (ext(y[i]) - y[j]) * (ext(y[i]) - y[j])));
       zv[at(i, j)] = ComplexMultiply(ComplexMultiply(c[i], c[j]), Mutual(g, lambda, len[i], len[j], d));
     }
   const Complex gamma = model::GroundReflectionFactor(spec.dielectricConstant, spec.conductivity, spec.frequencyMHz);
