@@ -185,7 +185,8 @@ namespace {
 // sincosl and sinl calls of the 90-element analysis alone, on the
 // arguments the model passes them (the three distances of each node of
 // each MUTUAL call, the distance of each kernel point of DIPOLE and the mode
-// currents there and at the samples), without anything else.
+// currents there and at the samples, the path phases and element factors of
+// the pattern directions), without anything else.
 std::vector<ext> FloorArguments(std::vector<ext>& sineOnly) {
   sineOnly.clear();
   const arrayfile::ArraySpec spec = LongArray();
@@ -223,6 +224,16 @@ std::vector<ext> FloorArguments(std::vector<ext>& sineOnly) {
       for (int m = 1; m <= 3; ++m) sineOnly.push_back((ext(len) / 2 - fabsl(x)) * (3.14159265358979L * m / len));
     }
     for (int j = 0; j < 300; ++j) sineOnly.push_back(ext(j % 100) / 198 * 3.14159265358979L * (1 + j / 100));
+  }
+  // The pattern runs (two elevation cuts of 182 directions and one azimuth
+  // cut of 181): per direction and element, the sine and cosine of the path
+  // phase and the cosine in the element factor.
+  for (int d = 0; d < 545; ++d) {
+    const ext sinTheta = std::sin(ext(d % 91) * 0.0174532925199433L);
+    for (int i = 0; i < n; ++i) {
+      both.push_back(ext(spec.position[i]) * spec.wavenumber * sinTheta * 0.7L);
+      sineOnly.push_back(ext(spec.length[i]) * spec.wavenumber / 2 * sinTheta);
+    }
   }
   return both;
 }
