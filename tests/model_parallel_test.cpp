@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cfenv>
 #include <cmath>
 #include <csignal>
@@ -77,7 +78,12 @@ TEST_F(Threads, WorkersLeaveTheSignalsToTheMainThread) {
   const std::thread::id caller = std::this_thread::get_id();
   std::atomic<int> onWorkers{0}, unblocked{0};
   model::ParallelFor(400, [&](int) {
-    if (std::this_thread::get_id() == caller) return;
+    if (std::this_thread::get_id() == caller) {
+      // Leave items to the workers: wait until one of them has taken one.
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+      while (onWorkers == 0 && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+      return;
+    }
     ++onWorkers;
     sigset_t now;
     pthread_sigmask(SIG_BLOCK, nullptr, &now);
