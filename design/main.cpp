@@ -1,4 +1,9 @@
+#include "design/design_command_line.h"
 #include "design/design_program.h"
 #include "platform/terminal.h"
 
-int main() { return platform::RunProgram(design::RunDesignSession); }
+// Without arguments the interactive program; with arguments a command-line mode.
+int main(int argc, char** argv) {
+  if (argc > 1) return design::RunDesignCommand(argc, argv);
+  return platform::RunProgram(design::RunDesignSession);
+}

@@ -182,7 +182,9 @@ namespace {
 
 }  // namespace
 
-ReadOutcome ReadArrayFile(const std::string& name, ArraySpec& spec) {
+namespace {
+
+ReadOutcome ReadArray(const std::string& name, const double* frequencyMHz, ArraySpec& spec) {
   // Existence test: a missing or empty file is treated as missing, and no
   // empty file of that name is left behind.
   if (platform::AppendLength(name) == 0) {
@@ -196,6 +198,7 @@ ReadOutcome ReadArrayFile(const std::string& name, ArraySpec& spec) {
   TextFile f = OpenTextFile(name);
   spec = ArraySpec{};
   spec.frequencyMHz = NextNumber(f);
+  if (frequencyMHz) spec.frequencyMHz = *frequencyMHz;
   spec.conductivity = NextNumber(f);
   spec.dielectricConstant = NextNumber(f);
   double h = NextNumber(f);
@@ -247,6 +250,14 @@ ReadOutcome ReadArrayFile(const std::string& name, ArraySpec& spec) {
     if (!(len / 100000000 <= d && d <= len / 4)) InputError("Error in Element Diameter Data ...");
   }
   return ReadOutcome::Ok;
+}
+
+}  // namespace
+
+ReadOutcome ReadArrayFile(const std::string& name, ArraySpec& spec) { return ReadArray(name, nullptr, spec); }
+
+ReadOutcome ReadArrayFileAt(const std::string& name, double frequencyMHz, ArraySpec& spec) {
+  return ReadArray(name, &frequencyMHz, spec);
 }
 
 }  // namespace arrayfile

@@ -68,4 +68,9 @@ enum class ReadOutcome { Ok, Missing };
 // diameter errors show their message and end the program (ProgramEnd).
 ReadOutcome ReadArrayFile(const std::string& name, ArraySpec& spec);
 
+// The same read with the frequency item of the file replaced by
+// frequencyMHz: every clamp and check then applies at that frequency (a
+// sweep over the band reads its array this way at each frequency).
+ReadOutcome ReadArrayFileAt(const std::string& name, double frequencyMHz, ArraySpec& spec);
+
 }  // namespace arrayfile

@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "driver/command_line.h"
 #include "driver/program_flow.h"
 #include "model/parallel.h"
 #include "platform/terminal.h"
@@ -21,7 +22,10 @@ bool TakeThreadLimit() {
 
 }  // namespace
 
-int main() {
+// Without arguments the interactive program; with arguments a command-line
+// mode (whose --threads option sets the thread limit).
+int main(int argc, char** argv) {
+  if (argc > 1) return cli::RunAnalysisCommand(argc, argv);
   if (!TakeThreadLimit()) {
     std::fprintf(stderr, "Error: ARRMODEL_THREADS must be a whole number from 1 to 9999\n");
     return 2;

@@ -51,7 +51,7 @@ model::GroundIndex AskForArrayFile(arrayfile::ArraySpec& spec) {
     std::string name = arrayfile::TextAnswer(platform::PromptLine("YAGI FILENAME (including extension)"));
     if (arrayfile::ReadArrayFile(name, spec) == arrayfile::ReadOutcome::Ok) break;
   }
-  return model::ComputeGroundIndex(spec.dielectricConstant, spec.conductivity, spec.frequencyMHz);
+  return GroundOf(spec);
 }
 
 void ShowEnvironment(const arrayfile::ArraySpec& spec) {
@@ -168,17 +168,7 @@ void RunPatterns(const patterns::PatternInputs& inputs) {
   EndLine();
   platform::TimedPause(Constants().pauseSeconds);
 
-  patterns::ElevationPatternRun(inputs, az);
-  ClearScreen();
-  plot::PolarPlot("ELEVPATT.DAT");
-  ClearScreen();
-  plot::XyPlot("ELEVPATT.DAT");
-
-  patterns::AzimuthPatternRun(inputs, t);
-  ClearScreen();
-  plot::PolarPlot("AZIMPATT.DAT");
-  ClearScreen();
-  plot::XyPlot("AZIMPATT.DAT");
+  PatternFilesAndPlots(inputs, az, t, true);
   ClearScreen();
 }
 
@@ -198,23 +188,9 @@ void RunOnce() {
   ShowEnvironment(spec);
   ShowGeometry(spec);
 
-  const int n = spec.elementCount;
-  model::ZMatrix z = model::NewZMatrix(n);
-  std::vector<model::Complex> peakRatio(n);
-  PoolReservation zMemory(2 * sizeof(double) * std::size_t(n) * n + sizeof(model::Complex) * n);
-  ShowFreeMemory();
-  model::AssembleImpedanceMatrix(spec, z, peakRatio);
-
-  PoolReservation vMemory(2 * sizeof(model::Complex) * std::size_t(n));
-  ShowFreeMemory();
-  model::Solution solution = model::SolveArray(z, peakRatio);
-
-  report::WriteCurrentReport(solution, n);
-
-  ClearScreen();
-  plot::XyPlot("IB_AMPL.DAT");
-  ClearScreen();
-  plot::XyPlot("IB_PHASE.DAT");
+  const model::Solution solution = AnalyseArray(spec);
+  report::WriteCurrentReport(solution, spec.elementCount);
+  PlotCurrentFiles();
   if (platform::KeyWaiting()) platform::ReadKey();
 
   // The gain is normalised to the input power: an array whose input
@@ -228,6 +204,49 @@ void RunOnce() {
 }
 
 }  // namespace
+
+model::GroundIndex GroundOf(const arrayfile::ArraySpec& spec) {
+  return model::ComputeGroundIndex(spec.dielectricConstant, spec.conductivity, spec.frequencyMHz);
+}
+
+model::Solution AnalyseArray(const arrayfile::ArraySpec& spec) {
+  const int n = spec.elementCount;
+  model::ZMatrix z = model::NewZMatrix(n);
+  std::vector<model::Complex> peakRatio(n);
+  // Nothing after the solution takes from the pool, so the run's arrays
+  // can be given back here.
+  PoolReservation zMemory(2 * sizeof(double) * std::size_t(n) * n + sizeof(model::Complex) * n);
+  ShowFreeMemory();
+  model::AssembleImpedanceMatrix(spec, z, peakRatio);
+
+  PoolReservation vMemory(2 * sizeof(model::Complex) * std::size_t(n));
+  ShowFreeMemory();
+  return model::SolveArray(z, peakRatio);
+}
+
+void PlotCurrentFiles() {
+  ClearScreen();
+  plot::XyPlot("IB_AMPL.DAT");
+  ClearScreen();
+  plot::XyPlot("IB_PHASE.DAT");
+}
+
+void PatternFilesAndPlots(const patterns::PatternInputs& inputs, double azimuthDeg, double takeOffDeg, bool plots) {
+  patterns::ElevationPatternRun(inputs, azimuthDeg);
+  if (plots) {
+    ClearScreen();
+    plot::PolarPlot("ELEVPATT.DAT");
+    ClearScreen();
+    plot::XyPlot("ELEVPATT.DAT");
+  }
+  patterns::AzimuthPatternRun(inputs, takeOffDeg);
+  if (plots) {
+    ClearScreen();
+    plot::PolarPlot("AZIMPATT.DAT");
+    ClearScreen();
+    plot::XyPlot("AZIMPATT.DAT");
+  }
+}
 
 bool SelfChecksSwitchedOn() {
   arrayfile::TextFile f = arrayfile::OpenTextFile("CHECKMOD.TXT");

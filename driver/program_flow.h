@@ -22,6 +22,25 @@ bool AskAnotherRun();
 patterns::PatternInputs MakePatternInputs(const arrayfile::ArraySpec& spec, const model::GroundIndex& ground,
                                           const model::Solution& s);
 
+// The computing stages of a run, shared by the interactive run and the
+// command-line modes (which call them on the headless platform).
+
+// The ground of the run (its refractive index), from the array as read.
+model::GroundIndex GroundOf(const arrayfile::ArraySpec& spec);
+
+// Impedance matrix and solution of the array: the working arrays are taken
+// from the pool with a free-memory line each, the assembly shows its stage
+// headings and pauses.
+model::Solution AnalyseArray(const arrayfile::ArraySpec& spec);
+
+// The plots of the two current files (IB_AMPL.DAT, IB_PHASE.DAT).
+void PlotCurrentFiles();
+
+// The elevation run at azimuthDeg and the azimuth run at takeOffDeg
+// (ELEVPATT.DAT, AZIMPATT.DAT), each followed by its polar and XY plots
+// when plots is set.
+void PatternFilesAndPlots(const patterns::PatternInputs& inputs, double azimuthDeg, double takeOffDeg, bool plots);
+
 // The whole analysis program: title, switch file, runs, "Another Run?".
 void RunAnalysisSession();
 

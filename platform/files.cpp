@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/data_files.h"
 #include "platform/fault.h"
 
 namespace platform {
@@ -35,8 +36,9 @@ bool ExistsButNotRegular(const std::string& name) {
 // a writer) and takes no controlling terminal; anything but a regular file
 // is closed unread.  A regular file that comes back short from a read is
 // at its end.
-std::optional<std::string> ReadCapped(const std::string& name, bool& tooLarge) {
+std::optional<std::string> ReadCapped(const std::string& requested, bool& tooLarge) {
   tooLarge = false;
+  const std::string name = ResolveDataFile(requested);
   const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
   struct stat st;

@@ -1,4 +1,6 @@
-// File operations of both programs, all in the current directory.
+// File operations of both programs, all in the current directory (the data
+// files of the command-line modes may come from their data folder, see
+// platform/data_files.h).
 #pragma once
 
 #include <cstdio>

@@ -19,7 +19,6 @@
 #include <quadmath.h>
 
 #include <cstdio>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -91,93 +90,83 @@ std::string Printf(const char* format, double a, double b = 0, double c = 0, dou
   return buf;
 }
 
-std::string ParameterLine(const golden::SmallArray& a) {
-  return Printf("F=%8.3f Mhz   S=%10.4f mhos/m   EPSR=%6.2f   H=%7.2f m", a.frequencyMHz, a.conductivity,
-                a.dielectricConstant, a.height);
-}
-
-// The gains of one file: data lines 7 to 187, the angle column text and the gain.
-struct DataLine {
-  std::string angle;
-  double gain;
-  std::string zero;
-};
-
-std::vector<DataLine> DataLines(const std::vector<std::string>& lines, std::size_t gainColumn) {
-  std::vector<DataLine> out;
-  for (std::size_t i = 6; i < lines.size(); ++i)
-    out.push_back({lines[i].substr(0, gainColumn), std::stod(lines[i].substr(gainColumn, 8)),
-                   lines[i].substr(gainColumn + 8)});
-  return out;
+// The 30 dB floor of a sweep: 30 dB below its strongest gain, or its
+// weakest gain when the sweep spans less.
+q Floor(const std::vector<q>& g) {
+  q best = g[0], low = g[0];
+  for (q v : g) {
+    if (v > best) best = v;
+    if (v < low) low = v;
+  }
+  return low > best - 30 ? low : best - 30;
 }
 
 // Printed with three decimals: within half a unit of the last decimal, with
 // room for the rounding of the program's own 64-bit values.
 constexpr double kPrinted = 0.0005 + 1e-9;
 
+// One golden file: its first three header lines, then for each of the 181
+// data lines the angle column as printf writes it, the gain within kPrinted
+// of the expected (already floored) value, and the zero line.
+void ExpectGoldenFile(const char* name, const std::string& plotSpec, const std::string& title,
+                      const char* angleFormat, const std::vector<q>& expected) {
+  const golden::SmallArray a;
+  const std::vector<std::string> lines = FileLines(name);
+  ASSERT_EQ(lines.size(), 187u) << name;
+  EXPECT_EQ(lines[0], plotSpec);
+  EXPECT_EQ(lines[1], title);
+  EXPECT_EQ(lines[2], Printf("F=%8.3f Mhz   S=%10.4f mhos/m   EPSR=%6.2f   H=%7.2f m", a.frequencyMHz,
+                             a.conductivity, a.dielectricConstant, a.height));
+  ASSERT_EQ(expected.size(), 181u);
+  for (int i = 0; i < 181; ++i) {
+    const std::string angle = Printf(angleFormat, i);
+    const std::string& line = lines[6 + std::size_t(i)];
+    ASSERT_GE(line.size(), angle.size() + 8) << name << " " << i;
+    EXPECT_EQ(line.substr(0, angle.size()), angle) << name << " " << i;
+    EXPECT_NEAR(std::stod(line.substr(angle.size(), 8)), double(expected[std::size_t(i)]), kPrinted)
+        << name << " " << i;
+    EXPECT_EQ(line.substr(angle.size() + 8), "         0.0") << name << " " << i;
+  }
+}
+
 TEST(GoldenPatternFiles, ElevationCutAgreesWithTheQuadPrecisionModel) {
   const Oracle o;
-  const std::vector<std::string> lines = FileLines("ELEVPATT.DAT");
-  ASSERT_EQ(lines.size(), 187u);
-  EXPECT_EQ(lines[0], ".65,.7,11,5,1,1,2,1,2,1,1,1,1,ON");
-  EXPECT_EQ(lines[1], Printf("Yagi Elevation Pattern at %5.1f deg Azimuth", o.a.elevationAzimuthDeg));
-  EXPECT_EQ(lines[2], ParameterLine(o.a));
-
   // Zenith angles 0..90 degrees in the front and the back half of the cut.
   const q front = Rad(q(o.a.elevationAzimuthDeg) + 90), back = front + kPi;
   std::vector<q> gf(91), gb(91);
   for (int z = 0; z <= 90; ++z) {
-    gf[z] = o.GainDb(Rad(z), front);
-    gb[z] = o.GainDb(Rad(z), back);
+    gf[std::size_t(z)] = o.GainDb(Rad(z), front);
+    gb[std::size_t(z)] = o.GainDb(Rad(z), back);
   }
-  // The strongest direction of the front half and the floor 30 dB below it
-  // (or the weakest front gain, when the front half spans less).
-  int bestTakeOff = 0;
-  q best = -1e9, low = 1e9;
-  for (int z = 0; z <= 90; ++z) {
-    if (gf[z] > best || (gf[z] == best && 90 - z > bestTakeOff)) best = gf[z], bestTakeOff = 90 - z;
-    if (gf[z] < low) low = gf[z];
-  }
-  EXPECT_EQ(bestTakeOff, 20);
-  const q floor = low > best - 30 ? low : best - 30;
+  // The strongest front direction, as a take-off angle, and the floor of the
+  // front half, which holds for the back half too.
+  std::size_t strongest = 0;
+  for (std::size_t z = 0; z <= 90; ++z)
+    if (gf[z] > gf[strongest]) strongest = z;
+  EXPECT_EQ(90 - int(strongest), 20);
+  const q floor = Floor(gf);
 
-  const std::vector<DataLine> data = DataLines(lines, 18);
-  ASSERT_EQ(data.size(), 181u);
+  std::vector<q> expected;
   for (int t = 0; t <= 180; ++t) {
-    q g = t <= 90 ? gf[90 - t] : gb[t - 90];
-    if (g < floor) g = floor;
-    EXPECT_EQ(data[t].angle, Printf("   %6.2f         ", t)) << "take-off " << t;
-    EXPECT_NEAR(data[t].gain, double(g), kPrinted) << "take-off " << t;
-    EXPECT_EQ(data[t].zero, "         0.0") << "take-off " << t;
+    const q g = t <= 90 ? gf[std::size_t(90 - t)] : gb[std::size_t(t - 90)];
+    expected.push_back(g < floor ? floor : g);
   }
+  ExpectGoldenFile("ELEVPATT.DAT", ".65,.7,11,5,1,1,2,1,2,1,1,1,1,ON",
+                   Printf("Yagi Elevation Pattern at %5.1f deg Azimuth", o.a.elevationAzimuthDeg),
+                   "   %6.2f         ", expected);
 }
 
 TEST(GoldenPatternFiles, AzimuthConeAgreesWithTheQuadPrecisionModel) {
   const Oracle o;
-  const std::vector<std::string> lines = FileLines("AZIMPATT.DAT");
-  ASSERT_EQ(lines.size(), 187u);
-  EXPECT_EQ(lines[0], ".65,.7,8,5,1,1,2,1,2,1,1,1,1,ON");
-  EXPECT_EQ(lines[1], Printf("Yagi Azimuth Pattern at %5.1f deg Take-Off", o.a.azimuthTakeOffDeg));
-  EXPECT_EQ(lines[2], ParameterLine(o.a));
-
   const q theta = Rad(90 - q(o.a.azimuthTakeOffDeg));
-  std::vector<q> g(181);
-  q best = -1e9, low = 1e9;
-  for (int az = 0; az <= 180; ++az) {
-    g[az] = o.GainDb(theta, Rad(90 + az));
-    if (g[az] > best) best = g[az];
-    if (g[az] < low) low = g[az];
-  }
-  const q floor = low > best - 30 ? low : best - 30;
-
-  const std::vector<DataLine> data = DataLines(lines, 17);
-  ASSERT_EQ(data.size(), 181u);
-  for (int az = 0; az <= 180; ++az) {
-    const q clipped = g[az] < floor ? floor : g[az];
-    EXPECT_EQ(data[az].angle, Printf("   %5.1f         ", az)) << "azimuth " << az;
-    EXPECT_NEAR(data[az].gain, double(clipped), kPrinted) << "azimuth " << az;
-    EXPECT_EQ(data[az].zero, "         0.0") << "azimuth " << az;
-  }
+  std::vector<q> g;
+  for (int az = 0; az <= 180; ++az) g.push_back(o.GainDb(theta, Rad(90 + az)));
+  const q floor = Floor(g);
+  for (q& v : g)
+    if (v < floor) v = floor;
+  ExpectGoldenFile("AZIMPATT.DAT", ".65,.7,8,5,1,1,2,1,2,1,1,1,1,ON",
+                   Printf("Yagi Azimuth Pattern at %5.1f deg Take-Off", o.a.azimuthTakeOffDeg),
+                   "   %5.1f         ", g);
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 """How far the model stands from NEC-2 and from measurement.
 
 Builds the six Yagi-Uda arrays whose gains were measured at the National
-Bureau of Standards (P. P. Viezbicke, "Yagi Antenna Design", NBS Technical
-Note 688, December 1976) as array files, analyses each with
+Bureau of Standards ("Yagi Antenna Design", NBS Technical Note 688,
+December 1976) as array files, analyses each with
 `arrmodel report --format json`, exports it with `arrmodel nec`, runs nec2c
 on the deck, and prints one Markdown table: the model's maximum gain, nec2c's
 and the measured one, in dBd, with their differences.  A second table does

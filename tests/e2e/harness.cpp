@@ -388,6 +388,11 @@ bool SameModes(const struct termios& a, const struct termios& b) {
 
 PipedRun RunPiped(const std::string& binary, const std::filesystem::path& workDir, const std::string& input,
                   int timeoutMs) {
+  return RunPiped(binary, {}, workDir, input, timeoutMs);
+}
+
+PipedRun RunPiped(const std::string& binary, const std::vector<std::string>& args,
+                  const std::filesystem::path& workDir, const std::string& input, int timeoutMs) {
   signal(SIGPIPE, SIG_IGN);  // the program may end before it has read all its input
   PipedRun result;
   int in[2], out[2], err[2];
@@ -396,6 +401,10 @@ PipedRun RunPiped(const std::string& binary, const std::filesystem::path& workDi
   std::vector<char*> envp = CStrings(env);
   std::string bin = binary;
   std::string dir = workDir.string();
+  std::vector<std::string> argStore = args;
+  std::vector<char*> argvList{bin.data()};
+  for (std::string& a : argStore) argvList.push_back(a.data());
+  argvList.push_back(nullptr);
   pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork");
   if (pid == 0) {
@@ -409,8 +418,7 @@ PipedRun RunPiped(const std::string& binary, const std::filesystem::path& workDi
     dup2(ferr, 2);
     if (chdir(dir.c_str()) != 0) _exit(126);
     for (int s = 1; s < NSIG; ++s) signal(s, SIG_DFL);
-    char* argv[] = {bin.data(), nullptr};
-    execve(bin.c_str(), argv, envp.data());
+    execve(bin.c_str(), argvList.data(), envp.data());
     _exit(127);
   }
   close(in[0]);

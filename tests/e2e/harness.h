@@ -141,5 +141,8 @@ struct PipedRun {
 };
 PipedRun RunPiped(const std::string& binary, const std::filesystem::path& workDir, const std::string& input,
                   int timeoutMs = 30000);
+// The same with command-line arguments.
+PipedRun RunPiped(const std::string& binary, const std::vector<std::string>& args,
+                  const std::filesystem::path& workDir, const std::string& input = {}, int timeoutMs = 30000);
 
 }  // namespace e2e

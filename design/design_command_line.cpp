@@ -1,0 +1,187 @@
+#include "design/design_command_line.h"
+
+#include <cfloat>
+#include <cmath>
+#include <string>
+#include <type_traits>
+
+#include "design/design_program.h"
+#include "design/design_table.h"
+#include "driver/command_options.h"
+#include "driver/number_text.h"
+#include "driver/numeric.h"
+#include "platform/headless.h"
+
+namespace design {
+
+namespace {
+
+using cli::ParsedArgs;
+using cli::UsageError;
+
+constexpr const char* kListUsage = "arrdsign list [--frequency MHZ]";
+constexpr const char* kWriteUsage =
+    "arrdsign write --design D --frequency MHZ [--ground SIGMA,EPSR,HEIGHT] OUTFILE";
+
+// A number the interactive program holds as a 32-bit real; beyond the
+// float range it is out of range like any other rejected answer.
+float FloatArgument(const std::string& option, const std::string& text) {
+  const double v = cli::NumberArgument(option, text);
+  if (!(std::fabs(v) <= FLT_MAX)) throw UsageError{"--" + option + " is out of range: '" + text + "'"};
+  return numeric::store32(v);
+}
+
+// The operating frequency, 1 to 9999 MHz as at the frequency prompt.
+float FrequencyArgument(const std::string& text) {
+  const float f = FloatArgument("frequency", text);
+  if (!(f >= 1 && f <= 9999)) throw UsageError{"--frequency must be 1 to 9999 MHz"};
+  return f;
+}
+
+std::string Trim(const std::string& s) {
+  const auto b = s.find_first_not_of(' ');
+  return b == std::string::npos ? std::string() : s.substr(b);
+}
+
+std::string ListText(const ParsedArgs& a) {
+  const bool atFrequency = a.values.count("frequency") > 0;
+  float wavelength = 0;
+  std::string text;
+  if (atFrequency) {
+    const float f = FrequencyArgument(a.values.at("frequency"));
+    wavelength = ScaleForFrequency(f).wavelength;
+    text += "Stock designs at " + Trim(numtext::NumberText(f, 7)) + " MHz\n";
+  }
+  text += "Design  Elements  Length (wavelengths)";
+  text += atFrequency ? "  Length (m)  Gain (dBi)\n" : "  Gain (dBi)\n";
+  for (int n = 1; n <= kDesignCount; ++n) {
+    const CatalogRow& row = DesignCatalog[static_cast<std::size_t>(n - 1)];
+    char line[128];
+    std::snprintf(line, sizeof line, "%6d  %8d  %20s", n, row.elements, row.wavelengthText);
+    text += line;
+    if (atFrequency) {
+      std::snprintf(line, sizeof line, "  %10s", Trim(ApproxLengthText(n, wavelength)).c_str());
+      text += line;
+    }
+    std::snprintf(line, sizeof line, "  %10s\n", row.gainText);
+    text += line;
+  }
+  return text;
+}
+
+// The answers of an interactive session, from the command line.
+DesignRun WriteArguments(const ParsedArgs& a) {
+  if (a.positional.size() != 1) throw UsageError{a.positional.empty() ? "missing OUTFILE" : "only one OUTFILE may be given"};
+  if (!a.values.count("design")) throw UsageError{"missing option '--design'"};
+  if (!a.values.count("frequency")) throw UsageError{"missing option '--frequency'"};
+  DesignRun run;
+  run.fileName = a.positional[0];
+
+  // The environment: free space without --ground, and for three zeros.
+  float sigma = 0, epsr = 0, h = 0;
+  if (a.values.count("ground")) {
+    const std::string& g = a.values.at("ground");
+    const auto c1 = g.find(','), c2 = c1 == std::string::npos ? c1 : g.find(',', c1 + 1);
+    if (c2 == std::string::npos || g.find(',', c2 + 1) != std::string::npos)
+      throw UsageError{"--ground takes SIGMA,EPSR,HEIGHT"};
+    sigma = FloatArgument("ground", g.substr(0, c1));
+    epsr = FloatArgument("ground", g.substr(c1 + 1, c2 - c1 - 1));
+    h = FloatArgument("ground", g.substr(c2 + 1));
+  }
+  if (sigma == 0 && epsr == 0 && h == 0) {
+    epsr = 1;
+    h = 9999;
+  }
+  if (!(sigma >= 0 && sigma <= 1000000000)) throw UsageError{"the ground conductivity must be 0 to 1E9 mhos/m"};
+  if (!(epsr >= 1 && epsr <= 100)) throw UsageError{"the ground dielectric constant must be 1 to 100"};
+  if (!(h > 0)) throw UsageError{"the height must be above 0 m"};
+  run.conductivity = sigma;
+  run.dielectricConstant = epsr;
+  run.height = h;
+
+  run.frequencyMHz = FrequencyArgument(a.values.at("frequency"));
+
+  // The design number, rounded halves to even as at the prompt.
+  const double d = cli::NumberArgument("design", a.values.at("design"));
+  const int n = d > -32768.5 && d < 32767.5 ? numeric::ToInt16(d) : 0;
+  if (n < 1 || n > kDesignCount) throw UsageError{"--design must be 1 to 11"};
+  run.designNumber = n;
+  return run;
+}
+
+template <typename Body>
+int Headless(Body&& body) {
+  using F = std::remove_reference_t<Body>;
+  return platform::RunHeadless([](void* c) { return (*static_cast<F*>(c))(); }, &body);
+}
+
+int UsageFailure(const std::string& message, const std::string& mode) {
+  platform::WriteErr("arrdsign: " + message + "\nTry 'arrdsign" + (mode.empty() ? "" : " " + mode) +
+                     " --help' for more information.\n");
+  return 2;
+}
+
+}  // namespace
+
+int RunDesignCommand(int argc, char** argv) {
+  const std::string mode = argv[1];
+  if (mode == "--help" || mode == "-h") {
+    platform::WriteOut(std::string("Usage: arrdsign                 the interactive design program\n       ") +
+                       kListUsage + "\n       " + kWriteUsage +
+                       "\n       arrdsign --help | --version\n\n"
+                       "Stock Yagi-Uda designs of 12 to 22 elements as array files for arrmodel.\n"
+                       "'arrdsign MODE --help' describes a mode.\n");
+    return 0;
+  }
+  if (mode == "--version") {
+    platform::WriteOut(std::string("arrdsign ") + cli::kVersion + "\n");
+    return 0;
+  }
+  try {
+    if (mode == "list") {
+      const ParsedArgs a = cli::ParseArgs(argc, argv, 2, {{"frequency", true}});
+      if (a.help) {
+        platform::WriteOut(std::string("Usage: ") + kListUsage +
+                           "\n\nThe stock designs: element count, approximate boom length in wavelengths\n"
+                           "(and in metres at --frequency, 1 to 9999 MHz) and gain.\n");
+        return 0;
+      }
+      if (!a.positional.empty()) throw UsageError{"list takes no arguments"};
+      const std::string text = ListText(a);
+      return Headless([&] {
+        platform::WriteOut(text);
+        return 0;
+      });
+    }
+    if (mode == "write") {
+      const ParsedArgs a = cli::ParseArgs(argc, argv, 2, {{"design", true}, {"frequency", true}, {"ground", true}});
+      if (a.help) {
+        platform::WriteOut(std::string("Usage: ") + kWriteUsage +
+                           "\n\nWrite design D (1 to 11) at the frequency (1 to 9999 MHz) as the array file\n"
+                           "OUTFILE, byte for byte as the interactive program writes it.\n\n"
+                           "  --ground SIGMA,EPSR,HEIGHT  ground conductivity (0 to 1E9 mhos/m), dielectric\n"
+                           "                              constant (1 to 100) and height (m, above 0);\n"
+                           "                              free space when left out or all three 0\n"
+                           "Over real ground a height above 5 wavelengths is set to 5 wavelengths, with\n"
+                           "a message on standard error.\n");
+        return 0;
+      }
+      DesignRun run = WriteArguments(a);
+      return Headless([&] {
+        run.scale = ScaleForFrequency(run.frequencyMHz);
+        const HeightLimit limit = LimitHeight(run.conductivity, run.dielectricConstant, run.height, run.scale.wavelength);
+        if (limit.changed) {
+          platform::WriteErr(std::string(kHeightLimitMessage) + "\n");
+          run.height = limit.height;
+        }
+        WriteDesignFile(run);
+        return 0;
+      });
+    }
+  } catch (const UsageError& e) {
+    return UsageFailure(e.message, mode);
+  }
+  return UsageFailure("unknown mode '" + mode + "'", "");
+}
+
+}  // namespace design

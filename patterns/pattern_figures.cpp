@@ -1,0 +1,130 @@
+#include "patterns/pattern_figures.h"
+
+#include <cmath>
+#include <limits>
+
+#include "driver/numeric.h"
+#include "driver/run_context.h"
+#include "model/ground.h"
+
+namespace patterns {
+
+using numeric::ext;
+using numeric::store;
+
+namespace {
+
+// A maximum of a cut: its angle and its gain.
+struct Peak {
+  double angle;
+  double gain;
+};
+
+// The largest gain of cut over the whole degrees lo..hi, then over the
+// hundredths of a degree within one degree of that maximum (inside lo..hi).
+// The first of equal maxima is kept.
+template <typename Cut>
+Peak FindPeak(const Cut& cut, int lo, int hi) {
+  int best = lo;
+  double bestGain = cut(double(lo));
+  for (int d = lo + 1; d <= hi; ++d) {
+    const double g = cut(double(d));
+    if (g > bestGain) {
+      bestGain = g;
+      best = d;
+    }
+  }
+  Peak p{double(best), bestGain};
+  const int from = best * 100 - 100 < lo * 100 ? lo * 100 : best * 100 - 100;
+  const int to = best * 100 + 100 > hi * 100 ? hi * 100 : best * 100 + 100;
+  for (int c = from; c <= to; ++c) {
+    const double a = c / 100.0;
+    const double g = cut(a);
+    if (g > p.gain) p = {a, g};
+  }
+  return p;
+}
+
+// Where the cut first falls below level, going from `from` (inside the
+// lobe) towards `limit` in steps of one degree; the step that crosses is
+// bisected until the edge is known to 0.005 degree, and the edge is given
+// to 0.01 degree.  None when the cut stays at or above level up to limit.
+template <typename Cut>
+std::optional<double> FindEdge(const Cut& cut, double from, double limit, double level) {
+  const double dir = limit > from ? 1 : -1;
+  double inside = from;
+  for (;;) {
+    double next = inside + dir;
+    if ((dir > 0 && next > limit) || (dir < 0 && next < limit)) next = limit;
+    if (cut(next) < level) {
+      double outside = next;
+      while (std::fabs(outside - inside) > 0.005) {
+        const double mid = (inside + outside) / 2;
+        if (cut(mid) < level)
+          outside = mid;
+        else
+          inside = mid;
+      }
+      return std::round((inside + outside) / 2 * 100) / 100;
+    }
+    if (next == limit) return std::nullopt;
+    inside = next;
+  }
+}
+
+}  // namespace
+
+double GainAt(const PatternInputs& in, double elevationDeg, double azimuthDeg) {
+  const auto& k = run::Constants();
+  // Beyond the zenith the direction lies over the opposite azimuth.
+  if (elevationDeg <= 90)
+    return FarFieldGain(in, store(static_cast<ext>(k.radPerDeg) * (90 - static_cast<ext>(elevationDeg))),
+                        store(static_cast<ext>(k.radPerDeg) * (90 + static_cast<ext>(azimuthDeg))));
+  return FarFieldGain(in, store(static_cast<ext>(k.radPerDeg) * (static_cast<ext>(elevationDeg) - 90)),
+                      store(static_cast<ext>(k.radPerDeg) * (270 + static_cast<ext>(azimuthDeg))));
+}
+
+PatternFigures ComputePatternFigures(const PatternInputs& in) {
+  PatternFigures f;
+  const bool freeSpace = model::IsFreeSpace(in.ground);
+  auto forward = [&in](double e) { return GainAt(in, e, 0); };
+
+  // In free space the forward cut is symmetric about the horizon, where the
+  // array has its maximum.
+  const Peak peak = freeSpace ? Peak{0, forward(0)} : FindPeak(forward, 0, 90);
+  f.takeoffDeg = peak.angle;
+  f.maxGainDbi = peak.gain;
+  f.maxGainDbd = store(static_cast<ext>(peak.gain) - 2.15L);
+
+  const double t = f.takeoffDeg;
+  auto around = [&in, t](double a) { return GainAt(in, t, a); };
+  f.frontToBackDb = store(static_cast<ext>(peak.gain) - around(180));
+  f.frontToRearDb = store(static_cast<ext>(peak.gain) - FindPeak(around, 90, 270).gain);
+
+  const double level = store(static_cast<ext>(peak.gain) - 3);
+  const auto right = FindEdge(around, 0, 180, level);
+  const auto left = FindEdge(around, 0, -180, level);
+  if (right && left) f.beamwidthAzimuthDeg = std::round((*right - *left) * 100) / 100;
+
+  const auto upper = FindEdge(forward, t, 180, level);
+  if (freeSpace) {
+    if (upper) f.beamwidthElevationDeg = std::round(2 * *upper * 100) / 100;
+  } else {
+    const auto lower = FindEdge(forward, t, 0, level);
+    if (upper && lower) f.beamwidthElevationDeg = std::round((*upper - *lower) * 100) / 100;
+  }
+  return f;
+}
+
+double StandingWaveRatio(model::Complex z, double z0) {
+  const ext dr = static_cast<ext>(z.re) - z0;
+  const ext sr = static_cast<ext>(z.re) + z0;
+  const ext x2 = static_cast<ext>(z.im) * z.im;
+  const ext den = sr * sr + x2;
+  if (!(z.re > 0) || !(den > 0)) return std::numeric_limits<double>::infinity();
+  const ext g = std::sqrt((dr * dr + x2) / den);
+  if (!(g < 1)) return std::numeric_limits<double>::infinity();
+  return store((1 + g) / (1 - g));
+}
+
+}  // namespace patterns

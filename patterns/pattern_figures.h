@@ -1,0 +1,40 @@
+// The figures a designer reads off the patterns: maximum gain and its
+// take-off angle, front-to-back and front-to-rear ratios, -3 dB beamwidths,
+// and the SWR of the input impedance.  Every gain comes from FarFieldGain.
+//
+// Angles here are in degrees as the user sees them: the elevation above the
+// horizon (0 to 90 in front, on over the zenith to 180 at the back horizon)
+// and the azimuth from the front of the array (the boom direction).
+#pragma once
+
+#include <optional>
+
+#include "model/complex.h"
+#include "patterns/far_field.h"
+
+namespace patterns {
+
+// Gain in dBi at elevation elevationDeg (0..180) and azimuth azimuthDeg,
+// with the angle conversions of the pattern runs.
+double GainAt(const PatternInputs& in, double elevationDeg, double azimuthDeg);
+
+struct PatternFigures {
+  double maxGainDbi = 0;
+  double maxGainDbd = 0;      // maxGainDbi - 2.15
+  double takeoffDeg = 0;      // elevation of the maximum at azimuth 0, to 0.01 degree; 0 in free space
+  double frontToBackDb = 0;   // gain at azimuth 0 minus gain at azimuth 180, at the take-off angle
+  double frontToRearDb = 0;   // gain at azimuth 0 minus the largest gain over azimuth 90..270
+  // -3 dB beamwidths of the main lobe; none when the gain never falls 3 dB
+  // below the maximum on one side.  The edges are found to 0.01 degree.
+  std::optional<double> beamwidthAzimuthDeg;    // in the azimuth cut at the take-off angle
+  std::optional<double> beamwidthElevationDeg;  // in the elevation cut at azimuth 0
+};
+
+// Needs PatternDefined(in).
+PatternFigures ComputePatternFigures(const PatternInputs& in);
+
+// (1 + |G|) / (1 - |G|) with G = (Z - Z0) / (Z + Z0); infinite when the
+// input resistance is not positive.
+double StandingWaveRatio(model::Complex z, double z0);
+
+}  // namespace patterns

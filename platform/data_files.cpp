@@ -1,0 +1,45 @@
+#include "platform/data_files.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <system_error>
+
+#ifndef ARR_INSTALL_DATA_REL
+#define ARR_INSTALL_DATA_REL "../share/yagi-arrays"
+#endif
+
+namespace platform {
+
+namespace {
+std::string g_dataFolder;
+}
+
+void SetDataFolder(const std::string& folder) { g_dataFolder = folder; }
+const std::string& DataFolder() { return g_dataFolder; }
+
+bool IsDataFile(const std::string& name) {
+  return name == "GAUSS32.DAT" || name == "HDWRE.CFG" || name == "CHECKMOD.TXT";
+}
+
+std::string ResolveDataFile(const std::string& name) {
+  if (g_dataFolder.empty() || !IsDataFile(name)) return name;
+  std::error_code ec;
+  if (std::filesystem::exists(name, ec)) return name;
+  const std::filesystem::path there = std::filesystem::path(g_dataFolder) / name;
+  if (std::filesystem::exists(there, ec)) return there.string();
+  return name;
+}
+
+std::string InstalledDataFolder() {
+  char buf[4096];
+  const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return {};
+  const std::filesystem::path exe(std::string(buf, static_cast<std::size_t>(n)));
+  const std::filesystem::path folder = (exe.parent_path() / ARR_INSTALL_DATA_REL).lexically_normal();
+  std::error_code ec;
+  if (!std::filesystem::is_directory(folder, ec)) return {};
+  return folder.string();
+}
+
+}  // namespace platform

@@ -1,0 +1,45 @@
+// The platform of the command-line modes: the same routines as the
+// interactive run, with nothing shown and nothing waited for.  The screen
+// is kept in memory only (a message a routine shows before it ends the
+// program becomes the error line), every key wait is answered at once with
+// Enter, pauses take no time, the speaker is silent and plots are only
+// saved as PNG files.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/platform.h"
+
+namespace platform {
+
+class HeadlessPlatform : public Platform {
+ public:
+  bool KeyWaiting() override { return false; }
+  void WaitUntilKeyWaiting() override {}
+  int ReadKey() override { return kKeyEnter; }
+  void WaitTicks(long) override {}
+  void Tone() override {}
+  void PresentGraphics(const std::string&) override {}
+
+  // The text left on the screen, rows without their blanks joined by one
+  // blank, without the "Any key ..." prompts.
+  std::string ScreenMessage() const;
+};
+
+// Run a command-line mode on a HeadlessPlatform with the arithmetic traps
+// on.  The status of body is returned.  A fault prints its one error line
+// on standard error and gives status 1; a routine that ends the program
+// with a failure status after showing a message gives "Error: message"
+// and that status.  An arithmetic trap reports its fault and exits with 1.
+int RunHeadless(int (*body)(void* context), void* context);
+
+// Results and error lines of the command-line modes.
+void WriteOut(std::string_view text);  // standard output; a failed write is a FileWrite fault
+void WriteErr(std::string_view text);  // standard error
+
+// While sink is set, WriteOut appends to it instead (the benchmarks time the
+// modes without their output).  nullptr: standard output again.
+void CaptureOutput(std::string* sink);
+
+}  // namespace platform
