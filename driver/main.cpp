@@ -5,6 +5,7 @@
 #include "driver/command_line.h"
 #include "driver/program_flow.h"
 #include "model/parallel.h"
+#include "platform/picture_output.h"
 #include "platform/terminal.h"
 
 namespace {
@@ -30,5 +31,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "Error: ARRMODEL_THREADS must be a whole number from 1 to 9999\n");
     return 2;
   }
+  platform::InstallPictureOutput();
   return platform::RunProgram(flow::RunAnalysisSession);
 }

@@ -1,9 +1,6 @@
 // The plot screen surface: the PC graphics modes as an in-memory indexed
-// image, the line, box and point operations of the plot routines, and PNG
-// output of what the screen shows.
+// image and the line, box and point operations of the plot routines.
 #include "platform/graphics.h"
-
-#include <png.h>
 
 #include <algorithm>
 #include <cmath>
@@ -188,45 +185,6 @@ std::vector<Rgb> Surface::DisplayPixels() const {
   std::vector<Rgb> out(pixels_.size());
   for (std::size_t i = 0; i < pixels_.size(); ++i) out[i] = colour[pixels_[i] & 15];
   return out;
-}
-
-std::vector<std::uint8_t> EncodePng(const Surface& s) {
-  // Colour indices with the 16 displayed colours as the colour map.
-  std::uint8_t colourMap[16 * 3];
-  for (int i = 0; i < 16; ++i) {
-    Rgb c = s.DisplayColour(i);
-    colourMap[3 * i] = c.r;
-    colourMap[3 * i + 1] = c.g;
-    colourMap[3 * i + 2] = c.b;
-  }
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(s.Width());
-  image.height = static_cast<png_uint_32>(s.Height());
-  image.format = PNG_FORMAT_RGB_COLORMAP;
-  image.colormap_entries = 16;
-  const void* pixels = s.Indices().data();
-  png_alloc_size_t size = 0;
-  FpTrapsOff noTraps;  // libpng's colour handling may raise flags on purpose
-  auto fail = [&]() {
-    std::string why = image.message;
-    png_image_free(&image);
-    RaiseFault(Fault::FileWrite, "PNG encoding: " + why);
-  };
-  if (!png_image_write_to_memory(&image, nullptr, &size, 0, pixels, 0, colourMap)) fail();
-  std::vector<std::uint8_t> bytes(size);
-  if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, pixels, 0, colourMap)) fail();
-  bytes.resize(size);
-  return bytes;
-}
-
-void SavePng(const Surface& s, const std::string& fileName) {
-  std::vector<std::uint8_t> bytes = EncodePng(s);
-  std::FILE* f = std::fopen(fileName.c_str(), "wb");
-  if (!f) RaiseFault(Fault::FileCreate, fileName);
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  ok = (std::fclose(f) == 0) && ok;
-  if (!ok) RaiseFault(Fault::FileWrite, fileName);
 }
 
 }  // namespace platform

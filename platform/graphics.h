@@ -78,12 +78,4 @@ class Surface {
   std::vector<std::uint8_t> pixels_;
 };
 
-// The surface encoded as a PNG image: a palette image of the displayed
-// colours.
-std::vector<std::uint8_t> EncodePng(const Surface& s);
-
-// Save the surface as a PNG file (displayed colours).  Failure to create or
-// write the file is a fault.
-void SavePng(const Surface& s, const std::string& fileName);
-
 }  // namespace platform

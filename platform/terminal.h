@@ -1,10 +1,12 @@
 // The real platform: a POSIX terminal (or pipes, for scripted runs).
 //
-// On a terminal: raw mode (termios; Ctrl-C still interrupts), the 80 x 25
-// screen drawn at the top left with ANSI sequences in the cells' colours,
-// the cursor hidden except while a line is typed, escape sequences decoded
-// into single keys (platform/keys.h), plots shown with libchafa.  No
-// alternate screen: at the end the screen stays, the cursor goes below it.
+// On a terminal: raw mode (termios; Ctrl-C still interrupts and Ctrl-Z
+// suspends), the 80 x 25 screen drawn at the top left with ANSI sequences in
+// the cells' colours, the cursor hidden except while a line is typed, escape
+// sequences decoded into single keys (platform/keys.h), plots shown as
+// pictures made by the installed renderer (platform/picture.h) with the row
+// under them naming the PNG file.  No alternate screen: at the end the
+// screen stays, the cursor goes below it.
 //
 // With standard input not a terminal, keys are read from it byte by byte
 // (LF or CR LF is Enter); its end where a key is due is an EndOfInput fault.
@@ -15,24 +17,18 @@
 #pragma once
 
 #include <deque>
+#include <memory>
 #include <string>
 #include <termios.h>
 
 #include "platform/keys.h"
+#include "platform/picture.h"
 #include "platform/platform.h"
-
-typedef struct ChafaTermInfo ChafaTermInfo;
+#include "platform/runner.h"
 
 namespace platform {
 
-// Run a program's body on the real terminal: check the terminal size, set
-// up raw mode and the 80 x 25 screen, run body, and on every way out (normal
-// end, a fault, a signal, an arithmetic trap) restore the terminal.  A fault
-// is reported as one error line on standard error.  Returns the exit status:
-// 0, or the status of EndProgram; 1 for a fault; 2 when the terminal is too
-// small.  SIGINT, SIGTERM, SIGHUP (and SIGQUIT, SIGPIPE) exit with 128 + the
-// signal number; an arithmetic trap (SIGFPE) reports the fault and exits 1.
-int RunProgram(void (*body)());
+class ReplyScanner;  // platform/terminal_query.h
 
 class TerminalPlatform : public Platform {
  public:
@@ -43,9 +39,11 @@ class TerminalPlatform : public Platform {
   TerminalPlatform(const TerminalPlatform&) = delete;
   TerminalPlatform& operator=(const TerminalPlatform&) = delete;
 
-  // Check the terminal size, enter raw mode, hide the cursor and clear the
-  // terminal.  False, with the message in *error, when the program cannot
-  // start (a terminal smaller than 80 x 25).
+  // Check the terminal, enter raw mode, ask the terminal what pictures it
+  // shows (only when a picture renderer is installed), hide the cursor and
+  // clear the terminal.  False, with the message in *error, when the
+  // program cannot start (a terminal smaller than 80 x 25, or TERM unset or
+  // "dumb" with the output on a terminal).
   bool Start(std::string* error);
   // The end of the program: the last repaint (or the last snapshot), then
   // the terminal restored: cooked mode, colours reset, cursor shown and
@@ -63,6 +61,8 @@ class TerminalPlatform : public Platform {
   void NoteLineWait() override;
 
   bool InputIsTerminal() const { return inTty_; }
+  // A write to the screen failed (a closed terminal, a full device).
+  bool OutputFailed() const { return outputFailed_; }
   bool OutputIsTerminal() const { return outTty_; }
   // The way the last plot was shown: "symbols", "sixels", "kitty", "iterm2";
   // empty before the first plot or without a terminal.
@@ -71,6 +71,8 @@ class TerminalPlatform : public Platform {
   // Escape timeout: a lone Esc is told from the start of a sequence by no
   // further byte within this time.
   static constexpr int kEscapeTimeoutMs = 60;
+  // The longest wait for the terminal's answers at start-up.
+  static constexpr int kQueryTimeoutMs = 100;
 
  private:
   friend int RunProgram(void (*body)());
@@ -79,13 +81,18 @@ class TerminalPlatform : public Platform {
   void Snapshot(bool force);
   void Write(const std::string& bytes);
   void RestoreTerminal();
+  void AskTerminal();
 
   int in_, out_;
   bool inTty_ = false, outTty_ = false;
   bool started_ = false, rawSet_ = false, finished_ = false;
+  bool writeFaults_ = false;  // a failed write is a fault (between Start and Finish)
+  bool outputFailed_ = false;
+  struct termios raw_{};      // the raw modes, set again after a suspension
   struct termios saved_{};
 
   KeyDecoder decoder_;
+  std::unique_ptr<ReplyScanner> replies_;  // after the queries: their replies are no keys
   std::deque<int> keys_;  // decoded keys not yet read
   bool eof_ = false;
   long long escDeadlineMs_ = 0;
@@ -98,10 +105,11 @@ class TerminalPlatform : public Platform {
 
   // Plots.
   bool graphicsShown_ = false;
-  bool kittyUsed_ = false;
+  std::string pictureBytes_;  // the plot as last drawn, for a repaint after a suspension
+  std::string pictureErase_;  // what removes a picture that clearing the screen leaves
   std::string plotName_;
   std::string lastProtocol_;
-  ChafaTermInfo* termInfo_ = nullptr;
+  TerminalAbilities abilities_;
 
   // Snapshots.
   std::string lastSnapshot_;

@@ -6,6 +6,7 @@
 #include "platform/fault.h"
 #include "platform/graphics.h"
 #include "platform/platform.h"
+#include "platform/png_image.h"
 
 namespace plot {
 

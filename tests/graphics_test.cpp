@@ -11,6 +11,7 @@
 
 #include "platform/fault.h"
 #include "platform/platform.h"
+#include "platform/png_image.h"
 #include "test_support.h"
 
 namespace {

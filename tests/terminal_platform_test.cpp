@@ -20,13 +20,21 @@
 #include <stdexcept>
 #include <string>
 #include <atomic>
+#include <optional>
+#include <utility>
+#include <vector>
 #include <mutex>
 #include <thread>
 
 #include "platform/console.h"
 #include "platform/fault.h"
+#include "platform/files.h"
 #include "platform/graphics.h"
+#include "platform/picture_output.h"
+#include "platform/png_image.h"
 #include "platform/terminal.h"
+#include "platform/terminal_query.h"
+#include "tests/kitty_image.h"
 
 namespace {
 
@@ -191,8 +199,11 @@ TEST(TerminalPipes, PlotWaitNamesThePng) {
 
 // ---------------------------------------------------------------- on a pseudo-terminal
 
+using Replies = std::vector<std::pair<std::string, std::string>>;
+
 // A TerminalPlatform on a pseudo-terminal; a thread keeps reading what it
-// writes (a plot is more than the terminal's buffer holds).
+// writes (a plot is more than the terminal's buffer holds) and, as a
+// scripted terminal, answers each query of replies with its reply.
 struct PtyPlatform {
   int master = -1, slave = -1;
   TerminalPlatform* tp = nullptr;
@@ -201,7 +212,13 @@ struct PtyPlatform {
   std::string got;
   std::atomic<bool> stop{false};
   std::thread reader;
-  explicit PtyPlatform(int cols = 80, int rows = 25, bool start = true) {
+  std::string all;  // everything written, for the scripted answers
+  std::size_t answeredUpTo = 0;
+  Replies replies;
+  explicit PtyPlatform(int cols = 80, int rows = 25, bool start = true, Replies answers = {})
+      : replies(std::move(answers)) {
+    const char* term = getenv("TERM");
+    if (!term || !*term || std::string(term) == "dumb") setenv("TERM", "xterm-256color", 1);
     master = posix_openpt(O_RDWR | O_NOCTTY);
     EXPECT_GE(master, 0);
     grantpt(master);
@@ -223,6 +240,14 @@ struct PtyPlatform {
         if (n > 0) {
           std::lock_guard<std::mutex> l(mu);
           got.append(buf, static_cast<std::size_t>(n));
+          all.append(buf, static_cast<std::size_t>(n));
+          for (const auto& [query, reply] : replies) {
+            std::size_t at = all.find(query, answeredUpTo);
+            if (at == std::string::npos) continue;
+            answeredUpTo = at + query.size();
+            ssize_t w = write(master, reply.data(), reply.size());
+            (void)w;
+          }
         }
       }
     });
@@ -383,6 +408,7 @@ TEST_P(TerminalPtyGraphics, PlotShownThenTextComesBackWhole) {
   const char* oldTerm = getenv("TERM");
   std::string saved = oldTerm ? oldTerm : "";
   setenv("TERM", GetParam().first, 1);
+  platform::InstallPictureOutput();
   {
     PtyPlatform p;
     p.tp->Locate(8, 29);
@@ -430,6 +456,190 @@ TEST_P(TerminalPtyGraphics, PlotShownThenTextComesBackWhole) {
 INSTANTIATE_TEST_SUITE_P(Terms, TerminalPtyGraphics,
                          ::testing::Values(std::pair{"xterm-256color", "symbols"}, std::pair{"xterm-kitty", "kitty"},
                                            std::pair{"mlterm", "sixels"}));
+
+// ---------------------------------------------------------------- asking the terminal
+
+// Environment variables set for one test and put back after it.
+class ScopedEnv {
+ public:
+  explicit ScopedEnv(const std::vector<std::string>& entries) {
+    for (const std::string& kv : entries) {
+      const std::string name = kv.substr(0, kv.find('='));
+      const char* old = getenv(name.c_str());
+      saved_.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
+      if (kv.find('=') == std::string::npos)
+        unsetenv(name.c_str());
+      else
+        setenv(name.c_str(), kv.substr(kv.find('=') + 1).c_str(), 1);
+    }
+  }
+  ~ScopedEnv() {
+    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+      if (it->second)
+        setenv(it->first.c_str(), it->second->c_str(), 1);
+      else
+        unsetenv(it->first.c_str());
+    }
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+using test_kitty::KittyImage;
+using test_kitty::Unbase64;
+
+// A plot saved as a PNG file in a fresh place, then shown.
+struct ShownPlot {
+  std::string pngPath;
+  std::string png;  // the file's bytes
+  std::string shown;
+};
+
+ShownPlot ShowPlot(PtyPlatform& p) {
+  ShownPlot plot;
+  char tmpl[] = "/tmp/arr-plot-XXXXXX";
+  int fd = mkstemp(tmpl);
+  close(fd);
+  plot.pngPath = tmpl;
+  p.tp->SetGraphicsMode(12);
+  p.tp->Graphics().SetColours(14, 1);
+  p.tp->Graphics().Clear();
+  p.tp->Graphics().Line(0, 0, 639, 479);
+  p.tp->Graphics().Line(0, 479, 639, 0);
+  platform::SavePng(p.tp->Graphics(), plot.pngPath);
+  plot.png = platform::ReadFileBytes(plot.pngPath).value_or("");
+  p.Output();
+  p.tp->PresentGraphics(plot.pngPath);
+  plot.shown = p.Output();
+  unlink(plot.pngPath.c_str());
+  return plot;
+}
+
+const std::string kAttributes = "\x1b[?62;22c";       // a VT220-like terminal without sixels
+const std::string kAttributesSixel = "\x1b[?62;4;22c";
+const std::string kKittyOk = "\x1b_Gi=31;OK\x1b\\";
+
+struct AnswerCase {
+  const char* name;
+  Replies replies;
+  std::vector<std::string> env;
+  const char* protocol;
+  const char* marker;  // a sequence the picture must contain
+};
+
+class TerminalAnswers : public ::testing::TestWithParam<AnswerCase> {};
+
+// The protocol follows what the scripted terminal answers; the environment
+// counts only when nothing answers.  Every mode names the PNG file on the
+// row under the picture.
+TEST_P(TerminalAnswers, ChooseTheProtocol) {
+  const AnswerCase& c = GetParam();
+  ScopedEnv env(c.env);
+  platform::InstallPictureOutput();
+  PtyPlatform p(80, 25, true, c.replies);
+  ShownPlot plot = ShowPlot(p);
+  EXPECT_EQ(p.tp->LastGraphicsProtocol(), c.protocol);
+  EXPECT_NE(plot.shown.find(c.marker), std::string::npos) << c.name;
+  EXPECT_NE(plot.shown.find("\x1b[25;1H\x1b[K" + plot.pngPath + " saved"), std::string::npos);
+  if (std::string(c.protocol) == "kitty") {
+    // The PNG itself goes over the wire, not raw pixels.
+    ASSERT_FALSE(plot.png.empty());
+    EXPECT_EQ(KittyImage(plot.shown), plot.png);
+    EXPECT_LT(plot.shown.size(), plot.png.size() * 2);
+  }
+  if (std::string(c.protocol) == "iterm2") {
+    const std::size_t from = plot.shown.find("inline=1:");
+    ASSERT_NE(from, std::string::npos);
+    const std::size_t to = plot.shown.find('\a', from);
+    EXPECT_EQ(Unbase64(plot.shown.substr(from + 9, to - from - 9)), plot.png);
+  }
+  platform::SetPictureRenderer(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, TerminalAnswers,
+    ::testing::Values(
+        AnswerCase{"SixelAnswer", {{"\x1b[c", kAttributesSixel}}, {"TERM=xterm-256color"}, "sixels", "\x1bP"},
+        AnswerCase{"KittyAnswer", {{"a=q", kKittyOk}, {"\x1b[c", kAttributes}}, {"TERM=xterm-256color"}, "kitty",
+                   "\x1b_Ga=T,f=100,"},
+        AnswerCase{"AnswersOverTheName", {{"\x1b[c", kAttributes}}, {"TERM=xterm-kitty"}, "symbols", "\xe2\xa0"},
+        AnswerCase{"ItermByName", {{"\x1b[c", kAttributes}}, {"TERM=xterm-256color", "TERM_PROGRAM=iTerm.app"},
+                   "iterm2", "\x1b]1337;File="},
+        AnswerCase{"NoAnswer", {}, {"TERM=xterm-256color"}, "symbols", "\xe2\xa0"},
+        AnswerCase{"NoAnswerKittyName", {}, {"TERM=xterm-kitty"}, "kitty", "\x1b_Ga=T,f=100,"},
+        AnswerCase{"TmuxPassesKittyOn",
+                   {{"\x1bPtmux;\x1b\x1b_G", kKittyOk}, {"\x1b[c", kAttributes}},
+                   {"TERM=tmux-256color", "TMUX=/tmp/tmux-1/default,1,0"}, "kitty", "\x1bPtmux;\x1b\x1b_Ga=T,f=100,"},
+        AnswerCase{"TmuxWithoutPassThrough", {{"\x1b[c", kAttributes}}, {"TERM=tmux-256color", "TMUX=/tmp/t,1,0"},
+                   "symbols", "\xe2\xa0"},
+        AnswerCase{"TmuxDrawsSixels", {{"\x1b[c", kAttributesSixel}}, {"TERM=screen-256color", "TMUX=/tmp/t,1,0"},
+                   "sixels", "\x1bP"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// With nobody answering, the start waits about 100 ms, not longer.
+TEST(TerminalQueries, NoAnswerWaitsBriefly) {
+  platform::InstallPictureOutput();
+  PtyPlatform p(80, 25, false);
+  const auto t0 = std::chrono::steady_clock::now();
+  std::string err;
+  ASSERT_TRUE(p.tp->Start(&err)) << err;
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
+  EXPECT_GE(ms, 90);
+  EXPECT_LT(ms, 400);
+  EXPECT_NE(p.Output().find("\x1b[c"), std::string::npos);
+  platform::SetPictureRenderer(nullptr);
+}
+
+// Keys typed while the queries are out stay keys; the answers, even late
+// ones, are none.
+TEST(TerminalQueries, TypedKeysAreKeptAndAnswersAreNoKeys) {
+  platform::InstallPictureOutput();
+  PtyPlatform p(80, 25, false, {{"\x1b[c", kAttributesSixel}});
+  p.Type("ab");
+  std::string err;
+  ASSERT_TRUE(p.tp->Start(&err)) << err;
+  EXPECT_EQ(p.tp->ReadKey(), 'a');
+  EXPECT_EQ(p.tp->ReadKey(), 'b');
+  p.Type(kKittyOk + kAttributes + "z");  // late answers
+  EXPECT_EQ(p.tp->ReadKey(), 'z');
+  EXPECT_FALSE(p.tp->KeyWaiting());
+  platform::SetPictureRenderer(nullptr);
+}
+
+// A program without pictures (the design program) does not ask.
+TEST(TerminalQueries, NoRendererNoQueries) {
+  platform::SetPictureRenderer(nullptr);
+  PtyPlatform p;
+  EXPECT_EQ(p.Output().find("\x1b[c"), std::string::npos);
+}
+
+TEST(ReplyScanner, RepliesOutKeysInOrder) {
+  platform::ReplyScanner s;
+  // A reply split over two reads is held back while waiting for it.
+  EXPECT_EQ(s.Scan("x\x1b_Gi=31;O", true), "x");
+  EXPECT_EQ(s.Scan("K\x1b\\y\x1b[?1;2c\x1b[A", true), "y\x1b[A");
+  EXPECT_TRUE(s.Kitty());
+  EXPECT_TRUE(s.AttributesSeen());
+  EXPECT_FALSE(s.Sixel());
+  // A lone Esc and other sequences stay keys; an error answer is no kitty.
+  platform::ReplyScanner t;
+  EXPECT_EQ(t.Scan("\x1b_Gi=31;ENOTSUPPORTED:no\x1b\\\x1b[?64;1;4c\x1b", false), "\x1b");
+  EXPECT_FALSE(t.Kitty());
+  EXPECT_TRUE(t.Sixel());
+}
+
+TEST(PassThrough, WrapsForTheOuterTerminal) {
+  using platform::Multiplexer;
+  EXPECT_EQ(platform::PassThrough(Multiplexer::None, "\x1b_Ga=d\x1b\\"), "\x1b_Ga=d\x1b\\");
+  EXPECT_EQ(platform::PassThrough(Multiplexer::Tmux, "\x1b_Ga=d\x1b\\"), "\x1bPtmux;\x1b\x1b_Ga=d\x1b\x1b\\\x1b\\");
+  const std::string longSeq(1000, 'a');
+  EXPECT_EQ(platform::PassThrough(Multiplexer::Screen, longSeq),
+            "\x1bP" + std::string(768, 'a') + "\x1b\\\x1bP" + std::string(232, 'a') + "\x1b\\");
+  EXPECT_EQ(platform::DetectMultiplexer("screen.xterm-256color", nullptr, nullptr), Multiplexer::Screen);
+  EXPECT_EQ(platform::DetectMultiplexer("xterm", "/tmp/tmux-1/default,1,0", nullptr), Multiplexer::Tmux);
+  EXPECT_EQ(platform::DetectMultiplexer("xterm", nullptr, nullptr), Multiplexer::None);
+}
 
 // ---------------------------------------------------------------- RunProgram's ways out
 

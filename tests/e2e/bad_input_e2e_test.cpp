@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/e2e/harness.h"
+#include "tests/e2e/session_steps.h"
 
 namespace {
 
@@ -21,37 +22,10 @@ e2e::PtyProgram::Options TallTerminal() {
   return o;
 }
 
-constexpr int kSlowMs = 60000;  // the assembly stages pause 2.5 s each
-
-// Title key, then the file-name prompt; the self-checks (when switched on)
-// run in between.
-::testing::AssertionResult UpToTheFilePrompt(e2e::PtyProgram& p) {
-  if (!p.WaitForTextAt(22, 36, "Any key ...")) return ::testing::AssertionFailure() << "no title\n" << p.ScreenText();
-  p.Send(" ");
-  if (!p.WaitForTextAt(7, 14, "YAGI FILENAME (including extension)? ", kSlowMs))
-    return ::testing::AssertionFailure() << "no file-name prompt\n" << p.ScreenText();
-  return ::testing::AssertionSuccess();
-}
-
-// From the file prompt with YAGI12.DAT through the echo pages and the
-// assembly to the first report page.
-::testing::AssertionResult UpToTheReport(e2e::PtyProgram& p) {
-  if (auto r = UpToTheFilePrompt(p); !r) return r;
-  p.Send("YAGI12.DAT\r");
-  if (!p.WaitForTextAt(10, 1, "Any key ...")) return ::testing::AssertionFailure() << "no environment\n" << p.ScreenText();
-  p.Send(" ");
-  if (!p.WaitForTextAt(24, 1, "Any key ...")) return ::testing::AssertionFailure() << "no geometry\n" << p.ScreenText();
-  p.Send(" ");
-  if (!p.WaitForText("YAGI INPUT IMPEDANCE", kSlowMs) || !p.WaitForTextAt(24, 1, "Any key ..."))
-    return ::testing::AssertionFailure() << "no report\n" << p.ScreenText();
-  return ::testing::AssertionSuccess();
-}
-
-void ExpectRestored(const e2e::PtyProgram& p) {
-  EXPECT_TRUE(e2e::SameModes(p.ModesAtStart(), p.Modes())) << "terminal modes not restored";
-  EXPECT_TRUE(p.CursorVisible()) << "cursor left hidden";
-  EXPECT_FALSE(p.KilledBySignal());
-}
+using e2e::ExpectRestored;
+using e2e::kSlowMs;
+using e2e::UpToTheFilePrompt;
+using e2e::UpToTheReport;
 
 std::string Repeat(const std::string& s, std::size_t times) {
   std::string out;

@@ -89,7 +89,7 @@ std::vector<std::string> ChildEnv(const std::vector<std::string>& extra) {
       else
         ++it;
     }
-    env.push_back(kv);
+    if (kv.find('=') != std::string::npos) env.push_back(kv);  // a bare NAME only removes it
   }
   return env;
 }
@@ -99,6 +99,46 @@ std::vector<char*> CStrings(std::vector<std::string>& v) {
   for (auto& s : v) p.push_back(s.data());
   p.push_back(nullptr);
   return p;
+}
+
+// The program as a job of a small shell (this process, the session leader):
+// in a process group of its own in the foreground, as an interactive shell
+// starts it, so that Ctrl-Z stops it.  The shell reports a stop on
+// stoppedFd, takes the terminal back, and on a byte from resumeFd gives it
+// to the job again and continues it (fg).  It ends with the job's status.
+[[noreturn]] void RunAsJob(const std::string& bin, char** argv, char** envp, int stoppedFd, int resumeFd) {
+  signal(SIGTTOU, SIG_IGN);  // the shell sets the foreground group from the background
+  pid_t job = fork();
+  if (job < 0) _exit(127);
+  if (job == 0) {
+    setpgid(0, 0);
+    tcsetpgrp(0, getpid());
+    signal(SIGTTOU, SIG_DFL);
+    execve(bin.c_str(), argv, envp);
+    _exit(127);
+  }
+  setpgid(job, job);
+  tcsetpgrp(0, job);
+  for (;;) {
+    int st = 0;
+    if (waitpid(job, &st, WUNTRACED) < 0) {
+      if (errno == EINTR) continue;
+      _exit(127);
+    }
+    if (WIFSTOPPED(st)) {
+      tcsetpgrp(0, getpgrp());
+      ssize_t ignored = ::write(stoppedFd, "s", 1);
+      (void)ignored;
+      char c;
+      while (::read(resumeFd, &c, 1) < 0 && errno == EINTR) {
+      }
+      tcsetpgrp(0, job);
+      kill(-job, SIGCONT);
+      continue;
+    }
+    if (WIFEXITED(st)) _exit(WEXITSTATUS(st));
+    _exit(128 + WTERMSIG(st));
+  }
 }
 
 }  // namespace
@@ -150,7 +190,7 @@ struct VtermCallbacks {
   static void Output(const char* s, size_t len, void* user) {
     // The emulator's answers to queries go back to the program.
     auto* p = static_cast<PtyProgram*>(user);
-    if (p->master_ >= 0) {
+    if (p->master_ >= 0 && p->emulatorReplies_) {
       ssize_t ignored = ::write(p->master_, s, len);
       (void)ignored;
     }
@@ -168,6 +208,8 @@ PtyProgram::PtyProgram(const std::string& binary, const std::filesystem::path& w
 void PtyProgram::Start(const std::string& binary, const std::filesystem::path& workDir, const Options& options) {
   rows_ = options.rows;
   cols_ = options.cols;
+  replies_ = options.replies;
+  emulatorReplies_ = options.emulatorReplies && options.replies.empty();
   vt_ = vterm_new(rows_, cols_);
   vterm_set_utf8(vt_, 1);
   vterm_output_set_callback(vt_, &VtermCallbacks::Output, this);
@@ -188,6 +230,9 @@ void PtyProgram::Start(const std::string& binary, const std::filesystem::path& w
 
   int go[2];
   if (pipe2(go, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  int stopped[2] = {-1, -1}, resume[2] = {-1, -1};
+  if (options.jobControl && (pipe2(stopped, O_CLOEXEC) != 0 || pipe2(resume, O_CLOEXEC) != 0))
+    throw std::runtime_error("pipe failed");
   winsize ws{};
   ws.ws_row = static_cast<unsigned short>(rows_);
   ws.ws_col = static_cast<unsigned short>(cols_);
@@ -204,8 +249,15 @@ void PtyProgram::Start(const std::string& binary, const std::filesystem::path& w
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
     char* argv[] = {bin.data(), nullptr};
+    if (options.jobControl) RunAsJob(bin, argv, envp.data(), stopped[1], resume[0]);
     execve(bin.c_str(), argv, envp.data());
     _exit(127);
+  }
+  if (options.jobControl) {
+    close(stopped[1]);
+    close(resume[0]);
+    stoppedFd_ = stopped[0];
+    resumeFd_ = resume[1];
   }
   close(go[0]);
   fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
@@ -224,12 +276,52 @@ PtyProgram::~PtyProgram() {
     }
   }
   if (master_ >= 0) close(master_);
+  if (stoppedFd_ >= 0) close(stoppedFd_);
+  if (resumeFd_ >= 0) close(resumeFd_);
   if (vt_) vterm_free(vt_);
 }
 
 void PtyProgram::Feed(const char* data, std::size_t n) {
   output_.append(data, n);
   vterm_input_write(vt_, data, n);
+  // The scripted terminal: each query answered once, in the order asked.
+  for (;;) {
+    std::size_t first = std::string::npos, which = 0;
+    for (std::size_t i = 0; i < replies_.size(); ++i) {
+      std::size_t at = output_.find(replies_[i].first, replyScan_);
+      if (at < first) {
+        first = at;
+        which = i;
+      }
+    }
+    if (first == std::string::npos) break;
+    replyScan_ = first + replies_[which].first.size();
+    const std::string& answer = replies_[which].second;
+    if (!answer.empty()) {
+      ssize_t ignored = ::write(master_, answer.data(), answer.size());
+      (void)ignored;
+    }
+  }
+}
+
+void PtyProgram::FeedEmulator(std::string_view bytes) { vterm_input_write(vt_, bytes.data(), bytes.size()); }
+
+bool PtyProgram::WaitStopped(int timeoutMs) {
+  long long deadline = NowMs() + timeoutMs;
+  while (NowMs() < deadline) {
+    Pump(20);
+    pollfd p{stoppedFd_, POLLIN, 0};
+    if (poll(&p, 1, 0) == 1) {
+      char c;
+      return ::read(stoppedFd_, &c, 1) == 1;
+    }
+  }
+  return false;
+}
+
+void PtyProgram::Resume() {
+  ssize_t ignored = ::write(resumeFd_, "c", 1);
+  (void)ignored;
 }
 
 void PtyProgram::Send(std::string_view bytes) {
@@ -387,17 +479,18 @@ bool SameModes(const struct termios& a, const struct termios& b) {
 // ---------------------------------------------------------------- RunPiped
 
 PipedRun RunPiped(const std::string& binary, const std::filesystem::path& workDir, const std::string& input,
-                  int timeoutMs) {
-  return RunPiped(binary, {}, workDir, input, timeoutMs);
+                  int timeoutMs, const std::vector<std::string>& extraEnv) {
+  return RunPiped(binary, {}, workDir, input, timeoutMs, extraEnv);
 }
 
 PipedRun RunPiped(const std::string& binary, const std::vector<std::string>& args,
-                  const std::filesystem::path& workDir, const std::string& input, int timeoutMs) {
+                  const std::filesystem::path& workDir, const std::string& input, int timeoutMs,
+                  const std::vector<std::string>& extraEnv) {
   signal(SIGPIPE, SIG_IGN);  // the program may end before it has read all its input
   PipedRun result;
   int in[2], out[2], err[2];
   if (pipe2(in, O_CLOEXEC) || pipe2(out, O_CLOEXEC) || pipe2(err, O_CLOEXEC)) throw std::runtime_error("pipe");
-  std::vector<std::string> env = ChildEnv({});
+  std::vector<std::string> env = ChildEnv(extraEnv);
   std::vector<char*> envp = CStrings(env);
   std::string bin = binary;
   std::string dir = workDir.string();

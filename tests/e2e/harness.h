@@ -26,6 +26,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 struct VTerm;
@@ -64,7 +65,16 @@ class PtyProgram {
     // Extra environment entries "NAME=value" (they override the defaults:
     // TERM=xterm-256color, LANG=C.UTF-8; COLORTERM, TERM_PROGRAM and the
     // like are removed so that the terminal type alone decides).
+    // Extra environment entries; a bare "NAME" removes the variable.
     std::vector<std::string> env;
+    // A scripted terminal: when the program writes the first string of a
+    // pair, the second is sent back as the terminal's answer.  With replies
+    // (or emulatorReplies false) the emulator's own answers are dropped.
+    std::vector<std::pair<std::string, std::string>> replies;
+    bool emulatorReplies = true;
+    // Run the program as a job of a small job-control shell, so that Ctrl-Z
+    // stops it (WaitStopped) and Resume continues it, as fg does.
+    bool jobControl = false;
   };
 
   // Starts binary (no arguments) in workDir on a new pseudo-terminal.  The
@@ -96,6 +106,14 @@ class PtyProgram {
   int Bells() const { return bells_; }                   // BEL characters received
   const std::string& Output() const { return output_; }  // every byte received
 
+  // With jobControl: wait until the program has stopped (the shell has the
+  // terminal back), and continue it in the foreground.
+  bool WaitStopped(int timeoutMs = 5000);
+  void Resume();
+  // Bytes straight into the emulator, as if someone else wrote them (a
+  // shell while the program is stopped).
+  void FeedEmulator(std::string_view bytes);
+
   pid_t Pid() const { return pid_; }
   void Signal(int sig);  // kill(2) to the program
   bool Running();
@@ -125,6 +143,10 @@ class PtyProgram {
   VTerm* vt_ = nullptr;
   VTermScreen* screen_ = nullptr;
   bool cursorVisible_ = true;
+  std::vector<std::pair<std::string, std::string>> replies_;
+  std::size_t replyScan_ = 0;
+  bool emulatorReplies_ = true;
+  int stoppedFd_ = -1, resumeFd_ = -1;
   int bells_ = 0;
   std::string output_;
 };
@@ -140,9 +162,10 @@ struct PipedRun {
   int status = -1;  // exit code, or 128 + signal; -1 on timeout (the program is killed)
 };
 PipedRun RunPiped(const std::string& binary, const std::filesystem::path& workDir, const std::string& input,
-                  int timeoutMs = 30000);
+                  int timeoutMs = 30000, const std::vector<std::string>& extraEnv = {});
 // The same with command-line arguments.
 PipedRun RunPiped(const std::string& binary, const std::vector<std::string>& args,
-                  const std::filesystem::path& workDir, const std::string& input = {}, int timeoutMs = 30000);
+                  const std::filesystem::path& workDir, const std::string& input = {}, int timeoutMs = 30000,
+                  const std::vector<std::string>& extraEnv = {});
 
 }  // namespace e2e

@@ -1,0 +1,21 @@
+// The plot surface as a PNG image (libpng): a palette image of the colours
+// the display shows.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/graphics.h"
+
+namespace platform {
+
+// The surface encoded as a PNG image: a palette image of the displayed
+// colours.
+std::vector<std::uint8_t> EncodePng(const Surface& s);
+
+// Save the surface as a PNG file (displayed colours).  Failure to create or
+// write the file is a fault.
+void SavePng(const Surface& s, const std::string& fileName);
+
+}  // namespace platform

@@ -1,0 +1,31 @@
+// Signals of a program run on the real terminal: every way the process can
+// be ended from outside (Ctrl-C, a closed window, kill) or by an arithmetic
+// trap puts the terminal back first.  Ctrl-Z suspends the program with the
+// terminal put back, and fg resumes it in raw mode.  A resize and a resume
+// are noted for the next repaint.
+#pragma once
+
+#include <signal.h>
+#include <termios.h>
+
+namespace platform {
+
+// Block the signals that end the program (until RestoreSignalMask), so that
+// none arrives between raw mode and the handlers that undo it.
+void BlockTerminatingSignals(sigset_t* old);
+void RestoreSignalMask(const sigset_t& old);
+
+// What the handlers need to put the terminal back, then install them.
+// rawModes are the program's own modes, set again after a suspension.
+void ArmSignalRestore(int inFd, int outFd, bool ttyOut, bool raw, const struct termios& saved,
+                      const struct termios& rawModes);
+// The terminal has been restored: the handlers have nothing left to do.
+void DisarmSignalRestore();
+
+// True once after the terminal reported a change of its size.
+bool TakeResize();
+// True once after the program was suspended (Ctrl-Z) and continued: the
+// screen must be drawn again whole.
+bool TakeResume();
+
+}  // namespace platform
