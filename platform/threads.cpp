@@ -8,9 +8,10 @@
 namespace platform {
 
 void BlockSignalsOnWorkerThread() {
+  // Everything but the signals a thread raises itself by a fault of its own.
   sigset_t set;
-  sigemptyset(&set);
-  for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGWINCH, SIGALRM, SIGCHLD}) sigaddset(&set, s);
+  sigfillset(&set);
+  for (int s : {SIGFPE, SIGSEGV, SIGBUS, SIGILL, SIGABRT, SIGTRAP, SIGSYS}) sigdelset(&set, s);
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
 }
 

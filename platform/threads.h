@@ -4,8 +4,8 @@
 namespace platform {
 
 // Called first thing on a worker thread: the asynchronous signals (Ctrl-C,
-// SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, a window resize) are blocked there, so
-// they always reach the main thread, whose handlers restore the terminal.
+// Ctrl-Z, SIGTERM, SIGHUP, a window resize and the rest) are blocked there,
+// so they always reach the main thread, whose handlers restore the terminal.
 void BlockSignalsOnWorkerThread();
 
 }  // namespace platform

@@ -87,7 +87,8 @@ TEST_F(Threads, WorkersLeaveTheSignalsToTheMainThread) {
     ++onWorkers;
     sigset_t now;
     pthread_sigmask(SIG_BLOCK, nullptr, &now);
-    if (!sigismember(&now, SIGINT) || !sigismember(&now, SIGTERM) || !sigismember(&now, SIGWINCH)) ++unblocked;
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGTSTP, SIGWINCH, SIGUSR1})
+      if (!sigismember(&now, sig)) ++unblocked;
     std::this_thread::yield();
   });
   EXPECT_GT(onWorkers, 0);
