@@ -13,10 +13,14 @@
 #include "driver/numeric.h"
 #include "model/assembly.h"
 #include "model/dipole.h"
+#include "model/gauss.h"
+#include "model/ground.h"
 #include "model/mutual.h"
+#include "model/parallel.h"
 #include "model/solution.h"
 #include "model/solver.h"
 #include "driver/program_flow.h"
+#include "driver/run_context.h"
 #include "patterns/azimuth_run.h"
 #include "patterns/elevation_run.h"
 #include "platform/platform.h"
@@ -49,6 +53,14 @@ void BM_Dipole(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(model::DIPOLE(3, numeric::c32(0.005f), 0.5, samples));
 }
 BENCHMARK(BM_Dipole);
+
+// One read of the quadrature file, as every MUTUAL call makes it (the
+// bytes unchanged, so no parse).
+void BM_ReadGaussTable(benchmark::State& state) {
+  BenchEnvironment env;
+  for (auto _ : state) benchmark::DoNotOptimize(model::ReadGaussNodes(32));
+}
+BENCHMARK(BM_ReadGaussTable);
 
 void BM_FactorAndSolve90(benchmark::State& state) {
   BenchEnvironment env;
@@ -117,8 +129,10 @@ model::Solution AssembleAndSolveOnce(const arrayfile::ArraySpec& spec) {
   return model::SolveArray(z, c);
 }
 
+// The benchmarks of a whole array run on state.range(0) threads (0: all cores).
 void AssembleAndSolve(benchmark::State& state, const arrayfile::ArraySpec& spec) {
   BenchEnvironment env;
+  model::SetThreadLimit(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     benchmark::DoNotOptimize(AssembleAndSolveOnce(spec));
     env.vp.events.clear();
@@ -126,16 +140,17 @@ void AssembleAndSolve(benchmark::State& state, const arrayfile::ArraySpec& spec)
 }
 
 void BM_AssembleAndSolve22(benchmark::State& state) { AssembleAndSolve(state, StockArray()); }
-BENCHMARK(BM_AssembleAndSolve22)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AssembleAndSolve22)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_AssembleAndSolve90(benchmark::State& state) { AssembleAndSolve(state, LongArray()); }
-BENCHMARK(BM_AssembleAndSolve90)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AssembleAndSolve90)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 
 // The whole computing part of one analysis: assembly, solution, the two
 // elevation runs and the azimuth run (their files go to a scratch folder).
 void WholeAnalysis(benchmark::State& state, const arrayfile::ArraySpec& spec) {
   BenchEnvironment env;
+  model::SetThreadLimit(static_cast<int>(state.range(0)));
   namespace fs = std::filesystem;
   const fs::path scratch = fs::temp_directory_path() / "arrbench-whole";
   fs::create_directories(scratch);
@@ -156,9 +171,91 @@ void WholeAnalysis(benchmark::State& state, const arrayfile::ArraySpec& spec) {
 }
 
 void BM_WholeAnalysis22(benchmark::State& state) { WholeAnalysis(state, StockArray()); }
-BENCHMARK(BM_WholeAnalysis22)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeAnalysis22)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_WholeAnalysis90(benchmark::State& state) { WholeAnalysis(state, LongArray()); }
-BENCHMARK(BM_WholeAnalysis90)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeAnalysis90)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+
+namespace {
+
+// The floor that glibc's extended sine and cosine set for one core: the
+// sincosl and sinl calls of the 90-element analysis alone, on the
+// arguments the model passes them (the three distances of each node of
+// each MUTUAL call, the distance of each kernel point of DIPOLE and the mode
+// currents there and at the samples, the path phases and element factors of
+// the pattern directions), without anything else.
+std::vector<ext> FloorArguments(std::vector<ext>& sineOnly) {
+  sineOnly.clear();
+  const arrayfile::ArraySpec spec = LongArray();
+  const int n = spec.elementCount;
+  const double lambda = spec.wavelength;
+  const double k = model::MutualWavenumber(lambda);
+  const model::GaussNodes& g = model::ReadGaussNodes(32);
+  std::vector<model::MutualElement> e;
+  for (int i = 0; i < n; ++i) e.push_back(model::MutualElementTerms(k, spec.length[i], g));
+  std::vector<ext> both;
+  auto pair = [&](int i, int j, double d) {
+    for (int q = 0; q < g.count; ++q) {
+      const double z = e[j].z[q], h1 = e[i].h;
+      for (ext r : {sqrtl(ext(d) * d + (ext(z) - h1) * (ext(z) - h1)), sqrtl(ext(d) * d + (ext(h1) + z) * (ext(h1) + z)),
+                    sqrtl(ext(d) * d + ext(z) * z)})
+        both.push_back(ext(store(ext(store(r)) * k)));
+    }
+  };
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < i; ++j) pair(i, j, store(fabsl(ext(spec.position[i]) - spec.position[j])));
+  for (int i = 0; i < n; ++i) pair(i, i, store(ext(spec.height) * 2));
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < i; ++j) pair(i, j, model::ImageSpacing(spec.height, spec.position[i], spec.position[j]));
+  // The element terms: 16 currents, sin(hk) and cos(hk) per element.
+  for (int i = 0; i < n; ++i)
+    for (int q = 0; q < g.count + 2; ++q) sineOnly.push_back(ext(q) * 0.05L * k * spec.length[i]);
+  // DIPOLE: 4 matching points x 3 intervals x 32 points, one sincosl each
+  // and three mode currents; 100 samples x 3 mode currents.
+  const double twoPi = run::Constants().twoPi;
+  for (int i = 0; i < n; ++i) {
+    const double len = store(ext(spec.length[i]) / lambda);
+    for (int p = 0; p < 4 * 3 * 32; ++p) {
+      const ext x = (ext(p % 32) / 31 - 0.5L) * len;
+      both.push_back(ext(store(sqrtl(x * x + 1e-6L))) * twoPi);
+      for (int m = 1; m <= 3; ++m) sineOnly.push_back((ext(len) / 2 - fabsl(x)) * (3.14159265358979L * m / len));
+    }
+    for (int j = 0; j < 300; ++j) sineOnly.push_back(ext(j % 100) / 198 * 3.14159265358979L * (1 + j / 100));
+  }
+  // The pattern runs (two elevation cuts of 182 directions and one azimuth
+  // cut of 181): per direction and element, the sine and cosine of the path
+  // phase and the cosine in the element factor.
+  for (int d = 0; d < 545; ++d) {
+    const ext sinTheta = std::sin(ext(d % 91) * 0.0174532925199433L);
+    for (int i = 0; i < n; ++i) {
+      both.push_back(ext(spec.position[i]) * spec.wavenumber * sinTheta * 0.7L);
+      sineOnly.push_back(ext(spec.length[i]) * spec.wavenumber / 2 * sinTheta);
+    }
+  }
+  return both;
+}
+
+void BM_SincoslFloor90(benchmark::State& state) {
+  BenchEnvironment env;
+  run::ComputeRunConstants();
+  std::vector<ext> sineOnly;
+  const std::vector<ext> both = FloorArguments(sineOnly);
+  for (auto _ : state) {
+    ext acc = 0;
+    for (ext u : both) {
+      ext s, c;
+      sincosl(u, &s, &c);
+      acc += s + c;
+    }
+    for (ext u : sineOnly) acc += sinl(u);
+    benchmark::DoNotOptimize(acc);
+  }
+  state.counters["sincosl"] = double(both.size());
+  state.counters["sinl"] = double(sineOnly.size());
+}
+BENCHMARK(BM_SincoslFloor90)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -66,12 +66,11 @@ std::string FillNumber(double value, int width, int decimals, bool hasPoint) {
   RequireFinite(value);
   // The exact decimal expansion of the magnitude, far enough to round it
   // half up at the field's decimals.
+  // The largest double has 309 integer digits: 309 + 1 + 60 characters.
   // (std::to_chars, not printf: the decimal point is "." in every locale.)
-  std::string text(400, '\0');  // 309 integer digits at most, the point, 60 decimals
-  {
-    const auto r = std::to_chars(text.data(), text.data() + text.size(), std::fabs(value), std::chars_format::fixed, 60);
-    text.resize(static_cast<std::size_t>(r.ptr - text.data()));
-  }
+  char buf[400];
+  const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::fixed, 60);
+  const std::string text(buf, r.ptr);
   std::size_t point = text.find('.');
   std::string intPart = text.substr(0, point);
   std::string frac = text.substr(point + 1);

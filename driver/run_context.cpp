@@ -1,6 +1,8 @@
 #include "driver/run_context.h"
 
 #include <cmath>
+#include <cstddef>
+#include <string>
 
 #include "driver/number_text.h"
 #include "driver/numeric.h"
@@ -36,8 +38,17 @@ const RunConstants& Constants() { return g_constants; }
 void ComputeRunConstants() { g_constants = Compute(); }
 
 void ShowFreeMemory() {
+  // Shown after every allocation and release, some ten thousand times in a
+  // large analysis: the text is formed again only when the figure changes.
+  static std::size_t shownBytes = 0;
+  static std::string text;
+  const std::size_t freeBytes = platform::Current().FreeBytes();
+  if (text.empty() || freeBytes != shownBytes) {
+    text = numtext::FillTemplate("Free Memory ###.## K", {double(freeBytes) / 1024.0});
+    shownBytes = freeBytes;
+  }
   platform::LocateCursor(2, 1);
-  platform::PrintText(numtext::FillTemplate("Free Memory ###.## K", {double(platform::Current().FreeBytes()) / 1024.0}));
+  platform::PrintText(text);
   platform::EndLine();
 }
 

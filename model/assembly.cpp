@@ -9,17 +9,26 @@
 // sinusoidal current referred to its peak, the matrix is referred to the
 // base currents) and G the normal-incidence reflection factor of the ground.
 // MUTUAL always takes the length of the element with the larger index first.
+//
+// The self impedances and the mutual impedances of one stage are
+// independent of each other: they are computed on all the analysis threads
+// (model/parallel.h), each the very double MUTUAL or DIPOLE would give,
+// and then taken in the specified order, which is also the order of the
+// free-memory lines and working arrays those calls show.
 #include "model/assembly.h"
 
 #include <cmath>
 #include <memory>
+#include <optional>
 
 #include "driver/numeric.h"
 #include "driver/run_context.h"
 #include "model/dipole.h"
 #include "model/ground.h"
 #include "model/mutual.h"
+#include "model/parallel.h"
 #include "platform/console.h"
+#include "platform/fault.h"
 
 namespace model {
 
@@ -44,6 +53,72 @@ void MirrorLowerTriangle(int n, double* re, double* im) {
     }
 }
 
+constexpr int kPoints = 32;  // the quadrature rule of every MUTUAL call
+
+// One MUTUAL call of a stage: elements i (first) and j at distance d.
+struct MutualCall {
+  int i, j;
+  double d;
+};
+
+// The MUTUAL values of one stage, computed on the analysis threads.  Every
+// call reads the quadrature file as MUTUAL does; the element terms are
+// shared while the file holds the table they were made with.
+struct MutualBatch {
+  std::vector<MutualCall> calls;
+  std::vector<Complex> value;
+  std::vector<char> clean;
+};
+
+MutualBatch ComputeMutuals(std::vector<MutualCall> calls, double lambda, const std::vector<double>& len) {
+  const int n = static_cast<int>(len.size());
+  const double k = MutualWavenumber(lambda);
+  // The table as it is now, for the shared terms; if it cannot be read,
+  // every call reads it again anyway and faults in its turn.
+  std::optional<GaussNodes> table;
+  try {
+    table = ReadGaussNodes(kPoints);
+  } catch (const platform::ProgramFault&) {
+  }
+  std::vector<MutualElement> terms(table ? n : 0);
+  const std::vector<char> termsClean = ParallelFor(static_cast<int>(terms.size()), [&](int e) {
+    terms[e] = MutualElementTerms(k, len[e], *table);
+  });
+
+  MutualBatch b;
+  b.calls = std::move(calls);
+  b.value.resize(b.calls.size());
+  b.clean = ParallelFor(static_cast<int>(b.calls.size()), [&](int c) {
+    const MutualCall& m = b.calls[c];
+    const GaussNodes& now = ReadGaussNodes(kPoints);
+    if (table && now == *table && termsClean[m.i] && termsClean[m.j]) {
+      b.value[c] = MutualFromTerms(k, terms[m.i], terms[m.j], m.d, now);
+    } else {
+      b.value[c] = MutualFromTerms(k, MutualElementTerms(k, len[m.i], now), MutualElementTerms(k, len[m.j], now),
+                                   m.d, now);
+    }
+  });
+  return b;
+}
+
+// Call c of the batch in its turn: the value computed, with the footprint of
+// its MUTUAL call; a call that did not run clean is made here and now.
+Complex TakeMutual(const MutualBatch& b, int c, double lambda, const std::vector<double>& len) {
+  const MutualCall& m = b.calls[c];
+  if (!b.clean[c]) return MUTUAL(kPoints, lambda, len[m.i], len[m.j], m.d);
+  MutualFootprint(kPoints);
+  return b.value[c];
+}
+
+// The pairs j < i in the order of the stages, at the distances d(i, j).
+template <typename Distance>
+std::vector<MutualCall> LowerPairs(int n, Distance d) {
+  std::vector<MutualCall> calls;
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < i; ++j) calls.push_back({i, j, d(i, j)});
+  return calls;
+}
+
 }  // namespace
 
 void AssembleImpedanceMatrix(const arrayfile::ArraySpec& spec, ZMatrix& z, std::vector<Complex>& peakRatio) {
@@ -66,10 +141,14 @@ void AssembleImpedanceMatrix(const arrayfile::ArraySpec& spec, ZMatrix& z, std::
   {
     DipoleSamples samples;
     run::ShowFreeMemory();
+    auto radius = [&](int e) { return store((ext(spec.diameterCm[e]) / 200) / lambda); };
+    auto length = [&](int e) { return store(ext(len[e]) / lambda); };
+    std::vector<DipoleOutcome> solved(n);
+    const std::vector<char> clean =
+        ParallelFor(n, [&](int e) { solved[e] = ComputeDipole(3, radius(e), length(e)); });
     for (int e = 0; e < n; ++e) {
-      const double radius = store((ext(spec.diameterCm[e]) / 200) / lambda);
-      const double length = store(ext(len[e]) / lambda);
-      const DipoleResult r = DIPOLE(3, radius, length, samples);
+      const DipoleResult r =
+          clean[e] ? ReplayDipole(3, solved[e], samples) : DIPOLE(3, radius(e), length(e), samples);
       c[e] = ComplexDivide(r.peakCurrent, r.feedCurrent);
       z.re[at(e, e)] = r.inputImpedance.re;
       z.im[at(e, e)] = r.inputImpedance.im;
@@ -79,10 +158,11 @@ void AssembleImpedanceMatrix(const arrayfile::ArraySpec& spec, ZMatrix& z, std::
   run::ShowFreeMemory();
 
   Stage(9, "   Real Mutual Impedances");
-  for (int i = 0; i < n; ++i)
+  const MutualBatch real =
+      ComputeMutuals(LowerPairs(n, [&](int i, int j) { return store(std::fabs(ext(y[i]) - y[j])); }), lambda, len);
+  for (int i = 0, call = 0; i < n; ++i)
     for (int j = 0; j < i; ++j) {
-      const double d = store(std::fabs(ext(y[i]) - y[j]));
-      const Complex zm = MUTUAL(32, lambda, len[i], len[j], d);
+      const Complex zm = TakeMutual(real, call++, lambda, len);
       const Complex t = ComplexMultiply(c[i], c[j]);
       const Complex v = ComplexMultiply(t, zm);
       z.re[at(i, j)] = v.re;
@@ -96,20 +176,24 @@ void AssembleImpedanceMatrix(const arrayfile::ArraySpec& spec, ZMatrix& z, std::
   Stage(11, "   Virtual Self Impedances");
   auto zvRe = std::make_unique<platform::PoolArray<double>>(std::size_t(n) * n);
   auto zvIm = std::make_unique<platform::PoolArray<double>>(std::size_t(n) * n);
+  std::vector<MutualCall> selfCalls;
+  for (int i = 0; i < n; ++i) selfCalls.push_back({i, i, ImageSelfSpacing(h)});
+  const MutualBatch imageSelf = ComputeMutuals(std::move(selfCalls), lambda, len);
   for (int i = 0; i < n; ++i) {
     const Complex t = ComplexMultiply(c[i], c[i]);
-    const Complex v = ComplexMultiply(t, MUTUAL(32, lambda, len[i], len[i], ImageSelfSpacing(h)));
+    const Complex v = ComplexMultiply(t, TakeMutual(imageSelf, i, lambda, len));
     (*zvRe)[at(i, i)] = v.re;
     (*zvIm)[at(i, i)] = v.im;
   }
 
   run::ShowFreeMemory();
   Stage(13, "   Virtual Mutual Impedances");
-  for (int i = 0; i < n; ++i)
+  const MutualBatch image =
+      ComputeMutuals(LowerPairs(n, [&](int i, int j) { return ImageSpacing(h, y[i], y[j]); }), lambda, len);
+  for (int i = 0, call = 0; i < n; ++i)
     for (int j = 0; j < i; ++j) {
-      const double d = ImageSpacing(h, y[i], y[j]);
       const Complex t = ComplexMultiply(c[i], c[j]);
-      const Complex v = ComplexMultiply(t, MUTUAL(32, lambda, len[i], len[j], d));
+      const Complex v = ComplexMultiply(t, TakeMutual(image, call++, lambda, len));
       (*zvRe)[at(i, j)] = v.re;
       (*zvIm)[at(i, j)] = v.im;
     }

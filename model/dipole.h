@@ -3,6 +3,9 @@
 // lengths in wavelengths.
 #pragma once
 
+#include <array>
+#include <cstdint>
+
 #include "model/complex.h"
 #include "platform/console.h"
 
@@ -31,6 +34,24 @@ struct DipoleResult {
 // 0.1 (32-bit values).  A failed factorisation shows "Error in FACTOR" and
 // waits for a key, then goes on.
 DipoleResult DIPOLE(int modeCount, double radius, double length, DipoleSamples& samples);
+
+// What DIPOLE computes, apart from what it shows and takes from the pool:
+// the result, the status of its factorisation and the current samples.
+struct DipoleOutcome {
+  DipoleResult result;
+  std::int16_t status = 0;
+  std::array<double, kDipoleSamples> position{}, currentRe{}, currentIm{};
+};
+
+// DIPOLE's numbers alone, on plain memory, showing nothing: the same
+// reading of the table and the same steps, so the very same doubles.
+DipoleOutcome ComputeDipole(int modeCount, double radius, double length);
+
+// DIPOLE with its numbers taken from `done` (computed by ComputeDipole for
+// the same dipole): the same working arrays taken from and given back to
+// the pool, the same free-memory lines and the same "Error in FACTOR"
+// pause, in the same order; the samples are filled from `done`.
+DipoleResult ReplayDipole(int modeCount, const DipoleOutcome& done, DipoleSamples& samples);
 
 // Current of mode m (1-based) at x on a dipole of length L: sin((L/2 - |x|) pi m / L).
 double ModeCurrent(int m, double x, double length);

@@ -5,6 +5,7 @@
 
 #include "driver/array_file.h"
 #include "driver/number_text.h"
+#include "platform/files.h"
 
 namespace model {
 
@@ -18,12 +19,51 @@ GaussTable::GaussTable(int n, bool read)
 
 std::string GaussFileName(int n) { return "GAUSS" + numtext::CompactNumber(n, 7) + ".DAT"; }
 
-void LoadGaussTable(GaussTable& table) {
-  arrayfile::TextFile f = arrayfile::OpenTextFile(GaussFileName(table.pointCount));
-  for (int i = 0; i < table.count; ++i) {
-    table.abscissa[i] = arrayfile::NextNumber(f);
-    table.weight[i] = arrayfile::NextNumber(f);
+namespace {
+
+// The last table parsed on this thread, with the bytes it came from.
+struct ParsedTable {
+  int pointCount = -1;
+  std::string name;
+  std::string bytes;
+  bool valid = false;
+  GaussNodes nodes;
+};
+
+thread_local ParsedTable lastParse;
+
+}  // namespace
+
+const GaussNodes& ReadGaussNodes(int n) {
+  ParsedTable& t = lastParse;
+  if (t.pointCount != n) {
+    t = ParsedTable{};
+    t.pointCount = n;
+    t.name = GaussFileName(n);
   }
+  std::string bytes = platform::ReadRequiredFile(t.name);
+  if (t.valid && bytes == t.bytes) return t.nodes;
+  t.valid = false;
+  arrayfile::TextFile f{t.name, std::move(bytes), 0};
+  GaussNodes nodes;
+  nodes.count = n / 2;
+  for (int i = 0; i < nodes.count; ++i) {
+    nodes.abscissa.push_back(arrayfile::NextNumber(f));
+    nodes.weight.push_back(arrayfile::NextNumber(f));
+  }
+  t.nodes = std::move(nodes);
+  t.bytes = std::move(f.data);
+  t.valid = true;
+  return t.nodes;
+}
+
+const GaussNodes& LoadGaussTable(GaussTable& table) {
+  const GaussNodes& nodes = ReadGaussNodes(table.pointCount);
+  for (int i = 0; i < table.count; ++i) {
+    table.abscissa[i] = nodes.abscissa[i];
+    table.weight[i] = nodes.weight[i];
+  }
+  return nodes;
 }
 
 }  // namespace model

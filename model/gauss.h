@@ -3,9 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "driver/numeric.h"
-#include <string>
 
 #include "platform/console.h"
 
@@ -27,9 +28,23 @@ struct GaussTable {
 // "GAUSS" + n + ".DAT".
 std::string GaussFileName(int n);
 
+// The pairs of GAUSS<n>.DAT as plain numbers, outside the working-array pool.
+struct GaussNodes {
+  int count = 0;  // m = n \ 2
+  std::vector<double> abscissa, weight;
+  bool operator==(const GaussNodes&) const = default;
+};
+
+// Read GAUSS<n>.DAT: the file is read whole on every call (so a file that
+// has gone or been damaged faults at this call, FileNotFound or PastEnd),
+// and its numbers are parsed again only when its bytes differ from those of
+// the last parse on this thread.  The reference stays valid until the next
+// call on the same thread.
+const GaussNodes& ReadGaussNodes(int n);
+
 // Fill an allocated table from its file (a missing file or one with too few
-// numbers ends the program with the file fault).
-void LoadGaussTable(GaussTable& table);
+// numbers ends the program with the file fault); returns the numbers read.
+const GaussNodes& LoadGaussTable(GaussTable& table);
 
 // A freshly read table of n points; it is released when it goes out of scope.
 inline GaussTable ReadGaussTable(int n) { return GaussTable(n); }

@@ -3,13 +3,17 @@
 //         sin k(h2 - |z|) (e^-jkR1/R1 + e^-jkR2/R2 - 2 cos(kh1) e^-jkR0/R0) dz
 // with R1, R2 the distances from z to the ends of element 1 and R0 to its
 // centre.  Every named value is a stored double.
+//
+// Element 1 is symmetric about its centre, so the integrand at -z is the
+// integrand at z: R1 and R2 change places, R0 and the current stay, and
+// the sums that combine them are the same sums in the other order (exactly
+// the same doubles, as addition commutes).  The rule's pair of points
+// +-x_i h2 is therefore one evaluation counted twice.
 #include "model/mutual.h"
 
 #include <cmath>
 
-#include "driver/numeric.h"
 #include "driver/run_context.h"
-#include "model/gauss.h"
 
 namespace model {
 
@@ -18,64 +22,98 @@ using numeric::store;
 
 namespace {
 
-struct MutualTerms {
-  double k, h1, h2, c2, d;
-};
+double GuardLength(double length) { return length <= 0 ? 0.5 : length; }
 
-// The integrand at the point z of element 2.
-Complex MutualIntegrand(double z, const MutualTerms& m) {
-  const double R1 = store(std::sqrt(ext(m.d) * m.d + (ext(z) - m.h1) * (ext(z) - m.h1)));
-  const double R2 = store(std::sqrt(ext(m.d) * m.d + (ext(m.h1) + z) * (ext(m.h1) + z)));
-  const double R0 = store(std::sqrt(ext(m.d) * m.d + ext(z) * z));
-  const double u1 = store(ext(R1) * m.k);
-  const double u2 = store(ext(R2) * m.k);
-  const double u0 = store(ext(R0) * m.k);
-  const double s = store(std::sin((ext(m.h2) - std::fabs(ext(z))) * m.k));
+// The integrand at the node point z of element 2 (z = x_i h2, the current
+// s there), element 1 of half length h1 at distance d.
+Complex MutualIntegrand(double z, double s, double k, double h1, double c2, double d) {
+  const double R1 = store(std::sqrt(ext(d) * d + (ext(z) - h1) * (ext(z) - h1)));
+  const double R2 = store(std::sqrt(ext(d) * d + (ext(h1) + z) * (ext(h1) + z)));
+  const double R0 = store(std::sqrt(ext(d) * d + ext(z) * z));
+  const double u1 = store(ext(R1) * k);
+  const double u2 = store(ext(R2) * k);
+  const double u0 = store(ext(R0) * k);
   // The compiler pairs the sine and cosine of one argument into a single
   // library call with one argument reduction; the values are those of the
   // separate calls.
   const ext sin1 = std::sin(ext(u1)), cos1 = std::cos(ext(u1));
   const ext sin2 = std::sin(ext(u2)), cos2 = std::cos(ext(u2));
   const ext sin0 = std::sin(ext(u0)), cos0 = std::cos(ext(u0));
-  const double re = store((cos1 / R1 + cos2 / R2) - (cos0 * m.c2) / R0);
-  const double im = store(((-sin1) / R1 - sin2 / R2) + (sin0 * m.c2) / R0);
+  const double re = store((cos1 / R1 + cos2 / R2) - (cos0 * c2) / R0);
+  const double im = store(((-sin1) / R1 - sin2 / R2) + (sin0 * c2) / R0);
   return {store(ext(re) * s), store(ext(im) * s)};
+}
+
+struct MutualSums {
+  double re = 0, im = 0;
+};
+
+MutualSums Integrate(double k, const MutualElement& e1, const MutualElement& e2, double d, const GaussNodes& table) {
+  MutualSums sum;
+  for (int i = 0; i < table.count; ++i) {
+    const double w = table.weight[i];
+    // a at +x_i h2 and b at -x_i h2 are equal: b + a is 2a exactly.
+    const Complex a = MutualIntegrand(e2.z[i], e2.s[i], k, e1.h, e1.twoCosHk, d);
+    sum.re = store(w * (ext(a.re) + a.re) + sum.re);
+    sum.im = store(w * (ext(a.im) + a.im) + sum.im);
+  }
+  return sum;
+}
+
+Complex Result(const MutualElement& e1, const MutualElement& e2, MutualSums sum) {
+  double r = store(((-ext(e2.h)) * 30) * sum.im);
+  double x = store((30 * ext(e2.h)) * sum.re);
+  const double d = store(e2.sinHk * e1.sinHk);
+  r = store(ext(r) / d);
+  x = store(ext(x) / d);
+  return {r, x};
 }
 
 }  // namespace
 
-Complex MUTUAL(int pointCount, double wavelength, double length1, double length2, double spacing) {
+double MutualWavenumber(double wavelength) {
   if (wavelength <= 0) wavelength = 1;
-  if (length1 <= 0) length1 = 0.5;
-  if (length2 <= 0) length2 = 0.5;
+  // From 8 atan(1) at full extended precision, not the run's twoPi.
+  return store((8 * std::atan(1.0L)) / wavelength);
+}
 
-  MutualTerms m;
-  m.d = spacing;
-  // The wavenumber from 8 atan(1) at full extended precision, not the run's twoPi.
-  m.k = store((8 * std::atan(1.0L)) / wavelength);
-  m.h1 = store(ext(length1) / 2);
-  m.h2 = store(ext(length2) / 2);
-  m.c2 = store(std::cos(ext(m.h1) * m.k) * 2);
+MutualElement MutualElementTerms(double k, double length, const GaussNodes& table) {
+  MutualElement e;
+  e.h = store(ext(GuardLength(length)) / 2);
+  e.sinHk = std::sin(ext(e.h) * k);
+  e.twoCosHk = store(std::cos(ext(e.h) * k) * 2);
+  e.z.resize(table.count);
+  e.s.resize(table.count);
+  for (int i = 0; i < table.count; ++i) {
+    e.z[i] = store(ext(table.abscissa[i]) * e.h);
+    e.s[i] = store(std::sin((ext(e.h) - std::fabs(ext(e.z[i]))) * k));
+  }
+  return e;
+}
 
-  double sRe = 0, sIm = 0;
+Complex MutualFromTerms(double k, const MutualElement& e1, const MutualElement& e2, double spacing,
+                        const GaussNodes& table) {
+  return Result(e1, e2, Integrate(k, e1, e2, spacing, table));
+}
+
+void MutualFootprint(int pointCount) {
+  { const GaussTable table(pointCount, false); }
+  run::ShowFreeMemory();
+}
+
+Complex MUTUAL(int pointCount, double wavelength, double length1, double length2, double spacing) {
+  const double k = MutualWavenumber(wavelength);
+  MutualElement e1, e2;
+  MutualSums sum;
   {
-    const GaussTable table = ReadGaussTable(pointCount);
-    for (int i = 0; i < table.count; ++i) {
-      const double w = table.weight[i];
-      const Complex a = MutualIntegrand(store(ext(table.abscissa[i]) * m.h2), m);
-      const Complex b = MutualIntegrand(store((-ext(m.h2)) * table.abscissa[i]), m);
-      sRe = store(w * (ext(b.re) + a.re) + sRe);
-      sIm = store(w * (ext(b.im) + a.im) + sIm);
-    }
+    GaussTable table(pointCount, false);
+    const GaussNodes& nodes = LoadGaussTable(table);
+    e1 = MutualElementTerms(k, length1, nodes);
+    e2 = MutualElementTerms(k, length2, nodes);
+    sum = Integrate(k, e1, e2, spacing, nodes);
   }  // the table is released here
   run::ShowFreeMemory();
-
-  double r = store(((-ext(m.h2)) * 30) * sIm);
-  double x = store((30 * ext(m.h2)) * sRe);
-  const double d = store(std::sin(ext(m.h2) * m.k) * std::sin(ext(m.h1) * m.k));
-  r = store(ext(r) / d);
-  x = store(ext(x) / d);
-  return {r, x};
+  return Result(e1, e2, sum);
 }
 
 }  // namespace model

@@ -24,8 +24,12 @@ double Modulus(double re, double im) { return store(std::sqrt(ext(re) * re + ext
 }  // namespace
 
 void FACTOR(double* aRe, double* aIm, std::int16_t* piv, int n, std::int16_t& status) {
-  status = kFactored;
   platform::PoolArray<Complex> scale(static_cast<std::size_t>(n));
+  FactorWithScales(aRe, aIm, piv, n, status, scale.data());
+}
+
+void FactorWithScales(double* aRe, double* aIm, std::int16_t* piv, int n, std::int16_t& status, Complex* scale) {
+  status = kFactored;
   for (int i = 0; i < n; ++i) {
     piv[i] = static_cast<std::int16_t>(i);
     double m = 0;

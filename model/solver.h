@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "model/complex.h"
+
 namespace model {
 
 constexpr std::int16_t kFactored = 1;
@@ -19,6 +21,10 @@ constexpr std::int16_t kSingular = 2;
 // for j < i.  status: kFactored, or kSingular for a zero row, a zero best
 // pivot candidate or a zero last pivot (returning at the first finding).
 void FACTOR(double* aRe, double* aIm, std::int16_t* piv, int n, std::int16_t& status);
+
+// FACTOR with its n row scales in the caller's storage; FACTOR itself takes
+// them from the working-array pool for the duration of the call.
+void FactorWithScales(double* aRe, double* aIm, std::int16_t* piv, int n, std::int16_t& status, Complex* scale);
 
 // Solve A X = B with the factors left by FACTOR; B is not changed.
 void SolveWithFactors(const double* aRe, const double* aIm, const double* bRe, const double* bIm,

@@ -3,7 +3,7 @@
 // mirror image), written to AZIMPATT.DAT as a curve file for the plots.
 #include "patterns/azimuth_run.h"
 
-#include <array>
+#include <vector>
 
 #include "driver/number_text.h"
 #include "driver/numeric.h"
@@ -16,10 +16,14 @@ using numeric::ext;
 using numeric::store;
 
 void AzimuthPatternRun(const PatternInputs& in, double takeOffDeg) {
-  AzimuthPatternRun(in, takeOffDeg, [&in](double theta, double phi) { return FarFieldGain(in, theta, phi); });
+  AzimuthPatternRun(in, takeOffDeg, FarFieldGains(in));
 }
 
 void AzimuthPatternRun(const PatternInputs& in, double takeOffDeg, const GainFunction& gainAt) {
+  AzimuthPatternRun(in, takeOffDeg, GainsOneByOne(gainAt));
+}
+
+void AzimuthPatternRun(const PatternInputs& in, double takeOffDeg, const GainsFunction& gainsOf) {
   const auto& k = run::Constants();
 
   platform::OutFile file("AZIMPATT.DAT");
@@ -31,9 +35,10 @@ void AzimuthPatternRun(const PatternInputs& in, double takeOffDeg, const GainFun
   file.WriteLine("Azimuth (deg)    Gain (dBi)    Zero Line");
 
   // Entry i (0-based here) belongs to the azimuth i degrees from the front.
-  std::array<double, 181> gain{};
   const double theta = store(static_cast<ext>(k.radPerDeg) * (90 - static_cast<ext>(takeOffDeg)));
-  for (int i = 0; i < 181; ++i) gain[i] = gainAt(theta, store(static_cast<ext>(k.radPerDeg) * (90 + i)));
+  std::vector<Direction> directions;
+  for (int i = 0; i < 181; ++i) directions.emplace_back(theta, store(static_cast<ext>(k.radPerDeg) * (90 + i)));
+  std::vector<double> gain = gainsOf(directions);
 
   double best = -9999, low = 9999;
   for (double g : gain) {
@@ -45,8 +50,9 @@ void AzimuthPatternRun(const PatternInputs& in, double takeOffDeg, const GainFun
   const double floor = low > cut ? low : cut;
   for (double& g : gain)
     if (g < floor) g = floor;
-  for (int i = 0; i < 181; ++i)
-    file.WriteLine(numtext::FillTemplate("   ###.#         ####.###         #.#", {double(i), gain[i], 0.0}));
+  std::vector<std::array<double, 3>> rows;
+  for (int i = 0; i < 181; ++i) rows.push_back({double(i), gain[i], 0.0});
+  WriteDataLines(file, "   ###.#         ####.###         #.#", rows);
   file.Close();
 }
 

@@ -10,5 +10,6 @@ void AzimuthPatternRun(const PatternInputs& in, double takeOffDeg);
 
 // The same run with the gain taken from `gain` instead of FarFieldGain.
 void AzimuthPatternRun(const PatternInputs& in, double takeOffDeg, const GainFunction& gain);
+void AzimuthPatternRun(const PatternInputs& in, double takeOffDeg, const GainsFunction& gains);
 
 }  // namespace patterns

@@ -3,12 +3,13 @@
 // steps, written to ELEVPATT.DAT as a curve file for the plots.
 #include "patterns/elevation_run.h"
 
-#include <array>
 #include <string>
+#include <vector>
 
 #include "driver/number_text.h"
 #include "driver/numeric.h"
 #include "driver/run_context.h"
+#include "model/parallel.h"
 #include "platform/files.h"
 
 namespace patterns {
@@ -21,12 +22,35 @@ std::string PatternParameterLine(const PatternInputs& in) {
                                {in.frequencyMHz, in.conductivity, in.dielectricConstant, in.height});
 }
 
+GainsFunction FarFieldGains(const PatternInputs& in) {
+  return [&in](const std::vector<Direction>& d) { return DirectionGains(in, d); };
+}
+
+GainsFunction GainsOneByOne(const GainFunction& gain) {
+  return [&gain](const std::vector<Direction>& d) {
+    std::vector<double> g;
+    for (const Direction& x : d) g.push_back(gain(x.first, x.second));
+    return g;
+  };
+}
+
+void WriteDataLines(platform::OutFile& file, const char* dataLine, const std::vector<std::array<double, 3>>& rows) {
+  auto text = [&](std::size_t r) { return numtext::FillTemplate(dataLine, {rows[r][0], rows[r][1], rows[r][2]}); };
+  std::vector<std::string> lines(rows.size());
+  const std::vector<char> clean =
+      model::ParallelFor(static_cast<int>(rows.size()), [&](int r) { lines[r] = text(static_cast<std::size_t>(r)); });
+  for (std::size_t r = 0; r < rows.size(); ++r) file.WriteLine(clean[r] ? lines[r] : text(r));
+}
+
 double ElevationPatternRun(const PatternInputs& in, double azimuthDeg) {
-  return ElevationPatternRun(in, azimuthDeg,
-                             [&in](double theta, double phi) { return FarFieldGain(in, theta, phi); });
+  return ElevationPatternRun(in, azimuthDeg, FarFieldGains(in));
 }
 
 double ElevationPatternRun(const PatternInputs& in, double azimuthDeg, const GainFunction& gainAt) {
+  return ElevationPatternRun(in, azimuthDeg, GainsOneByOne(gainAt));
+}
+
+double ElevationPatternRun(const PatternInputs& in, double azimuthDeg, const GainsFunction& gainsOf) {
   const auto& k = run::Constants();
   const char* const dataLine = "   ###.##         ####.###         #.#";
 
@@ -39,15 +63,19 @@ double ElevationPatternRun(const PatternInputs& in, double azimuthDeg, const Gai
   file.WriteLine("Take-Off (deg)    Gain (dBi)    Zero Line");
 
   // Entry i (0-based here) belongs to the zenith angle i degrees.
-  std::array<double, 91> gain{};
+  std::vector<double> gain;
   const double phiFront = store(static_cast<ext>(k.radPerDeg) * azimuthDeg + k.halfPi);
   const double phiBack =
       store((static_cast<ext>(k.radPerDeg) * azimuthDeg + k.halfPi) + static_cast<ext>(2) * k.halfPi);
-  auto theta = [&k](int i) { return store(static_cast<ext>(k.radPerDeg) * i); };
+  auto half = [&k](double phi) {
+    std::vector<Direction> d;
+    for (int i = 0; i < 91; ++i) d.emplace_back(store(static_cast<ext>(k.radPerDeg) * i), phi);
+    return d;
+  };
 
   // Front half.  Its maximum and minimum set the floor of the whole pattern;
   // the strict tests keep the first of equal maxima (the higher take-off).
-  for (int i = 0; i < 91; ++i) gain[i] = gainAt(theta(i), phiFront);
+  gain = gainsOf(half(phiFront));
   double best = -9999, low = 9999, result = 10;
   for (int i = 0; i < 91; ++i) {
     if (gain[i] > best) {
@@ -61,12 +89,14 @@ double ElevationPatternRun(const PatternInputs& in, double azimuthDeg, const Gai
   const double floor = low > cut ? low : cut;
   for (double& g : gain)
     if (g < floor) g = floor;
-  for (int t = 0; t <= 90; ++t) file.WriteLine(numtext::FillTemplate(dataLine, {double(t), gain[90 - t], 0.0}));
+  std::vector<std::array<double, 3>> rows;
+  for (int t = 0; t <= 90; ++t) rows.push_back({double(t), gain[90 - t], 0.0});
+  WriteDataLines(file, dataLine, rows);
 
   // Back half, over the opposite azimuth; a back lobe above every front
   // gain moves the maximum beyond 90 degrees.  The zenith entry repeats the
   // front half's and is not written again.
-  for (int i = 0; i < 91; ++i) gain[i] = gainAt(theta(i), phiBack);
+  gain = gainsOf(half(phiBack));
   for (int i = 0; i < 91; ++i) {
     if (gain[i] > best) {
       best = gain[i];
@@ -75,7 +105,9 @@ double ElevationPatternRun(const PatternInputs& in, double azimuthDeg, const Gai
   }
   for (double& g : gain)
     if (g < floor) g = floor;
-  for (int i = 1; i < 91; ++i) file.WriteLine(numtext::FillTemplate(dataLine, {double(90 + i), gain[i], 0.0}));
+  rows.clear();
+  for (int i = 1; i < 91; ++i) rows.push_back({double(90 + i), gain[i], 0.0});
+  WriteDataLines(file, dataLine, rows);
 
   file.Close();
   return result;

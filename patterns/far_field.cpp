@@ -15,6 +15,7 @@
 #include <cmath>
 
 #include "driver/numeric.h"
+#include "model/parallel.h"
 
 namespace patterns {
 
@@ -26,9 +27,9 @@ using numeric::store;
 
 namespace {
 
-// The element factor for a shared w = 1 - u*u.
-double ElementFactorW(double kh, double u, double w) {
-  if (w != 0) return store((std::cos(static_cast<ext>(kh) * u) - std::cos(static_cast<ext>(kh))) / w);
+// The element factor for a shared w = 1 - u*u and the element's cos(kh).
+double ElementFactorW(double kh, ext cosKh, double u, double w) {
+  if (w != 0) return store((std::cos(static_cast<ext>(kh) * u) - cosKh) / w);
   // Along the wire axis: the limit of the quotient for u^2 -> 1.
   return store(static_cast<ext>(kh) * std::sin(static_cast<ext>(kh)) / 2);
 }
@@ -49,8 +50,30 @@ double ElementFactor(double kh, double u) {
   // The general expression serves every electrical half-length, a half-wave
   // element included: its own closed form is only the value at kh = pi/2.
   const double w = store(1 - static_cast<ext>(u) * u);
-  return ElementFactorW(kh, u, w);
+  return ElementFactorW(kh, std::cos(static_cast<ext>(kh)), u, w);
 }
+
+namespace {
+
+// The part of an element's field that is the same in every direction: its
+// electrical half-length kh and cos(kh).
+struct ElementTerms {
+  double kh;
+  ext cosKh;
+};
+
+std::vector<ElementTerms> ElementTermsOf(const PatternInputs& in) {
+  std::vector<ElementTerms> terms;
+  for (int m = 0; m < in.elementCount; ++m) {
+    const double kh = store(static_cast<ext>(in.length[m]) * in.wavenumber / 2);
+    terms.push_back({kh, std::cos(static_cast<ext>(kh))});
+  }
+  return terms;
+}
+
+double GainWithTerms(const PatternInputs& in, const std::vector<ElementTerms>& terms, double theta, double phi);
+
+}  // namespace
 
 bool PatternDefined(const PatternInputs& in) {
   if (in.elementCount < 1 || static_cast<int>(in.baseCurrent.size()) < in.elementCount) return false;
@@ -60,6 +83,12 @@ bool PatternDefined(const PatternInputs& in) {
 }
 
 double FarFieldGain(const PatternInputs& in, double theta, double phi) {
+  return GainWithTerms(in, ElementTermsOf(in), theta, phi);
+}
+
+namespace {
+
+double GainWithTerms(const PatternInputs& in, const std::vector<ElementTerms>& terms, double theta, double phi) {
   const ext inputPower = InputPower(in);
 
   const ext sinTheta = std::sin(static_cast<ext>(theta));
@@ -73,8 +102,7 @@ double FarFieldGain(const PatternInputs& in, double theta, double phi) {
   const double k = in.wavenumber;
   Complex sum{0, 0};
   for (int m = 0; m < in.elementCount; ++m) {
-    const double kh = store(static_cast<ext>(in.length[m]) * k / 2);
-    const double f = ElementFactorW(kh, u, w);
+    const double f = ElementFactorW(terms[m].kh, terms[m].cosKh, u, w);
     const double psi = store(static_cast<ext>(in.position[m]) * k * sinTheta * sinPhi);
     const Complex phase{store(std::cos(static_cast<ext>(psi))), store(std::sin(static_cast<ext>(psi)))};
     const Complex t = ComplexMultiply(in.patternCurrent[m], phase);
@@ -104,6 +132,22 @@ double FarFieldGain(const PatternInputs& in, double theta, double phi) {
   // logarithm: it gets a very low finite gain, which the pattern floor raises.
   if (!(g > 0)) return kNullGainDb;
   return store(10 * std::log10(static_cast<ext>(g)));
+}
+
+}  // namespace
+
+std::vector<double> DirectionGains(const PatternInputs& in, const std::vector<Direction>& directions) {
+  // The directions are independent: they are computed on the analysis
+  // threads, and one that did not run clean is computed again here, in
+  // order, so that its fault shows as in a serial run.
+  std::vector<double> gains(directions.size());
+  const std::vector<ElementTerms> terms = ElementTermsOf(in);
+  const std::vector<char> clean = model::ParallelFor(static_cast<int>(directions.size()), [&](int i) {
+    gains[i] = GainWithTerms(in, terms, directions[i].first, directions[i].second);
+  });
+  for (std::size_t i = 0; i < directions.size(); ++i)
+    if (!clean[i]) gains[i] = FarFieldGain(in, directions[i].first, directions[i].second);
+  return gains;
 }
 
 }  // namespace patterns

@@ -1,6 +1,7 @@
 // Far-field gain of the array over a flat lossy ground.
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "model/complex.h"
@@ -42,5 +43,11 @@ bool PatternDefined(const PatternInputs& in);
 // Gain in dBi towards (theta, phi), radians.  Needs PatternDefined(in);
 // otherwise every direction gets kNullGainDb.
 double FarFieldGain(const PatternInputs& in, double theta, double phi);
+
+// A direction (theta, phi) of a pattern run, radians.
+using Direction = std::pair<double, double>;
+
+// FarFieldGain for every direction, index for index.
+std::vector<double> DirectionGains(const PatternInputs& in, const std::vector<Direction>& directions);
 
 }  // namespace patterns

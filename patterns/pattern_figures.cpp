@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "driver/numeric.h"
 #include "driver/run_context.h"
@@ -20,28 +21,31 @@ struct Peak {
   double gain;
 };
 
-// The largest gain of cut over the whole degrees lo..hi, then over the
+// The largest gain of a cut over the whole degrees lo..hi, then over the
 // hundredths of a degree within one degree of that maximum (inside lo..hi).
-// The first of equal maxima is kept.
-template <typename Cut>
-Peak FindPeak(const Cut& cut, int lo, int hi) {
+// The first of equal maxima is kept.  `gains` gives the cut's gains at a
+// list of angles (each scan is one batch for the analysis threads).
+template <typename Gains>
+Peak FindPeak(const Gains& gains, int lo, int hi) {
+  std::vector<double> angles;
+  for (int d = lo; d <= hi; ++d) angles.push_back(double(d));
+  std::vector<double> g = gains(angles);
   int best = lo;
-  double bestGain = cut(double(lo));
+  double bestGain = g[0];
   for (int d = lo + 1; d <= hi; ++d) {
-    const double g = cut(double(d));
-    if (g > bestGain) {
-      bestGain = g;
+    if (g[d - lo] > bestGain) {
+      bestGain = g[d - lo];
       best = d;
     }
   }
   Peak p{double(best), bestGain};
   const int from = best * 100 - 100 < lo * 100 ? lo * 100 : best * 100 - 100;
   const int to = best * 100 + 100 > hi * 100 ? hi * 100 : best * 100 + 100;
-  for (int c = from; c <= to; ++c) {
-    const double a = c / 100.0;
-    const double g = cut(a);
-    if (g > p.gain) p = {a, g};
-  }
+  angles.clear();
+  for (int c = from; c <= to; ++c) angles.push_back(c / 100.0);
+  g = gains(angles);
+  for (std::size_t i = 0; i < angles.size(); ++i)
+    if (g[i] > p.gain) p = {angles[i], g[i]};
   return p;
 }
 
@@ -74,32 +78,52 @@ std::optional<double> FindEdge(const Cut& cut, double from, double limit, double
 
 }  // namespace
 
-double GainAt(const PatternInputs& in, double elevationDeg, double azimuthDeg) {
+namespace {
+
+// The direction (theta, phi) of an elevation and an azimuth in degrees.
+Direction DirectionAt(double elevationDeg, double azimuthDeg) {
   const auto& k = run::Constants();
   // Beyond the zenith the direction lies over the opposite azimuth.
   if (elevationDeg <= 90)
-    return FarFieldGain(in, store(static_cast<ext>(k.radPerDeg) * (90 - static_cast<ext>(elevationDeg))),
-                        store(static_cast<ext>(k.radPerDeg) * (90 + static_cast<ext>(azimuthDeg))));
-  return FarFieldGain(in, store(static_cast<ext>(k.radPerDeg) * (static_cast<ext>(elevationDeg) - 90)),
-                      store(static_cast<ext>(k.radPerDeg) * (270 + static_cast<ext>(azimuthDeg))));
+    return {store(static_cast<ext>(k.radPerDeg) * (90 - static_cast<ext>(elevationDeg))),
+            store(static_cast<ext>(k.radPerDeg) * (90 + static_cast<ext>(azimuthDeg)))};
+  return {store(static_cast<ext>(k.radPerDeg) * (static_cast<ext>(elevationDeg) - 90)),
+          store(static_cast<ext>(k.radPerDeg) * (270 + static_cast<ext>(azimuthDeg)))};
+}
+
+}  // namespace
+
+double GainAt(const PatternInputs& in, double elevationDeg, double azimuthDeg) {
+  const Direction d = DirectionAt(elevationDeg, azimuthDeg);
+  return FarFieldGain(in, d.first, d.second);
 }
 
 PatternFigures ComputePatternFigures(const PatternInputs& in) {
   PatternFigures f;
   const bool freeSpace = model::IsFreeSpace(in.ground);
   auto forward = [&in](double e) { return GainAt(in, e, 0); };
+  auto forwardGains = [&in](const std::vector<double>& elevations) {
+    std::vector<Direction> d;
+    for (double e : elevations) d.push_back(DirectionAt(e, 0));
+    return DirectionGains(in, d);
+  };
 
   // In free space the forward cut is symmetric about the horizon, where the
   // array has its maximum.
-  const Peak peak = freeSpace ? Peak{0, forward(0)} : FindPeak(forward, 0, 90);
+  const Peak peak = freeSpace ? Peak{0, forward(0)} : FindPeak(forwardGains, 0, 90);
   f.takeoffDeg = peak.angle;
   f.maxGainDbi = peak.gain;
   f.maxGainDbd = store(static_cast<ext>(peak.gain) - 2.15L);
 
   const double t = f.takeoffDeg;
   auto around = [&in, t](double a) { return GainAt(in, t, a); };
+  auto aroundGains = [&in, t](const std::vector<double>& azimuths) {
+    std::vector<Direction> d;
+    for (double a : azimuths) d.push_back(DirectionAt(t, a));
+    return DirectionGains(in, d);
+  };
   f.frontToBackDb = store(static_cast<ext>(peak.gain) - around(180));
-  f.frontToRearDb = store(static_cast<ext>(peak.gain) - FindPeak(around, 90, 270).gain);
+  f.frontToRearDb = store(static_cast<ext>(peak.gain) - FindPeak(aroundGains, 90, 270).gain);
 
   const double level = store(static_cast<ext>(peak.gain) - 3);
   const auto right = FindEdge(around, 0, 180, level);

@@ -11,8 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
 #include "platform/data_files.h"
 #include "platform/fault.h"
@@ -26,33 +24,52 @@ namespace {
 // files, and reading it must not take all the memory of the machine.
 constexpr std::size_t kMaxInputBytes = 64u << 20;
 
-// A name that exists but is no regular file (a device, a pipe, a socket):
-// opening it could block or never end, and it must never be deleted.
-bool ExistsButNotRegular(const std::string& name) {
-  std::error_code ec;
-  const auto st = std::filesystem::status(name, ec);
-  if (ec || !std::filesystem::exists(st)) return false;
-  return !std::filesystem::is_regular_file(st) && !std::filesystem::is_directory(st);
-}
-
+// One open, status query, read and close: the analysis reads its
+// quadrature table for every mutual impedance, so the read path stays a
+// handful of system calls.  The open does not block (a pipe would wait for
+// a writer) and takes no controlling terminal; anything but a regular file
+// is closed unread.  A regular file that comes back short from a read is
+// at its end.
 std::optional<std::string> ReadCapped(const std::string& requested, bool& tooLarge) {
   tooLarge = false;
   const std::string name = ResolveDataFile(requested);
-  if (ExistsButNotRegular(name)) return std::nullopt;
-  std::FILE* f = std::fopen(name.c_str(), "rb");
-  if (!f) return std::nullopt;
+  const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {  // devices, pipes, folders
+    ::close(fd);
+    return std::nullopt;
+  }
+  if (static_cast<unsigned long long>(st.st_size) > kMaxInputBytes) {
+    ::close(fd);
+    tooLarge = true;
+    return std::nullopt;
+  }
   std::string data;
-  char buf[65536];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
-    if (data.size() + n > kMaxInputBytes) {
+  bool bad = false;
+  std::size_t want = static_cast<std::size_t>(st.st_size) + 1;
+  for (;;) {
+    const std::size_t have = data.size();
+    data.resize(have + want);
+    const ssize_t n = ::read(fd, data.data() + have, want);
+    if (n < 0 && errno == EINTR) {
+      data.resize(have);
+      continue;
+    }
+    if (n < 0) {
+      bad = true;
+      data.resize(have);
+      break;
+    }
+    data.resize(have + static_cast<std::size_t>(n));
+    if (data.size() > kMaxInputBytes) {
       tooLarge = true;
       break;
     }
-    data.append(buf, n);
+    if (static_cast<std::size_t>(n) < want) break;  // the end of the file
+    want = 65536;  // the file grew since the stat
   }
-  bool bad = std::ferror(f);
-  std::fclose(f);
+  ::close(fd);
   if (bad || tooLarge) return std::nullopt;
   return data;
 }

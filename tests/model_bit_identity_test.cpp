@@ -1,0 +1,226 @@
+// The analysis computes every stored double exactly as the direct
+// evaluation of its formulas does (tests/reference): the impedance matrix,
+// the current ratios, the base currents, the input impedance and the gains,
+// for the eleven stock designs and a few hundred random arrays, on one
+// thread and on several.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "design/design_table.h"
+#include "driver/array_file.h"
+#include "driver/numeric.h"
+#include "driver/program_flow.h"
+#include "driver/run_context.h"
+#include "model/assembly.h"
+#include "model/dipole.h"
+#include "model/ground.h"
+#include "model/mutual.h"
+#include "model/parallel.h"
+#include "model/solution.h"
+#include "patterns/far_field.h"
+#include "test_support.h"
+#include "tests/reference/reference_model.h"
+
+namespace {
+
+using model::Complex;
+using numeric::ext;
+using numeric::store;
+
+arrayfile::ArraySpec Spec(double f, double sigma, double epsr, double h, std::vector<double> y,
+                          std::vector<double> len, std::vector<double> dia) {
+  arrayfile::ArraySpec s;
+  s.frequencyMHz = f;
+  s.conductivity = sigma;
+  s.dielectricConstant = epsr;
+  s.height = h;
+  s.elementCount = static_cast<std::int16_t>(y.size());
+  s.position = std::move(y);
+  s.length = std::move(len);
+  s.diameterCm = std::move(dia);
+  s.wavelength = store(ext(numeric::c32(299.8f)) / f);
+  s.wavenumber = store(8 * std::atan(1.0L) / s.wavelength);
+  s.electricalHeight = store(ext(h) * s.wavenumber);
+  return s;
+}
+
+// The eleven stock designs at 144.2 MHz, 12 m over average ground.
+std::vector<arrayfile::ArraySpec> StockDesigns() {
+  std::vector<arrayfile::ArraySpec> out;
+  const design::DesignScale scale = design::ScaleForFrequency(144.2f);
+  for (int d = 1; d <= design::kDesignCount; ++d) {
+    const design::Design g = design::BuildDesignInMetres(d, scale);
+    std::vector<double> y, len, dia;
+    for (int e = 0; e < g.elementCount; ++e) {
+      y.push_back(g.position[e]);
+      len.push_back(g.length[e]);
+      dia.push_back(g.diameterCm);
+    }
+    out.push_back(Spec(144.2, 0.005, 13, 12, y, len, dia));
+  }
+  return out;
+}
+
+// Random arrays that pass the array file's checks: 1 to 20 elements at
+// least 0.05 wavelength apart, 0.35 to 0.6 wavelength long, 0.25 to 3
+// wavelengths up, over free space or a random ground.
+std::vector<arrayfile::ArraySpec> RandomArrays(int count) {
+  std::mt19937_64 rng(20261223);
+  auto uniform = [&rng](double a, double b) { return a + (b - a) * double(rng() >> 11) * 0x1p-53; };
+  std::vector<arrayfile::ArraySpec> out;
+  for (int a = 0; a < count; ++a) {
+    const double f = uniform(1.8, 450);
+    const double lambda = 299.8 / f;
+    const int n = 1 + int(rng() % 20);
+    std::vector<double> y, len, dia;
+    double pos = 0;
+    for (int e = 0; e < n; ++e) {
+      y.push_back(pos);
+      pos += lambda * uniform(0.05, 0.4);
+      len.push_back(lambda * uniform(0.35, 0.6));
+      dia.push_back(uniform(0.1, 5));
+    }
+    const bool freeSpace = rng() % 4 == 0;
+    out.push_back(Spec(f, freeSpace ? 0 : uniform(0, 0.05), freeSpace ? 1 : uniform(1, 80), lambda * uniform(0.25, 3),
+                       y, len, dia));
+  }
+  return out;
+}
+
+// The directions of the pattern runs: the elevation cut at 0 and 30 degrees
+// azimuth and the azimuth cut at 15 degrees take-off.
+std::vector<std::pair<double, double>> Directions() {
+  const auto& k = run::Constants();
+  std::vector<std::pair<double, double>> d;
+  for (double az : {0.0, 30.0})
+    for (int i = 0; i < 91; ++i) {
+      const double th = store(ext(k.radPerDeg) * i);
+      d.emplace_back(th, store(ext(k.radPerDeg) * az + k.halfPi));
+      d.emplace_back(th, store((ext(k.radPerDeg) * az + k.halfPi) + ext(2) * k.halfPi));
+    }
+  for (int i = 0; i < 181; ++i) d.emplace_back(store(ext(k.radPerDeg) * 75), store(ext(k.radPerDeg) * (90 + i)));
+  return d;
+}
+
+// FNV-1a over the bits of every double.
+struct Hash {
+  std::uint64_t h = 1469598103934665603ull;
+  void Add(double v) {
+    std::uint64_t b;
+    std::memcpy(&b, &v, sizeof b);
+    for (int i = 0; i < 8; ++i) {
+      h ^= (b >> (8 * i)) & 0xff;
+      h *= 1099511628211ull;
+    }
+  }
+  void Add(Complex c) {
+    Add(c.re);
+    Add(c.im);
+  }
+};
+
+bool Same(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+class BitIdentity : public ::testing::Test {
+ protected:
+  void SetUp() override { run::ComputeRunConstants(); }
+  void TearDown() override { model::SetThreadLimit(0); }
+  testing_support::ScopedWorkDir dir;
+  testing_support::ScopedVirtualPlatform vp;
+
+  // Compares the program's analysis of every array with the direct
+  // evaluation and returns the hash of the program's stored doubles.
+  std::uint64_t CheckArrays(const std::vector<arrayfile::ArraySpec>& specs, int threads) {
+    model::SetThreadLimit(threads);
+    const reference::Gauss g = reference::ReadGauss();
+    const auto dirs = Directions();
+    Hash hash;
+    int a = 0;
+    for (const auto& spec : specs) {
+      SCOPED_TRACE("array " + std::to_string(a++) + ", " + std::to_string(spec.elementCount) + " elements");
+      const int n = spec.elementCount;
+      model::ZMatrix z = model::NewZMatrix(n);
+      std::vector<Complex> c(n);
+      model::AssembleImpedanceMatrix(spec, z, c);
+      reference::Matrix r = reference::Assemble(g, spec);
+      int wrong = 0;
+      for (std::size_t i = 0; i < z.re.size(); ++i) wrong += !Same(z.re[i], r.re[i]) + !Same(z.im[i], r.im[i]);
+      for (int e = 0; e < n; ++e) wrong += !Same(c[e].re, r.peakRatio[e].re) + !Same(c[e].im, r.peakRatio[e].im);
+      EXPECT_EQ(wrong, 0) << "doubles of Z and C that differ from the direct evaluation";
+      for (std::size_t i = 0; i < z.re.size(); ++i) hash.Add(Complex{z.re[i], z.im[i]});
+      for (const Complex& v : c) hash.Add(v);
+
+      // The solution stage is the same routine for both; the gains are
+      // compared with FarFieldGain called direction by direction.
+      const model::Solution s = model::SolveArray(z, c);
+      for (const Complex& v : s.current) hash.Add(v);
+      hash.Add(s.zin);
+      const model::GroundIndex ground =
+          model::ComputeGroundIndex(spec.dielectricConstant, spec.conductivity, spec.frequencyMHz);
+      const patterns::PatternInputs in = flow::MakePatternInputs(spec, ground, s);
+      if (!patterns::PatternDefined(in)) continue;
+      const std::vector<double> gains = patterns::DirectionGains(in, dirs);
+      for (std::size_t d = 0; d < dirs.size(); ++d) {
+        const double direct = patterns::FarFieldGain(in, dirs[d].first, dirs[d].second);
+        if (!Same(gains[d], direct)) ADD_FAILURE() << "gain " << d << ": " << gains[d] << " != " << direct;
+        hash.Add(gains[d]);
+      }
+    }
+    return hash.h;
+  }
+};
+
+// Hashes of the doubles as the analysis stored them before it was made fast,
+// with the gains of the extended-precision input power term and the stored
+// arctangent of the reflection phases (pinned on their own, against direct
+// evaluations, in the far-field and ground tests; with the former stored
+// input power and one-expression phase the hashes were 13015677409927506416
+// and 10777170963608306708).
+constexpr std::uint64_t kStockHash = 3071477380526094751ull;
+constexpr std::uint64_t kRandomHash = 8439159644720993491ull;
+
+TEST_F(BitIdentity, StockDesignsOnOneThreadAndOnMany) {
+  const auto specs = StockDesigns();
+  EXPECT_EQ(CheckArrays(specs, 1), kStockHash);
+  EXPECT_EQ(CheckArrays(specs, 7), kStockHash);
+}
+
+TEST_F(BitIdentity, RandomArrays) {
+  EXPECT_EQ(CheckArrays(RandomArrays(250), 0), kRandomHash);
+}
+
+// The two routines alone, on their own, with guard values and odd lengths.
+TEST_F(BitIdentity, MutualAndDipoleAlone) {
+  const reference::Gauss g = reference::ReadGauss();
+  struct Case {
+    double lambda, l1, l2, d;
+  };
+  const Case cases[] = {{1, 0.5, 0.5, 0},     {2.25, 2, 1, 2.5},  {1, 0.5, 0.5, 0.1}, {-1, 0, -2, 0.3},
+                        {20.8, 10.9, 10.4, 4}, {0.7, 0.3, 0.61, 0.05}, {1, 1, 0.5, 0.2}};
+  for (const Case& k : cases) {
+    const Complex p = model::MUTUAL(32, k.lambda, k.l1, k.l2, k.d);
+    const Complex r = reference::Mutual(g, k.lambda, k.l1, k.l2, k.d);
+    EXPECT_TRUE(Same(p.re, r.re) && Same(p.im, r.im)) << k.lambda << " " << k.l1 << " " << k.l2 << " " << k.d;
+  }
+  model::DipoleSamples samples;
+  const double dipoles[][3] = {{3, numeric::c32(0.005f), 0.5}, {3, numeric::c32(0.01f), 1}, {1, 0.004, 0.5},
+                               {5, 0.0001, 0.47},              {3, 0, 0},                    {2, 0.002, 0.8}};
+  for (const auto& d : dipoles) {
+    const model::DipoleResult p = model::DIPOLE(int(d[0]), d[1], d[2], samples);
+    const reference::Dipole r = reference::SolveDipole(g, int(d[0]), d[1], d[2]);
+    EXPECT_TRUE(Same(p.inputImpedance.re, r.inputImpedance.re) && Same(p.inputImpedance.im, r.inputImpedance.im));
+    EXPECT_TRUE(Same(p.inputAdmittance.re, r.inputAdmittance.re) && Same(p.inputAdmittance.im, r.inputAdmittance.im));
+    EXPECT_TRUE(Same(p.peakCurrent.re, r.peakCurrent.re) && Same(p.peakCurrent.im, r.peakCurrent.im));
+    for (int j = 0; j < model::kDipoleSamples; ++j)
+      EXPECT_TRUE(Same(samples.position[j], r.position[j]) && Same(samples.currentRe[j], r.currentRe[j]) &&
+                  Same(samples.currentIm[j], r.currentIm[j]))
+          << "sample " << j;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,218 @@
+// The analysis threads: every item runs once, an item that faults or
+// raises a trapping floating-point exception is reported (never lost, never
+// a trap in a worker), and the assembly shows the same screen, takes the
+// same working memory and reports the same fault on any number of threads.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cfenv>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <thread>
+#include <vector>
+
+#include <pthread.h>
+
+#include "driver/array_file.h"
+#include "driver/numeric.h"
+#include "driver/run_context.h"
+#include "model/assembly.h"
+#include "model/gauss.h"
+#include "model/parallel.h"
+#include "platform/fault.h"
+#include "platform/fp_traps.h"
+#include "test_support.h"
+
+namespace {
+
+using numeric::ext;
+using numeric::store;
+
+class Threads : public ::testing::Test {
+ protected:
+  void TearDown() override { model::SetThreadLimit(0); }
+};
+
+TEST_F(Threads, EveryItemRunsOnceOnAnyCount) {
+  for (int threads : {1, 3, 16}) {
+    model::SetThreadLimit(threads);
+    for (int count : {0, 1, 5, 1000}) {
+      std::vector<std::atomic<int>> runs(count);
+      const std::vector<char> clean = model::ParallelFor(count, [&](int i) { ++runs[i]; });
+      ASSERT_EQ(clean.size(), std::size_t(count));
+      for (int i = 0; i < count; ++i) {
+        EXPECT_EQ(runs[i], 1) << threads << " threads, item " << i;
+        EXPECT_TRUE(clean[i]);
+      }
+    }
+  }
+}
+
+// With the traps on in the caller, an item's division by zero, overflow or
+// invalid operation marks the item and traps nowhere; the caller gets its
+// traps back.
+TEST_F(Threads, FaultsAndTrappingExceptionsMarkTheirItemOnly) {
+  model::SetThreadLimit(4);
+  platform::EnableFpTraps();
+  volatile double zero = 0, big = 1e308;
+  const std::vector<char> clean = model::ParallelFor(40, [&](int i) {
+    volatile double r = 0;
+    if (i == 5) r = 1 / zero;
+    if (i == 17) r = big * 10;
+    if (i == 23) r = std::sqrt(-1 - zero);
+    if (i == 31) platform::RaiseFault(platform::Fault::PastEnd, "GAUSS32.DAT");
+    (void)r;
+  });
+  const int trapsAfter = fegetexcept();
+  platform::DisableFpTraps();
+  EXPECT_EQ(trapsAfter, platform::kFpTraps);
+  for (int i = 0; i < 40; ++i) EXPECT_EQ(bool(clean[i]), i != 5 && i != 17 && i != 23 && i != 31) << i;
+}
+
+// Asynchronous signals reach the main thread, whose handlers restore the
+// terminal: the workers block them.
+TEST_F(Threads, WorkersLeaveTheSignalsToTheMainThread) {
+  model::SetThreadLimit(4);
+  const std::thread::id caller = std::this_thread::get_id();
+  std::atomic<int> onWorkers{0}, unblocked{0};
+  model::ParallelFor(400, [&](int) {
+    if (std::this_thread::get_id() == caller) {
+      // Leave items to the workers: wait until one of them has taken one.
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+      while (onWorkers == 0 && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+      return;
+    }
+    ++onWorkers;
+    sigset_t now;
+    pthread_sigmask(SIG_BLOCK, nullptr, &now);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGTSTP, SIGWINCH, SIGUSR1})
+      if (!sigismember(&now, sig)) ++unblocked;
+    std::this_thread::yield();
+  });
+  EXPECT_GT(onWorkers, 0);
+  EXPECT_EQ(unblocked, 0);
+}
+
+// A platform that runs a step at the n-th pause of the assembly (the pause
+// after a stage heading).
+class PausingPlatform : public platform::VirtualPlatform {
+ public:
+  int pauses = 0;
+  int at = -1;
+  std::function<void()> step;
+  void WaitTicks(long ticks) override {
+    VirtualPlatform::WaitTicks(ticks);
+    if (++pauses == at && step) step();
+  }
+};
+
+arrayfile::ArraySpec FourElements() {
+  arrayfile::ArraySpec s;
+  s.frequencyMHz = 28.5;
+  s.conductivity = 0.005;
+  s.dielectricConstant = 13;
+  s.height = 12;
+  s.elementCount = 4;
+  s.position = {0, 1.9, 4.1, 6.6};
+  s.length = {5.4, 5.1, 4.9, 4.85};
+  s.diameterCm = {2.5, 2.5, 2, 2};
+  s.wavelength = store(ext(numeric::c32(299.8f)) / s.frequencyMHz);
+  return s;
+}
+
+struct RunRecord {
+  std::string fault;
+  std::string screen;
+  std::size_t freeBytes = 0;
+  std::size_t events = 0;
+  std::vector<double> z;
+};
+
+// The assembly on `threads` threads with `step` run at pause `at`.
+RunRecord Assemble(int threads, int at, const std::function<void()>& step) {
+  testing_support::ScopedWorkDir dir;
+  PausingPlatform vp;
+  platform::SetCurrent(&vp);
+  run::ComputeRunConstants();
+  model::SetThreadLimit(threads);
+  vp.at = at;
+  vp.step = step;
+  RunRecord r;
+  const arrayfile::ArraySpec spec = FourElements();
+  model::ZMatrix z = model::NewZMatrix(4);
+  std::vector<model::Complex> c(4);
+  try {
+    model::AssembleImpedanceMatrix(spec, z, c);
+  } catch (const platform::ProgramFault& f) {
+    r.fault = f.Message();
+  }
+  r.screen = vp.ScreenText();
+  r.freeBytes = vp.FreeBytes();
+  r.events = vp.events.size();
+  r.z = z.re;
+  r.z.insert(r.z.end(), z.im.begin(), z.im.end());
+  platform::SetCurrent(nullptr);
+  return r;
+}
+
+void ExpectSameRun(const RunRecord& a, const RunRecord& b) {
+  EXPECT_EQ(a.fault, b.fault);
+  EXPECT_EQ(a.screen, b.screen);
+  EXPECT_EQ(a.freeBytes, b.freeBytes);
+  EXPECT_EQ(a.events, b.events);
+  EXPECT_EQ(a.z, b.z);
+}
+
+TEST_F(Threads, AssemblyShowsTheSameOnAnyCount) {
+  const RunRecord one = Assemble(1, -1, {});
+  EXPECT_EQ(one.fault, "");
+  ExpectSameRun(one, Assemble(8, -1, {}));
+}
+
+// GAUSS32.DAT removed or cut short while the assembly runs: the stage that
+// reads it next ends with the file fault at its first MUTUAL call, after
+// its heading and before the next one, on one thread as on many.
+TEST_F(Threads, TableRemovedOrDamagedMidRunFaultsAtItsNextRead) {
+  struct Case {
+    int pause;  // 2: real mutual impedances, 3: virtual self, 4: virtual mutual
+    bool remove;
+    const char* fault;
+    const char* shown;    // the heading of the stage that faults
+    const char* notShown;  // the next one
+  };
+  for (const Case& k : {Case{2, true, "Error: File not found: GAUSS32.DAT", "Real Mutual", "Virtual Self"},
+                        Case{3, false, "Error: Input past end of file: GAUSS32.DAT", "Virtual Self", "Virtual Mutual"},
+                        Case{4, true, "Error: File not found: GAUSS32.DAT", "Virtual Mutual", "Reflection"}}) {
+    auto damage = [&k] {
+      if (k.remove)
+        std::remove("GAUSS32.DAT");
+      else
+        testing_support::ScopedWorkDir::Write("GAUSS32.DAT", "0.5, 0.5, 0.25\r\n");
+    };
+    const RunRecord one = Assemble(1, k.pause, damage);
+    EXPECT_EQ(one.fault, k.fault);
+    EXPECT_NE(one.screen.find(k.shown), std::string::npos) << one.screen;
+    EXPECT_EQ(one.screen.find(k.notShown), std::string::npos) << one.screen;
+    ExpectSameRun(one, Assemble(8, k.pause, damage));
+  }
+}
+
+// A table changed in place (the same size, other digits) is parsed again.
+TEST(QuadratureCache, ChangedBytesAreParsedAgain) {
+  testing_support::ScopedWorkDir dir;
+  const std::string original = testing_support::ScopedWorkDir::Read("GAUSS32.DAT");
+  const model::GaussNodes first = model::ReadGaussNodes(32);
+  EXPECT_EQ(model::ReadGaussNodes(32), first);
+  std::string changed = original;
+  const std::size_t digit = changed.find_first_of("123456789", changed.find('.'));
+  changed[digit] = changed[digit] == '9' ? '8' : char(changed[digit] + 1);
+  testing_support::ScopedWorkDir::Write("GAUSS32.DAT", changed);
+  const model::GaussNodes second = model::ReadGaussNodes(32);
+  EXPECT_FALSE(second == first);
+  testing_support::ScopedWorkDir::Write("GAUSS32.DAT", original);
+  EXPECT_EQ(model::ReadGaussNodes(32), first);
+}
+
+}  // namespace

@@ -1,0 +1,39 @@
+// The impedance model evaluated directly from its formulas, one value after
+// the other, with no shared invariants, no quadrature cache and no threads.
+// The tests hold the program's model against it bit for bit: every double
+// the program stores must be the very double this direct evaluation stores.
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "driver/array_file.h"
+#include "model/complex.h"
+
+namespace reference {
+
+using model::Complex;
+
+// The 16 pairs of GAUSS32.DAT in file order.
+struct Gauss {
+  std::array<double, 16> x{}, w{};
+};
+Gauss ReadGauss();  // from GAUSS32.DAT in the current folder
+
+Complex Mutual(const Gauss& g, double wavelength, double length1, double length2, double spacing);
+
+struct Dipole {
+  Complex inputImpedance, inputAdmittance, feedCurrent, peakCurrent;
+  std::array<double, 100> position{}, currentRe{}, currentIm{};
+};
+Dipole SolveDipole(const Gauss& g, int modeCount, double radius, double length);
+
+// The impedance matrix over ground (row-major, n * n) and the peak ratios.
+struct Matrix {
+  int n = 0;
+  std::vector<double> re, im;
+  std::vector<Complex> peakRatio;
+};
+Matrix Assemble(const Gauss& g, const arrayfile::ArraySpec& spec);
+
+}  // namespace reference
