@@ -151,11 +151,14 @@ constexpr bool kSanitized = false;
 constexpr bool kSanitized = false;
 #endif
 
-// While a handler puts the terminal back, no other signal may cut it short.
+// While a handler puts the terminal back, no other signal may cut it short;
+// nor may Ctrl-Z stop the program with the terminal half set (it waits, and
+// suspends the program once the terminal is in a known state).
 sigset_t TerminatingSet() {
   sigset_t set;
   sigemptyset(&set);
   ForEachTerminating([&](int s) { sigaddset(&set, s); });
+  sigaddset(&set, SIGTSTP);
   return set;
 }
 

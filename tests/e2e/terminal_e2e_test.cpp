@@ -115,6 +115,22 @@ TEST_P(CtrlZ, SuspendsAndResumes) {
 INSTANTIATE_TEST_SUITE_P(Places, CtrlZ, ::testing::Values(false, true),
                          [](const auto& info) { return std::string(info.param ? "AtAPlot" : "AtTheTitle"); });
 
+// Ctrl-Z typed while the program still waits for the terminal's answers at
+// start-up (here the "answer" to the attribute query is the Ctrl-Z itself):
+// the program stops with the terminal as it was, and fg brings the title.
+TEST(CtrlZAtStart, WhileAskingTheTerminal) {
+  e2e::WorkDir dir;
+  e2e::PtyProgram::Options o;
+  o.jobControl = true;
+  o.replies = {{"\x1b[c", "\x1a"}};
+  e2e::PtyProgram p(ARRMODEL_BIN, dir.Path(), o);
+  ASSERT_TRUE(p.WaitStopped());
+  EXPECT_TRUE(e2e::SameModes(p.ModesAtStart(), p.Modes())) << "cooked while stopped";
+  p.Resume();
+  ASSERT_TRUE(p.WaitForTextAt(22, 36, "Any key ...", e2e::kSlowMs)) << p.ScreenText();
+  EXPECT_FALSE(e2e::SameModes(p.ModesAtStart(), p.Modes())) << "raw again";
+}
+
 // Without cursor addressing the program writes no escape sequence: one
 // line, status 2.  Piped output does not need the terminal and runs.
 class NoCursorAddressing : public ::testing::TestWithParam<const char*> {};
