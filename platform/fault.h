@@ -1,10 +1,12 @@
 // Faults that the programs do not handle themselves end the program at once
 // with one error report naming the fault.  They are raised as a C++ exception
-// and caught by RunProgram (platform/terminal), which restores the terminal,
+// and caught by RunProgram (platform/runner), which restores the terminal,
 // prints the one line and exits with a non-zero status.  Tests on the virtual
 // platform catch ProgramFault and ProgramEnd directly.
 #pragma once
 
+#include <exception>
+#include <new>
 #include <string>
 
 namespace platform {
@@ -39,5 +41,28 @@ struct ProgramEnd {
 };
 
 [[noreturn]] void RaiseFault(Fault f, std::string detail = {});
+
+// Runs body (returning an exit status) and turns what it throws into the
+// program's ending: a ProgramEnd gives its own status (and sets *ended); a
+// fault or any other failure gives status 1 and its one error line in
+// *report.
+template <typename Body>
+int RunCatchingFaults(Body&& body, std::string* report, bool* ended = nullptr) {
+  try {
+    return body();
+  } catch (const ProgramEnd& e) {
+    if (ended) *ended = true;
+    return e.status;
+  } catch (const ProgramFault& f) {
+    *report = f.Message();
+  } catch (const std::bad_alloc&) {
+    *report = ProgramFault{Fault::OutOfMemory, {}}.Message();
+  } catch (const std::exception& e) {
+    *report = std::string("Error: ") + e.what();
+  } catch (...) {
+    *report = "Error: Unexpected failure";
+  }
+  return 1;
+}
 
 }  // namespace platform

@@ -30,26 +30,9 @@ int RunProgram(void (*body)()) {
   RestoreSignalMask(old);
   SetCurrent(&tp);
 
-  int status = 0;
   std::string report;
   EnableFpTraps();
-  try {
-    body();
-  } catch (const ProgramEnd& e) {
-    status = e.status;
-  } catch (const ProgramFault& f) {
-    status = 1;
-    report = f.Message();
-  } catch (const std::bad_alloc&) {
-    status = 1;
-    report = ProgramFault{Fault::OutOfMemory, {}}.Message();
-  } catch (const std::exception& e) {
-    status = 1;
-    report = std::string("Error: ") + e.what();
-  } catch (...) {
-    status = 1;
-    report = "Error: Unexpected failure";
-  }
+  int status = RunCatchingFaults([&] { body(); return 0; }, &report);
   DisableFpTraps();
   try {
     tp.Finish();

@@ -169,11 +169,7 @@ void InstallHandlers() {
   sa.sa_handler = OnTerminate;
   ForEachTerminating([&](int s) { sigaction(s, &sa, nullptr); });
 
-  struct sigaction fpe {};
-  fpe.sa_mask = all;
-  fpe.sa_sigaction = OnArithmetic;
-  fpe.sa_flags = SA_SIGINFO;
-  sigaction(SIGFPE, &fpe, nullptr);
+  InstallArithmeticHandler(nullptr);
 
   if (!kSanitized) {  // the sanitizers report these themselves
     struct sigaction crash {};
@@ -203,6 +199,18 @@ void CopyLine(char* dst, std::size_t size, const std::string& text) {
 
 }  // namespace
 
+void InstallArithmeticHandler(struct sigaction* old) {
+  CopyLine(g_restore.fpeDiv, sizeof g_restore.fpeDiv, ProgramFault{Fault::DivisionByZero, {}}.Message());
+  CopyLine(g_restore.fpeOvf, sizeof g_restore.fpeOvf, ProgramFault{Fault::Overflow, {}}.Message());
+  CopyLine(g_restore.fpeInv, sizeof g_restore.fpeInv, ProgramFault{Fault::InvalidOperation, {}}.Message());
+  CopyLine(g_restore.fpeOther, sizeof g_restore.fpeOther, "Error: Arithmetic fault");
+  struct sigaction fpe {};
+  fpe.sa_mask = TerminatingSet();
+  fpe.sa_sigaction = OnArithmetic;
+  fpe.sa_flags = SA_SIGINFO;
+  sigaction(SIGFPE, &fpe, old);
+}
+
 void BlockTerminatingSignals(sigset_t* old) {
   const sigset_t block = TerminatingSet();
   sigprocmask(SIG_BLOCK, &block, old);
@@ -218,10 +226,6 @@ void ArmSignalRestore(int inFd, int outFd, bool ttyOut, bool raw, const struct t
   g_restore.ttyOut = ttyOut;
   g_restore.raw = raw;
   g_restore.saved = saved;
-  CopyLine(g_restore.fpeDiv, sizeof g_restore.fpeDiv, ProgramFault{Fault::DivisionByZero, {}}.Message());
-  CopyLine(g_restore.fpeOvf, sizeof g_restore.fpeOvf, ProgramFault{Fault::Overflow, {}}.Message());
-  CopyLine(g_restore.fpeInv, sizeof g_restore.fpeInv, ProgramFault{Fault::InvalidOperation, {}}.Message());
-  CopyLine(g_restore.fpeOther, sizeof g_restore.fpeOther, "Error: Arithmetic fault");
   FillNames();
   InstallHandlers();
   g_restoreArmed = 1;

@@ -22,6 +22,13 @@ void ArmSignalRestore(int inFd, int outFd, bool ttyOut, bool raw, const struct t
 // The terminal has been restored: the handlers have nothing left to do.
 void DisarmSignalRestore();
 
+// The handler of the arithmetic traps, with their error lines prepared (the
+// handler only writes): a trap prints the line of its fault ("Error:
+// Overflow", ...) and ends the program with status 1, putting the terminal
+// back first when ArmSignalRestore armed that.  old receives the handler it
+// replaces (may be nullptr).
+void InstallArithmeticHandler(struct sigaction* old);
+
 // True once after the terminal reported a change of its size.
 bool TakeResize();
 // True once after the program was suspended (Ctrl-Z) and continued: the

@@ -30,6 +30,7 @@
 #include "platform/fault.h"
 #include "platform/files.h"
 #include "platform/graphics.h"
+#include "platform/headless.h"
 #include "platform/picture_output.h"
 #include "platform/png_image.h"
 #include "platform/terminal.h"
@@ -682,6 +683,25 @@ TEST(RunProgramDeathTest, IntegerDivisionByZeroStops) {
 #endif
   EXPECT_EXIT(RunDetached([] { volatile int x = 7 / g_izero; (void)x; }), ::testing::ExitedWithCode(1),
               "^Error: Division by zero\n$");
+}
+
+// The command-line modes end the same ways: a trap or a fault is one line
+// and status 1, a message the program shows before it ends is the line.
+TEST(RunHeadlessDeathTest, TrapsAndFaultsAreOneLine) {
+  EXPECT_EXIT(std::exit(platform::RunHeadless([](void*) { volatile double x = 1.0 / g_zero; (void)x; return 0; },
+                                              nullptr)),
+              ::testing::ExitedWithCode(1), "^Error: Division by zero\n$");
+  EXPECT_EXIT(std::exit(platform::RunHeadless(
+                  [](void*) -> int { platform::RaiseFault(platform::Fault::FileNotFound, "HDWRE.CFG"); }, nullptr)),
+              ::testing::ExitedWithCode(1), "^Error: File not found: HDWRE.CFG\n$");
+  EXPECT_EXIT(std::exit(platform::RunHeadless(
+                  [](void*) -> int {
+                    platform::Current().Locate(3, 1);
+                    platform::Current().Print("No such thing.");
+                    throw platform::ProgramEnd{1};
+                  },
+                  nullptr)),
+              ::testing::ExitedWithCode(1), "^Error: No such thing.\n$");
 }
 
 TEST(RunProgramDeathTest, FaultIsOneLine) {
