@@ -20,24 +20,6 @@ using model::Complex;
 using numeric::ext;
 using numeric::store;
 
-// An array spec filled the way the array-file reader fills it.
-arrayfile::ArraySpec MakeSpec(double f, double sigma, double epsr, double h, std::vector<double> y,
-                              std::vector<double> len, std::vector<double> dia) {
-  arrayfile::ArraySpec s;
-  s.frequencyMHz = f;
-  s.conductivity = sigma;
-  s.dielectricConstant = epsr;
-  s.height = h;
-  s.elementCount = static_cast<std::int16_t>(y.size());
-  s.position = y;
-  s.length = len;
-  s.diameterCm = dia;
-  s.wavelength = store(ext(numeric::c32(299.8f)) / f);
-  s.wavenumber = store(8 * std::atan(1.0L) / s.wavelength);
-  s.electricalHeight = store(ext(h) * s.wavenumber);
-  return s;
-}
-
 // The two-element example: reflector 5.2 m and driven element 4.8 m, 2.5 m
 // apart, 10 m up, at 29.98 MHz (a wavelength of 10 m).  The reference values
 // of the tests below (C1, Z11, Z22 and Z12 in free space and over the
@@ -46,7 +28,7 @@ arrayfile::ArraySpec MakeSpec(double f, double sigma, double epsr, double h, std
 // C1 and three for the impedances; they were not taken from this program's
 // output, so the tolerances are half a unit of those decimals.
 arrayfile::ArraySpec TwoElements(double sigma, double epsr) {
-  return MakeSpec(29.98, sigma, epsr, 10, {0, 2.5}, {5.2, 4.8}, {2.5, 2.5});
+  return testing_support::MakeSpec(29.98, sigma, epsr, 10, {0, 2.5}, {5.2, 4.8}, {2.5, 2.5});
 }
 
 class Assembly : public ::testing::Test {
@@ -110,7 +92,7 @@ TEST_F(Assembly, StageHeadingsPausesAndMemory) {
 }
 
 TEST_F(Assembly, LargerArrayIsExactlySymmetric) {
-  Assemble(MakeSpec(14.2, 0.005, 13, 20, {0, 5, 8, 12.5, 18}, {10.8, 10.2, 9.7, 9.6, 9.5}, {3, 3, 3, 3, 3}));
+  Assemble(testing_support::MakeSpec(14.2, 0.005, 13, 20, {0, 5, 8, 12.5, 18}, {10.8, 10.2, 9.7, 9.6, 9.5}, {3, 3, 3, 3, 3}));
   for (int i = 1; i <= 5; ++i)
     for (int j = 1; j <= 5; ++j) {
       EXPECT_EQ(Z(i, j).re, Z(j, i).re);
@@ -147,7 +129,7 @@ TEST_F(Assembly, SolutionDrivesTheDrivenElement) {
 }
 
 TEST_F(Assembly, SingleElementIsDrivenItself) {
-  Assemble(MakeSpec(14.2, 0, 1, 10, {0}, {10.2}, {2}));
+  Assemble(testing_support::MakeSpec(14.2, 0, 1, 10, {0}, {10.2}, {2}));
   const Complex z11 = Z(1, 1);
   const model::Solution s = model::SolveArray(z, c);
   EXPECT_EQ(s.reference, 1);

@@ -32,23 +32,6 @@ using model::Complex;
 using numeric::ext;
 using numeric::store;
 
-arrayfile::ArraySpec Spec(double f, double sigma, double epsr, double h, std::vector<double> y,
-                          std::vector<double> len, std::vector<double> dia) {
-  arrayfile::ArraySpec s;
-  s.frequencyMHz = f;
-  s.conductivity = sigma;
-  s.dielectricConstant = epsr;
-  s.height = h;
-  s.elementCount = static_cast<std::int16_t>(y.size());
-  s.position = std::move(y);
-  s.length = std::move(len);
-  s.diameterCm = std::move(dia);
-  s.wavelength = store(ext(numeric::c32(299.8f)) / f);
-  s.wavenumber = store(8 * std::atan(1.0L) / s.wavelength);
-  s.electricalHeight = store(ext(h) * s.wavenumber);
-  return s;
-}
-
 // The eleven stock designs at 144.2 MHz, 12 m over average ground.
 std::vector<arrayfile::ArraySpec> StockDesigns() {
   std::vector<arrayfile::ArraySpec> out;
@@ -61,7 +44,7 @@ std::vector<arrayfile::ArraySpec> StockDesigns() {
       len.push_back(g.length[e]);
       dia.push_back(g.diameterCm);
     }
-    out.push_back(Spec(144.2, 0.005, 13, 12, y, len, dia));
+    out.push_back(testing_support::MakeSpec(144.2, 0.005, 13, 12, y, len, dia));
   }
   return out;
 }
@@ -86,7 +69,7 @@ std::vector<arrayfile::ArraySpec> RandomArrays(int count) {
       dia.push_back(uniform(0.1, 5));
     }
     const bool freeSpace = rng() % 4 == 0;
-    out.push_back(Spec(f, freeSpace ? 0 : uniform(0, 0.05), freeSpace ? 1 : uniform(1, 80), lambda * uniform(0.25, 3),
+    out.push_back(testing_support::MakeSpec(f, freeSpace ? 0 : uniform(0, 0.05), freeSpace ? 1 : uniform(1, 80), lambda * uniform(0.25, 3),
                        y, len, dia));
   }
   return out;

@@ -2,11 +2,17 @@
 // files, and a virtual platform installed as the current one.
 #pragma once
 
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "driver/array_file.h"
+#include "driver/numeric.h"
 #include "platform/fp_traps.h"
 #include "platform/platform.h"
 #include "platform/virtual.h"
@@ -73,5 +79,23 @@ class ScopedVirtualPlatform {
  private:
   ScopedFpTraps traps_;
 };
+
+// An array spec filled the way the array-file reader fills it.
+inline arrayfile::ArraySpec MakeSpec(double f, double sigma, double epsr, double h, std::vector<double> y,
+                                     std::vector<double> len, std::vector<double> dia) {
+  arrayfile::ArraySpec s;
+  s.frequencyMHz = f;
+  s.conductivity = sigma;
+  s.dielectricConstant = epsr;
+  s.height = h;
+  s.elementCount = static_cast<std::int16_t>(y.size());
+  s.position = std::move(y);
+  s.length = std::move(len);
+  s.diameterCm = std::move(dia);
+  s.wavelength = numeric::store(numeric::ext(numeric::c32(299.8f)) / f);
+  s.wavenumber = numeric::store(8 * std::atan(1.0L) / s.wavelength);
+  s.electricalHeight = numeric::store(numeric::ext(h) * s.wavenumber);
+  return s;
+}
 
 }  // namespace testing_support
