@@ -121,4 +121,17 @@ std::string JsonString(std::string_view s) {
   return out + "\"";
 }
 
+std::string Fixed(double v, int decimals) {
+  if (!std::isfinite(v)) return v > 0 ? "inf" : "-";
+  // std::to_chars: "." as the decimal point whatever the C locale says.
+  char buf[400];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
+  return std::string(buf, r.ptr);
+}
+
+std::string OptionalJson(const std::optional<double>& v) { return v ? JsonNumber(*v) : "null"; }
+std::string OptionalCsv(const std::optional<double>& v) { return v ? ShortestNumber(*v) : ""; }
+std::string OptionalFixed(const std::optional<double>& v, int decimals) { return v ? Fixed(*v, decimals) : "-"; }
+std::string CsvNumber(double v) { return std::isfinite(v) ? ShortestNumber(v) : ""; }
+
 }  // namespace cli

@@ -1,8 +1,9 @@
 // GNU-style command lines of both programs' modes, and the number text of
-// their machine-readable output.
+// their output.
 #pragma once
 
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -55,5 +56,17 @@ std::string JsonNumber(double v);
 
 // A JSON string literal.
 std::string JsonString(std::string_view s);
+
+// v with the given number of decimals ("." as the decimal point); "inf" for
+// +infinity, "-" for any other value that is not finite.
+std::string Fixed(double v, int decimals);
+
+// ShortestNumber for a finite value, "" otherwise (an empty CSV field).
+std::string CsvNumber(double v);
+
+// A value that may be missing: null in JSON, an empty CSV field, "-" in text.
+std::string OptionalJson(const std::optional<double>& v);
+std::string OptionalCsv(const std::optional<double>& v);
+std::string OptionalFixed(const std::optional<double>& v, int decimals);
 
 }  // namespace cli
