@@ -3,7 +3,6 @@
 #include <cfloat>
 #include <cmath>
 #include <string>
-#include <type_traits>
 
 #include "design/design_program.h"
 #include "design/design_table.h"
@@ -111,18 +110,6 @@ DesignRun WriteArguments(const ParsedArgs& a) {
   return run;
 }
 
-template <typename Body>
-int Headless(Body&& body) {
-  using F = std::remove_reference_t<Body>;
-  return platform::RunHeadless([](void* c) { return (*static_cast<F*>(c))(); }, &body);
-}
-
-int UsageFailure(const std::string& message, const std::string& mode) {
-  platform::WriteErr("arrdsign: " + message + "\nTry 'arrdsign" + (mode.empty() ? "" : " " + mode) +
-                     " --help' for more information.\n");
-  return 2;
-}
-
 }  // namespace
 
 int RunDesignCommand(int argc, char** argv) {
@@ -150,7 +137,7 @@ int RunDesignCommand(int argc, char** argv) {
       }
       if (!a.positional.empty()) throw UsageError{"list takes no arguments"};
       const std::string text = ListText(a);
-      return Headless([&] {
+      return cli::RunHeadlessMode([&] {
         platform::WriteOut(text);
         return 0;
       });
@@ -169,7 +156,7 @@ int RunDesignCommand(int argc, char** argv) {
         return 0;
       }
       DesignRun run = WriteArguments(a);
-      return Headless([&] {
+      return cli::RunHeadlessMode([&] {
         run.scale = ScaleForFrequency(run.frequencyMHz);
         const HeightLimit limit = LimitHeight(run.conductivity, run.dielectricConstant, run.height, run.scale.wavelength);
         if (limit.changed) {
@@ -181,9 +168,9 @@ int RunDesignCommand(int argc, char** argv) {
       });
     }
   } catch (const UsageError& e) {
-    return UsageFailure(e.message, mode);
+    return cli::UsageFailure("arrdsign", e.message, mode);
   }
-  return UsageFailure("unknown mode '" + mode + "'", "");
+  return cli::UsageFailure("arrdsign", "unknown mode '" + mode + "'", "");
 }
 
 }  // namespace design

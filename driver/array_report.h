@@ -4,7 +4,7 @@
 
 #include <optional>
 #include <string>
-#include <type_traits>
+#include <utility>
 
 #include "driver/array_file.h"
 #include "driver/command_options.h"
@@ -64,8 +64,7 @@ double DefaultTakeoff(const ArrayReport& r);
 template <typename Body>
 int Headless(Body&& body) {
   platform::SetDataFolder(platform::InstalledDataFolder());
-  using F = std::remove_reference_t<Body>;
-  return platform::RunHeadless([](void* c) { return (*static_cast<F*>(c))(); }, &body);
+  return RunHeadlessMode(std::forward<Body>(body));
 }
 
 }  // namespace cli

@@ -51,12 +51,6 @@ std::string ProgramHelp() {
   return h;
 }
 
-int UsageFailure(const std::string& message, const std::string& mode) {
-  platform::WriteErr("arrmodel: " + message + "\nTry 'arrmodel" + (mode.empty() ? "" : " " + mode) +
-                     " --help' for more information.\n");
-  return 2;
-}
-
 }  // namespace
 
 int RunAnalysisCommand(int argc, char** argv) {
@@ -86,10 +80,10 @@ int RunAnalysisCommand(int argc, char** argv) {
       }
       return m.run(a);
     } catch (const UsageError& e) {
-      return UsageFailure(e.message, m.name);
+      return UsageFailure("arrmodel", e.message, m.name);
     }
   }
-  return UsageFailure("unknown mode '" + first + "'", "");
+  return UsageFailure("arrmodel", "unknown mode '" + first + "'", "");
 }
 
 }  // namespace cli

@@ -134,4 +134,10 @@ std::string OptionalCsv(const std::optional<double>& v) { return v ? ShortestNum
 std::string OptionalFixed(const std::optional<double>& v, int decimals) { return v ? Fixed(*v, decimals) : "-"; }
 std::string CsvNumber(double v) { return std::isfinite(v) ? ShortestNumber(v) : ""; }
 
+int UsageFailure(const std::string& program, const std::string& message, const std::string& mode) {
+  platform::WriteErr(program + ": " + message + "\nTry '" + program + (mode.empty() ? "" : " " + mode) +
+                     " --help' for more information.\n");
+  return 2;
+}
+
 }  // namespace cli

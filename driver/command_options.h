@@ -7,7 +7,10 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
+
+#include "platform/headless.h"
 
 namespace cli {
 
@@ -56,6 +59,18 @@ std::string JsonNumber(double v);
 
 // A JSON string literal.
 std::string JsonString(std::string_view s);
+
+// Run a mode's body (a callable returning the exit status) on the headless
+// platform: a fault becomes its one error line and status 1.
+template <typename Body>
+int RunHeadlessMode(Body&& body) {
+  using F = std::remove_reference_t<Body>;
+  return platform::RunHeadless([](void* c) { return (*static_cast<F*>(c))(); }, &body);
+}
+
+// A usage error of program's mode (mode empty: of the program itself): the
+// message and a pointer to the help on standard error; returns status 2.
+int UsageFailure(const std::string& program, const std::string& message, const std::string& mode);
 
 // v with the given number of decimals ("." as the decimal point); "inf" for
 // +infinity, "-" for any other value that is not finite.

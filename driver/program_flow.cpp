@@ -274,21 +274,23 @@ void PlotCurrentFiles(int elementCount) {
   plot::XyPlot("IB_PHASE.DAT");
 }
 
+namespace {
+
+// The polar plot of a pattern file, then its XY plot, each on a clear screen.
+void PlotPattern(const char* fileName) {
+  ClearScreen();
+  plot::PolarPlot(fileName);
+  ClearScreen();
+  plot::XyPlot(fileName);
+}
+
+}  // namespace
+
 void PatternFilesAndPlots(const patterns::PatternInputs& inputs, double azimuthDeg, double takeOffDeg, bool plots) {
   patterns::ElevationPatternRun(inputs, azimuthDeg);
-  if (plots) {
-    ClearScreen();
-    plot::PolarPlot("ELEVPATT.DAT");
-    ClearScreen();
-    plot::XyPlot("ELEVPATT.DAT");
-  }
+  if (plots) PlotPattern("ELEVPATT.DAT");
   patterns::AzimuthPatternRun(inputs, takeOffDeg);
-  if (plots) {
-    ClearScreen();
-    plot::PolarPlot("AZIMPATT.DAT");
-    ClearScreen();
-    plot::XyPlot("AZIMPATT.DAT");
-  }
+  if (plots) PlotPattern("AZIMPATT.DAT");
 }
 
 bool SelfChecksSwitchedOn() {
