@@ -10,10 +10,12 @@
 #include <vector>
 
 #include "design/design_program.h"
-#include "driver/command_options.h"
-#include "driver/program_flow.h"
+#include "base/command_options.h"
+#include "base/result_text.h"
+#include "analysis/analysis_stages.h"
+#include "session/analysis_session.h"
 #include "platform/data_files.h"
-#include "platform/fault.h"
+#include "base/fault.h"
 #include "platform/fp_traps.h"
 #include "platform/virtual.h"
 #include "tests/e2e/harness.h"
@@ -121,7 +123,7 @@ TEST(ReportMode, JsonHoldsTheComputedImpedanceAndEveryKey) {
     ScopedVirtualPlatform v;
     arrayfile::ArraySpec spec;
     ASSERT_EQ(arrayfile::ReadArrayFile("YAGI12.DAT", spec), arrayfile::ReadOutcome::Ok);
-    s = flow::AnalyseArray(spec);
+    s = analysis::AnalyseArray(spec);
   }
   EXPECT_EQ(JsonValue(r.out, "r_ohm"), cli::ShortestNumber(s.zin.re));
   EXPECT_EQ(JsonValue(r.out, "x_ohm"), cli::ShortestNumber(s.zin.im));
