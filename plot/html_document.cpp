@@ -25,9 +25,11 @@ figcaption { color: #5a5a5a; font-size: 0.9em; margin-top: 4px; }
 .table-wrap { overflow-x: auto; max-width: 100%; }
 table { border-collapse: collapse; margin: 6px 0 14px; font-variant-numeric: tabular-nums; }
 caption { text-align: left; font-weight: bold; padding: 2px 0 4px; }
-th, td { padding: 3px 12px 3px 0; border-bottom: 1px solid #e4e4e4; text-align: left; vertical-align: top; }
-th { font-weight: 600; border-bottom-color: #bdbdbd; }
-th.num, td.num { text-align: right; padding: 3px 0 3px 14px; }
+th, td { padding: 3px 8px; border-bottom: 1px solid #e4e4e4; text-align: left; vertical-align: top; }
+th { font-weight: 600; }
+thead th { border-bottom-color: #bdbdbd; }
+th.num, td.num { text-align: right; }
+th:first-child, td:first-child { padding-left: 0; }
 .readout { display: none; }
 .js .readout { display: block; min-height: 1.4em; font-size: 0.9em; color: #0072B2; }
 @media (max-width: 520px) { body { font-size: 15px; padding: 8px 8px 24px; } }

@@ -167,7 +167,8 @@ std::string ArraySvg(const ArrayDrawing& drawing) {
     Polygon(doc, {{ax, y + 8}, {ax + 7, y + 4}, {ax + 7, y + 12}}, kMuted, 1);
   Text(doc, {front_right ? ax - 6 : ax + 46, y + 12}, "front",
        {.size = kSmallFontSize, .anchor = front_right ? Anchor::End : Anchor::Start, .colour = kMuted});
-  Text(doc, {16, y + 12}, "to scale, metres", {.size = kSmallFontSize, .colour = kMuted});
+  Text(doc, {front_right ? 16 : doc.width - 16, y + 12}, "to scale, metres",
+       {.size = kSmallFontSize, .anchor = front_right ? Anchor::Start : Anchor::End, .colour = kMuted});
   doc.height = y + 24;
   return SvgText(doc);
 }

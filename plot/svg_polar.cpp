@@ -135,10 +135,12 @@ std::string PolarSvg(const PolarPlot& plot) {
       Arc(doc, {f.cx + r, f.cy}, {f.cx - r, f.cy}, r, false, false, ring);
     const std::string label = Fixed(outer - depths[i], 0) + (i == 0 ? " dBi" : "");
     if (azimuth) {
-      const Point p = f.At(165, r / f.radius);
-      Text(doc, {p.x + 3, p.y + 4}, label, {.size = kSmallFontSize, .colour = kMuted, .halo = true});
+      // Along a ray just left of the back, clear of the rear marks (which
+      // are named to the right of their lines).
+      const Point p = f.At(195, r / f.radius);
+      Text(doc, {p.x - 3, p.y + 4}, label, {.size = kSmallFontSize, .anchor = Anchor::End, .colour = kMuted, .halo = true});
     } else {
-      Text(doc, {f.cx + r, f.cy + 14}, label, {.size = kSmallFontSize, .anchor = Anchor::Middle, .colour = kMuted});
+      Text(doc, {f.cx - r, f.cy + 14}, label, {.size = kSmallFontSize, .anchor = Anchor::Middle, .colour = kMuted});
     }
   }
   if (!azimuth) Line(doc, f.At(0, 1), f.At(180, 1), Stroke{kInk, 0.9});
@@ -190,7 +192,7 @@ std::string PolarSvg(const PolarPlot& plot) {
         const Stroke tick{colour, 1.6};
         Line(doc, f.At(a, r3 - 0.05), f.At(a, r3 + 0.05), tick);
         Circle(doc, f.At(a, r3), 3, kBackground, &tick, "-3 dB at " + AngleText(a));
-        if (k == 0 && ci == 0) {
+        if (k == 0 && ci == 0 && azimuth) {  // in elevation the figures line names them
           const Point p = f.At(a, std::min(1.0, r3 + 0.12));
           Text(doc, p, "-3 dB", {.size = kSmallFontSize, .anchor = Anchor::Middle, .colour = colour, .halo = true});
         }
@@ -202,8 +204,11 @@ std::string PolarSvg(const PolarPlot& plot) {
       const double r = c.max_gain_dbi && db ? radius_of(*c.max_gain_dbi - *db) : 0.0;
       Line(doc, f.At(a, r), f.At(a, 1.0), Stroke{colour, 1, "1 3"});
       Circle(doc, f.At(a, r), 2.5, colour, nullptr, name + " direction " + AngleText(a));
-      const Point p = f.At(a, azimuth ? 0.93 - 0.1 * static_cast<double>(ci) : 0.9 - 0.1 * static_cast<double>(ci));
-      Text(doc, {p.x + 4, p.y}, name, {.size = kSmallFontSize, .colour = colour, .halo = true});
+      // Named just beyond the tip of the rear lobe, the second curve's name
+      // a line lower.
+      const Point p = f.At(a, std::min(r + 0.07, 0.9));
+      Text(doc, {p.x + 5, p.y + 4 + 12 * static_cast<double>(ci)}, name,
+           {.size = kSmallFontSize, .colour = colour, .halo = true});
     };
     if (same) {
       rear_mark(*c.back_deg, "F/B, F/R", c.front_to_back_db);

@@ -32,7 +32,7 @@ inline plot::svg::ArrayDrawing TwelveElements() {
 // lobe and rear lobes about 20 dB down.
 inline double AzimuthField(double az_deg, double rear) {
   const double a = az_deg * kPi / 180;
-  return 0.93 * std::pow((1 + std::cos(a)) / 2, 7) + rear * std::fabs(std::cos(2.5 * a)) + 1e-4;
+  return 0.93 * std::pow((1 + std::cos(a)) / 2, 7) + rear * std::fabs(std::cos(2 * a)) * (1 - std::cos(a)) / 2 + 1e-4;
 }
 
 // A polar curve of the sample pattern: gain = peak + 20 log10(field), with
