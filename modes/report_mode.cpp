@@ -3,9 +3,13 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "modes/analysis_modes.h"
+#include "modes/html_pages.h"
 #include "modes/mode_options.h"
+#include "modes/output_options.h"
+#include "modes/svg_plots.h"
 #include "base/number_text.h"
 #include "base/numeric.h"
 #include "analysis/analysis_stages.h"
@@ -65,6 +69,13 @@ std::string ReportText(const ArrayReport& r, const std::string& name) {
   return t;
 }
 
+// A pair of -3 dB edges: [first, second], null for a missing one; null
+// without a gain pattern.
+std::string EdgesJson(const ArrayReport& r, std::optional<double> PF::*first, std::optional<double> PF::*second) {
+  if (!r.patternDefined) return "null";
+  return "[" + OptionalJson(r.figures.*first) + ", " + OptionalJson(r.figures.*second) + "]";
+}
+
 double MagnitudeMa(const report::ElementFigures& c) {
   return numeric::store(1000 * static_cast<numeric::ext>(c.magnitude));
 }
@@ -93,6 +104,16 @@ std::string ReportJson(const ArrayReport& r, const std::string& name) {
   j += "  \"front_to_rear_db\": " + OptionalJson(Figure(r, &PF::frontToRearDb)) + ",\n";
   j += "  \"beamwidth_azimuth_deg\": " + OptionalJson(Beamwidth(r, &PF::beamwidthAzimuthDeg)) + ",\n";
   j += "  \"beamwidth_elevation_deg\": " + OptionalJson(Beamwidth(r, &PF::beamwidthElevationDeg)) + ",\n";
+  j += "  \"beamwidth_azimuth_edges_deg\": " + EdgesJson(r, &PF::azimuthEdgeLeftDeg, &PF::azimuthEdgeRightDeg) + ",\n";
+  j += "  \"beamwidth_elevation_edges_deg\": " +
+       EdgesJson(r, &PF::elevationEdgeLowerDeg, &PF::elevationEdgeUpperDeg) + ",\n";
+  j += "  \"front_to_rear_azimuth_deg\": " + OptionalJson(Figure(r, &PF::rearAzimuthDeg)) + ",\n";
+  j += "  \"geometry\": [";
+  for (int e = 1; e <= s.elementCount; ++e)
+    j += std::string(e > 1 ? "," : "") + "\n    {\"element\": " + std::to_string(e) + ", \"position_m\": " +
+         JsonNumber(s.position[e - 1]) + ", \"length_m\": " + JsonNumber(s.length[e - 1]) +
+         ", \"diameter_cm\": " + JsonNumber(s.diameterCm[e - 1]) + "}";
+  j += "\n  ],\n";
   j += "  \"currents\": [";
   for (int e = 1; e <= s.elementCount; ++e) {
     const report::ElementFigures c = report::CurrentFigures(r.solution, e);
@@ -104,61 +125,121 @@ std::string ReportJson(const ArrayReport& r, const std::string& name) {
   return j;
 }
 
-std::string ReportCsv(const ArrayReport& r) {
-  const auto& s = r.spec;
+// The CSV of one or more runs: the figures of each on its own line; then
+// the currents, each line led by the model's name when there are several.
+std::string ReportCsv(const std::vector<ArrayReport>& runs) {
   std::string c =
       "model,frequency_mhz,elements,r_ohm,x_ohm,z0_ohm,swr,max_gain_dbi,max_gain_dbd,takeoff_deg,front_to_back_db,"
       "front_to_rear_db,beamwidth_azimuth_deg,beamwidth_elevation_deg\n";
-  c += std::string(analysis::ModelName(r.model)) + "," + CsvNumber(s.frequencyMHz) + "," + std::to_string(s.elementCount) + "," + CsvNumber(r.solution.zin.re) + "," +
-       CsvNumber(r.solution.zin.im) + "," + CsvNumber(r.z0) + "," + CsvNumber(r.swr) + "," +
-       OptionalCsv(Figure(r, &PF::maxGainDbi)) + "," + OptionalCsv(Figure(r, &PF::maxGainDbd)) + "," +
-       OptionalCsv(Figure(r, &PF::takeoffDeg)) + "," + OptionalCsv(Figure(r, &PF::frontToBackDb)) + "," +
-       OptionalCsv(Figure(r, &PF::frontToRearDb)) + "," + OptionalCsv(Beamwidth(r, &PF::beamwidthAzimuthDeg)) +
-       "," + OptionalCsv(Beamwidth(r, &PF::beamwidthElevationDeg)) + "\n";
-  c += "\nelement,magnitude_ma,phase_deg,percent\n";
-  for (int e = 1; e <= s.elementCount; ++e) {
-    const report::ElementFigures f = report::CurrentFigures(r.solution, e);
-    c += std::to_string(e) + "," + CsvNumber(MagnitudeMa(f)) + "," + CsvNumber(f.relativePhase) + "," +
-         CsvNumber(f.percent) + "\n";
+  for (const ArrayReport& r : runs)
+    c += std::string(analysis::ModelName(r.model)) + "," + CsvNumber(r.spec.frequencyMHz) + "," + std::to_string(r.spec.elementCount) + "," + CsvNumber(r.solution.zin.re) + "," +
+         CsvNumber(r.solution.zin.im) + "," + CsvNumber(r.z0) + "," + CsvNumber(r.swr) + "," +
+         OptionalCsv(Figure(r, &PF::maxGainDbi)) + "," + OptionalCsv(Figure(r, &PF::maxGainDbd)) + "," +
+         OptionalCsv(Figure(r, &PF::takeoffDeg)) + "," + OptionalCsv(Figure(r, &PF::frontToBackDb)) + "," +
+         OptionalCsv(Figure(r, &PF::frontToRearDb)) + "," + OptionalCsv(Beamwidth(r, &PF::beamwidthAzimuthDeg)) +
+         "," + OptionalCsv(Beamwidth(r, &PF::beamwidthElevationDeg)) + "\n";
+  const bool several = runs.size() > 1;
+  c += several ? "\nmodel,element,magnitude_ma,phase_deg,percent\n" : "\nelement,magnitude_ma,phase_deg,percent\n";
+  for (const ArrayReport& r : runs) {
+    for (int e = 1; e <= r.spec.elementCount; ++e) {
+      const report::ElementFigures f = report::CurrentFigures(r.solution, e);
+      c += (several ? std::string(analysis::ModelName(r.model)) + "," : std::string()) + std::to_string(e) + "," +
+           CsvNumber(MagnitudeMa(f)) + "," + CsvNumber(f.relativePhase) + "," + CsvNumber(f.percent) + "\n";
+    }
   }
   return c;
+}
+
+// The report of every run in the chosen format: several runs (--model
+// both) one after the other in the text, as "models" in the JSON, side by
+// side on the page.
+std::string ReportOutput(const std::vector<ArrayReport>& runs, Format format, const std::string& name) {
+  switch (format) {
+    case Format::Csv:
+      return ReportCsv(runs);
+    case Format::Html: {
+      std::vector<LabelledReport> labelled;
+      for (const ArrayReport& r : runs) labelled.push_back({ModelLabel(r.model), &r});
+      return ReportPage(name, labelled);
+    }
+    case Format::Json: {
+      if (runs.size() == 1) return ReportJson(runs.front(), name);
+      std::string j = "{\n  \"array\": " + JsonString(name) + ",\n  \"models\": [";
+      for (std::size_t i = 0; i < runs.size(); ++i) {
+        // Each run's report object, indented one level.
+        std::string one = ReportJson(runs[i], name), indented;
+        one.pop_back();
+        for (std::size_t b = 0, e; b < one.size(); b = e + 1) {
+          e = one.find('\n', b);
+          if (e == std::string::npos) e = one.size();
+          indented += "\n    " + one.substr(b, e - b);
+        }
+        j += (i ? "," : "") + indented;
+      }
+      return j + "\n  ]\n}\n";
+    }
+    case Format::Text:
+      break;
+  }
+  std::string t;
+  for (std::size_t i = 0; i < runs.size(); ++i) t += (i ? "\n" : "") + ReportText(runs[i], name);
+  return t;
 }
 
 }  // namespace
 
 const char* const kReportUsage =
-    "arrmodel report ARRAY [--model moment|emf] [--segments K] [--azimuth DEG] [--takeoff DEG] [--z0 OHMS]\n"
-    "                       [--format text|json|csv] [--files] [--plots]";
+    "arrmodel report ARRAY [--model moment|emf|both] [--segments K] [--azimuth DEG] [--takeoff DEG] [--z0 OHMS]\n"
+    "                       [--format text|json|csv|html] [--out FILE] [--files] [--plots]\n"
+    "                       [--plot-format png|svg|both]";
 const char* const kReportHelp =
     "The analysis of ARRAY: input impedance, SWR, maximum gain and its take-off angle,\n"
     "front-to-back and front-to-rear ratios, -3 dB beamwidths and the base currents.\n\n"
     "  --z0 OHMS           reference impedance of the SWR (default 50)\n"
-    "  --format FORMAT     text (default), json or csv\n"
+    "  --format FORMAT     text (default), json, csv, or html: one self-contained page\n"
+    "                      with the figures, the array drawn to scale and the patterns\n"
+    "  --out FILE          write the result to FILE instead of standard output\n"
     "  --files             write IB_AMPL.DAT, IB_PHASE.DAT, ELEVPATT.DAT and AZIMPATT.DAT\n"
     "                      in the formats of an interactive run (with --model emf, the\n"
     "                      files an interactive run with the same answers writes)\n"
     "  --plots             also write the six plots as PNG files\n"
+    "  --plot-format F     the plot files of --plots (implied): png (default), svg\n"
+    "                      (IB_AMPL.SVG ... AZIMPOLR.SVG instead), or both\n"
     "  --azimuth DEG       azimuth of the elevation cut, -90 to 90 (default 0)\n"
     "  --takeoff DEG       take-off angle of the azimuth cut, 0 to 89 (default: that of\n"
-    "                      the maximum gain)\n";
+    "                      the maximum gain)\n"
+    "  --model both        analyse with both models: the moment model, then emf (its\n"
+    "                      reports one after the other, in JSON under \"models\"; the\n"
+    "                      files and PNG plots of the moment model)\n";
 
 int ReportMode(const ParsedArgs& a) {
   const std::string name = OneArray(a);
   const Format format = FormatArgument(a);
   const double z0 = Z0Argument(a);
   const Cuts cuts = CutArguments(a);
-  const bool files = a.Has("files"), plots = a.Has("plots");
-  const analysis::ModelChoice model = ModelArgument(a);
+  const PlotFiles plots = PlotArguments(a);
+  const bool files = a.Has("files");
+  const std::vector<analysis::ModelChoice> models = ModelChoices(a);
+  OutArgument(a);
   return Headless([&] {
-    const ArrayReport r = Analyse(name, nullptr, z0, model);
-    // The files of an interactive run given the same answers.
-    if (files || plots) {
+    ResultOutput out(a);
+    std::vector<ArrayReport> runs;
+    for (const analysis::ModelChoice& m : models) runs.push_back(Analyse(name, nullptr, z0, m));
+    const ArrayReport& r = runs.front();
+    // The files of an interactive run given the same answers (of the first
+    // model); the SVG plots draw every model.
+    if (files || plots.Any()) {
+      const double takeoff = cuts.hasTakeoff ? cuts.takeoff : DefaultTakeoff(r);
       report::WriteCurrentReport(r.solution, r.spec.elementCount);
-      if (plots) analysis::PlotCurrentFiles(r.spec.elementCount);
-      if (r.patternDefined)
-        analysis::PatternFilesAndPlots(r.inputs, r.gains, cuts.azimuth, cuts.hasTakeoff ? cuts.takeoff : DefaultTakeoff(r), plots);
+      if (plots.png) analysis::PlotCurrentFiles(r.spec.elementCount);
+      if (r.patternDefined) analysis::PatternFilesAndPlots(r.inputs, r.gains, cuts.azimuth, takeoff, plots.png);
+      if (plots.svg) {
+        std::vector<LabelledReport> labelled;
+        for (const ArrayReport& run : runs) labelled.push_back({ModelLabel(run.model), &run});
+        WriteReportSvgFiles(labelled, cuts.azimuth, takeoff);
+      }
     }
-    WriteOut(format == Format::Json ? ReportJson(r, name) : format == Format::Csv ? ReportCsv(r) : ReportText(r, name));
+    out.Write(ReportOutput(runs, format, name));
     return 0;
   });
 }

@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "modes/analysis_modes.h"
+#include "modes/html_pages.h"
 #include "modes/mode_options.h"
+#include "modes/output_options.h"
+#include "modes/svg_plots.h"
 #include "base/number_text.h"
 #include "platform/files.h"
 #include "plot/xy_plot.h"
@@ -176,18 +179,38 @@ std::string SweepOutput(const std::vector<SweepPoint>& points, Format format, co
   return o;
 }
 
+// The sweep as a series of the pictures and the page, with its bands.
+SweepSeries SeriesOf(const std::vector<SweepPoint>& points) {
+  SweepSeries s;
+  s.label = ModelLabel(points.front().report.model);
+  std::vector<double> swr;
+  for (const SweepPoint& p : points) {
+    s.frequencies.push_back(p.frequency);
+    s.reports.push_back(&p.report);
+    swr.push_back(p.report.swr);
+  }
+  s.swr2 = SweepBandOf(Bandwidth(s.frequencies, swr, 2), s.frequencies, swr, 2);
+  s.swr15 = SweepBandOf(Bandwidth(s.frequencies, swr, 1.5), s.frequencies, swr, 1.5);
+  return s;
+}
+
 }  // namespace
 
 const char* const kSweepUsage =
     "arrmodel sweep ARRAY --from MHZ --to MHZ --step MHZ [--model moment|emf] [--segments K]\n"
-    "                      [--z0 OHMS] [--format text|json|csv] [--plots]";
+    "                      [--z0 OHMS] [--format text|json|csv|html] [--out FILE] [--plots]\n"
+    "                      [--plot-format png|svg|both]";
 const char* const kSweepHelp =
     "ARRAY (positions, lengths and diameters kept) analysed at each frequency from\n"
     "--from to --to in --step steps (at most 2001 frequencies), with the 2:1 and\n"
     "1.5:1 SWR bandwidths.\n\n"
     "  --z0 OHMS           reference impedance of the SWR (default 50)\n"
-    "  --format FORMAT     text (default), json or csv\n"
-    "  --plots             write SWEEPSWR.DAT and SWEEPGAN.DAT and their plots as PNG files\n";
+    "  --format FORMAT     text (default), json, csv, or html: one self-contained page\n"
+    "                      with SWR, R and X, gain and F/B against frequency and a Smith chart\n"
+    "  --out FILE          write the result to FILE instead of standard output\n"
+    "  --plots             write SWEEPSWR.DAT and SWEEPGAN.DAT and their plots as PNG files\n"
+    "  --plot-format F     the plot files of --plots (implied): png (default), svg\n"
+    "                      (SWEEPSWR.SVG and SWEEPGAN.SVG instead), or both\n";
 
 int SweepMode(const ParsedArgs& a) {
   const std::string name = OneArray(a);
@@ -195,24 +218,29 @@ int SweepMode(const ParsedArgs& a) {
   const double z0 = Z0Argument(a);
   const std::vector<double> freqs =
       SweepFrequencies(RequiredNumber(a, "from"), RequiredNumber(a, "to"), RequiredNumber(a, "step"));
-  const bool plots = a.Has("plots");
+  const PlotFiles plots = PlotArguments(a);
   const analysis::ModelChoice model = ModelArgument(a);
-  if (plots && freqs.size() < 2) throw UsageError{"--plots needs at least two frequencies"};
+  OutArgument(a);
+  if (plots.Any() && freqs.size() < 2) throw UsageError{"--plots needs at least two frequencies"};
   return Headless([&] {
+    ResultOutput out(a);
     std::vector<SweepPoint> points;
     points.reserve(freqs.size());
     for (double f : freqs) points.push_back({f, Analyse(name, &f, z0, model)});
-    if (plots) {
+    if (plots.Any()) {
       const std::string z0Line = name + "   Z0=" + ShortestNumber(z0) + " ohms";
       WriteSweepCurveFile("SWEEPSWR.DAT", "Yagi SWR against Frequency", "SWR", "Frequency (MHz)   SWR   2:1 Line", 2,
                           points, z0Line, SwrRecord);
       WriteSweepCurveFile("SWEEPGAN.DAT", "Yagi Gain and Front-to-Back against Frequency",
                           "Gain (dBi) and F/B (dB)", "Frequency (MHz)   Gain (dBi)   F/B (dB)", 1, points, z0Line,
                           GainRecord);
-      plot::XyPlot("SWEEPSWR.DAT");
-      plot::XyPlot("SWEEPGAN.DAT");
+      if (plots.png) {
+        plot::XyPlot("SWEEPSWR.DAT");
+        plot::XyPlot("SWEEPGAN.DAT");
+      }
+      if (plots.svg) WriteSweepSvgFiles({SeriesOf(points)}, z0);
     }
-    WriteOut(SweepOutput(points, format, name, z0));
+    out.Write(format == Format::Html ? SweepPage(name, z0, {SeriesOf(points)}) : SweepOutput(points, format, name, z0));
     return 0;
   });
 }

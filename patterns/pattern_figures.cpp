@@ -78,9 +78,6 @@ std::optional<double> FindEdge(const Cut& cut, double from, double limit, double
 
 }  // namespace
 
-namespace {
-
-// The direction (theta, phi) of an elevation and an azimuth in degrees.
 Direction DirectionAt(double elevationDeg, double azimuthDeg) {
   const auto& k = run::Constants();
   // Beyond the zenith the direction lies over the opposite azimuth.
@@ -90,8 +87,6 @@ Direction DirectionAt(double elevationDeg, double azimuthDeg) {
   return {store(static_cast<ext>(k.radPerDeg) * (static_cast<ext>(elevationDeg) - 90)),
           store(static_cast<ext>(k.radPerDeg) * (270 + static_cast<ext>(azimuthDeg)))};
 }
-
-}  // namespace
 
 double GainAt(const PatternInputs& in, double elevationDeg, double azimuthDeg) {
   const Direction d = DirectionAt(elevationDeg, azimuthDeg);
@@ -131,19 +126,28 @@ PatternFigures ComputePatternFigures(const GainsFunction& gains, bool freeSpace)
     return gains(d);
   };
   f.frontToBackDb = store(static_cast<ext>(peak.gain) - around(180));
-  f.frontToRearDb = store(static_cast<ext>(peak.gain) - FindPeak(aroundGains, 90, 270).gain);
+  const Peak rear = FindPeak(aroundGains, 90, 270);
+  f.frontToRearDb = store(static_cast<ext>(peak.gain) - rear.gain);
+  f.rearAzimuthDeg = rear.angle;
 
   const double level = store(static_cast<ext>(peak.gain) - 3);
   const auto right = FindEdge(around, 0, 180, level);
   const auto left = FindEdge(around, 0, -180, level);
   if (right && left) f.beamwidthAzimuthDeg = std::round((*right - *left) * 100) / 100;
+  f.azimuthEdgeLeftDeg = left;
+  f.azimuthEdgeRightDeg = right;
 
   const auto upper = FindEdge(forward, t, 180, level);
+  f.elevationEdgeUpperDeg = upper;
   if (freeSpace) {
-    if (upper) f.beamwidthElevationDeg = std::round(2 * *upper * 100) / 100;
+    if (upper) {
+      f.beamwidthElevationDeg = std::round(2 * *upper * 100) / 100;
+      f.elevationEdgeLowerDeg = -*upper;
+    }
   } else {
     const auto lower = FindEdge(forward, t, 0, level);
     if (upper && lower) f.beamwidthElevationDeg = std::round((*upper - *lower) * 100) / 100;
+    f.elevationEdgeLowerDeg = lower;
   }
   return f;
 }

@@ -15,6 +15,10 @@
 
 namespace patterns {
 
+// The direction (theta, phi) of an elevation (0..180, on over the zenith)
+// and an azimuth in degrees, as the pattern runs convert them.
+Direction DirectionAt(double elevationDeg, double azimuthDeg);
+
 // Gain in dBi at elevation elevationDeg (0..180) and azimuth azimuthDeg,
 // with the angle conversions of the pattern runs.
 double GainAt(const PatternInputs& in, double elevationDeg, double azimuthDeg);
@@ -29,6 +33,13 @@ struct PatternFigures {
   // below the maximum on one side.  The edges are found to 0.01 degree.
   std::optional<double> beamwidthAzimuthDeg;    // in the azimuth cut at the take-off angle
   std::optional<double> beamwidthElevationDeg;  // in the elevation cut at azimuth 0
+  // The -3 dB edges the beamwidths are measured between: azimuth left
+  // (negative) and right of the front; elevation below and above the
+  // take-off angle (in free space the lower edge is the mirror of the upper
+  // one below the horizon).
+  std::optional<double> azimuthEdgeLeftDeg, azimuthEdgeRightDeg;
+  std::optional<double> elevationEdgeLowerDeg, elevationEdgeUpperDeg;
+  double rearAzimuthDeg = 180;  // azimuth of the largest rear gain, the direction of the front-to-rear ratio
 };
 
 // Needs PatternDefined(in).
