@@ -93,7 +93,7 @@ void AddArraySection(html::HtmlPage& page, const std::string& name, const std::v
 
 void AddFiguresSection(html::HtmlPage& page, const std::vector<LabelledReport>& runs) {
   html::BeginSection(page, "figures");
-  html::AddHeading(page, 2, "Figures");
+  html::AddHeading(page, 2, "Results");
   html::HtmlTable t{"Figures", {"Figure"}, {}, {false}};
   for (const LabelledReport& run : runs) {
     t.header.push_back(run.label);
