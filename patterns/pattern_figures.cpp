@@ -78,9 +78,6 @@ std::optional<double> FindEdge(const Cut& cut, double from, double limit, double
 
 }  // namespace
 
-namespace {
-
-// The direction (theta, phi) of an elevation and an azimuth in degrees.
 Direction DirectionAt(double elevationDeg, double azimuthDeg) {
   const auto& k = run::Constants();
   // Beyond the zenith the direction lies over the opposite azimuth.
