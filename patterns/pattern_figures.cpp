@@ -88,8 +88,6 @@ Direction DirectionAt(double elevationDeg, double azimuthDeg) {
           store(static_cast<ext>(k.radPerDeg) * (270 + static_cast<ext>(azimuthDeg)))};
 }
 
-}  // namespace
-
 double GainAt(const PatternInputs& in, double elevationDeg, double azimuthDeg) {
   const Direction d = DirectionAt(elevationDeg, azimuthDeg);
   return FarFieldGain(in, d.first, d.second);
