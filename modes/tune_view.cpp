@@ -18,7 +18,7 @@ namespace {
 using platform::CellGrid;
 using platform::CellStyle;
 
-constexpr int kTableWidth = 37;  // columns of the element table, its margin included
+constexpr int kTableWidth = 38;  // columns of the element table, its margin included
 const CellStyle kPlain{};
 const CellStyle kBold{platform::kDefaultColour, platform::kDefaultColour, true, false};
 const CellStyle kReverse{platform::kDefaultColour, platform::kDefaultColour, false, true};
@@ -59,7 +59,9 @@ void TitleRow(CellGrid& g, const TuneState& s) {
 }
 
 void ElementTable(CellGrid& g, const TuneState& s, int top, int bottom) {
-  g.Put(top, 0, "  #        Pos (m)  Length (m)  Dia (cm)", kBold);
+  char head[96];
+  std::snprintf(head, sizeof head, " %2s %-4s %8s %9s %8s", "#", "", "Pos m", "Length m", "Dia cm");
+  g.Put(top, 0, head, kBold);
   const int n = static_cast<int>(s.design.position.size());
   const int room = bottom - top;  // rows for elements
   int first = 0;
@@ -67,15 +69,15 @@ void ElementTable(CellGrid& g, const TuneState& s, int top, int bottom) {
   for (int i = first; i < n && i - first < room; ++i) {
     const int row = top + 1 + i - first;
     char line[96];
-    std::snprintf(line, sizeof line, " %2d %-4s %10s %11s %9s", i + 1, ElementName(i).c_str(),
+    std::snprintf(line, sizeof line, " %2d %-4s %8s %9s %8s", i + 1, ElementName(i).c_str(),
                   cli::Fixed(s.design.position[i], 4).c_str(), cli::Fixed(s.design.length[i], 4).c_str(),
                   cli::Fixed(s.design.diameterCm[i], 3).c_str());
     const bool sel = i == s.selected;
     if (sel) g.Fill(row, 0, kTableWidth - 1, kReverse);
     g.Put(row, 0, line, sel ? kReverse : kPlain);
   }
-  if (first > 0) g.Put(top + 1, kTableWidth - 3, "^", kBold);
-  if (first + room < n) g.Put(bottom, kTableWidth - 3, "v", kBold);
+  if (first > 0) g.Put(top + 1, kTableWidth - 1, "^", kBold);
+  if (first + room < n) g.Put(bottom, kTableWidth - 1, "v", kBold);
 }
 
 double Radius(double gain, double maxGain, double r) {
@@ -136,7 +138,6 @@ void SwrPlot(CellGrid& g, const TuneState& s, const BandCurve& band, int row, in
   const double fd = s.design.frequencyMHz;
   if (fd >= f0 && fd <= f1)
     for (int y = 0; y <= static_cast<int>(h); y += 3) c.Set(static_cast<int>(std::lround(X(fd))), y);
-  for (int x = 0; x <= static_cast<int>(w); x += 2) c.Set(x, static_cast<int>(h));
   for (std::size_t i = 0; i + 1 < band.done && i + 1 < band.frequencies.size(); ++i) {
     if (!band.swr[i] || !band.swr[i + 1]) continue;
     c.Line(X(band.frequencies[i]), Y(*band.swr[i]), X(band.frequencies[i + 1]), Y(*band.swr[i + 1]));
