@@ -232,9 +232,13 @@ void TerminalFullScreen::Draw(const CellGrid& grid) {
     }
   }
   if (styleKnown) out += "\x1b[0m";
+  // Every frame ends with the (hidden) cursor at home, a sequence sent
+  // nowhere else but at the set-up: a reader of the output (the latency
+  // benchmark) can tell where a frame ends.
+  out += "\x1b[H";
   shown_ = grid;
   shownValid_ = true;
-  if (!out.empty()) Write(out);
+  Write(out);
 }
 
 void TerminalFullScreen::Beep() { Write("\a"); }
