@@ -172,6 +172,31 @@ TEST(TuneScreen, SaveUnderASignalIsCompleteOrAbsent) {
   }
 }
 
+// Ctrl-Z gives the terminal back (the normal screen, cooked mode); fg draws
+// the whole screen again; Ctrl-C ends the program with the terminal put back.
+TEST(TuneScreen, CtrlZAndCtrlC) {
+  e2e::WorkDir dir;
+  e2e::PtyProgram::Options o = TuneOptions({"tune", "YAGI12.DAT", "--model", "emf"});
+  o.jobControl = true;
+  e2e::PtyProgram p(ARRMODEL_BIN, dir.Path(), o);
+  ASSERT_TRUE(WaitIdle(p)) << p.ScreenText();
+  const std::vector<std::string> before = FigureRows(p);
+  p.Send("\x1a");
+  ASSERT_TRUE(p.WaitStopped());
+  EXPECT_TRUE(e2e::SameModes(p.ModesAtStart(), p.Modes()));
+  EXPECT_NE(p.Output().rfind("\x1b[?1049l"), std::string::npos);
+  p.FeedEmulator("\x1b[2J\x1b[Hshell prompt$ ");  // the shell writes meanwhile
+  p.Resume();
+  ASSERT_TRUE(p.WaitForTextAt(25, 1, "?Help", kWaitMs)) << p.ScreenText();
+  ASSERT_TRUE(WaitIdle(p));
+  EXPECT_EQ(FigureRows(p), before);
+  EXPECT_EQ(p.ScreenText().find("shell prompt"), std::string::npos);
+  p.Send("\x03");
+  EXPECT_EQ(p.WaitExit(), 130);
+  EXPECT_TRUE(e2e::SameModes(p.ModesAtStart(), p.Modes()));
+  EXPECT_TRUE(p.CursorVisible());
+}
+
 TEST(TuneScreen, UsageAndFileErrors) {
   e2e::WorkDir dir;
   const e2e::PipedRun missing = e2e::RunPiped(ARRMODEL_BIN, {"tune", "NONE.DAT"}, dir.Path());
