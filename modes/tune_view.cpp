@@ -90,7 +90,8 @@ void AzimuthPlot(CellGrid& g, const TuneFigures& f, int row, int col, int cols, 
   plot::DotCanvas c(cols, rows);
   const double cx = c.Width() / 2.0, cy = c.Height() / 2.0;
   const double r = std::min(cx, cy) - 1;
-  for (double level : {1.0, 2.0 / 3, 1.0 / 3}) c.DottedCircle(cx, cy, r * level, level == 1.0 ? 3 : 5);
+  c.DottedCircle(cx, cy, r, 4);
+  c.DottedCircle(cx, cy, r * 2 / 3, 7);
   const double max = f.report.figures.maxGainDbi;
   const auto& gains = f.azimuthGainsDbi;
   const double deg = 3.14159265358979323846 / 180;
@@ -110,7 +111,8 @@ void ElevationPlot(CellGrid& g, const TuneFigures& f, int row, int col, int cols
   const double cx = c.Width() / 2.0, base = c.Height() - 1;
   const double r = std::min(cx - 1, base);
   const double pi = 3.14159265358979323846;
-  for (double level : {1.0, 2.0 / 3, 1.0 / 3}) c.DottedCircle(cx, base, r * level, level == 1.0 ? 3 : 5, 0, pi);
+  c.DottedCircle(cx, base, r, 4, 0, pi);
+  c.DottedCircle(cx, base, r * 2 / 3, 7, 0, pi);
   for (int x = static_cast<int>(cx - r); x <= static_cast<int>(cx + r); x += 2) c.Set(x, static_cast<int>(base));
   const double max = f.report.figures.maxGainDbi;
   const auto& gains = f.elevationGainsDbi;
@@ -190,10 +192,10 @@ void HelpBox(CellGrid& g) {
       "?                   this list; any key closes it",
       "",
       "Positions and lengths in m, diameters in cm, as the array file has them.",
-      "Polar plots: 0 dB at the rim, the dotted circles 10 and 20 dB below."};
+      "Polar plots: 0 dB at the rim (dotted), 10 dB below dotted, the centre 30 dB below."};
   const int n = static_cast<int>(std::size(lines));
-  const int w = 76;
-  const int top = std::max(1, (g.rows - n - 2) / 2), left = std::max(0, (g.cols - w) / 2);
+  const int w = std::min(g.cols, 80);
+  const int top = std::max(1, (g.rows - n - 2) / 2), left = (g.cols - w) / 2;
   for (int r = 0; r < n + 2; ++r) g.Fill(top + r, left, w, kReverse);
   for (int r = 0; r < n; ++r) g.Put(top + 1 + r, left + 2, lines[r], kReverse);
 }
