@@ -12,7 +12,6 @@
 #include <fstream>
 #include <map>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -161,13 +160,24 @@ std::string F(double v, int d) {
 std::string Angle(double a) { return std::fabs(a - std::round(a)) < 0.005 ? F(a, 0) : F(a, 1); }
 
 // Every number written in `text` (with its sign), as it is written; the
-// "-3 dB" of the beamwidths' names is a name.
+// "-3 dB" of the beamwidths' names is a name.  (A scan by hand: std::regex
+// trips GCC's maybe-uninitialized warning under the sanitizers.)
 std::vector<std::string> NumbersIn(std::string text) {
-  static const std::regex number(R"(-?\d+(\.\d+)?)"), name("-3 dB");
-  text = std::regex_replace(text, name, "");
+  for (std::size_t at; (at = text.find("-3 dB")) != std::string::npos;) text.erase(at, 5);
+  const auto digit = [&](std::size_t i) { return i < text.size() && text[i] >= '0' && text[i] <= '9'; };
   std::vector<std::string> n;
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), number); it != std::sregex_iterator(); ++it)
-    n.push_back(it->str());
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t b = i;
+    if (text[i] == '-' && digit(i + 1)) ++i;
+    if (!digit(i)) {
+      i = b + 1;
+      continue;
+    }
+    while (digit(i)) ++i;
+    if (i < text.size() && text[i] == '.' && digit(i + 1))
+      for (++i; digit(i);) ++i;
+    n.push_back(text.substr(b, i - b));
+  }
   return n;
 }
 
