@@ -18,6 +18,8 @@
 
 #include "analysis/analysis_stages.h"
 #include "analysis/array_file.h"
+#include "analysis/array_model.h"
+#include "base/fault.h"
 #include "modes/command_line.h"
 #include "modes/html_pages.h"
 #include "modes/report_pictures.h"
@@ -432,10 +434,24 @@ TEST(HtmlReportPage, TwoModelsShareEveryPlotWithALegend) {
 
 // report --model both: both models in the text, JSON, CSV and page (runs
 // where the moment model is built into the program).
+bool MomentModelBuiltIn() {
+  testing_support::ScopedVirtualPlatform v;
+  arrayfile::ArraySpec spec;
+  if (arrayfile::ReadArrayFile("YAGI12.DAT", spec) != arrayfile::ReadOutcome::Ok) return false;
+  try {
+    analysis::ModelChoice moment;
+    moment.kind = analysis::ModelKind::Moment;
+    analysis::AnalyseWith(spec, analysis::GroundOf(spec, "YAGI12.DAT"), moment);
+  } catch (const platform::ProgramFault& f) {
+    return f.fault != platform::Fault::Unsupported;
+  }
+  return true;
+}
+
 TEST(HtmlReportPage, ModelBothReportsBothModels) {
   ScopedWorkDir dir;
+  if (!MomentModelBuiltIn()) GTEST_SKIP() << "the moment model is not built into this program";
   const ModeRun json = Arrmodel({"report", "YAGI12.DAT", "--model", "both", "--format", "json"});
-  if (json.status == 1 && json.out.empty()) GTEST_SKIP() << "the moment model is not built into this program";
   ASSERT_EQ(json.status, 0);
   EXPECT_NE(json.out.find("\"models\": ["), std::string::npos);
   const std::size_t moment = json.out.find("\"model\": \"moment\""), emf = json.out.find("\"model\": \"emf\"");
@@ -446,6 +462,8 @@ TEST(HtmlReportPage, ModelBothReportsBothModels) {
   EXPECT_NE(csv.out.find("\nmoment,"), std::string::npos);
   EXPECT_NE(csv.out.find("\nemf,"), std::string::npos);
   EXPECT_NE(csv.out.find("model,element,magnitude_ma"), std::string::npos);
+  const ModeRun text = Arrmodel({"report", "YAGI12.DAT", "--model", "both"});
+  EXPECT_LT(text.out.find("Model                moment"), text.out.find("Model                emf"));
   const ModeRun html = Arrmodel({"report", "YAGI12.DAT", "--model", "both", "--format", "html"});
   EXPECT_NE(html.out.find("moment model: max "), std::string::npos);
   EXPECT_NE(html.out.find("emf model: max "), std::string::npos);
