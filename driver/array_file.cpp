@@ -49,8 +49,10 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 }  // namespace
 
-TextFile OpenTextFile(const std::string& name) {
-  TextFile f{name, platform::ReadRequiredFile(name), 0};
+TextFile OpenTextFile(const std::string& name) { return TextOfBytes(name, platform::ReadRequiredFile(name)); }
+
+TextFile TextOfBytes(const std::string& name, std::string bytes) {
+  TextFile f{name, std::move(bytes), 0};
   // The UTF-8 byte-order mark some editors put first is no part of the data.
   if (f.data.starts_with(kByteOrderMark)) f.pos = kByteOrderMark.size();
   return f;
@@ -239,10 +241,9 @@ namespace {
 ReadOutcome ReadArray(const std::string& name, const double* frequencyMHz, ArraySpec& spec) {
   // Existence test, by opening for reading only: whatever cannot be read
   // as a regular file is missing, and nothing is created.  An empty file is
-  // missing too, and is removed so that no empty file of that name stays.
-  const platform::InputFileState state = platform::ProbeInputFile(name);
-  if (state != platform::InputFileState::Present) {
-    if (state == platform::InputFileState::Empty) platform::RemoveEmptyFile(name);
+  // missing too; it is left as it is (it need not be the user's: the name
+  // may be that of any file, anywhere).
+  if (platform::ProbeInputFile(name) != platform::InputFileState::Present) {
     platform::LocateCursor(12, 30);
     platform::PrintText("Error Opening File!");
     platform::Beep(1);

@@ -22,6 +22,10 @@ struct TextFile {
 // UTF-8 byte-order mark at its start is skipped.
 TextFile OpenTextFile(const std::string& name);
 
+// The same stream over bytes held in memory (what a run has just written
+// under that name), read exactly as the file would be.
+TextFile TextOfBytes(const std::string& name, std::string bytes);
+
 // True when the stream is exhausted (the end of the data, or a Ctrl-Z).
 bool AtEnd(const TextFile& f);
 
@@ -75,7 +79,7 @@ enum class ReadOutcome { Ok, Missing };
 
 // Existence test, read, clamp and check.  A missing or empty file (or a
 // name that is no readable regular file) shows "Error Opening File!" at
-// (12, 30), beeps and returns Missing; an empty regular file is removed.
+// (12, 30), beeps and returns Missing; nothing is removed.
 // Spacing and diameter errors show their message and end the program
 // (ProgramEnd); a ground the model cannot use, and a value whose derived
 // quantities overflow, are faults naming the file and the value.

@@ -1,5 +1,10 @@
 #include "driver/array_report.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include "driver/program_flow.h"
 #include "platform/fault.h"
 #include "platform/files.h"
@@ -8,13 +13,16 @@ namespace cli {
 
 ArrayReport Analyse(const std::string& name, const double* frequencyMHz, double z0) {
   // The interactive reader asks again for a name it cannot open; here that
-  // is the end.  Only a file that can be read is handed to the reader.
-  if (!platform::ReadFileBytes(name)) platform::RaiseFault(platform::Fault::FileNotFound, name);
+  // is the end, with its cause.  Only a file that can be read is handed to
+  // the reader (which finds it missing only if it went meanwhile).
+  platform::RequireInputFile(name);
   ArrayReport r;
   const arrayfile::ReadOutcome outcome = frequencyMHz ? arrayfile::ReadArrayFileAt(name, *frequencyMHz, r.spec)
                                                       : arrayfile::ReadArrayFile(name, r.spec);
-  if (outcome != arrayfile::ReadOutcome::Ok)
-    platform::RaiseFault(platform::Fault::BadInput, name + ": the file is empty");
+  if (outcome != arrayfile::ReadOutcome::Ok) {
+    platform::RequireInputFile(name);
+    platform::RaiseFault(platform::Fault::FileNotFound, name);
+  }
   r.ground = flow::GroundOf(r.spec, name);
   r.solution = flow::AnalyseArray(r.spec);
   if (!r.solution.solved)
@@ -72,6 +80,25 @@ Cuts CutArguments(const ParsedArgs& a) {
   if (c.azimuth > 90 || c.azimuth < -90) throw UsageError{"--azimuth must be -90 to 90 degrees"};
   if (c.takeoff < 0 || c.takeoff > 89) throw UsageError{"--takeoff must be 0 to 89 degrees"};
   return c;
+}
+
+std::string OutDirArgument(const ParsedArgs& a) {
+  auto it = a.values.find("out-dir");
+  if (it == a.values.end()) return {};
+  if (it->second.empty()) throw UsageError{"--out-dir needs the name of a folder"};
+  return it->second;
+}
+
+void PrepareResultFiles(const std::string& folder) {
+  if (!folder.empty()) {
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0)
+      platform::RaiseFault(platform::Fault::FileCreate, folder + ": " + std::strerror(errno));
+    if (!S_ISDIR(st.st_mode)) platform::RaiseFault(platform::Fault::FileCreate, folder + ": it is not a folder");
+  }
+  platform::SetOutputFolder(folder);
+  platform::RemoveStaleTemporaries(folder.empty() ? "." : folder);
+  platform::KeepWrittenFiles(true);
 }
 
 double DefaultTakeoff(const ArrayReport& r) {

@@ -60,6 +60,16 @@ Cuts CutArguments(const ParsedArgs& a);
 // within the range the take-off prompt accepts.
 double DefaultTakeoff(const ArrayReport& r);
 
+// --out-dir DIR: the folder of the mode's result files; empty without it
+// (the current folder).
+std::string OutDirArgument(const ParsedArgs& a);
+
+// Before a mode writes result files: they go into folder (empty: the
+// current one), which must exist; stale temporary files of earlier runs
+// there are removed, and the bytes of every file written are kept for the
+// plots, which are drawn from them.
+void PrepareResultFiles(const std::string& folder);
+
 // Run body on the headless platform with the data folder of the modes.
 template <typename Body>
 int Headless(Body&& body) {

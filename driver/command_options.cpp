@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "driver/array_file.h"
+#include "platform/shown_text.h"
 
 namespace cli {
 
@@ -106,17 +107,27 @@ std::string JsonNumber(double v) { return std::isfinite(v) ? ShortestNumber(v) :
 
 std::string JsonString(std::string_view s) {
   std::string out = "\"";
-  for (unsigned char c : s) {
+  for (std::size_t i = 0; i < s.size();) {
+    const std::size_t n = platform::Utf8SequenceLength(s.substr(i));
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (n == 0) {
+      // JSON text is UTF-8: a byte of a name that is not (a Latin-1 name,
+      // say) becomes the replacement character U+FFFD.
+      out += "\xEF\xBF\xBD";
+      ++i;
+      continue;
+    }
     if (c == '"' || c == '\\') {
       out += '\\';
       out += static_cast<char>(c);
-    } else if (c < 0x20) {
+    } else if (c < 0x20 || c == 0x7F) {
       char esc[8];
       std::snprintf(esc, sizeof esc, "\\u%04x", c);
       out += esc;
     } else {
-      out += static_cast<char>(c);
+      out.append(s, i, n);
     }
+    i += n;
   }
   return out + "\"";
 }
@@ -135,7 +146,7 @@ std::string OptionalFixed(const std::optional<double>& v, int decimals) { return
 std::string CsvNumber(double v) { return std::isfinite(v) ? ShortestNumber(v) : ""; }
 
 int UsageFailure(const std::string& program, const std::string& message, const std::string& mode) {
-  platform::WriteErr(program + ": " + message + "\nTry '" + program + (mode.empty() ? "" : " " + mode) +
+  platform::WriteErr(program + ": " + platform::ShownText(message) + "\nTry '" + program + (mode.empty() ? "" : " " + mode) +
                      " --help' for more information.\n");
   return 2;
 }

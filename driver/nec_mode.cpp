@@ -4,6 +4,7 @@
 #include "driver/analysis_modes.h"
 #include "driver/array_report.h"
 #include "driver/nec_export.h"
+#include "platform/shown_text.h"
 
 namespace cli {
 
@@ -36,7 +37,7 @@ int NecMode(const ParsedArgs& a) {
   return Headless([&] {
     const ArrayReport r = Analyse(name, nullptr, 50);
     options.takeoffDeg = cuts.hasTakeoff ? cuts.takeoff : DefaultTakeoff(r);
-    WriteOut(nec::NecDeck(r.spec, name, options));
+    WriteOut(nec::NecDeck(r.spec, platform::ShownText(name), options));
     return 0;
   });
 }

@@ -11,6 +11,7 @@
 #include "driver/program_flow.h"
 #include "driver/results_report.h"
 #include "model/ground.h"
+#include "platform/shown_text.h"
 
 namespace cli {
 
@@ -32,7 +33,7 @@ std::string Line(const std::string& label, const std::string& value) {
 std::string ReportText(const ArrayReport& r, const std::string& name) {
   const auto& s = r.spec;
   const model::Complex z = r.solution.zin;
-  std::string t = "Array " + name + "\n";
+  std::string t = "Array " + platform::ShownText(name) + "\n";
   t += Line("Frequency", ShortestNumber(s.frequencyMHz) + " MHz");
   t += Line("Elements", std::to_string(s.elementCount));
   t += Line("Ground", model::IsFreeSpace(r.ground)
@@ -124,7 +125,7 @@ std::string ReportCsv(const ArrayReport& r) {
 }  // namespace
 
 const char* const kReportUsage =
-    "arrmodel report ARRAY [--azimuth DEG] [--takeoff DEG] [--z0 OHMS] [--format text|json|csv] [--files] [--plots]";
+    "arrmodel report ARRAY [--azimuth DEG] [--takeoff DEG] [--z0 OHMS] [--format text|json|csv] [--files] [--plots] [--out-dir DIR]";
 const char* const kReportHelp =
     "The analysis of ARRAY: input impedance, SWR, maximum gain and its take-off angle,\n"
     "front-to-back and front-to-rear ratios, -3 dB beamwidths and the base currents.\n\n"
@@ -133,6 +134,7 @@ const char* const kReportHelp =
     "  --files             write IB_AMPL.DAT, IB_PHASE.DAT, ELEVPATT.DAT and AZIMPATT.DAT\n"
     "                      as an interactive run with the same answers does\n"
     "  --plots             also write the six plots as PNG files\n"
+    "  --out-dir DIR       write the files into the folder DIR (default: the current one)\n"
     "  --azimuth DEG       azimuth of the elevation cut, -90 to 90 (default 0)\n"
     "  --takeoff DEG       take-off angle of the azimuth cut, 0 to 89 (default: that of\n"
     "                      the maximum gain)\n";
@@ -143,14 +145,18 @@ int ReportMode(const ParsedArgs& a) {
   const double z0 = Z0Argument(a);
   const Cuts cuts = CutArguments(a);
   const bool files = a.Has("files"), plots = a.Has("plots");
+  const std::string outDir = OutDirArgument(a);
   return Headless([&] {
+    if (files || plots) PrepareResultFiles(outDir);
     const ArrayReport r = Analyse(name, nullptr, z0);
-    // The files of an interactive run given the same answers.
+    // The files of an interactive run given the same answers; the plots
+    // drawn from the bytes written.
     if (files || plots) {
       report::WriteCurrentReport(r.solution, r.spec.elementCount);
-      if (plots) flow::PlotCurrentFiles(r.spec.elementCount);
+      if (plots) flow::PlotCurrentFiles(r.spec.elementCount, true);
       if (r.patternDefined)
-        flow::PatternFilesAndPlots(r.inputs, cuts.azimuth, cuts.hasTakeoff ? cuts.takeoff : DefaultTakeoff(r), plots);
+        flow::PatternFilesAndPlots(r.inputs, cuts.azimuth, cuts.hasTakeoff ? cuts.takeoff : DefaultTakeoff(r), plots,
+                                   true);
     }
     WriteOut(format == Format::Json ? ReportJson(r, name) : format == Format::Csv ? ReportCsv(r) : ReportText(r, name));
     return 0;

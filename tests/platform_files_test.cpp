@@ -76,16 +76,29 @@ TEST(OutputWriter, CutShortLeavesTheOlderFileIntact) {
   EXPECT_EQ(ScopedWorkDir::Read("OLD.DAT"), "older");
 }
 
-// Through a link the file it points to is replaced, and the link stays.
-TEST(OutputWriter, WritesThroughALinkKeepingIt) {
+// A name is a name in its folder: a link of that name is replaced by the
+// new file and what it points to is left as it was, whether a file, a
+// pipe, a folder or nothing.
+TEST(OutputWriter, ReplacesALinkInsteadOfFollowingIt) {
   ScopedWorkDir dir(false);
   fs::create_directory("REAL");
   ScopedWorkDir::Write("REAL/A.DAT", "old");
+  ASSERT_EQ(mkfifo("REAL/PIPE", 0600), 0);
   fs::create_symlink("REAL/A.DAT", "LINK.DAT");
-  platform::WriteWholeFile("LINK.DAT", "new");
-  EXPECT_TRUE(fs::is_symlink("LINK.DAT"));
-  EXPECT_EQ(ScopedWorkDir::Read("REAL/A.DAT"), "new");
-  EXPECT_EQ(Entries("REAL"), std::vector<std::string>{"A.DAT"});
+  fs::create_symlink("REAL/PIPE", "TOPIPE.DAT");
+  fs::create_symlink("REAL", "TOFOLDER.DAT");
+  fs::create_symlink("GONE.DAT", "DANGLING.DAT");
+  for (const char* name : {"LINK.DAT", "TOPIPE.DAT", "TOFOLDER.DAT", "DANGLING.DAT"}) {
+    platform::OutFile out(name);
+    out.Write("new");
+    out.Close();
+    EXPECT_FALSE(fs::is_symlink(name)) << name;
+    EXPECT_EQ(ScopedWorkDir::Read(name), "new") << name;
+  }
+  EXPECT_EQ(ScopedWorkDir::Read("REAL/A.DAT"), "old");
+  EXPECT_TRUE(fs::is_fifo("REAL/PIPE"));
+  EXPECT_EQ(Entries("REAL"), (std::vector<std::string>{"A.DAT", "PIPE"}));
+  EXPECT_FALSE(fs::exists("GONE.DAT"));
 }
 
 // A name that exists and is no regular file is never opened or removed
@@ -95,16 +108,12 @@ TEST(OutputWriter, RefusedTargetsNameTheFileAndTheCause) {
   ScopedWorkDir dir(false);
   ASSERT_EQ(mkfifo("PIPE.DAT", 0600), 0);
   fs::create_directory("FOLDER.DAT");
-  fs::create_symlink("PIPE.DAT", "TOPIPE.DAT");
-  fs::create_symlink("GONE.DAT", "DANGLING.DAT");
   struct Case {
     const char* name;
     const char* says;
   } cases[] = {
       {"PIPE.DAT", "PIPE.DAT: it exists and is not a regular file"},
       {"FOLDER.DAT", "FOLDER.DAT: it exists and is not a regular file"},
-      {"TOPIPE.DAT", "TOPIPE.DAT: it exists and is not a regular file"},
-      {"DANGLING.DAT", "DANGLING.DAT: the link leads nowhere"},
       {"NO_DIR/A.DAT", "NO_DIR/A.DAT: No such file or directory"},
       {"", "(no file name given)"},
   };
@@ -116,9 +125,6 @@ TEST(OutputWriter, RefusedTargetsNameTheFileAndTheCause) {
   }
   EXPECT_TRUE(fs::is_fifo("PIPE.DAT"));
   EXPECT_TRUE(fs::is_directory("FOLDER.DAT"));
-  EXPECT_TRUE(fs::is_symlink("TOPIPE.DAT"));
-  EXPECT_TRUE(fs::is_symlink("DANGLING.DAT"));
-  EXPECT_FALSE(fs::exists("GONE.DAT"));
   if (geteuid() != 0) {  // root writes every file
     ScopedWorkDir::Write("RO.DAT", "kept");
     fs::permissions("RO.DAT", fs::perms::owner_read);
@@ -151,20 +157,21 @@ TEST(OutputWriterDeathTest, FailedWriteIsAFaultNamingTheFileAndTheCause) {
   EXPECT_EXIT(WriteBeyondTheSizeLimit(), ::testing::ExitedWithCode(0), "File too large");
 }
 
-TEST(InputProbe, ReadsOnlyAndRemovesOnlyAnEmptyRegularFile) {
+// Probing and checking an input file only read: an empty file is
+// reported and stays, wherever it is.
+TEST(InputProbe, ReadsOnlyAndNeverRemovesAnything) {
   ScopedWorkDir dir(false);
   ScopedWorkDir::Write("FULL.DAT", "1");
   ScopedWorkDir::Write("EMPTY.DAT", "");
   fs::create_symlink("EMPTY.DAT", "LINK.DAT");
   EXPECT_EQ(platform::ProbeInputFile("FULL.DAT"), platform::InputFileState::Present);
   EXPECT_EQ(platform::ProbeInputFile("LINK.DAT"), platform::InputFileState::Empty);
+  EXPECT_EQ(platform::ProbeInputFile("EMPTY.DAT"), platform::InputFileState::Empty);
   EXPECT_EQ(platform::ProbeInputFile("NONE.DAT"), platform::InputFileState::Missing);
   EXPECT_EQ(platform::ProbeInputFile("/dev/zero"), platform::InputFileState::Missing);
-  platform::RemoveEmptyFile("FULL.DAT");
-  platform::RemoveEmptyFile("LINK.DAT");
+  EXPECT_EQ(FaultOf([] { platform::RequireInputFile("EMPTY.DAT"); }).Message(),
+            "Error: Bad input: EMPTY.DAT: the file is empty; it was left as it is");
   EXPECT_EQ(Entries(dir.Path()), (std::vector<std::string>{"EMPTY.DAT", "FULL.DAT", "LINK.DAT"}));
-  platform::RemoveEmptyFile("EMPTY.DAT");
-  EXPECT_EQ(Entries(dir.Path()), (std::vector<std::string>{"FULL.DAT", "LINK.DAT"}));
 }
 
 }  // namespace
