@@ -20,7 +20,7 @@
 #include <set>
 
 #include "platform/data_files.h"
-#include "platform/fault.h"
+#include "base/fault.h"
 
 namespace platform {
 
@@ -184,14 +184,13 @@ struct Target {
 };
 
 void SplitPath(Target& t) {
-  const std::size_t slash = t.path.rfind('/');
-  if (slash == std::string::npos) {
-    t.folder = ".";
-    t.base = t.path;
-  } else {
-    t.folder = slash == 0 ? "/" : t.path.substr(0, slash);
-    t.base = t.path.substr(slash + 1);
-  }
+  const std::string_view path = t.path;
+  const std::size_t slash = path.rfind('/');
+  const std::string_view folder = slash == std::string_view::npos ? std::string_view(".")
+                                  : slash == 0                    ? path.substr(0, 1)
+                                                                  : path.substr(0, slash);
+  t.folder = std::string(folder);
+  t.base = std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
 std::string g_outputFolder;
@@ -234,14 +233,17 @@ Target CheckTarget(const std::string& name) {
 
 // Asynchronous signals wait while a file is being put in place, so a
 // Ctrl-C or a hang-up can never leave a temporary file behind: the signal
-// is taken when the target is complete (or untouched).  A file-size limit
-// hit meanwhile is reported as the write's failure, not by the signal.
+// is taken when the target is complete (or untouched).  The worker threads
+// hold them for good (platform/threads.h), so a signal sent to the process
+// reaches the writing thread.  A file-size limit hit meanwhile is reported
+// as the write's failure, not by the signal.  Only the faults of the code
+// itself come through, and their handlers remove the temporary file.
 class SignalsHeld {
  public:
   SignalsHeld() {
     sigset_t all;
     sigfillset(&all);
-    for (int s : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP}) sigdelset(&all, s);
+    for (int s : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) sigdelset(&all, s);
     pthread_sigmask(SIG_BLOCK, &all, &old_);
   }
   ~SignalsHeld() {

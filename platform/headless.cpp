@@ -8,9 +8,9 @@
 #include <exception>
 #include <new>
 
-#include "platform/fault.h"
+#include "base/fault.h"
 #include "platform/fp_traps.h"
-#include "platform/shown_text.h"
+#include "base/shown_text.h"
 #include "platform/signals.h"
 
 namespace platform {

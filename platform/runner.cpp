@@ -9,10 +9,10 @@
 #include <new>
 #include <string>
 
-#include "platform/fault.h"
+#include "base/fault.h"
+#include "base/shown_text.h"
 #include "platform/files.h"
 #include "platform/fp_traps.h"
-#include "platform/shown_text.h"
 #include "platform/signals.h"
 #include "platform/terminal.h"
 

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/fault.h"
+#include "base/fault.h"
 #include "platform/files.h"
 #include "platform/tty_io.h"
 

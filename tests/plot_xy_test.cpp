@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/fault.h"
+#include "base/fault.h"
 #include "platform/files.h"
 #include "plot/polar_plot.h"
 #include "platform/graphics.h"

@@ -1,13 +1,13 @@
 // Names in text and JSON output: control characters escaped, JSON always
 // UTF-8.  The UTF-8 check is iconv's, independent of the program's own.
-#include "platform/shown_text.h"
+#include "base/shown_text.h"
 
 #include <gtest/gtest.h>
 #include <iconv.h>
 
 #include <string>
 
-#include "driver/command_options.h"
+#include "base/result_text.h"
 
 namespace {
 

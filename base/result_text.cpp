@@ -1,0 +1,59 @@
+#include "base/result_text.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+#include "base/shown_text.h"
+
+namespace cli {
+
+std::string ShortestNumber(double v) {
+  char buf[64];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, r.ptr);
+}
+
+std::string JsonNumber(double v) { return std::isfinite(v) ? ShortestNumber(v) : "null"; }
+
+std::string JsonString(std::string_view s) {
+  std::string out = "\"";
+  for (std::size_t i = 0; i < s.size();) {
+    const std::size_t n = platform::Utf8SequenceLength(s.substr(i));
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (n == 0) {
+      // JSON text is UTF-8: a byte of a name that is not (a Latin-1 name,
+      // say) becomes the replacement character U+FFFD.
+      out += "\xEF\xBF\xBD";
+      ++i;
+      continue;
+    }
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 0x20 || c == 0x7F) {
+      char esc[8];
+      std::snprintf(esc, sizeof esc, "\\u%04x", c);
+      out += esc;
+    } else {
+      out.append(s, i, n);
+    }
+    i += n;
+  }
+  return out + "\"";
+}
+
+std::string Fixed(double v, int decimals) {
+  if (!std::isfinite(v)) return v > 0 ? "inf" : "-";
+  // std::to_chars: "." as the decimal point whatever the C locale says.
+  char buf[400];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
+  return std::string(buf, r.ptr);
+}
+
+std::string OptionalJson(const std::optional<double>& v) { return v ? JsonNumber(*v) : "null"; }
+std::string OptionalCsv(const std::optional<double>& v) { return v ? ShortestNumber(*v) : ""; }
+std::string OptionalFixed(const std::optional<double>& v, int decimals) { return v ? Fixed(*v, decimals) : "-"; }
+std::string CsvNumber(double v) { return std::isfinite(v) ? ShortestNumber(v) : ""; }
+
+}  // namespace cli
