@@ -9,6 +9,7 @@
 #include "base/command_options.h"
 #include "base/result_text.h"
 #include "platform/data_files.h"
+#include "platform/files.h"
 #include "platform/mode_runner.h"
 
 namespace cli {
@@ -58,10 +59,12 @@ std::string OutDirArgument(const ParsedArgs& a);
 // plots, which are drawn from them.
 void PrepareResultFiles(const std::string& folder);
 
-// Run body on the headless platform with the data folder of the modes.
+// Run body on the headless platform with the data folder of the modes, the
+// causes of unreadable files named.
 template <typename Body>
 int Headless(Body&& body) {
   platform::SetDataFolder(platform::InstalledDataFolder());
+  platform::NameOpenFailureCauses(true);
   return RunHeadlessMode(std::forward<Body>(body));
 }
 

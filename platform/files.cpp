@@ -88,10 +88,21 @@ std::optional<std::string> ReadFileBytes(const std::string& name) {
   return ReadCapped(name, tooLarge);
 }
 
+namespace {
+bool g_nameCauses = false;
+}  // namespace
+
+void NameOpenFailureCauses(bool name) { g_nameCauses = name; }
+
 std::string ReadRequiredFile(const std::string& name) {
   bool tooLarge = false;
   auto d = ReadCapped(name, tooLarge);
   if (tooLarge) RaiseFault(Fault::BadInput, name + ": the file is larger than 64 MiB");
+  if (!d && g_nameCauses) {
+    const std::string path = ResolveDataFile(name);
+    const InputProblem p = CheckInputFile(path).problem;
+    if (p != InputProblem::NotFound && p != InputProblem::None && p != InputProblem::Empty) RequireInputFile(path);
+  }
   if (!d) RaiseFault(Fault::FileNotFound, name);
   return std::move(*d);
 }

@@ -15,8 +15,11 @@ std::optional<std::string> ReadFileBytes(const std::string& name);
 
 // The content of a file that must exist: fault FileNotFound (naming the
 // file) when it cannot be opened, BadInput when it is larger than 64 MiB.
-// A name that is a device or a pipe counts as a file that cannot be opened.
+// A name that is a device or a pipe counts as a file that cannot be opened,
+// unless the causes are named (the command-line modes): then a file that
+// is there but cannot be read is the fault of RequireInputFile saying why.
 std::string ReadRequiredFile(const std::string& name);
+void NameOpenFailureCauses(bool name);
 
 // What a typed input-file name names, found by opening it for reading only
 // (nothing is created, nothing waits on a pipe).  Missing covers an absent

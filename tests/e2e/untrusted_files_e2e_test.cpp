@@ -428,6 +428,15 @@ TEST(OpenFailures, NameTheirCause) {
     EXPECT_EQ(r.code, 1) << c.name;
     EXPECT_EQ(r.err, c.line + "\n");
   }
+  // A data file that is there but cannot be read says so too.
+  e2e::WorkDir folderCfg;
+  fs::remove(folderCfg.Path() / "HDWRE.CFG");
+  fs::create_directory(folderCfg.Path() / "HDWRE.CFG");
+  const Ended cfg = Arrmodel(folderCfg.Path(), {"report", "YAGI12.DAT", "--plots"});
+  EXPECT_EQ(cfg.err, "Error: File cannot be read: HDWRE.CFG: it is a folder\n");
+  fs::remove(folderCfg.Path() / "GAUSS32.DAT");
+  EXPECT_EQ(Arrmodel(folderCfg.Path(), {"check"}).err, "Error: File not found: GAUSS32.DAT\n");
+
   if (geteuid() == 0) {  // root reads a file of mode 000: ask as nobody
     fs::permissions(dir.Path(), fs::perms::all);
     RunOptions o;
