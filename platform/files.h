@@ -1,6 +1,6 @@
-// File operations of both programs, all in the current directory (the data
+// File operations of both programs, in the current directory (the data
 // files of the command-line modes may come from their data folder, see
-// platform/data_files.h).
+// platform/data_files.h, and their results go to their output folder).
 #pragma once
 
 #include <cstdio>

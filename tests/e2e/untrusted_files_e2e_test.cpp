@@ -322,6 +322,13 @@ TEST(Temporaries, StaleOnesRemovedAndLongNamesWritten) {
             0);
   EXPECT_FALSE(out.Exists(stale));
 
+  // And at the start of an interactive program, in the current folder.
+  e2e::WorkDir session(false);
+  session.Write(stale, "partial");
+  EXPECT_EQ(e2e::RunPiped(ARRDSIGN_BIN, session.Path(), " A.DAT\n\n\n\n146\n1\n ").status, 0);
+  EXPECT_FALSE(session.Exists(stale));
+  EXPECT_TRUE(session.Exists("A.DAT"));
+
   for (std::size_t length : {244u, 255u}) {
     const std::string name = std::string(length - 4, 'N') + ".DAT";
     const Ended r = Arrdsign(dir.Path(), {"write", "--design", "1", "--frequency", "146", name});
