@@ -231,7 +231,10 @@ TEST(EmptyInput, IsReportedAndLeftAlone) {
   elsewhere.Write("x.lock", "");
   const std::string lock = (elsewhere.Path() / "x.lock").string();
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-           {"nec", lock}, {"report", lock}, {"sweep", lock, "--from", "144", "--to", "145", "--step", "1"}}) {
+           {"nec", lock},
+           {"report", lock},
+           {"tune", lock},
+           {"sweep", lock, "--from", "144", "--to", "145", "--step", "1"}}) {
     const Ended r = Arrmodel(dir.Path(), args);
     EXPECT_EQ(r.code, 1) << args[0];
     EXPECT_EQ(r.err, "Error: Bad input: " + lock + ": the file is empty; it was left as it is\n");
