@@ -1,5 +1,7 @@
 #include "modes/output_options.h"
 
+#include <filesystem>
+
 #include "modes/mode_options.h"
 #include "platform/headless.h"
 
@@ -32,7 +34,8 @@ std::string OutArgument(const ParsedArgs& a) {
 
 ResultOutput::ResultOutput(const ParsedArgs& a) {
   const std::string name = OutArgument(a);
-  if (!name.empty()) file_ = std::make_unique<platform::OutFile>(name);
+  // A relative name is in the current folder, not in that of --out-dir.
+  if (!name.empty()) file_ = std::make_unique<platform::OutFile>(std::filesystem::absolute(name).string());
 }
 
 void ResultOutput::Write(const std::string& text) {

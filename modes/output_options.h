@@ -21,7 +21,8 @@ struct PlotFiles {
 };
 PlotFiles PlotArguments(const ParsedArgs& a);
 
-// Standard output, or the file --out names, written whole when the result
+// Standard output, or the file --out names (a relative name in the current
+// folder, whatever --out-dir says), written whole when the result
 // is complete (nothing is written on a fault).  Construct it inside the
 // mode's run: a file that cannot be written is a fault before any work.
 class ResultOutput {

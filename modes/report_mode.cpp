@@ -15,6 +15,7 @@
 #include "analysis/analysis_stages.h"
 #include "analysis/current_report.h"
 #include "model/ground.h"
+#include "base/shown_text.h"
 
 namespace cli {
 
@@ -36,7 +37,7 @@ std::string Line(const std::string& label, const std::string& value) {
 std::string ReportText(const ArrayReport& r, const std::string& name) {
   const auto& s = r.spec;
   const model::Complex z = r.solution.zin;
-  std::string t = "Array " + name + "\n";
+  std::string t = "Array " + platform::ShownText(name) + "\n";
   t += Line("Model", ModelLine(r));
   t += Line("Frequency", ShortestNumber(s.frequencyMHz) + " MHz");
   t += Line("Elements", std::to_string(s.elementCount));
@@ -191,7 +192,7 @@ std::string ReportOutput(const std::vector<ArrayReport>& runs, Format format, co
 const char* const kReportUsage =
     "arrmodel report ARRAY [--model moment|emf|both] [--segments K] [--azimuth DEG] [--takeoff DEG] [--z0 OHMS]\n"
     "                       [--format text|json|csv|html] [--out FILE] [--files] [--plots]\n"
-    "                       [--plot-format png|svg|both]";
+    "                       [--plot-format png|svg|both] [--out-dir DIR]";
 const char* const kReportHelp =
     "The analysis of ARRAY: input impedance, SWR, maximum gain and its take-off angle,\n"
     "front-to-back and front-to-rear ratios, -3 dB beamwidths and the base currents.\n\n"
@@ -205,6 +206,7 @@ const char* const kReportHelp =
     "  --plots             also write the six plots as PNG files\n"
     "  --plot-format F     the plot files of --plots (implied): png (default), svg\n"
     "                      (IB_AMPL.SVG ... AZIMPOLR.SVG instead), or both\n"
+    "  --out-dir DIR       write the files into the folder DIR (default: the current one)\n"
     "  --azimuth DEG       azimuth of the elevation cut, -90 to 90 (default 0)\n"
     "  --takeoff DEG       take-off angle of the azimuth cut, 0 to 89 (default: that of\n"
     "                      the maximum gain)\n"
@@ -221,18 +223,22 @@ int ReportMode(const ParsedArgs& a) {
   const bool files = a.Has("files");
   const std::vector<analysis::ModelChoice> models = ModelChoices(a);
   OutArgument(a);
+  const std::string outDir = OutDirArgument(a);
   return Headless([&] {
     ResultOutput out(a);
+    if (files || plots.Any()) PrepareResultFiles(outDir);
     std::vector<ArrayReport> runs;
     for (const analysis::ModelChoice& m : models) runs.push_back(Analyse(name, nullptr, z0, m));
     const ArrayReport& r = runs.front();
     // The files of an interactive run given the same answers (of the first
-    // model); the SVG plots draw every model.
+    // model), the PNG plots drawn from the bytes written; the SVG plots
+    // draw every model.
     if (files || plots.Any()) {
       const double takeoff = cuts.hasTakeoff ? cuts.takeoff : DefaultTakeoff(r);
       report::WriteCurrentReport(r.solution, r.spec.elementCount);
-      if (plots.png) analysis::PlotCurrentFiles(r.spec.elementCount);
-      if (r.patternDefined) analysis::PatternFilesAndPlots(r.inputs, r.gains, cuts.azimuth, takeoff, plots.png);
+      if (plots.png) analysis::PlotCurrentFiles(r.spec.elementCount, true);
+      if (r.patternDefined)
+        analysis::PatternFilesAndPlots(r.inputs, r.gains, cuts.azimuth, takeoff, plots.png, true);
       if (plots.svg) {
         std::vector<LabelledReport> labelled;
         for (const ArrayReport& run : runs) labelled.push_back({ModelLabel(run.model), &run});

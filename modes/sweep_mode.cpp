@@ -13,6 +13,7 @@
 #include "modes/svg_plots.h"
 #include "base/number_text.h"
 #include "platform/files.h"
+#include "base/shown_text.h"
 #include "plot/xy_plot.h"
 
 namespace cli {
@@ -64,9 +65,21 @@ std::vector<double> SweepFrequencies(double from, double to, double step) {
   if (!(step > 0)) throw UsageError{"--step must be above 0 MHz"};
   if (to < from) throw UsageError{"--to must not be below --from"};
   const double count = std::floor((to - from) / step + 1e-6) + 1;
-  if (count > kMaxSweepPoints) throw UsageError{"a sweep has at most 2001 frequencies"};
+  if (!(count <= kMaxSweepPoints)) throw UsageError{"a sweep has at most 2001 frequencies"};
   std::vector<double> f;
-  for (int i = 0; i < static_cast<int>(count); ++i) f.push_back(std::round((from + i * step) * 1e6) / 1e6);
+  for (int i = 0; i < static_cast<int>(count); ++i) {
+    // A frequency whose rounding to 1 Hz leaves the range of the numbers
+    // the program computes with (1e303 MHz is 1e309 Hz), or rounds to 0,
+    // cannot be swept: the option it comes from is at fault.
+    const char* option = i == 0 ? "--from" : "--to";
+    const double hz = (from + i * step) * 1e6;
+    if (!std::isfinite(hz))
+      throw UsageError{std::string(option) + " is out of range: " + ShortestNumber(from + i * step) +
+                       " MHz in Hz is beyond the numbers the program computes with"};
+    const double mhz = std::round(hz) / 1e6;
+    if (!(mhz > 0)) throw UsageError{std::string(option) + " must be at least 0.000001 MHz (1 Hz)"};
+    f.push_back(mhz);
+  }
   return f;
 }
 
@@ -161,7 +174,7 @@ std::string SweepOutput(const std::vector<SweepPoint>& points, Format format, co
     }
     o += "\nbandwidth,low_mhz,high_mhz\n" + BandCsv("swr2", bw2) + BandCsv("swr15", bw15);
   } else {
-    o = "Sweep of " + name + ", SWR against " + ShortestNumber(z0) + " ohms\n";
+    o = "Sweep of " + platform::ShownText(name) + ", SWR against " + ShortestNumber(z0) + " ohms\n";
     o += "Model: " + ModelLine(points.front().report) + "\n";
     o += "  Freq (MHz)    R (ohms)    X (ohms)       SWR  Gain (dBi)  Take-off (deg)  F/B (dB)  F/R (dB)\n";
     for (const SweepPoint& p : points) {
@@ -199,7 +212,7 @@ SweepSeries SeriesOf(const std::vector<SweepPoint>& points) {
 const char* const kSweepUsage =
     "arrmodel sweep ARRAY --from MHZ --to MHZ --step MHZ [--model moment|emf] [--segments K]\n"
     "                      [--z0 OHMS] [--format text|json|csv|html] [--out FILE] [--plots]\n"
-    "                      [--plot-format png|svg|both]";
+    "                      [--plot-format png|svg|both] [--out-dir DIR]";
 const char* const kSweepHelp =
     "ARRAY (positions, lengths and diameters kept) analysed at each frequency from\n"
     "--from to --to in --step steps (at most 2001 frequencies), with the 2:1 and\n"
@@ -210,7 +223,8 @@ const char* const kSweepHelp =
     "  --out FILE          write the result to FILE instead of standard output\n"
     "  --plots             write SWEEPSWR.DAT and SWEEPGAN.DAT and their plots as PNG files\n"
     "  --plot-format F     the plot files of --plots (implied): png (default), svg\n"
-    "                      (SWEEPSWR.SVG and SWEEPGAN.SVG instead), or both\n";
+    "                      (SWEEPSWR.SVG and SWEEPGAN.SVG instead), or both\n"
+    "  --out-dir DIR       write the files into the folder DIR (default: the current one)\n";
 
 int SweepMode(const ParsedArgs& a) {
   const std::string name = OneArray(a);
@@ -222,21 +236,25 @@ int SweepMode(const ParsedArgs& a) {
   const analysis::ModelChoice model = ModelArgument(a);
   OutArgument(a);
   if (plots.Any() && freqs.size() < 2) throw UsageError{"--plots needs at least two frequencies"};
+  const std::string outDir = OutDirArgument(a);
   return Headless([&] {
     ResultOutput out(a);
+    if (plots.Any()) PrepareResultFiles(outDir);
     std::vector<SweepPoint> points;
     points.reserve(freqs.size());
     for (double f : freqs) points.push_back({f, Analyse(name, &f, z0, model)});
     if (plots.Any()) {
-      const std::string z0Line = name + "   Z0=" + ShortestNumber(z0) + " ohms";
+      // The name in a line of the curve file: a line end in it would break
+      // the file's layout, and the plot draws the line.
+      const std::string z0Line = platform::ShownText(name) + "   Z0=" + ShortestNumber(z0) + " ohms";
       WriteSweepCurveFile("SWEEPSWR.DAT", "Yagi SWR against Frequency", "SWR", "Frequency (MHz)   SWR   2:1 Line", 2,
                           points, z0Line, SwrRecord);
       WriteSweepCurveFile("SWEEPGAN.DAT", "Yagi Gain and Front-to-Back against Frequency",
                           "Gain (dBi) and F/B (dB)", "Frequency (MHz)   Gain (dBi)   F/B (dB)", 1, points, z0Line,
                           GainRecord);
       if (plots.png) {
-        plot::XyPlot("SWEEPSWR.DAT");
-        plot::XyPlot("SWEEPGAN.DAT");
+        plot::XyPlotOfWrittenFile("SWEEPSWR.DAT");
+        plot::XyPlotOfWrittenFile("SWEEPGAN.DAT");
       }
       if (plots.svg) WriteSweepSvgFiles({SeriesOf(points)}, z0);
     }

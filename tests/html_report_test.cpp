@@ -499,6 +499,16 @@ TEST(SvgPlotFiles, ReportAndSweepWriteWellFormedPlotsAndLeaveThePngFilesAsTheyAr
   for (const char* f : reportPng) EXPECT_EQ(ScopedWorkDir::Read(f), png[f]) << f;
   for (const char* f : reportSvg) EXPECT_TRUE(fs::exists(f)) << f;
 
+  // With --out-dir the SVG files go where the curve files go; --out stays
+  // in the current folder.
+  fs::create_directory("OUT");
+  ASSERT_EQ(Arrmodel({"report", "YAGI12.DAT", "--plot-format", "svg", "--out-dir", "OUT", "--format", "html", "--out",
+                      "PAGE.HTML"})
+                .status,
+            0);
+  for (const char* f : reportSvg) EXPECT_TRUE(fs::exists(fs::path("OUT") / f)) << f;
+  EXPECT_TRUE(fs::exists("PAGE.HTML"));
+
   ASSERT_EQ(Arrmodel({"sweep", "YAGI12.DAT", "--from", "144", "--to", "148", "--step", "0.5", "--plot-format", "svg"})
                 .status,
             0);
