@@ -21,6 +21,9 @@ Format FormatArgument(const ParsedArgs& a);
 
 double Z0Argument(const ParsedArgs& a);
 
+// The most segments per element of --segments.
+constexpr int kMaxSegments = 201;
+
 // The model of the modes when none is named (its default segmentation).
 analysis::ModelChoice DefaultModel();
 
