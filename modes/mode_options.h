@@ -51,6 +51,9 @@ Cuts CutArguments(const ParsedArgs& a);
 // within the range the take-off prompt accepts.
 double DefaultTakeoff(const ArrayReport& r);
 
+// Whether the mode shows its progress line (on a terminal): not with --quiet.
+inline bool ProgressShown(const ParsedArgs& a) { return !a.Has("quiet"); }
+
 // Run body on the headless platform with the data folder of the modes.
 template <typename Body>
 int Headless(Body&& body) {

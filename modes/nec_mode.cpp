@@ -5,6 +5,7 @@
 #include "modes/mode_options.h"
 #include "modes/mode_warnings.h"
 #include "analysis/nec_export.h"
+#include "platform/progress_line.h"
 
 namespace cli {
 
@@ -49,7 +50,9 @@ int NecMode(const ParsedArgs& a) {
   }
   options.azimuthDeg = cuts.azimuth;
   return Headless([&] {
+    platform::ProgressLine progress("nec " + name, 1, "steps", ProgressShown(a));
     const ArrayReport r = Analyse(name, nullptr, 50, DeckModel(options.segments));
+    progress.Done();
     ModeWarnings warnings;
     warnings.AddCorrections(r.spec);
     warnings.AddThinWire(r.spec, options.segments);

@@ -13,6 +13,7 @@
 #include "analysis/analysis_stages.h"
 #include "analysis/current_report.h"
 #include "model/ground.h"
+#include "platform/progress_line.h"
 
 namespace cli {
 
@@ -163,8 +164,11 @@ int ReportMode(const ParsedArgs& a) {
   const bool files = a.Has("files"), plots = a.Has("plots");
   const analysis::ModelChoice model = ModelArgument(a);
   return Headless([&] {
+    // The steps: the analysis with its figures, and the files and plots.
+    platform::ProgressLine progress("report " + name, files || plots ? 2 : 1, "steps", ProgressShown(a));
     const ArrayReport r =
         Analyse(name, nullptr, z0, model, cuts.hasTakeoff ? std::optional<double>(cuts.takeoff) : std::nullopt);
+    progress.Update(1);
     ModeWarnings warnings;
     warnings.AddCorrections(r.spec);
     warnings.AddThinWire(r.spec, r.segments);
@@ -176,6 +180,7 @@ int ReportMode(const ParsedArgs& a) {
       if (r.patternDefined)
         analysis::PatternFilesAndPlots(r.inputs, r.gains, cuts.azimuth, cuts.hasTakeoff ? cuts.takeoff : DefaultTakeoff(r), plots);
     }
+    progress.Done();
     WriteOut(format == Format::Json  ? ReportJson(r, name, warnings.List())
              : format == Format::Csv ? ReportCsv(r, warnings.List())
                                      : ReportText(r, name));

@@ -11,6 +11,7 @@
 #include "modes/mode_warnings.h"
 #include "base/number_text.h"
 #include "platform/files.h"
+#include "platform/progress_line.h"
 #include "plot/xy_plot.h"
 
 namespace cli {
@@ -268,11 +269,14 @@ int SweepMode(const ParsedArgs& a) {
     std::vector<SweepPoint> points;
     points.reserve(freqs.size());
     ModeWarnings warnings;
+    platform::ProgressLine progress("sweep " + name, static_cast<int>(freqs.size()), "points", ProgressShown(a));
     for (double f : freqs) {
       points.push_back({f, Analyse(name, &f, z0, model)});
       warnings.AddCorrections(points.back().report.spec);
       warnings.AddThinWire(points.back().report.spec, points.back().report.segments);
+      progress.Update(static_cast<int>(points.size()));
     }
+    progress.Done();
     WriteErr(WarningLines(name, warnings.List(), static_cast<int>(points.size())));
     if (plots) {
       const std::string z0Line = name + "   Z0=" + ShortestNumber(z0) + " ohms";

@@ -227,6 +227,10 @@ void PtyProgram::Start(const std::string& binary, const std::filesystem::path& w
   std::vector<char*> envp = CStrings(env);
   std::string bin = binary;
   std::string dir = workDir.string();
+  std::vector<std::string> argStore = options.args;
+  std::vector<char*> argvList{bin.data()};
+  for (std::string& a : argStore) argvList.push_back(a.data());
+  argvList.push_back(nullptr);
 
   int go[2];
   if (pipe2(go, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
@@ -248,7 +252,7 @@ void PtyProgram::Start(const std::string& binary, const std::filesystem::path& w
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
-    char* argv[] = {bin.data(), nullptr};
+    char** argv = argvList.data();
     if (options.jobControl) RunAsJob(bin, argv, envp.data(), stopped[1], resume[0]);
     execve(bin.c_str(), argv, envp.data());
     _exit(127);

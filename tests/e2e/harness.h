@@ -75,9 +75,11 @@ class PtyProgram {
     // Run the program as a job of a small job-control shell, so that Ctrl-Z
     // stops it (WaitStopped) and Resume continues it, as fg does.
     bool jobControl = false;
+    // Command-line arguments of the program (none: the interactive program).
+    std::vector<std::string> args;
   };
 
-  // Starts binary (no arguments) in workDir on a new pseudo-terminal.  The
+  // Starts binary (with options.args) in workDir on a new pseudo-terminal.  The
   // modes of the terminal are recorded just before the program starts.
   PtyProgram(const std::string& binary, const std::filesystem::path& workDir);
   PtyProgram(const std::string& binary, const std::filesystem::path& workDir, const Options& options);
