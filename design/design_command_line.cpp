@@ -164,8 +164,9 @@ int RunDesignCommand(int argc, char** argv) {
                            "\n\nWrite design D (1 to 11) at the frequency (1 to 9999 MHz) as the array file\n"
                            "OUTFILE, byte for byte as the interactive program writes it.\n\n"
                            "  --ground SIGMA,EPSR,HEIGHT  ground conductivity (0 to 1E9 mhos/m), dielectric\n"
-                           "                              constant (1 to 100) and height (m, above 0);\n"
-                           "                              free space when left out or all three 0\n"
+                           "                              constant (1 to 100) and height (m, above 0, at\n"
+                           "                              most 3.4E38); free space when left out or all\n"
+                           "                              three 0\n"
                            "Over real ground a height above 5 wavelengths is set to 5 wavelengths, with\n"
                            "a message on standard error.\n");
         return 0;

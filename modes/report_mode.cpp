@@ -141,6 +141,9 @@ const char* const kReportUsage =
 const char* const kReportHelp =
     "The analysis of ARRAY: input impedance, SWR, maximum gain and its take-off angle,\n"
     "front-to-back and front-to-rear ratios, -3 dB beamwidths and the base currents.\n\n"
+    "Values of ARRAY the reader corrects (a height below lambda/8 or, over real\n"
+    "ground, above 5 wavelengths; an element length outside lambda/8 to 7 lambda/8)\n"
+    "are named in a 'Warning:' line on standard error and in the JSON and CSV results.\n\n"
     "  --z0 OHMS           reference impedance of the SWR, above 0 and at most 1000000\n"
     "                      (default 50)\n"
     "  --format FORMAT     text (default), json or csv\n"
@@ -151,10 +154,7 @@ const char* const kReportHelp =
     "  --azimuth DEG       azimuth of the elevation cut, -90 to 90 (default 0)\n"
     "  --takeoff DEG       take-off angle of the azimuth cut, 0 to 89 (default: that of\n"
     "                      the maximum gain); front-to-back, front-to-rear and the\n"
-    "                      azimuth beamwidth are then taken at this angle\n\n"
-    "Values of ARRAY the reader corrects (a height below lambda/8 or, over real\n"
-    "ground, above 5 wavelengths; an element length outside lambda/8 to 7 lambda/8)\n"
-    "are named in a 'Warning:' line on standard error and in the JSON and CSV results.\n";
+    "                      azimuth beamwidth are then taken at this angle\n";
 
 int ReportMode(const ParsedArgs& a) {
   const std::string name = OneArray(a);

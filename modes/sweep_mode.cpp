@@ -245,14 +245,14 @@ const char* const kSweepHelp =
     "frequencies, each rounded to 1 Hz), with the 2:1 and 1.5:1 SWR bandwidths.  A band\n"
     "edge at the first or last frequency is the end of the sweep, not of the band:\n"
     "it is marked '(sweep end)'.\n\n"
-    "  --z0 OHMS           reference impedance of the SWR, above 0 and at most 1000000\n"
-    "                      (default 50)\n"
-    "  --format FORMAT     text (default), json or csv\n"
-    "  --plots             write SWEEPSWR.DAT and SWEEPGAN.DAT and their plots as PNG files\n\n"
     "Values of ARRAY the reader corrects at a frequency (a height below lambda/8 or,\n"
     "over real ground, above 5 wavelengths; an element length outside lambda/8 to\n"
     "7 lambda/8) are named once in a 'Warning:' line on standard error and in the\n"
-    "JSON and CSV results, with the frequencies at which they apply.\n";
+    "JSON and CSV results, with the frequencies at which they apply.\n\n"
+    "  --z0 OHMS           reference impedance of the SWR, above 0 and at most 1000000\n"
+    "                      (default 50)\n"
+    "  --format FORMAT     text (default), json or csv\n"
+    "  --plots             write SWEEPSWR.DAT and SWEEPGAN.DAT and their plots as PNG files\n";
 
 int SweepMode(const ParsedArgs& a) {
   const std::string name = OneArray(a);
