@@ -79,7 +79,7 @@ class PtyProgram {
     std::vector<std::string> args;
   };
 
-  // Starts binary (with options.args) in workDir on a new pseudo-terminal.  The
+  // Starts binary (no arguments) in workDir on a new pseudo-terminal.  The
   // modes of the terminal are recorded just before the program starts.
   PtyProgram(const std::string& binary, const std::filesystem::path& workDir);
   PtyProgram(const std::string& binary, const std::filesystem::path& workDir, const Options& options);
@@ -115,6 +115,9 @@ class PtyProgram {
   // Bytes straight into the emulator, as if someone else wrote them (a
   // shell while the program is stopped).
   void FeedEmulator(std::string_view bytes);
+
+  // Change the size of the terminal (the program gets SIGWINCH).
+  void Resize(int rows, int cols);
 
   pid_t Pid() const { return pid_; }
   void Signal(int sig);  // kill(2) to the program
