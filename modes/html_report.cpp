@@ -114,6 +114,7 @@ void AddFiguresSection(html::HtmlPage& page, const std::vector<LabelledReport>& 
   row("Maximum gain (dBi)", pattern([](const PF& f) { return Fixed(f.maxGainDbi, 2); }));
   row("Maximum gain (dBd)", pattern([](const PF& f) { return Fixed(f.maxGainDbd, 2); }));
   row("Take-off angle (deg)", pattern([](const PF& f) { return Fixed(f.takeoffDeg, 2); }));
+  row("Azimuth figures at elevation (deg)", pattern([](const PF& f) { return Fixed(f.figuresTakeoffDeg, 2); }));
   row("Front-to-back (dB)", pattern([](const PF& f) { return Fixed(f.frontToBackDb, 2); }));
   row("Front-to-rear (dB)", pattern([](const PF& f) { return Fixed(f.frontToRearDb, 2); }));
   row("Front-to-rear direction, azimuth (deg)", pattern([](const PF& f) { return Fixed(f.rearAzimuthDeg, 2); }));
@@ -128,8 +129,10 @@ void AddFiguresSection(html::HtmlPage& page, const std::vector<LabelledReport>& 
     if (!run.report->patternDefined)
       html::AddNote(page, run.label + ": the array takes no input power, so it has no gain pattern.");
   html::AddNote(page,
-                "Gains at the take-off angle of the maximum; azimuth from the front of the array (along the boom), "
-                "elevation above the horizon. Edges: left / right of the front, below / above the take-off angle.");
+                "Front-to-back, front-to-rear and the azimuth beamwidth at the elevation of the azimuth figures "
+                "(the take-off angle of the maximum unless --takeoff names another); azimuth from the front of the "
+                "array (along the boom), elevation above the horizon. Edges: left / right of the front, below / "
+                "above the take-off angle.");
   html::EndSection(page);
 }
 
@@ -144,7 +147,8 @@ void AddPatternsSection(html::HtmlPage& page, const std::vector<LabelledReport>&
   html::AddFigure(page, ElevationPolarSvg(runs, cuts),
                   "Elevation cut at azimuth 0 (the front, to the right); past 90° is behind the array.");
   html::AddFigure(page, AzimuthPolarSvg(runs, cuts),
-                  "Azimuth cut at the take-off angle; azimuth 0, the front of the array, at the top.");
+                  "Azimuth cut at the elevation of the azimuth figures; azimuth 0, the front of the array, at the "
+                  "top.");
   html::EndFigureRow(page);
   html::AddNote(page, "Rings in dBi on the " + plot::svg::PolarScaleName(plot::svg::PolarScale::ArrlLog) +
                           ". Marked: the maximum, the -3 dB points, and the directions of the front-to-back (F/B) "

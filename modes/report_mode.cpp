@@ -8,6 +8,7 @@
 #include "modes/analysis_modes.h"
 #include "modes/html_pages.h"
 #include "modes/mode_options.h"
+#include "modes/mode_warnings.h"
 #include "modes/output_options.h"
 #include "modes/svg_plots.h"
 #include "base/number_text.h"
@@ -16,11 +17,13 @@
 #include "analysis/current_report.h"
 #include "model/ground.h"
 #include "base/shown_text.h"
+#include "platform/progress_line.h"
 
 namespace cli {
 
 namespace {
 
+using platform::WriteErr;
 using platform::WriteOut;
 
 // A beamwidth of the pattern: none when the array has no gain pattern.
@@ -51,10 +54,12 @@ std::string ReportText(const ArrayReport& r, const std::string& name) {
     const PF& f = r.figures;
     t += Line("Maximum gain", Fixed(f.maxGainDbi, 2) + " dBi (" + Fixed(f.maxGainDbd, 2) + " dBd) at " +
                                   Fixed(f.takeoffDeg, 2) + " deg take-off");
-    t += Line("Front-to-back", Fixed(f.frontToBackDb, 2) + " dB");
-    t += Line("Front-to-rear", Fixed(f.frontToRearDb, 2) + " dB");
-    t += Line("Beamwidth (-3 dB)", "azimuth " + OptionalFixed(f.beamwidthAzimuthDeg, 2) + " deg, elevation " +
-                                       OptionalFixed(f.beamwidthElevationDeg, 2) + " deg");
+    // The azimuth figures name the take-off angle of their cut.
+    const std::string at = " at " + Fixed(f.figuresTakeoffDeg, 2) + " deg take-off";
+    t += Line("Front-to-back", Fixed(f.frontToBackDb, 2) + " dB" + at);
+    t += Line("Front-to-rear", Fixed(f.frontToRearDb, 2) + " dB" + at);
+    t += Line("Beamwidth (-3 dB)", "azimuth " + OptionalFixed(f.beamwidthAzimuthDeg, 2) + " deg" + at +
+                                       ", elevation " + OptionalFixed(f.beamwidthElevationDeg, 2) + " deg");
   } else {
     t += Line("Gain pattern", "none: the array takes no input power");
   }
@@ -81,7 +86,7 @@ double MagnitudeMa(const report::ElementFigures& c) {
   return numeric::store(1000 * static_cast<numeric::ext>(c.magnitude));
 }
 
-std::string ReportJson(const ArrayReport& r, const std::string& name) {
+std::string ReportJson(const ArrayReport& r, const std::string& name, const std::vector<ModeWarning>& warnings) {
   const auto& s = r.spec;
   std::string j = "{\n";
   j += "  \"array\": " + JsonString(name) + ",\n";
@@ -101,6 +106,7 @@ std::string ReportJson(const ArrayReport& r, const std::string& name) {
   j += "  \"max_gain_dbi\": " + OptionalJson(Figure(r, &PF::maxGainDbi)) + ",\n";
   j += "  \"max_gain_dbd\": " + OptionalJson(Figure(r, &PF::maxGainDbd)) + ",\n";
   j += "  \"takeoff_deg\": " + OptionalJson(Figure(r, &PF::takeoffDeg)) + ",\n";
+  j += "  \"figures_takeoff_deg\": " + OptionalJson(Figure(r, &PF::figuresTakeoffDeg)) + ",\n";
   j += "  \"front_to_back_db\": " + OptionalJson(Figure(r, &PF::frontToBackDb)) + ",\n";
   j += "  \"front_to_rear_db\": " + OptionalJson(Figure(r, &PF::frontToRearDb)) + ",\n";
   j += "  \"beamwidth_azimuth_deg\": " + OptionalJson(Beamwidth(r, &PF::beamwidthAzimuthDeg)) + ",\n";
@@ -115,6 +121,7 @@ std::string ReportJson(const ArrayReport& r, const std::string& name) {
          JsonNumber(s.position[e - 1]) + ", \"length_m\": " + JsonNumber(s.length[e - 1]) +
          ", \"diameter_cm\": " + JsonNumber(s.diameterCm[e - 1]) + "}";
   j += "\n  ],\n";
+  j += "  \"warnings\": " + WarningsJson(warnings, false, "  ") + ",\n";
   j += "  \"currents\": [";
   for (int e = 1; e <= s.elementCount; ++e) {
     const report::ElementFigures c = report::CurrentFigures(r.solution, e);
@@ -127,16 +134,18 @@ std::string ReportJson(const ArrayReport& r, const std::string& name) {
 }
 
 // The CSV of one or more runs: the figures of each on its own line; then
-// the currents, each line led by the model's name when there are several.
-std::string ReportCsv(const std::vector<ArrayReport>& runs) {
+// the currents, each line led by the model's name when there are several;
+// then the warnings of all.
+std::string ReportCsv(const std::vector<ArrayReport>& runs, const std::vector<ModeWarning>& warnings) {
   std::string c =
-      "model,frequency_mhz,elements,r_ohm,x_ohm,z0_ohm,swr,max_gain_dbi,max_gain_dbd,takeoff_deg,front_to_back_db,"
+      "model,frequency_mhz,elements,r_ohm,x_ohm,z0_ohm,swr,max_gain_dbi,max_gain_dbd,takeoff_deg,figures_takeoff_deg,front_to_back_db,"
       "front_to_rear_db,beamwidth_azimuth_deg,beamwidth_elevation_deg\n";
   for (const ArrayReport& r : runs)
     c += std::string(analysis::ModelName(r.model)) + "," + CsvNumber(r.spec.frequencyMHz) + "," + std::to_string(r.spec.elementCount) + "," + CsvNumber(r.solution.zin.re) + "," +
          CsvNumber(r.solution.zin.im) + "," + CsvNumber(r.z0) + "," + CsvNumber(r.swr) + "," +
          OptionalCsv(Figure(r, &PF::maxGainDbi)) + "," + OptionalCsv(Figure(r, &PF::maxGainDbd)) + "," +
-         OptionalCsv(Figure(r, &PF::takeoffDeg)) + "," + OptionalCsv(Figure(r, &PF::frontToBackDb)) + "," +
+         OptionalCsv(Figure(r, &PF::takeoffDeg)) + "," + OptionalCsv(Figure(r, &PF::figuresTakeoffDeg)) + "," +
+         OptionalCsv(Figure(r, &PF::frontToBackDb)) + "," +
          OptionalCsv(Figure(r, &PF::frontToRearDb)) + "," + OptionalCsv(Beamwidth(r, &PF::beamwidthAzimuthDeg)) +
          "," + OptionalCsv(Beamwidth(r, &PF::beamwidthElevationDeg)) + "\n";
   const bool several = runs.size() > 1;
@@ -148,27 +157,28 @@ std::string ReportCsv(const std::vector<ArrayReport>& runs) {
            CsvNumber(MagnitudeMa(f)) + "," + CsvNumber(f.relativePhase) + "," + CsvNumber(f.percent) + "\n";
     }
   }
-  return c;
+  return c + "\n" + WarningsCsv(warnings, false);
 }
 
 // The report of every run in the chosen format: several runs (--model
 // both) one after the other in the text, as "models" in the JSON, side by
 // side on the page.
-std::string ReportOutput(const std::vector<ArrayReport>& runs, Format format, const std::string& name) {
+std::string ReportOutput(const std::vector<ArrayReport>& runs, const std::vector<std::vector<ModeWarning>>& warnings,
+                         const std::vector<ModeWarning>& allWarnings, Format format, const std::string& name) {
   switch (format) {
     case Format::Csv:
-      return ReportCsv(runs);
+      return ReportCsv(runs, allWarnings);
     case Format::Html: {
       std::vector<LabelledReport> labelled;
       for (const ArrayReport& r : runs) labelled.push_back({ModelLabel(r.model), &r});
       return ReportPage(name, labelled);
     }
     case Format::Json: {
-      if (runs.size() == 1) return ReportJson(runs.front(), name);
+      if (runs.size() == 1) return ReportJson(runs.front(), name, warnings.front());
       std::string j = "{\n  \"array\": " + JsonString(name) + ",\n  \"models\": [";
       for (std::size_t i = 0; i < runs.size(); ++i) {
         // Each run's report object, indented one level.
-        std::string one = ReportJson(runs[i], name), indented;
+        std::string one = ReportJson(runs[i], name, warnings[i]), indented;
         one.pop_back();
         for (std::size_t b = 0, e; b < one.size(); b = e + 1) {
           e = one.find('\n', b);
@@ -196,7 +206,11 @@ const char* const kReportUsage =
 const char* const kReportHelp =
     "The analysis of ARRAY: input impedance, SWR, maximum gain and its take-off angle,\n"
     "front-to-back and front-to-rear ratios, -3 dB beamwidths and the base currents.\n\n"
-    "  --z0 OHMS           reference impedance of the SWR (default 50)\n"
+    "Values of ARRAY the reader corrects (a height below lambda/8 or, over real\n"
+    "ground, above 5 wavelengths; an element length outside lambda/8 to 7 lambda/8)\n"
+    "are named in a 'Warning:' line on standard error and in the JSON and CSV results.\n\n"
+    "  --z0 OHMS           reference impedance of the SWR, above 0 and at most 1000000\n"
+    "                      (default 50)\n"
     "  --format FORMAT     text (default), json, csv, or html: one self-contained page\n"
     "                      with the figures, the array drawn to scale and the patterns\n"
     "  --out FILE          write the result to FILE instead of standard output\n"
@@ -209,7 +223,8 @@ const char* const kReportHelp =
     "  --out-dir DIR       write the files into the folder DIR (default: the current one)\n"
     "  --azimuth DEG       azimuth of the elevation cut, -90 to 90 (default 0)\n"
     "  --takeoff DEG       take-off angle of the azimuth cut, 0 to 89 (default: that of\n"
-    "                      the maximum gain)\n"
+    "                      the maximum gain); front-to-back, front-to-rear and the\n"
+    "                      azimuth beamwidth are then taken at this angle\n\n"
     "  --model both        analyse with both models: the moment model, then emf (its\n"
     "                      reports one after the other, in JSON under \"models\"; the\n"
     "                      files and PNG plots of the moment model)\n";
@@ -227,8 +242,25 @@ int ReportMode(const ParsedArgs& a) {
   return Headless([&] {
     ResultOutput out(a);
     if (files || plots.Any()) PrepareResultFiles(outDir);
+    // The steps: the analysis of each model with its figures, and the files
+    // and plots.
+    const int steps = static_cast<int>(models.size()) + (files || plots.Any() ? 1 : 0);
+    platform::ProgressLine progress("report " + name, steps, "steps", ProgressShown(a));
     std::vector<ArrayReport> runs;
-    for (const analysis::ModelChoice& m : models) runs.push_back(Analyse(name, nullptr, z0, m));
+    std::vector<std::vector<ModeWarning>> runWarnings;
+    ModeWarnings all;
+    for (const analysis::ModelChoice& m : models) {
+      runs.push_back(
+          Analyse(name, nullptr, z0, m, cuts.hasTakeoff ? std::optional<double>(cuts.takeoff) : std::nullopt));
+      progress.Update(static_cast<int>(runs.size()));
+      ModeWarnings w;
+      w.AddCorrections(runs.back().spec);
+      w.AddThinWire(runs.back().spec, runs.back().segments);
+      runWarnings.push_back(w.List());
+      if (runs.size() == 1) all.AddCorrections(runs.back().spec);
+      all.AddThinWire(runs.back().spec, runs.back().segments);
+    }
+    WriteErr(WarningLines(name, all.List()));
     const ArrayReport& r = runs.front();
     // The files of an interactive run given the same answers (of the first
     // model), the PNG plots drawn from the bytes written; the SVG plots
@@ -245,7 +277,8 @@ int ReportMode(const ParsedArgs& a) {
         WriteReportSvgFiles(labelled, cuts.azimuth, takeoff);
       }
     }
-    out.Write(ReportOutput(runs, format, name));
+    progress.Done();
+    out.Write(ReportOutput(runs, runWarnings, all.List(), format, name));
     return 0;
   });
 }

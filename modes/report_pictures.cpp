@@ -75,15 +75,19 @@ svg::PolarCurve ElevationCurve(const LabelledReport& run, double azimuthDeg) {
     c.max_angle_deg = f.takeoffDeg;
     for (const auto& e : {f.elevationEdgeLowerDeg, f.elevationEdgeUpperDeg})
       if (e && Inside(*e, 0, 180)) c.half_power_deg.push_back(*e);
-    // The back at the take-off angle lies in this cut, over the zenith.
-    c.back_deg = 180 - f.takeoffDeg;
-    c.front_to_back_db = f.frontToBackDb;
+    // The back at the take-off angle lies in this cut, over the zenith
+    // (when the front-to-back ratio is taken there).
+    if (f.figuresTakeoffDeg == f.takeoffDeg) {
+      c.back_deg = 180 - f.takeoffDeg;
+      c.front_to_back_db = f.frontToBackDb;
+    }
   }
   return c;
 }
 
-// The azimuth curve of a run, with the figures marked when the cut is at
-// the run's take-off angle of maximum gain.
+// The azimuth curve of a run, with the figures marked when the cut is the
+// one they were taken in (the take-off angle of the maximum, or the one
+// asked for); their reference is the gain at azimuth 0 of that cut.
 svg::PolarCurve AzimuthCurve(const LabelledReport& run, double takeoffDeg) {
   const ArrayReport& r = *run.report;
   const PatternCut cut = AzimuthCut(r, takeoffDeg);
@@ -92,9 +96,9 @@ svg::PolarCurve AzimuthCurve(const LabelledReport& run, double takeoffDeg) {
   c.angle_deg = cut.angles;
   c.gain_dbi = cut.gains;
   const PF& f = r.figures;
-  if (takeoffDeg == f.takeoffDeg) {
-    c.max_gain_dbi = f.maxGainDbi;
-    c.max_angle_deg = 0;  // the maximum is searched in the forward direction
+  if (takeoffDeg == f.figuresTakeoffDeg) {
+    c.max_gain_dbi = f.figuresTakeoffDeg == f.takeoffDeg ? f.maxGainDbi : cut.gains[cut.gains.size() / 2];
+    c.max_angle_deg = 0;  // the forward direction
     for (const auto& e : {f.azimuthEdgeLeftDeg, f.azimuthEdgeRightDeg})
       if (e) c.half_power_deg.push_back(*e);
     c.back_deg = 180;
@@ -162,7 +166,7 @@ PatternCut AzimuthCut(const ArrayReport& r, double takeoffDeg) {
 CutAngles FigureCuts(const std::vector<LabelledReport>& runs) {
   CutAngles c;
   for (const LabelledReport& run : runs)
-    c.takeoffDeg.push_back(run.report && run.report->patternDefined ? run.report->figures.takeoffDeg : 0);
+    c.takeoffDeg.push_back(run.report && run.report->patternDefined ? run.report->figures.figuresTakeoffDeg : 0);
   return c;
 }
 

@@ -44,7 +44,7 @@ struct CutAngles {
 };
 
 // The cuts of the figures: azimuth 0 and each run's take-off angle of
-// maximum gain.
+// its azimuth figures (that of the maximum unless another was asked for).
 CutAngles FigureCuts(const std::vector<LabelledReport>& runs);
 
 // The array of the first run from above, to scale.

@@ -52,18 +52,6 @@ svg::XyBand Band(const SweepBand& b, const std::string& name) {
 
 }  // namespace
 
-std::optional<SweepBand> SweepBandOf(const std::optional<std::pair<double, double>>& band,
-                                     const std::vector<double>& frequencies, const std::vector<double>& swr,
-                                     double limit) {
-  if (!band || frequencies.empty() || swr.size() != frequencies.size()) return std::nullopt;
-  SweepBand b;
-  b.low = band->first;
-  b.high = band->second;
-  b.lowOpen = b.low == frequencies.front() && swr.front() < limit;
-  b.highOpen = b.high == frequencies.back() && swr.back() < limit;
-  return b;
-}
-
 std::string SweepSwrSvg(const std::vector<SweepSeries>& series, double z0) {
   svg::XyPlot p;
   p.title = "SWR";

@@ -2,7 +2,7 @@
 // 1.5:1 lines and bands, R and X against frequency, gain and front-to-back
 // against frequency, and the Smith chart of the input impedance.
 //
-//   SweepSeries s{"emf model", frequencies, reports, SweepBandOf(bw2, f, swr, 2), ...};
+//   SweepSeries s{"emf model", frequencies, reports, SweepBand{144.2, 146.9}, std::nullopt};
 //   std::string svg = SweepSwrSvg({s}, 50);
 //
 // A series is one model's sweep; with several, every plot draws each and
@@ -31,13 +31,6 @@ struct SweepSeries {
   std::vector<const ArrayReport*> reports;  // one per frequency
   std::optional<SweepBand> swr2, swr15;    // the 2:1 and 1.5:1 bands
 };
-
-// The band of the sweep's edges `band` (none: no band) below `limit`: an
-// edge is open where it is the first or last frequency and the SWR there
-// is below the limit.
-std::optional<SweepBand> SweepBandOf(const std::optional<std::pair<double, double>>& band,
-                                     const std::vector<double>& frequencies, const std::vector<double>& swr,
-                                     double limit);
 
 std::string SweepSwrSvg(const std::vector<SweepSeries>& series, double z0);
 std::string SweepImpedanceSvg(const std::vector<SweepSeries>& series);

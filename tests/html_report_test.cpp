@@ -238,6 +238,7 @@ void CheckReportPage(const std::string& array) {
   } rows[] = {{"Maximum gain (dBi)", "max_gain_dbi"},
               {"Maximum gain (dBd)", "max_gain_dbd"},
               {"Take-off angle (deg)", "takeoff_deg"},
+              {"Azimuth figures at elevation (deg)", "figures_takeoff_deg"},
               {"Front-to-back (dB)", "front_to_back_db"},
               {"Front-to-rear (dB)", "front_to_rear_db"},
               {"Front-to-rear direction, azimuth (deg)", "front_to_rear_azimuth_deg"},
