@@ -20,7 +20,8 @@ namespace {
 
 std::string Impedance(const ArrayReport& r) {
   const model::Complex z = r.solution.zin;
-  return Fixed(z.re, 3) + (z.im < 0 ? " - j" : " + j") + Fixed(std::fabs(z.im), 3);
+  // No-break spaces: R and X stay on one line in a narrow column.
+  return Fixed(z.re, 3) + (z.im < 0 ? "\u00a0-\u00a0j" : "\u00a0+\u00a0j") + Fixed(std::fabs(z.im), 3);
 }
 
 std::string OrNone(const std::optional<double>& v, int decimals) { return v ? Fixed(*v, decimals) : "none"; }

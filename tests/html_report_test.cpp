@@ -230,7 +230,7 @@ void CheckReportPage(const std::string& array) {
   // The figures, row by row.
   const double x = J("impedance.x_ohm");
   EXPECT_EQ(FigureCell(p, "Input impedance (ohms)"),
-            F(J("impedance.r_ohm"), 3) + (x < 0 ? " - j" : " + j") + F(std::fabs(x), 3));
+            F(J("impedance.r_ohm"), 3) + (x < 0 ? "\u00a0-\u00a0j" : "\u00a0+\u00a0j") + F(std::fabs(x), 3));
   EXPECT_EQ(FigureCell(p, "SWR on 50 ohms"), F(J("swr"), 3));
   const struct {
     const char* label;
