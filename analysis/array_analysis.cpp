@@ -18,7 +18,8 @@ ArrayReport Analyse(const std::string& name, const double* frequencyMHz, double 
   if (outcome != arrayfile::ReadOutcome::Ok)
     platform::RaiseFault(platform::Fault::BadInput, name + ": the file is empty");
   r.ground = analysis::GroundOf(r.spec, name);
-  r.solution = analysis::AnalyseArray(r.spec);
+  model::ProgressLog progress;  // nothing is shown; a failed factorisation leaves solved false
+  r.solution = analysis::AnalyseArray(r.spec, progress);
   if (!r.solution.solved)
     platform::RaiseFault(platform::Fault::BadInput,
                          name + ": the impedance matrix of this array cannot be solved; no currents can be computed");

@@ -8,7 +8,7 @@
 
 #include "base/numeric.h"
 
-#include "platform/console.h"
+#include "platform/memory_pool.h"
 
 namespace model {
 

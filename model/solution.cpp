@@ -9,7 +9,7 @@
 #include "base/numeric.h"
 #include "base/run_constants.h"
 #include "model/solver.h"
-#include "platform/console.h"
+#include "platform/memory_pool.h"
 
 namespace model {
 
@@ -25,7 +25,7 @@ double CurrentPhase(Complex i) {
   return i.im >= 0 ? 90 : -90;
 }
 
-Solution SolveArray(ZMatrix& z, const std::vector<Complex>& peakRatio) {
+Solution SolveArray(ZMatrix& z, const std::vector<Complex>& peakRatio, Progress& progress) {
   const int n = z.n;
   Solution s;
   s.reference = n > 1 ? 2 : 1;
@@ -45,7 +45,7 @@ Solution SolveArray(ZMatrix& z, const std::vector<Complex>& peakRatio) {
     if (status != kFactored) {
       // A matrix that cannot be factored has no solution: the back
       // substitution would divide by its zero pivot.
-      ShowFactorError();
+      progress.FactorFailed();
       s.solved = false;
       return s;
     }

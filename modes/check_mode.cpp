@@ -29,7 +29,8 @@ const char* const kCheckHelp =
 int CheckMode(const ParsedArgs& a) {
   if (!a.positional.empty()) throw UsageError{"check takes no arguments"};
   return Headless([] {
-    const std::vector<model::SelfCheckRow> rows = model::SelfCheckTable(32);
+    model::ProgressLog progress;
+    const std::vector<model::SelfCheckRow> rows = model::RunSelfChecks(32, progress, false).rows;
     std::string o = "Check       Quantity        Computed                  Reference                 Difference  "
                     "Tolerance               Result\n";
     bool all = true;

@@ -11,12 +11,12 @@
 #include "platform/run_context.h"
 #include "model/assembly.h"
 #include "model/ground.h"
-#include "model/self_checks.h"
 #include "model/solution.h"
 #include "patterns/azimuth_run.h"
 #include "patterns/elevation_run.h"
 #include "patterns/far_field.h"
 #include "platform/console.h"
+#include "session/screen_progress.h"
 #include "base/fault.h"
 #include "plot/polar_plot.h"
 #include "plot/xy_plot.h"
@@ -27,7 +27,6 @@ using platform::AnyKeyPause;
 using platform::ClearScreen;
 using platform::EndLine;
 using platform::LocateCursor;
-using platform::PoolReservation;
 using platform::PrintText;
 using run::Constants;
 using run::ShowFreeMemory;
@@ -180,7 +179,7 @@ void RunOnce() {
   run::ComputeRunConstants();
   ShowFreeMemory();
   if (SelfChecksSwitchedOn()) {
-    model::RunSelfChecks(32);
+    ShowSelfChecks(32);
     platform::TimedPause(Constants().pauseSeconds);
     ClearScreen();
   }
@@ -190,7 +189,8 @@ void RunOnce() {
   ShowEnvironment(spec);
   ShowGeometry(spec);
 
-  const model::Solution solution = analysis::AnalyseArray(spec);
+  ScreenProgress progress;
+  const model::Solution solution = analysis::AnalyseArray(spec, progress);
   if (!solution.solved) {
     ShowNoCurrents();
     ClearScreen();

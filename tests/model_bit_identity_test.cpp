@@ -115,6 +115,7 @@ class BitIdentity : public ::testing::Test {
   void TearDown() override { platform::SetThreadLimit(0); }
   testing_support::ScopedWorkDir dir;
   testing_support::ScopedVirtualPlatform vp;
+  model::ProgressLog quiet;
 
   // Compares the program's analysis of every array with the direct
   // evaluation and returns the hash of the program's stored doubles.
@@ -129,7 +130,7 @@ class BitIdentity : public ::testing::Test {
       const int n = spec.elementCount;
       model::ZMatrix z = model::NewZMatrix(n);
       std::vector<Complex> c(n);
-      model::AssembleImpedanceMatrix(spec, z, c);
+      model::AssembleImpedanceMatrix(spec, z, c, quiet);
       reference::Matrix r = reference::Assemble(g, spec);
       int wrong = 0;
       for (std::size_t i = 0; i < z.re.size(); ++i) wrong += !Same(z.re[i], r.re[i]) + !Same(z.im[i], r.im[i]);
@@ -140,7 +141,7 @@ class BitIdentity : public ::testing::Test {
 
       // The solution stage is the same routine for both; the gains are
       // compared with FarFieldGain called direction by direction.
-      const model::Solution s = model::SolveArray(z, c);
+      const model::Solution s = model::SolveArray(z, c, quiet);
       for (const Complex& v : s.current) hash.Add(v);
       hash.Add(s.zin);
       const model::GroundIndex ground =
@@ -186,7 +187,7 @@ TEST_F(BitIdentity, MutualAndDipoleAlone) {
   const Case cases[] = {{1, 0.5, 0.5, 0},     {2.25, 2, 1, 2.5},  {1, 0.5, 0.5, 0.1}, {-1, 0, -2, 0.3},
                         {20.8, 10.9, 10.4, 4}, {0.7, 0.3, 0.61, 0.05}, {1, 1, 0.5, 0.2}};
   for (const Case& k : cases) {
-    const Complex p = model::MUTUAL(32, k.lambda, k.l1, k.l2, k.d);
+    const Complex p = model::MUTUAL(32, k.lambda, k.l1, k.l2, k.d, quiet);
     const Complex r = reference::Mutual(g, k.lambda, k.l1, k.l2, k.d);
     EXPECT_TRUE(Same(p.re, r.re) && Same(p.im, r.im)) << k.lambda << " " << k.l1 << " " << k.l2 << " " << k.d;
   }
@@ -194,7 +195,7 @@ TEST_F(BitIdentity, MutualAndDipoleAlone) {
   const double dipoles[][3] = {{3, numeric::c32(0.005f), 0.5}, {3, numeric::c32(0.01f), 1}, {1, 0.004, 0.5},
                                {5, 0.0001, 0.47},              {3, 0, 0},                    {2, 0.002, 0.8}};
   for (const auto& d : dipoles) {
-    const model::DipoleResult p = model::DIPOLE(int(d[0]), d[1], d[2], samples);
+    const model::DipoleResult p = model::DIPOLE(int(d[0]), d[1], d[2], samples, quiet);
     const reference::Dipole r = reference::SolveDipole(g, int(d[0]), d[1], d[2]);
     EXPECT_TRUE(Same(p.inputImpedance.re, r.inputImpedance.re) && Same(p.inputImpedance.im, r.inputImpedance.im));
     EXPECT_TRUE(Same(p.inputAdmittance.re, r.inputAdmittance.re) && Same(p.inputAdmittance.im, r.inputAdmittance.im));

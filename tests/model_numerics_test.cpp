@@ -245,6 +245,7 @@ class ImpedanceRoutines : public ::testing::Test {
  protected:
   testing_support::ScopedWorkDir dir;
   testing_support::ScopedVirtualPlatform vp;
+  model::ProgressLog quiet;
 };
 
 TEST_F(ImpedanceRoutines, MutualOfTwoHalfWaveDipoles) {
@@ -252,30 +253,30 @@ TEST_F(ImpedanceRoutines, MutualOfTwoHalfWaveDipoles) {
     double d, r, x;
   };
   for (const Case& c : {Case{0.1, 67.3336, 7.5378}, Case{0.5, -12.5321, -29.9286}, Case{1, 4.0116, 17.7420}}) {
-    const Complex z = model::MUTUAL(32, 1, 0.5, 0.5, c.d);
+    const Complex z = model::MUTUAL(32, 1, 0.5, 0.5, c.d, quiet);
     EXPECT_NEAR(z.re, c.r, 1e-4) << "d = " << c.d;
     EXPECT_NEAR(z.im, c.x, 1e-4) << "d = " << c.d;
   }
   // Not symmetric in the two lengths.
-  const Complex swapped = model::MUTUAL(32, 2.25, 1, 2, 2.5);
+  const Complex swapped = model::MUTUAL(32, 2.25, 1, 2, 2.5, quiet);
   EXPECT_NEAR(swapped.re, 62.4008, 1e-4);
   EXPECT_NEAR(swapped.im, 41.7018, 1e-4);
   // The guards: non-positive wavelength and lengths become 1 and 0.5.
-  const Complex guarded = model::MUTUAL(32, 0, -1, 0, 0);
-  const Complex plain = model::MUTUAL(32, 1, 0.5, 0.5, 0);
+  const Complex guarded = model::MUTUAL(32, 0, -1, 0, 0, quiet);
+  const Complex plain = model::MUTUAL(32, 1, 0.5, 0.5, 0, quiet);
   ExpectExact(guarded, plain, "guards");
   // A full-wave first element gives a finite but meaningless value.
-  const Complex fullWave = model::MUTUAL(32, 1, 1, 0.5, 0.2);
+  const Complex fullWave = model::MUTUAL(32, 1, 1, 0.5, 0.2, quiet);
   EXPECT_TRUE(std::isfinite(fullWave.re));
   EXPECT_GT(std::hypot(fullWave.re, fullWave.im), 1e15);
   // The table is released and the free-memory line refreshed.
   EXPECT_EQ(vp.vp.FreeBytes(), platform::kPoolBytes);
-  EXPECT_EQ(vp.vp.RowText(2).substr(0, 11), "Free Memory");
+  EXPECT_EQ(quiet.freeMemoryReports, 7);  // one per call, its table given back
 }
 
 TEST_F(ImpedanceRoutines, DipolePeakCurrentsAndGuards) {
   model::DipoleSamples s;
-  const model::DipoleResult half = model::DIPOLE(3, c32(0.005f), 0.5, s);
+  const model::DipoleResult half = model::DIPOLE(3, c32(0.005f), 0.5, s, quiet);
   const Complex halfRatio = model::ComplexDivide(half.peakCurrent, half.feedCurrent);
   EXPECT_NEAR(halfRatio.re, 1.00170, 1e-5);
   EXPECT_NEAR(halfRatio.im, -0.03877, 1e-5);
@@ -283,21 +284,21 @@ TEST_F(ImpedanceRoutines, DipolePeakCurrentsAndGuards) {
   EXPECT_EQ(s.position[0], 0);
   EXPECT_EQ(s.position[99], 0.25);
 
-  const model::DipoleResult full = model::DIPOLE(3, c32(0.01f), 1, s);
+  const model::DipoleResult full = model::DIPOLE(3, c32(0.01f), 1, s, quiet);
   const Complex fullRatio = model::ComplexDivide(full.peakCurrent, full.feedCurrent);
   EXPECT_NEAR(fullRatio.re, -0.92694, 1e-5);
   EXPECT_NEAR(fullRatio.im, -0.88552, 1e-5);
   ExpectExact(full.peakCurrent, {s.currentRe[52], s.currentIm[52]}, "full-wave peak at sample 53");
 
   // One mode: the cosine distribution, peaked at the feed.
-  const model::DipoleResult one = model::DIPOLE(1, c32(0.005f), 0.5, s);
+  const model::DipoleResult one = model::DIPOLE(1, c32(0.005f), 0.5, s, quiet);
   EXPECT_NEAR(one.inputImpedance.re, 73.1148, 1e-4);
   EXPECT_NEAR(one.inputImpedance.im, 40.6644, 1e-4);
   ExpectExact(one.peakCurrent, one.feedCurrent, "one mode");
 
   // Non-positive radius and length take the guard values.
-  const model::DipoleResult guarded = model::DIPOLE(3, 0, -2, s);
-  const model::DipoleResult direct = model::DIPOLE(3, c32(1e-20f), c32(0.1f), s);
+  const model::DipoleResult guarded = model::DIPOLE(3, 0, -2, s, quiet);
+  const model::DipoleResult direct = model::DIPOLE(3, c32(1e-20f), c32(0.1f), s, quiet);
   ExpectExact(guarded.inputImpedance, direct.inputImpedance, "guards");
 
   // Every working array is back in the pool except the caller's samples.

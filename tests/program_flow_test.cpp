@@ -1,3 +1,4 @@
+#include "session/screen_progress.h"
 #include "session/analysis_session.h"
 #include "platform/run_context.h"
 
@@ -237,7 +238,8 @@ TEST_F(FlowFixture, UnsolvableMatrixEndsTheRunWithAMessage) {
   vp.Type("ab");
   vp.Locate(3, 1);
   model::ZMatrix z{2, {1, 2, 0, 0}, {0, 0, 0, 0}};
-  const model::Solution s = model::SolveArray(z, {{1, 0}, {1, 0}});
+  flow::ScreenProgress screen;
+  const model::Solution s = model::SolveArray(z, {{1, 0}, {1, 0}}, screen);
   EXPECT_FALSE(s.solved);
   EXPECT_EQ(vp.keys.size(), 2u);  // the key of "Error in FACTOR" is still queued
   flow::ShowNoCurrents();
