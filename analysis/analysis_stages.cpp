@@ -97,9 +97,15 @@ void PlotPattern(const char* fileName) {
 }  // namespace
 
 void PatternFilesAndPlots(const patterns::PatternInputs& inputs, double azimuthDeg, double takeOffDeg, bool plots) {
-  patterns::ElevationPatternRun(inputs, azimuthDeg);
+  PatternFilesAndPlots(inputs, patterns::FarFieldGains(inputs), azimuthDeg, takeOffDeg, plots);
+}
+
+
+void PatternFilesAndPlots(const patterns::PatternInputs& inputs, const patterns::GainsFunction& gains,
+                          double azimuthDeg, double takeOffDeg, bool plots) {
+  patterns::ElevationPatternRun(inputs, azimuthDeg, gains);
   if (plots) PlotPattern("ELEVPATT.DAT");
-  patterns::AzimuthPatternRun(inputs, takeOffDeg);
+  patterns::AzimuthPatternRun(inputs, takeOffDeg, gains);
   if (plots) PlotPattern("AZIMPATT.DAT");
 }
 

@@ -8,6 +8,7 @@
 #include "model/ground.h"
 #include "model/progress.h"
 #include "model/solution.h"
+#include "patterns/elevation_run.h"
 #include "patterns/far_field.h"
 
 namespace analysis {
@@ -34,5 +35,9 @@ void PlotCurrentFiles(int elementCount);
 // (ELEVPATT.DAT, AZIMPATT.DAT), each followed by its polar and XY plots
 // when plots is set.
 void PatternFilesAndPlots(const patterns::PatternInputs& inputs, double azimuthDeg, double takeOffDeg, bool plots);
+
+// The same with the gains of any model (the file headers from inputs).
+void PatternFilesAndPlots(const patterns::PatternInputs& inputs, const patterns::GainsFunction& gains,
+                          double azimuthDeg, double takeOffDeg, bool plots);
 
 }  // namespace analysis

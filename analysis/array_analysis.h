@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "analysis/array_model.h"
 #include "base/array_spec.h"
 #include "model/ground.h"
 #include "model/solution.h"
@@ -14,20 +15,21 @@
 
 namespace cli {
 
-// One array analysed as a run analyses it, with the figures of the report.
-struct ArrayReport {
-  arrayfile::ArraySpec spec;
-  model::GroundIndex ground;
-  model::Solution solution;
-  patterns::PatternInputs inputs;
-  bool patternDefined = false;
+// One array analysed by the chosen model, with the figures of the report.
+struct ArrayReport : analysis::ArrayAnalysis {
   patterns::PatternFigures figures;
   double z0 = 50;
   double swr = 0;
 };
 
-// Read the array (at frequencyMHz when given) and run the computing stages.
-ArrayReport Analyse(const std::string& name, const double* frequencyMHz, double z0);
+// Read the array (at frequencyMHz when given) and analyse it with the
+// chosen model.
+ArrayReport Analyse(const std::string& name, const double* frequencyMHz, double z0,
+                    const analysis::ModelChoice& choice);
+
+// The figures of an array already read (spec, with the ground index of its file).
+ArrayReport AnalyseSpec(const arrayfile::ArraySpec& spec, const model::GroundIndex& ground, double z0,
+                        const analysis::ModelChoice& choice, const std::string& name);
 
 using PF = patterns::PatternFigures;
 

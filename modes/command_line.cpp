@@ -1,9 +1,11 @@
 #include "modes/command_line.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "modes/analysis_modes.h"
+#include "modes/mode_options.h"
 #include "base/command_options.h"
 #include "platform/mode_runner.h"
 #include "platform/parallel.h"
@@ -25,10 +27,24 @@ struct Mode {
 const std::vector<Mode>& Modes() {
   static const std::vector<Mode> modes = {
       {"report", kReportUsage, kReportHelp,
-       {{"azimuth", true}, {"takeoff", true}, {"z0", true}, {"format", true}, {"files", false}, {"plots", false}},
+       {{"model", true},
+        {"segments", true},
+        {"azimuth", true},
+        {"takeoff", true},
+        {"z0", true},
+        {"format", true},
+        {"files", false},
+        {"plots", false}},
        ReportMode},
       {"sweep", kSweepUsage, kSweepHelp,
-       {{"from", true}, {"to", true}, {"step", true}, {"z0", true}, {"format", true}, {"plots", false}},
+       {{"from", true},
+        {"to", true},
+        {"step", true},
+        {"model", true},
+        {"segments", true},
+        {"z0", true},
+        {"format", true},
+        {"plots", false}},
        SweepMode},
       {"nec", kNecUsage, kNecHelp, {{"segments", true}, {"ground", true}, {"azimuth", true}, {"takeoff", true}}, NecMode},
       {"check", kCheckUsage, kCheckHelp, {}, CheckMode},
@@ -71,7 +87,10 @@ int RunAnalysisCommand(int argc, char** argv) {
       options.push_back({"threads", true});
       const ParsedArgs a = ParseArgs(argc, argv, 2, options);
       if (a.help) {
-        platform::WriteOut("Usage: " + std::string(m.usage) + " [--threads N]\n\n" + m.help + kCommonHelp);
+        const bool modelled = std::any_of(m.options.begin(), m.options.end(),
+                                          [](const OptionSpec& o) { return std::string(o.name) == "model"; });
+        platform::WriteOut("Usage: " + std::string(m.usage) + " [--threads N]\n\n" + m.help +
+                           (modelled ? kModelHelp : "") + kCommonHelp);
         return 0;
       }
       if (a.values.count("threads")) {

@@ -2,6 +2,9 @@
 
 namespace cli {
 
+// The model of the command-line modes unless --model names another.
+constexpr analysis::ModelKind kDefaultModel = analysis::ModelKind::Emf;
+
 // ------------------------------------------------------------ common options
 
 namespace {
@@ -26,6 +29,46 @@ double Z0Argument(const ParsedArgs& a) {
   if (!(z0 > 0)) throw UsageError{"--z0 must be above 0 ohms"};
   return z0;
 }
+
+analysis::ModelChoice DefaultModel() {
+  analysis::ModelChoice m;
+  m.kind = kDefaultModel;
+  return m;
+}
+
+analysis::ModelChoice ModelArgument(const ParsedArgs& a) {
+  analysis::ModelChoice m = DefaultModel();
+  auto it = a.values.find("model");
+  if (it != a.values.end()) {
+    if (it->second == "emf")
+      m.kind = analysis::ModelKind::Emf;
+    else if (it->second == "moment")
+      m.kind = analysis::ModelKind::Moment;
+    else
+      throw UsageError{"invalid model '" + it->second + "' (moment or emf)"};
+  }
+  auto s = a.values.find("segments");
+  if (s != a.values.end()) {
+    const int k = IntegerArgument("segments", s->second);
+    if (k < 3 || k > 201 || k % 2 == 0) throw UsageError{"--segments must be an odd count from 3 to 201"};
+    if (m.kind != analysis::ModelKind::Moment) throw UsageError{"--segments applies to the moment model only"};
+    m.segments = k;
+  }
+  return m;
+}
+
+std::string ModelLine(const analysis::ArrayAnalysis& r) {
+  if (r.model == analysis::ModelKind::Moment)
+    return "moment (the whole array solved together, " + std::to_string(r.segments) + " segments per element)";
+  return "emf (the interactive program's induced-EMF model)";
+}
+
+const char* const kModelHelp =
+    "  --model MODEL       moment (default): the moment model of the whole array;\n"
+    "                      emf: the interactive program's induced-EMF model, whose\n"
+    "                      figures and files are those of an interactive run\n"
+    "  --segments K        segments per element of the moment model: odd, 3 to 201\n"
+    "                      (default 21)\n";
 
 const std::string& OneArray(const ParsedArgs& a) {
   if (a.positional.size() != 1) throw UsageError{a.positional.empty() ? "missing ARRAY" : "only one ARRAY may be given"};

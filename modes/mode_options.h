@@ -21,6 +21,18 @@ Format FormatArgument(const ParsedArgs& a);
 
 double Z0Argument(const ParsedArgs& a);
 
+// The model of the modes when none is named (its default segmentation).
+analysis::ModelChoice DefaultModel();
+
+// --model emf|moment and --segments K: the model of the analysis.
+analysis::ModelChoice ModelArgument(const ParsedArgs& a);
+
+// The model line of a text report: its name and what it is.
+std::string ModelLine(const analysis::ArrayAnalysis& r);
+
+// The help lines of --model and --segments.
+extern const char* const kModelHelp;
+
 const std::string& OneArray(const ParsedArgs& a);
 
 // Azimuth of the elevation cut and take-off angle of the azimuth cut, with

@@ -9,6 +9,19 @@ namespace cli {
 
 using platform::WriteOut;
 
+namespace {
+
+// The model whose maximum gain gives the default take-off angle of the
+// deck's azimuth cut: that of the modes, the moment model at the deck's own
+// segmentation.
+analysis::ModelChoice DeckModel(int segments) {
+  analysis::ModelChoice m = DefaultModel();
+  if (m.kind == analysis::ModelKind::Moment && segments >= 3) m.segments = segments;
+  return m;
+}
+
+}  // namespace
+
 const char* const kNecUsage =
     "arrmodel nec ARRAY [--segments K] [--ground reflection|sommerfeld] [--azimuth DEG] [--takeoff DEG]";
 const char* const kNecHelp =
@@ -34,7 +47,7 @@ int NecMode(const ParsedArgs& a) {
   }
   options.azimuthDeg = cuts.azimuth;
   return Headless([&] {
-    const ArrayReport r = Analyse(name, nullptr, 50);
+    const ArrayReport r = Analyse(name, nullptr, 50, DeckModel(options.segments));
     options.takeoffDeg = cuts.hasTakeoff ? cuts.takeoff : DefaultTakeoff(r);
     WriteOut(nec::NecDeck(r.spec, name, options));
     return 0;

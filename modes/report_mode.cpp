@@ -33,6 +33,7 @@ std::string ReportText(const ArrayReport& r, const std::string& name) {
   const auto& s = r.spec;
   const model::Complex z = r.solution.zin;
   std::string t = "Array " + name + "\n";
+  t += Line("Model", ModelLine(r));
   t += Line("Frequency", ShortestNumber(s.frequencyMHz) + " MHz");
   t += Line("Elements", std::to_string(s.elementCount));
   t += Line("Ground", model::IsFreeSpace(r.ground)
@@ -72,6 +73,8 @@ std::string ReportJson(const ArrayReport& r, const std::string& name) {
   const auto& s = r.spec;
   std::string j = "{\n";
   j += "  \"array\": " + JsonString(name) + ",\n";
+  j += "  \"model\": " + JsonString(analysis::ModelName(r.model)) + ",\n";
+  if (r.segments) j += "  \"segments\": " + std::to_string(r.segments) + ",\n";
   j += "  \"frequency_mhz\": " + JsonNumber(s.frequencyMHz) + ",\n";
   j += "  \"elements\": " + std::to_string(s.elementCount) + ",\n";
   j += "  \"conductivity_mhos_per_m\": " + JsonNumber(s.conductivity) + ",\n";
@@ -104,9 +107,9 @@ std::string ReportJson(const ArrayReport& r, const std::string& name) {
 std::string ReportCsv(const ArrayReport& r) {
   const auto& s = r.spec;
   std::string c =
-      "frequency_mhz,elements,r_ohm,x_ohm,z0_ohm,swr,max_gain_dbi,max_gain_dbd,takeoff_deg,front_to_back_db,"
+      "model,frequency_mhz,elements,r_ohm,x_ohm,z0_ohm,swr,max_gain_dbi,max_gain_dbd,takeoff_deg,front_to_back_db,"
       "front_to_rear_db,beamwidth_azimuth_deg,beamwidth_elevation_deg\n";
-  c += CsvNumber(s.frequencyMHz) + "," + std::to_string(s.elementCount) + "," + CsvNumber(r.solution.zin.re) + "," +
+  c += std::string(analysis::ModelName(r.model)) + "," + CsvNumber(s.frequencyMHz) + "," + std::to_string(s.elementCount) + "," + CsvNumber(r.solution.zin.re) + "," +
        CsvNumber(r.solution.zin.im) + "," + CsvNumber(r.z0) + "," + CsvNumber(r.swr) + "," +
        OptionalCsv(Figure(r, &PF::maxGainDbi)) + "," + OptionalCsv(Figure(r, &PF::maxGainDbd)) + "," +
        OptionalCsv(Figure(r, &PF::takeoffDeg)) + "," + OptionalCsv(Figure(r, &PF::frontToBackDb)) + "," +
@@ -124,14 +127,16 @@ std::string ReportCsv(const ArrayReport& r) {
 }  // namespace
 
 const char* const kReportUsage =
-    "arrmodel report ARRAY [--azimuth DEG] [--takeoff DEG] [--z0 OHMS] [--format text|json|csv] [--files] [--plots]";
+    "arrmodel report ARRAY [--model moment|emf] [--segments K] [--azimuth DEG] [--takeoff DEG] [--z0 OHMS]\n"
+    "                       [--format text|json|csv] [--files] [--plots]";
 const char* const kReportHelp =
     "The analysis of ARRAY: input impedance, SWR, maximum gain and its take-off angle,\n"
     "front-to-back and front-to-rear ratios, -3 dB beamwidths and the base currents.\n\n"
     "  --z0 OHMS           reference impedance of the SWR (default 50)\n"
     "  --format FORMAT     text (default), json or csv\n"
     "  --files             write IB_AMPL.DAT, IB_PHASE.DAT, ELEVPATT.DAT and AZIMPATT.DAT\n"
-    "                      as an interactive run with the same answers does\n"
+    "                      in the formats of an interactive run (with --model emf, the\n"
+    "                      files an interactive run with the same answers writes)\n"
     "  --plots             also write the six plots as PNG files\n"
     "  --azimuth DEG       azimuth of the elevation cut, -90 to 90 (default 0)\n"
     "  --takeoff DEG       take-off angle of the azimuth cut, 0 to 89 (default: that of\n"
@@ -143,14 +148,15 @@ int ReportMode(const ParsedArgs& a) {
   const double z0 = Z0Argument(a);
   const Cuts cuts = CutArguments(a);
   const bool files = a.Has("files"), plots = a.Has("plots");
+  const analysis::ModelChoice model = ModelArgument(a);
   return Headless([&] {
-    const ArrayReport r = Analyse(name, nullptr, z0);
+    const ArrayReport r = Analyse(name, nullptr, z0, model);
     // The files of an interactive run given the same answers.
     if (files || plots) {
       report::WriteCurrentReport(r.solution, r.spec.elementCount);
       if (plots) analysis::PlotCurrentFiles(r.spec.elementCount);
       if (r.patternDefined)
-        analysis::PatternFilesAndPlots(r.inputs, cuts.azimuth, cuts.hasTakeoff ? cuts.takeoff : DefaultTakeoff(r), plots);
+        analysis::PatternFilesAndPlots(r.inputs, r.gains, cuts.azimuth, cuts.hasTakeoff ? cuts.takeoff : DefaultTakeoff(r), plots);
     }
     WriteOut(format == Format::Json ? ReportJson(r, name) : format == Format::Csv ? ReportCsv(r) : ReportText(r, name));
     return 0;

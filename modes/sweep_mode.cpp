@@ -121,6 +121,10 @@ std::string BandCsv(const char* name, const std::optional<std::pair<double, doub
   return std::string(name) + "," + (b ? CsvNumber(b->first) + "," + CsvNumber(b->second) : ",") + "\n";
 }
 
+const char* ModelNameOf(const std::vector<SweepPoint>& points) {
+  return analysis::ModelName(points.front().report.model);
+}
+
 std::string SweepOutput(const std::vector<SweepPoint>& points, Format format, const std::string& name, double z0) {
   std::vector<double> f, swr;
   for (const SweepPoint& p : points) {
@@ -130,7 +134,8 @@ std::string SweepOutput(const std::vector<SweepPoint>& points, Format format, co
   const auto bw2 = Bandwidth(f, swr, 2), bw15 = Bandwidth(f, swr, 1.5);
   std::string o;
   if (format == Format::Json) {
-    o = "{\n  \"array\": " + JsonString(name) + ",\n  \"z0_ohm\": " + JsonNumber(z0) + ",\n  \"points\": [";
+    o = "{\n  \"array\": " + JsonString(name) + ",\n  \"model\": " + JsonString(ModelNameOf(points)) +
+        ",\n  \"z0_ohm\": " + JsonNumber(z0) + ",\n  \"points\": [";
     for (std::size_t i = 0; i < points.size(); ++i) {
       const ArrayReport& r = points[i].report;
       o += std::string(i ? "," : "") + "\n    {\"frequency_mhz\": " + JsonNumber(points[i].frequency) +
@@ -143,10 +148,10 @@ std::string SweepOutput(const std::vector<SweepPoint>& points, Format format, co
     o += "\n  ],\n  \"bandwidth_swr2_mhz\": " + BandJson(bw2) + ",\n  \"bandwidth_swr15_mhz\": " + BandJson(bw15) +
          "\n}\n";
   } else if (format == Format::Csv) {
-    o = "frequency_mhz,r_ohm,x_ohm,swr,max_gain_dbi,takeoff_deg,front_to_back_db,front_to_rear_db\n";
+    o = "model,frequency_mhz,r_ohm,x_ohm,swr,max_gain_dbi,takeoff_deg,front_to_back_db,front_to_rear_db\n";
     for (const SweepPoint& p : points) {
       const ArrayReport& r = p.report;
-      o += CsvNumber(p.frequency) + "," + CsvNumber(r.solution.zin.re) + "," + CsvNumber(r.solution.zin.im) + "," +
+      o += std::string(ModelNameOf(points)) + "," + CsvNumber(p.frequency) + "," + CsvNumber(r.solution.zin.re) + "," + CsvNumber(r.solution.zin.im) + "," +
            CsvNumber(r.swr) + "," + OptionalCsv(Figure(r, &PF::maxGainDbi)) + "," +
            OptionalCsv(Figure(r, &PF::takeoffDeg)) + "," + OptionalCsv(Figure(r, &PF::frontToBackDb)) + "," +
            OptionalCsv(Figure(r, &PF::frontToRearDb)) + "\n";
@@ -154,6 +159,7 @@ std::string SweepOutput(const std::vector<SweepPoint>& points, Format format, co
     o += "\nbandwidth,low_mhz,high_mhz\n" + BandCsv("swr2", bw2) + BandCsv("swr15", bw15);
   } else {
     o = "Sweep of " + name + ", SWR against " + ShortestNumber(z0) + " ohms\n";
+    o += "Model: " + ModelLine(points.front().report) + "\n";
     o += "  Freq (MHz)    R (ohms)    X (ohms)       SWR  Gain (dBi)  Take-off (deg)  F/B (dB)  F/R (dB)\n";
     for (const SweepPoint& p : points) {
       const ArrayReport& r = p.report;
@@ -173,7 +179,8 @@ std::string SweepOutput(const std::vector<SweepPoint>& points, Format format, co
 }  // namespace
 
 const char* const kSweepUsage =
-    "arrmodel sweep ARRAY --from MHZ --to MHZ --step MHZ [--z0 OHMS] [--format text|json|csv] [--plots]";
+    "arrmodel sweep ARRAY --from MHZ --to MHZ --step MHZ [--model moment|emf] [--segments K]\n"
+    "                      [--z0 OHMS] [--format text|json|csv] [--plots]";
 const char* const kSweepHelp =
     "ARRAY (positions, lengths and diameters kept) analysed at each frequency from\n"
     "--from to --to in --step steps (at most 2001 frequencies), with the 2:1 and\n"
@@ -189,11 +196,12 @@ int SweepMode(const ParsedArgs& a) {
   const std::vector<double> freqs =
       SweepFrequencies(RequiredNumber(a, "from"), RequiredNumber(a, "to"), RequiredNumber(a, "step"));
   const bool plots = a.Has("plots");
+  const analysis::ModelChoice model = ModelArgument(a);
   if (plots && freqs.size() < 2) throw UsageError{"--plots needs at least two frequencies"};
   return Headless([&] {
     std::vector<SweepPoint> points;
     points.reserve(freqs.size());
-    for (double f : freqs) points.push_back({f, Analyse(name, &f, z0)});
+    for (double f : freqs) points.push_back({f, Analyse(name, &f, z0, model)});
     if (plots) {
       const std::string z0Line = name + "   Z0=" + ShortestNumber(z0) + " ohms";
       WriteSweepCurveFile("SWEEPSWR.DAT", "Yagi SWR against Frequency", "SWR", "Frequency (MHz)   SWR   2:1 Line", 2,
