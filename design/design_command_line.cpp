@@ -138,7 +138,7 @@ int RunDesignCommand(int argc, char** argv) {
       }
       if (!a.positional.empty()) throw UsageError{"list takes no arguments"};
       const std::string text = ListText(a);
-      return cli::RunHeadlessMode([&] {
+      return platform::RunHeadless([&] {
         platform::WriteOut(text);
         return 0;
       });
@@ -157,7 +157,7 @@ int RunDesignCommand(int argc, char** argv) {
         return 0;
       }
       DesignRun run = WriteArguments(a);
-      return cli::RunHeadlessMode([&] {
+      return platform::RunHeadless([&] {
         run.scale = ScaleForFrequency(run.frequencyMHz);
         const HeightLimit limit = LimitHeight(run.conductivity, run.dielectricConstant, run.height, run.scale.wavelength);
         if (limit.changed) {

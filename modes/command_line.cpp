@@ -9,6 +9,7 @@
 #include "base/command_options.h"
 #include "platform/mode_runner.h"
 #include "platform/parallel.h"
+#include "platform/data_files.h"
 #include "platform/headless.h"
 
 namespace cli {
@@ -98,6 +99,9 @@ int RunAnalysisCommand(int argc, char** argv) {
         if (n < 1) throw UsageError{"--threads must be at least 1"};
         platform::SetThreadLimit(n);
       }
+      // A data file that is not in the current folder is read from the
+      // installed data folder.
+      platform::SetDataFolder(platform::InstalledDataFolder());
       return m.run(a);
     } catch (const UsageError& e) {
       return UsageFailure("arrmodel", e.message, m.name);

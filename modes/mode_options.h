@@ -2,13 +2,13 @@
 // the running of a mode's body.
 #pragma once
 
+#include <functional>
 #include <string>
-#include <utility>
 
 #include "analysis/array_analysis.h"
 #include "base/command_options.h"
 #include "base/result_text.h"
-#include "platform/data_files.h"
+#include "platform/headless.h"
 #include "platform/mode_runner.h"
 
 namespace cli {
@@ -48,11 +48,7 @@ Cuts CutArguments(const ParsedArgs& a);
 // within the range the take-off prompt accepts.
 double DefaultTakeoff(const ArrayReport& r);
 
-// Run body on the headless platform with the data folder of the modes.
-template <typename Body>
-int Headless(Body&& body) {
-  platform::SetDataFolder(platform::InstalledDataFolder());
-  return RunHeadlessMode(std::forward<Body>(body));
-}
+// platform::RunHeadless under the name report and sweep still call it by.
+inline int Headless(const std::function<int()>& body) { return platform::RunHeadless(body); }
 
 }  // namespace cli

@@ -46,7 +46,7 @@ int NecMode(const ParsedArgs& a) {
       throw UsageError{"invalid ground '" + g + "' (reflection or sommerfeld)"};
   }
   options.azimuthDeg = cuts.azimuth;
-  return Headless([&] {
+  return platform::RunHeadless([&] {
     const ArrayReport r = Analyse(name, nullptr, 50, DeckModel(options.segments));
     options.takeoffDeg = cuts.hasTakeoff ? cuts.takeoff : DefaultTakeoff(r);
     WriteOut(nec::NecDeck(r.spec, name, options));

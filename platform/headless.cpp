@@ -37,7 +37,7 @@ std::string HeadlessPlatform::ScreenMessage() const {
   return out;
 }
 
-int RunHeadless(int (*body)(void*), void* context) {
+int RunHeadless(const std::function<int()>& body) {
   HeadlessPlatform hp;
   SetCurrent(&hp);
   struct sigaction oldFpe {};
@@ -46,7 +46,7 @@ int RunHeadless(int (*body)(void*), void* context) {
   std::string report;
   bool ended = false;
   EnableFpTraps();
-  int status = RunCatchingFaults([&] { return body(context); }, &report, &ended);
+  int status = RunCatchingFaults(body, &report, &ended);
   DisableFpTraps();
   if (ended && status != 0) {
     const std::string message = hp.ScreenMessage();
