@@ -51,7 +51,7 @@ model::GroundIndex GroundOf(const arrayfile::ArraySpec& spec, const std::string&
                                  // the extremes of every pattern, must be computable as well.
                                  for (int degrees : {0, 90}) {
                                    const double theta =
-                                       numeric::store(static_cast<numeric::ext>(Constants().radPerDeg) * degrees);
+                                       numeric::store(numeric::ext(Constants().radPerDeg) * degrees);
                                    volatile double rh = model::ReflectionCoefficients(theta, ground).rhMag2;
                                    (void)rh;
                                  }

@@ -96,7 +96,7 @@ ReadOutcome ReadArray(const std::string& name, const double* frequencyMHz, Array
 
   // 299.8 m*MHz held as a 32-bit real.
   CheckedDerivation(name, "the frequency " + Value(spec.frequencyMHz) + " MHz", [&spec] {
-    spec.wavelength = store(static_cast<ext>(numeric::c32(299.8f)) / spec.frequencyMHz);
+    spec.wavelength = store(ext(numeric::c32(299.8f)) / spec.frequencyMHz);
     spec.wavenumber = store(8.0L * std::atan(1.0L) / spec.wavelength);
   });
   const ext lambda = spec.wavelength;
@@ -106,7 +106,7 @@ ReadOutcome ReadArray(const std::string& name, const double* frequencyMHz, Array
   if (!freeSpace && h > 5 * lambda) h = store(5 * lambda);
   spec.height = h;
   CheckedDerivation(name, "the height " + Value(h) + " m", [&spec, h] {
-    spec.electricalHeight = store(static_cast<ext>(h) * spec.wavenumber);
+    spec.electricalHeight = store(ext(h) * spec.wavenumber);
   });
 
   spec.position.resize(n);
@@ -115,7 +115,7 @@ ReadOutcome ReadArray(const std::string& name, const double* frequencyMHz, Array
     const double first = spec.position[0];
     for (int i = 0; i < n; ++i)
       CheckedDerivation(name, "the position " + Value(spec.position[i]) + " m of element " + std::to_string(i + 1),
-                        [&spec, i, first] { spec.position[i] = store(static_cast<ext>(spec.position[i]) - first); });
+                        [&spec, i, first] { spec.position[i] = store(ext(spec.position[i]) - first); });
   }
   for (int i = 0; i + 1 < n; ++i)
     if (spec.position[i + 1] <= spec.position[i]) InputError("Error in Element Spacing Data ...");
@@ -131,7 +131,7 @@ ReadOutcome ReadArray(const std::string& name, const double* frequencyMHz, Array
   spec.diameterCm.resize(n);
   for (int i = 0; i < n; ++i) spec.diameterCm[i] = NextNumber(f);
   for (int i = 0; i < n; ++i) {
-    const double d = store(static_cast<ext>(spec.diameterCm[i]) / 100);
+    const double d = store(ext(spec.diameterCm[i]) / 100);
     const ext len = spec.length[i];
     if (!(len / 100000000 <= d && d <= len / 4)) InputError("Error in Element Diameter Data ...");
   }

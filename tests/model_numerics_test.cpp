@@ -315,21 +315,21 @@ TEST(Ground, ReflectionPhaseStoresTheArctangentBeforeTheShift) {
   const double halfPi = run::Constants().halfPi;
   auto phase = [halfPi](Complex r) {
     if (r.re == 0) return r.im >= 0 ? halfPi : -halfPi;
-    const double atanPart = store(std::atan(static_cast<ext>(r.im) / r.re));
-    return r.re < 0 ? store(atanPart + 2 * static_cast<ext>(halfPi)) : atanPart;
+    const double atanPart = store(std::atan(ext(r.im) / r.re));
+    return r.re < 0 ? store(atanPart + 2 * ext(halfPi)) : atanPart;
   };
   int shifted = 0, oneRoundingDiffers = 0;
   for (const auto& g : {model::ComputeGroundIndex(13, 0.005, 14.2), model::ComputeGroundIndex(4, c32(0.001f), 10),
                         model::ComputeGroundIndex(81, 5, 7.1)}) {
     for (int tenths = 0; tenths <= 900; tenths += 7) {
-      const double theta = store(static_cast<ext>(run::Constants().radPerDeg) * tenths / 10);
+      const double theta = store(ext(run::Constants().radPerDeg) * tenths / 10);
       const auto r = model::ReflectionCoefficients(theta, g);
       EXPECT_EQ(std::bit_cast<std::uint64_t>(r.rhPhase), std::bit_cast<std::uint64_t>(phase(r.rh))) << tenths;
       EXPECT_EQ(std::bit_cast<std::uint64_t>(r.rvPhase), std::bit_cast<std::uint64_t>(phase(r.rv))) << tenths;
       for (const Complex c : {r.rh, r.rv}) {
         if (!(c.re < 0)) continue;
         ++shifted;
-        const double once = store(std::atan(static_cast<ext>(c.im) / c.re) + 2 * static_cast<ext>(halfPi));
+        const double once = store(std::atan(ext(c.im) / c.re) + 2 * ext(halfPi));
         if (once != phase(c)) ++oneRoundingDiffers;
       }
     }
