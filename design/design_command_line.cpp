@@ -1,15 +1,16 @@
 #include "design/design_command_line.h"
 
-#include <cfloat>
-#include <cmath>
+#include <cstdio>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "design/design_program.h"
+#include "design/design_ranges.h"
 #include "design/design_table.h"
 #include "base/command_options.h"
 #include "platform/mode_runner.h"
 #include "base/number_text.h"
-#include "base/numeric.h"
 #include "platform/headless.h"
 
 namespace design {
@@ -26,21 +27,16 @@ constexpr const char* kWriteUsage =
 // A number the interactive program holds as a 32-bit real; beyond the
 // float range it is out of range like any other rejected answer.
 float FloatArgument(const std::string& option, const std::string& text) {
-  const double v = cli::NumberArgument(option, text);
-  if (!(std::fabs(v) <= FLT_MAX)) throw UsageError{"--" + option + " is out of range: '" + text + "'"};
-  return numeric::store32(v);
+  const std::optional<float> v = AsFloat(cli::NumberArgument(option, text));
+  if (!v) throw UsageError{"--" + option + " is out of range: '" + text + "'"};
+  return *v;
 }
 
 // The operating frequency, 1 to 9999 MHz as at the frequency prompt.
 float FrequencyArgument(const std::string& text) {
   const float f = FloatArgument("frequency", text);
-  if (!(f >= 1 && f <= 9999)) throw UsageError{"--frequency must be 1 to 9999 MHz"};
+  if (!FrequencyInRange(f)) throw UsageError{"--frequency must be 1 to 9999 MHz"};
   return f;
-}
-
-std::string Trim(const std::string& s) {
-  const auto b = s.find_first_not_of(' ');
-  return b == std::string::npos ? std::string() : s.substr(b);
 }
 
 std::string ListText(const ParsedArgs& a) {
@@ -50,7 +46,7 @@ std::string ListText(const ParsedArgs& a) {
   if (atFrequency) {
     const float f = FrequencyArgument(a.values.at("frequency"));
     wavelength = ScaleForFrequency(f).wavelength;
-    text += "Stock designs at " + Trim(numtext::NumberText(f, 7)) + " MHz\n";
+    text += "Stock designs at " + numtext::TrimBlanks(numtext::NumberText(f, 7)) + " MHz\n";
   }
   text += "Design  Elements  Length (wavelengths)";
   text += atFrequency ? "  Length (m)  Gain (dBi)\n" : "  Gain (dBi)\n";
@@ -60,7 +56,7 @@ std::string ListText(const ParsedArgs& a) {
     std::snprintf(line, sizeof line, "%6d  %8d  %20s", n, row.elements, row.wavelengthText);
     text += line;
     if (atFrequency) {
-      std::snprintf(line, sizeof line, "  %10s", Trim(ApproxLengthText(n, wavelength)).c_str());
+      std::snprintf(line, sizeof line, "  %10s", numtext::TrimBlanks(ApproxLengthText(n, wavelength)).c_str());
       text += line;
     }
     std::snprintf(line, sizeof line, "  %10s\n", row.gainText);
@@ -90,25 +86,72 @@ DesignRun WriteArguments(const ParsedArgs& a) {
     epsr = FloatArgument("ground", g.substr(c1 + 1, c2 - c1 - 1));
     h = FloatArgument("ground", g.substr(c2 + 1));
   }
-  if (sigma == 0 && epsr == 0 && h == 0) {
-    epsr = 1;
-    h = 9999;
-  }
-  if (!(sigma >= 0 && sigma <= 1000000000)) throw UsageError{"the ground conductivity must be 0 to 1E9 mhos/m"};
-  if (!(epsr >= 1 && epsr <= 100)) throw UsageError{"the ground dielectric constant must be 1 to 100"};
-  if (!(h > 0)) throw UsageError{"the height must be above 0 m"};
-  run.conductivity = sigma;
-  run.dielectricConstant = epsr;
-  run.height = h;
+  const Environment e = FreeSpaceForZeros({sigma, epsr, h});
+  if (!ConductivityInRange(e.conductivity)) throw UsageError{"the ground conductivity must be 0 to 1E9 mhos/m"};
+  if (!DielectricConstantInRange(e.dielectricConstant))
+    throw UsageError{"the ground dielectric constant must be 1 to 100"};
+  if (!HeightInRange(e.height)) throw UsageError{"the height must be above 0 m"};
+  run.conductivity = e.conductivity;
+  run.dielectricConstant = e.dielectricConstant;
+  run.height = e.height;
 
   run.frequencyMHz = FrequencyArgument(a.values.at("frequency"));
 
   // The design number, rounded halves to even as at the prompt.
-  const double d = cli::NumberArgument("design", a.values.at("design"));
-  const int n = d > -32768.5 && d < 32767.5 ? numeric::ToInt16(d) : 0;
-  if (n < 1 || n > kDesignCount) throw UsageError{"--design must be 1 to 11"};
-  run.designNumber = n;
+  run.designNumber = DesignNumberOf(cli::NumberArgument("design", a.values.at("design")));
+  if (run.designNumber == 0) throw UsageError{"--design must be 1 to 11"};
   return run;
+}
+
+int ListMode(const ParsedArgs& a) {
+  if (!a.positional.empty()) throw UsageError{"list takes no arguments"};
+  const std::string text = ListText(a);
+  return platform::RunHeadless([&] {
+    platform::WriteOut(text);
+    return 0;
+  });
+}
+
+int WriteMode(const ParsedArgs& a) {
+  DesignRun run = WriteArguments(a);
+  return platform::RunHeadless([&] {
+    run.scale = ScaleForFrequency(run.frequencyMHz);
+    const HeightLimit limit = LimitHeight(run.conductivity, run.dielectricConstant, run.height, run.scale.wavelength);
+    if (limit.changed) {
+      platform::WriteErr(std::string(kHeightLimitMessage) + "\n");
+      run.height = limit.height;
+    }
+    WriteDesignFile(run);
+    return 0;
+  });
+}
+
+// The modes: name, usage line, help text, options and entry point.
+struct Mode {
+  const char* name;
+  const char* usage;
+  const char* help;
+  std::vector<cli::OptionSpec> options;
+  int (*run)(const ParsedArgs&);
+};
+
+const std::vector<Mode>& Modes() {
+  static const std::vector<Mode> modes = {
+      {"list", kListUsage,
+       "The stock designs: element count, approximate boom length in wavelengths\n"
+       "(and in metres at --frequency, 1 to 9999 MHz) and gain.\n",
+       {{"frequency", true}}, ListMode},
+      {"write", kWriteUsage,
+       "Write design D (1 to 11) at the frequency (1 to 9999 MHz) as the array file\n"
+       "OUTFILE, byte for byte as the interactive program writes it.\n\n"
+       "  --ground SIGMA,EPSR,HEIGHT  ground conductivity (0 to 1E9 mhos/m), dielectric\n"
+       "                              constant (1 to 100) and height (m, above 0);\n"
+       "                              free space when left out or all three 0\n"
+       "Over real ground a height above 5 wavelengths is set to 5 wavelengths, with\n"
+       "a message on standard error.\n",
+       {{"design", true}, {"frequency", true}, {"ground", true}}, WriteMode},
+  };
+  return modes;
 }
 
 }  // namespace
@@ -127,49 +170,18 @@ int RunDesignCommand(int argc, char** argv) {
     platform::WriteOut(std::string("arrdsign ") + cli::kVersion + "\n");
     return 0;
   }
-  try {
-    if (mode == "list") {
-      const ParsedArgs a = cli::ParseArgs(argc, argv, 2, {{"frequency", true}});
+  for (const Mode& m : Modes()) {
+    if (mode != m.name) continue;
+    try {
+      const ParsedArgs a = cli::ParseArgs(argc, argv, 2, m.options);
       if (a.help) {
-        platform::WriteOut(std::string("Usage: ") + kListUsage +
-                           "\n\nThe stock designs: element count, approximate boom length in wavelengths\n"
-                           "(and in metres at --frequency, 1 to 9999 MHz) and gain.\n");
+        platform::WriteOut(std::string("Usage: ") + m.usage + "\n\n" + m.help);
         return 0;
       }
-      if (!a.positional.empty()) throw UsageError{"list takes no arguments"};
-      const std::string text = ListText(a);
-      return platform::RunHeadless([&] {
-        platform::WriteOut(text);
-        return 0;
-      });
+      return m.run(a);
+    } catch (const UsageError& e) {
+      return cli::UsageFailure("arrdsign", e.message, m.name);
     }
-    if (mode == "write") {
-      const ParsedArgs a = cli::ParseArgs(argc, argv, 2, {{"design", true}, {"frequency", true}, {"ground", true}});
-      if (a.help) {
-        platform::WriteOut(std::string("Usage: ") + kWriteUsage +
-                           "\n\nWrite design D (1 to 11) at the frequency (1 to 9999 MHz) as the array file\n"
-                           "OUTFILE, byte for byte as the interactive program writes it.\n\n"
-                           "  --ground SIGMA,EPSR,HEIGHT  ground conductivity (0 to 1E9 mhos/m), dielectric\n"
-                           "                              constant (1 to 100) and height (m, above 0);\n"
-                           "                              free space when left out or all three 0\n"
-                           "Over real ground a height above 5 wavelengths is set to 5 wavelengths, with\n"
-                           "a message on standard error.\n");
-        return 0;
-      }
-      DesignRun run = WriteArguments(a);
-      return platform::RunHeadless([&] {
-        run.scale = ScaleForFrequency(run.frequencyMHz);
-        const HeightLimit limit = LimitHeight(run.conductivity, run.dielectricConstant, run.height, run.scale.wavelength);
-        if (limit.changed) {
-          platform::WriteErr(std::string(kHeightLimitMessage) + "\n");
-          run.height = limit.height;
-        }
-        WriteDesignFile(run);
-        return 0;
-      });
-    }
-  } catch (const UsageError& e) {
-    return cli::UsageFailure("arrdsign", e.message, mode);
   }
   return cli::UsageFailure("arrdsign", "unknown mode '" + mode + "'", "");
 }

@@ -9,6 +9,7 @@
 #include <new>
 
 #include "base/fault.h"
+#include "base/number_text.h"
 #include "platform/fp_traps.h"
 #include "platform/signals.h"
 
@@ -18,18 +19,12 @@ namespace {
 
 std::string* g_capture = nullptr;
 
-std::string Trim(const std::string& s) {
-  const auto b = s.find_first_not_of(' ');
-  if (b == std::string::npos) return {};
-  return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
-
 }  // namespace
 
 std::string HeadlessPlatform::ScreenMessage() const {
   std::string out;
   for (int r = 1; r <= kRows; ++r) {
-    std::string line = Trim(RowText(r));
+    std::string line = numtext::TrimBlanks(RowText(r));
     if (line.empty() || line == "Any key ...") continue;
     if (!out.empty()) out += ' ';
     out += line;
