@@ -1,5 +1,7 @@
 #include "modes/mode_options.h"
 
+#include "patterns/pattern_file.h"
+
 namespace cli {
 
 // The model of the command-line modes unless --model names another.
@@ -77,18 +79,17 @@ const std::string& OneArray(const ParsedArgs& a) {
 
 Cuts CutArguments(const ParsedArgs& a) {
   Cuts c;
-  c.hasAzimuth = a.values.count("azimuth") > 0;
   c.hasTakeoff = a.values.count("takeoff") > 0;
   c.azimuth = OptionalNumber(a, "azimuth", 0);
   c.takeoff = OptionalNumber(a, "takeoff", 0);
-  if (c.azimuth > 90 || c.azimuth < -90) throw UsageError{"--azimuth must be -90 to 90 degrees"};
-  if (c.takeoff < 0 || c.takeoff > 89) throw UsageError{"--takeoff must be 0 to 89 degrees"};
+  if (patterns::AzimuthOutOfRange(c.azimuth)) throw UsageError{"--azimuth must be -90 to 90 degrees"};
+  if (patterns::TakeOffOutOfRange(c.takeoff)) throw UsageError{"--takeoff must be 0 to 89 degrees"};
   return c;
 }
 
 double DefaultTakeoff(const ArrayReport& r) {
   if (!r.patternDefined) return 0;
-  return r.figures.takeoffDeg > 89 ? 89 : r.figures.takeoffDeg;
+  return r.figures.takeoffDeg > patterns::kMaxTakeOffDeg ? patterns::kMaxTakeOffDeg : r.figures.takeoffDeg;
 }
 
 }  // namespace cli

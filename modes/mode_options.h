@@ -38,7 +38,7 @@ const std::string& OneArray(const ParsedArgs& a);
 // Azimuth of the elevation cut and take-off angle of the azimuth cut, with
 // the ranges the interactive prompts accept.
 struct Cuts {
-  bool hasAzimuth = false, hasTakeoff = false;
+  bool hasTakeoff = false;
   double azimuth = 0, takeoff = 0;
 };
 

@@ -37,7 +37,7 @@ int NecMode(const ParsedArgs& a) {
   const Cuts cuts = CutArguments(a);
   nec::NecOptions options;
   if (a.values.count("segments")) options.segments = IntegerArgument("segments", a.values.at("segments"));
-  if (options.segments < 1 || options.segments % 2 == 0) throw UsageError{"--segments must be an odd number from 1"};
+  if (!nec::ValidSegmentCount(options.segments)) throw UsageError{"--segments must be an odd number from 1"};
   if (a.values.count("ground")) {
     const std::string& g = a.values.at("ground");
     if (g == "sommerfeld")

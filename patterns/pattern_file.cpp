@@ -15,6 +15,9 @@ double PatternFloor(double best, double low) {
   return low > cut ? low : cut;
 }
 
+bool AzimuthOutOfRange(double azimuthDeg) { return azimuthDeg > 90 || azimuthDeg < -90; }
+bool TakeOffOutOfRange(double takeOffDeg) { return takeOffDeg < 0 || takeOffDeg > kMaxTakeOffDeg; }
+
 std::string PatternParameterLine(const PatternInputs& in) {
   return numtext::FillTemplate("F=####.### Mhz   S=#####.#### mhos/m   EPSR=###.##   H=####.## m",
                                {in.frequencyMHz, in.conductivity, in.dielectricConstant, in.height});

@@ -23,6 +23,12 @@ GainsFunction FarFieldGains(const PatternInputs& in);
 // `best`, and never below the lowest gain `low` itself.
 double PatternFloor(double best, double low);
 
+// The cuts a run is asked for: the azimuth of the elevation cut, -90 to 90
+// degrees, and the take-off angle of the azimuth cut, 0 to kMaxTakeOffDeg.
+constexpr double kMaxTakeOffDeg = 89;
+bool AzimuthOutOfRange(double azimuthDeg);
+bool TakeOffOutOfRange(double takeOffDeg);
+
 // Line 3 of both pattern files: frequency, ground and height of the run.
 std::string PatternParameterLine(const PatternInputs& in);
 

@@ -1,6 +1,7 @@
 #include "plot/plot_config.h"
 
 #include "platform/text_file.h"
+#include "base/number_text.h"
 #include "base/numeric.h"
 #include "platform/console.h"
 #include "base/fault.h"
@@ -24,6 +25,11 @@ void SetUpPlotScreen(const HardwareConfig& config) {
   platform::Surface& s = platform::Current().Graphics();
   s.SetColours(15, 1);
   s.Clear();
+}
+
+void ShowRecordCount(int count) {
+  platform::LocateCursor(1, 1);
+  platform::PrintText(numtext::PlainNumber(count, 7));
 }
 
 void WaitForKey() {

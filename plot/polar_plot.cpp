@@ -42,11 +42,6 @@ struct PolarScale {
   double ringDotStep = 0;    // degrees between the dots of a ring
 };
 
-void ShowCount(int n) {
-  platform::LocateCursor(1, 1);
-  platform::PrintText(numtext::PlainNumber(n, 7));
-}
-
 // Every occurrence of what removed, scanning from the left and going on
 // after each removed occurrence.
 std::string RemoveAll(std::string text, const std::string& what) {
@@ -107,7 +102,7 @@ void PolarPlot(const std::string& fileName) {
     while (!arrayfile::AtEnd(f)) {
       arrayfile::NextText(f);
       n = ToInt16(static_cast<ext>(n) + 1);
-      ShowCount(n);
+      ShowRecordCount(n);
     }
   }
   // Without a single record there is no pattern to draw (and no gain range
@@ -122,7 +117,7 @@ void PolarPlot(const std::string& fileName) {
     arrayfile::TextFile f = arrayfile::OpenTextFile(fileName);
     for (int i = 1; i <= kHeaderItems; ++i) {
       header.push_back(arrayfile::NextText(f));
-      ShowCount(i);
+      ShowRecordCount(i);
     }
     for (int i = 0; i < n; ++i) {
       angle[i] = arrayfile::NextNumber(f);
@@ -130,7 +125,7 @@ void PolarPlot(const std::string& fileName) {
       arrayfile::NextText(f);  // the zero-line column
       if (gain[i] <= gmin) gmin = gain[i];
       if (gain[i] >= gmax) gmax = gain[i];
-      ShowCount(i + 1);
+      ShowRecordCount(i + 1);
     }
   }
   for (double& g : gain) g = store(static_cast<ext>(g) - gmin);  // radius in dB

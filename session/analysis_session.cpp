@@ -142,7 +142,7 @@ void RunPatterns(const patterns::PatternInputs& inputs) {
     PrintText("AZIMUTH (deg) for the Elevation Pattern");
     g = patterns::ElevationPatternRun(inputs, 0);
     az = arrayfile::NumericAnswer(platform::PromptLine(""));
-    if (az > 90 || az < -90) {
+    if (patterns::AzimuthOutOfRange(az)) {
       platform::Beep(1);
       continue;
     }
@@ -156,7 +156,7 @@ void RunPatterns(const patterns::PatternInputs& inputs) {
     LocateCursor(10, 1);
     PrintText("TAKE-OFF Angle (deg) for Azimuth Pattern");
     t = arrayfile::NumericAnswer(platform::PromptLine(""));
-    if (t < 0 || t > 89) {
+    if (patterns::TakeOffOutOfRange(t)) {
       platform::Beep(1);
       ClearScreen();
       continue;
