@@ -118,7 +118,7 @@ void SampleCurrents(int n, double length, const double* cRe, const double* cIm, 
     position[j] = zj;
     currentRe[j] = iRe;
     currentIm[j] = iIm;
-    const double mag = store(std::sqrt(ext(iRe) * iRe + ext(iIm) * iIm));
+    const double mag = ComplexModulus({iRe, iIm});
     if (mag >= best) {
       result.peakCurrent = {iRe, iIm};
       best = mag;

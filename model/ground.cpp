@@ -18,18 +18,9 @@ namespace {
 // A refractive index within this distance of 1 in magnitude is free space.
 constexpr double kFreeSpaceThreshold = c32(1e-6f);
 
-// Phase of a reflection coefficient in radians: atan(im/re), plus pi in the
-// left half plane; +-pi/2 on the imaginary axis.  The range is (-pi/2, 3pi/2].
-// The same argument rule as ComplexSqrt: the arctangent is stored before
-// the shift by pi is added.
-double CoefficientPhase(Complex r, double halfPi) {
-  if (r.re != 0) {
-    double phase = store(std::atan(ext(r.im) / r.re));
-    if (r.re < 0) phase = store(phase + ext(2) * halfPi);
-    return phase;
-  }
-  return r.im >= 0 ? halfPi : -halfPi;
-}
+// Phase of a reflection coefficient in radians, (-pi/2, 3pi/2]: the
+// model's argument rule with the arctangent stored before pi is added.
+double CoefficientPhase(Complex r, double halfPi) { return ArgumentRule(r, store, ext(2) * halfPi, halfPi); }
 
 // (c - X) / (c + X) for a complex X and a real c.
 Complex CosineQuotient(double c, Complex x) {

@@ -19,7 +19,7 @@ using numeric::store;
 
 namespace {
 
-double Modulus(double re, double im) { return store(std::sqrt(ext(re) * re + ext(im) * im)); }
+double Modulus(double re, double im) { return ComplexModulus({re, im}); }
 
 }  // namespace
 
