@@ -70,7 +70,6 @@ ReadOutcome ReadArray(const std::string& name, const double* frequencyMHz, Array
   spec.dielectricConstant = NextNumber(f);
   double h = NextNumber(f);
   spec.elementCount = numeric::ToInt16(NextNumber(f));
-  spec.polarization = "HORZ";
   const int n = spec.elementCount;
 
   // Arrays are sized for 1 to 90 elements (the impedance matrix is the

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 namespace arrayfile {
@@ -16,7 +15,6 @@ struct ArraySpec {
   double dielectricConstant = 0;
   double height = 0;
   std::int16_t elementCount = 0;
-  std::string polarization = "HORZ";
   std::vector<double> position;
   std::vector<double> length;
   std::vector<double> diameterCm;

@@ -27,14 +27,7 @@ using numeric::store;
 
 namespace {
 
-// The element factor for a shared w = 1 - u*u and the element's cos(kh).
-double ElementFactorW(double kh, ext cosKh, double u, double w) {
-  if (w != 0) return store((std::cos(ext(kh) * u) - cosKh) / w);
-  // Along the wire axis: the limit of the quotient for u^2 -> 1.
-  return store(ext(kh) * std::sin(ext(kh)) / 2);
-}
-
-// |I_fed|^2, the squared current of the fed element (stored once per run).
+// |I_fed|^2, the squared current of the fed element, as a stored double.
 double FedCurrentSquared(const PatternInputs& in) {
   const Complex fed = in.baseCurrent[in.elementCount > 1 ? 1 : 0];
   return store(ext(fed.re) * fed.re + ext(fed.im) * fed.im);
@@ -46,11 +39,9 @@ ext InputPower(const PatternInputs& in) { return ext(in.inputResistance) * FedCu
 
 }  // namespace
 
-double ElementFactor(double kh, double u) {
-  // The general expression serves every electrical half-length, a half-wave
-  // element included: its own closed form is only the value at kh = pi/2.
-  const double w = store(1 - ext(u) * u);
-  return ElementFactorW(kh, std::cos(ext(kh)), u, w);
+double ElementFactor(double kh, ext cosKh, double u, double w) {
+  if (w != 0) return store((std::cos(ext(kh) * u) - cosKh) / w);
+  return store(ext(kh) * std::sin(ext(kh)) / 2);
 }
 
 namespace {
@@ -102,7 +93,7 @@ double GainWithTerms(const PatternInputs& in, const std::vector<ElementTerms>& t
   const double k = in.wavenumber;
   Complex sum{0, 0};
   for (int m = 0; m < in.elementCount; ++m) {
-    const double f = ElementFactorW(terms[m].kh, terms[m].cosKh, u, w);
+    const double f = ElementFactor(terms[m].kh, terms[m].cosKh, u, w);
     const double psi = store(ext(in.position[m]) * k * sinTheta * sinPhi);
     const Complex phase{store(std::cos(ext(psi))), store(std::sin(ext(psi)))};
     const Complex t = ComplexMultiply(in.patternCurrent[m], phase);

@@ -11,6 +11,7 @@
 
 #include "base/numeric.h"
 #include "base/run_constants.h"
+#include "tests/gauss_rule.h"
 #include "model/complex.h"
 #include "model/dipole.h"
 #include "model/gauss.h"
@@ -72,22 +73,22 @@ class Quadrature : public ::testing::Test {
 
 TEST_F(Quadrature, RuleIntegratesPolynomialsAndHandlesReversedOrEmptyIntervals) {
   EXPECT_EQ(model::GaussFileName(32), "GAUSS32.DAT");
-  const model::GaussTable t = model::ReadGaussTable(32);
+  const model::GaussTable t(32);
   ASSERT_EQ(t.count, 16);
-  EXPECT_NEAR(model::GaussRule([](double x) { return x * x; }, -1, 1, t), 2.0 / 3, 1e-15);
-  EXPECT_NEAR(model::GaussRule([](double) { return 1.0; }, 0, 5, t), 5, 1e-14);
+  EXPECT_NEAR(testing_support::GaussRule([](double x) { return x * x; }, -1, 1, t), 2.0 / 3, 1e-15);
+  EXPECT_NEAR(testing_support::GaussRule([](double) { return 1.0; }, 0, 5, t), 5, 1e-14);
   // Degree 63 is still exact: the integral of x^62 over [0, 1] is 1/63.
-  EXPECT_NEAR(model::GaussRule([](double x) { return std::pow(x, 62); }, 0, 1, t), 1.0 / 63, 1e-15);
+  EXPECT_NEAR(testing_support::GaussRule([](double x) { return std::pow(x, 62); }, 0, 1, t), 1.0 / 63, 1e-15);
   int calls = 0;
-  EXPECT_EQ(model::GaussRule([&](double x) { ++calls; return x; }, 2, 2, t), 0);
+  EXPECT_EQ(testing_support::GaussRule([&](double x) { ++calls; return x; }, 2, 2, t), 0);
   EXPECT_EQ(calls, 32);  // g is still called, at the midpoint
-  EXPECT_NEAR(model::GaussRule([](double x) { return x * x; }, 3, 1, t), -26.0 / 3, 1e-13);
+  EXPECT_NEAR(testing_support::GaussRule([](double x) { return x * x; }, 3, 1, t), -26.0 / 3, 1e-13);
 }
 
 TEST_F(Quadrature, TableIsHeldInThePoolOnlyWhileInUse) {
   const std::size_t before = vp.vp.FreeBytes();
   {
-    const model::GaussTable t = model::ReadGaussTable(32);
+    const model::GaussTable t(32);
     EXPECT_EQ(vp.vp.FreeBytes(), before - 32 * sizeof(double));
   }
   EXPECT_EQ(vp.vp.FreeBytes(), before);
@@ -96,14 +97,14 @@ TEST_F(Quadrature, TableIsHeldInThePoolOnlyWhileInUse) {
 TEST_F(Quadrature, MissingOrShortFileIsAFileFault) {
   testing_support::ScopedWorkDir::Write("GAUSS32.DAT", "0.5, 0.5\r\n");
   try {
-    model::ReadGaussTable(32);
+    model::GaussTable(32);
     FAIL() << "a short table was accepted";
   } catch (const platform::ProgramFault& f) {
     EXPECT_EQ(f.fault, platform::Fault::PastEnd);
   }
   std::remove("GAUSS32.DAT");
   try {
-    model::ReadGaussTable(32);
+    model::GaussTable(32);
     FAIL() << "a missing table was accepted";
   } catch (const platform::ProgramFault& f) {
     EXPECT_EQ(f.fault, platform::Fault::FileNotFound);

@@ -45,7 +45,7 @@ TEST(SelfCheckValues, AllSeventeenRowsMatchTheirReferences) {
 
   double sum = 0;
   {
-    const model::GaussTable t = model::ReadGaussTable(32);
+    const model::GaussTable t(32);
     for (int i = 0; i < t.count; ++i) sum = store((ext(t.weight[i]) + t.abscissa[i]) + sum);
   }
   const model::Complex m1 = model::MUTUAL(32, 1, 0.5, 0.5, 0, quiet);

@@ -69,6 +69,11 @@ TEST_F(FarFieldTest, GrazingIncidenceReflectsAlmostTotallyWithPhaseReversal) {
   EXPECT_TRUE(std::isfinite(r.rhPhase) && std::isfinite(r.rvPhase));
 }
 
+// The element factor as the pattern loop calls it, w formed from u.
+double Factor(double kh, double u) {
+  return patterns::ElementFactor(kh, std::cos(numeric::ext(kh)), u, numeric::store(1 - numeric::ext(u) * u));
+}
+
 TEST_F(FarFieldTest, ElementFactorRows) {
   const double halfPi = run::Constants().halfPi;
   struct Case {
@@ -82,9 +87,9 @@ TEST_F(FarFieldTest, ElementFactorRows) {
       {halfPi, 0.0, 1.0},
       {halfPi, 1.0, halfPi / 2},
   };
-  for (const auto& c : cases) EXPECT_NEAR(patterns::ElementFactor(c.kh, c.u), c.expected, 1e-14) << c.kh << " " << c.u;
+  for (const auto& c : cases) EXPECT_NEAR(Factor(c.kh, c.u), c.expected, 1e-14) << c.kh << " " << c.u;
   // The limit row is the limit of the quotient.
-  EXPECT_NEAR(patterns::ElementFactor(1.2, 1 - 1e-7), patterns::ElementFactor(1.2, 1.0), 1e-6);
+  EXPECT_NEAR(Factor(1.2, 1 - 1e-7), Factor(1.2, 1.0), 1e-6);
 }
 
 // A two-element array for a 2 m wavelength over a real ground; a driven
@@ -131,7 +136,8 @@ TEST_F(FarFieldTest, FreeSpaceGainFollowsTheClosedForm) {
   in.ground = model::ComputeGroundIndex(1, 0, 300);
   const double theta = 0.7, phi = 2.1;
   const double u = std::cos(phi) * std::sin(theta);
-  const double f = patterns::ElementFactor(0.48 * in.wavenumber / 2, u);
+  const double kh = 0.48 * in.wavenumber / 2;
+  const double f = (std::cos(kh * u) - std::cos(kh)) / (1 - u * u);
   const double s2 = (0.01 * 0.01 + 0.003 * 0.003) * f * f;
   const double p = std::sin(phi) * std::sin(phi) + std::cos(theta) * std::cos(theta) * std::cos(phi) * std::cos(phi);
   const double g = 120 * s2 * p / (70 * (0.009 * 0.009 + 0.002 * 0.002) / 2);

@@ -31,6 +31,7 @@
 #include "platform/text_file.h"
 #include "base/number_text.h"
 #include "session/analysis_session.h"
+#include "tests/gauss_rule.h"
 #include "model/dipole.h"
 #include "model/gauss.h"
 #include "model/mutual.h"
@@ -309,8 +310,8 @@ inline Outcome GaussFile(const std::uint8_t* data, std::size_t size) {
       [&](platform::VirtualPlatform&) {
         model::ProgressLog quiet;
         {
-          model::GaussTable t = model::ReadGaussTable(32);
-          volatile double integral = model::GaussRule([](double x) { return x * x; }, -1, 1, t);
+          model::GaussTable t(32);
+          volatile double integral = testing_support::GaussRule([](double x) { return x * x; }, -1, 1, t);
           (void)integral;
         }
         (void)model::MUTUAL(32, 1, 0.5, 0.5, 0, quiet);
