@@ -34,7 +34,7 @@ void CheckedDerivation(const std::string& file, const std::string& value, const 
 
 namespace {
 
-std::string Value(double v) { return numtext::CompactNumber(v, 15); }
+std::string MessageNumber(double v) { return numtext::CompactNumber(v, 15); }
 
 [[noreturn]] void InputError(const char* message) {
   platform::Beep(2);
@@ -84,17 +84,17 @@ ReadOutcome ReadArray(const std::string& name, const double* frequencyMHz, Array
   // must not turn into a gain, and an index of 0 has no inverse.
   if (spec.conductivity < 0)
     platform::RaiseFault(platform::Fault::BadInput, name + ": the ground conductivity is " +
-                                                        Value(spec.conductivity) + " mhos/m; it cannot be negative");
+                                                        MessageNumber(spec.conductivity) + " mhos/m; it cannot be negative");
   if (spec.dielectricConstant < 0)
     platform::RaiseFault(platform::Fault::BadInput, name + ": the ground dielectric constant is " +
-                                                        Value(spec.dielectricConstant) + "; it cannot be negative");
+                                                        MessageNumber(spec.dielectricConstant) + "; it cannot be negative");
   if (spec.dielectricConstant == 0 && spec.conductivity == 0)
     platform::RaiseFault(platform::Fault::BadInput,
                          name + ": the ground dielectric constant and conductivity are both 0, "
                                 "a refractive index of 0 that no ground has");
 
   // 299.8 m*MHz held as a 32-bit real.
-  CheckedDerivation(name, "the frequency " + Value(spec.frequencyMHz) + " MHz", [&spec] {
+  CheckedDerivation(name, "the frequency " + MessageNumber(spec.frequencyMHz) + " MHz", [&spec] {
     spec.wavelength = store(ext(numeric::c32(299.8f)) / spec.frequencyMHz);
     spec.wavenumber = store(8.0L * std::atan(1.0L) / spec.wavelength);
   });
@@ -104,7 +104,7 @@ ReadOutcome ReadArray(const std::string& name, const double* frequencyMHz, Array
   bool freeSpace = spec.conductivity == 0 && spec.dielectricConstant == 1;
   if (!freeSpace && h > 5 * lambda) h = store(5 * lambda);
   spec.height = h;
-  CheckedDerivation(name, "the height " + Value(h) + " m", [&spec, h] {
+  CheckedDerivation(name, "the height " + MessageNumber(h) + " m", [&spec, h] {
     spec.electricalHeight = store(ext(h) * spec.wavenumber);
   });
 
@@ -113,7 +113,7 @@ ReadOutcome ReadArray(const std::string& name, const double* frequencyMHz, Array
   if (spec.position[0] != 0) {
     const double first = spec.position[0];
     for (int i = 0; i < n; ++i)
-      CheckedDerivation(name, "the position " + Value(spec.position[i]) + " m of element " + std::to_string(i + 1),
+      CheckedDerivation(name, "the position " + MessageNumber(spec.position[i]) + " m of element " + std::to_string(i + 1),
                         [&spec, i, first] { spec.position[i] = store(ext(spec.position[i]) - first); });
   }
   for (int i = 0; i + 1 < n; ++i)

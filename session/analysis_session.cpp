@@ -33,7 +33,7 @@ using run::ShowFreeMemory;
 
 namespace {
 
-std::string Num(double v) { return numtext::PlainNumber(v, 15); }
+std::string ShownNumber(double v) { return numtext::PlainNumber(v, 15); }
 
 void ShowTitle() {
   platform::Current().SetColours(15, 1);
@@ -70,11 +70,11 @@ void ShowEnvironment(const arrayfile::ArraySpec& spec) {
   PrintText("OPERATING ENVIRONMENT");
   EndLine();
   EndLine();
-  PrintText("   Frequency = " + Num(spec.frequencyMHz) + " MHz");
+  PrintText("   Frequency = " + ShownNumber(spec.frequencyMHz) + " MHz");
   EndLine();
-  PrintText("   Ground Conductivity = " + Num(spec.conductivity) + " mhos/m");
+  PrintText("   Ground Conductivity = " + ShownNumber(spec.conductivity) + " mhos/m");
   EndLine();
-  PrintText("   Gnd Dielectric Constant = " + Num(spec.dielectricConstant));
+  PrintText("   Gnd Dielectric Constant = " + ShownNumber(spec.dielectricConstant));
   EndLine();
   PrintText("   Height Above Ground = " + numtext::CompactNumber(spec.height, 6) + " meters");
   EndLine();
@@ -151,7 +151,7 @@ void RunPatterns(const patterns::PatternInputs& inputs) {
   double t = 0;
   for (;;) {
     LocateCursor(7, 1);
-    PrintText("INFO:  At Zero Azimuth, Maximum Gain is at " + Num(g) + " deg Take-Off");
+    PrintText("INFO:  At Zero Azimuth, Maximum Gain is at " + ShownNumber(g) + " deg Take-Off");
     EndLine();
     LocateCursor(10, 1);
     PrintText("TAKE-OFF Angle (deg) for Azimuth Pattern");

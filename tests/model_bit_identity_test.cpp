@@ -117,8 +117,9 @@ class BitIdentity : public ::testing::Test {
   testing_support::ScopedVirtualPlatform vp;
   model::ProgressLog quiet;
 
-  // Compares the program's analysis of every array with the direct
-  // evaluation and returns the hash of the program's stored doubles.
+  // Compares the program's Z and C of every array with the direct
+  // evaluation, double for double, and returns the hash of the doubles no
+  // independent evaluation covers here: the currents, Zin and the gains.
   std::uint64_t CheckArrays(const std::vector<arrayfile::ArraySpec>& specs, int threads) {
     platform::SetThreadLimit(threads);
     const reference::Gauss g = reference::ReadGauss();
@@ -136,8 +137,6 @@ class BitIdentity : public ::testing::Test {
       for (std::size_t i = 0; i < z.re.size(); ++i) wrong += !Same(z.re[i], r.re[i]) + !Same(z.im[i], r.im[i]);
       for (int e = 0; e < n; ++e) wrong += !Same(c[e].re, r.peakRatio[e].re) + !Same(c[e].im, r.peakRatio[e].im);
       EXPECT_EQ(wrong, 0) << "doubles of Z and C that differ from the direct evaluation";
-      for (std::size_t i = 0; i < z.re.size(); ++i) hash.Add(Complex{z.re[i], z.im[i]});
-      for (const Complex& v : c) hash.Add(v);
 
       // The solution stage is the same routine for both; the gains are
       // compared with FarFieldGain called direction by direction.
@@ -159,14 +158,11 @@ class BitIdentity : public ::testing::Test {
   }
 };
 
-// Hashes of the doubles as the analysis stored them before it was made fast,
-// with the gains of the extended-precision input power term and the stored
-// arctangent of the reflection phases (pinned on their own, against direct
-// evaluations, in the far-field and ground tests; with the former stored
-// input power and one-expression phase the hashes were 13015677409927506416
-// and 10777170963608306708).
-constexpr std::uint64_t kStockHash = 3071477380526094751ull;
-constexpr std::uint64_t kRandomHash = 8439159644720993491ull;
+// Hashes of the stored doubles of the solution and the gains, which the
+// direct evaluation above does not cover (Z and C are compared with it
+// double for double).
+constexpr std::uint64_t kStockHash = 18167552439727173946ull;
+constexpr std::uint64_t kRandomHash = 15842260846276456309ull;
 
 TEST_F(BitIdentity, StockDesignsOnOneThreadAndOnMany) {
   const auto specs = StockDesigns();
