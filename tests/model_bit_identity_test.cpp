@@ -32,7 +32,8 @@ using model::Complex;
 using numeric::ext;
 using numeric::store;
 
-// The eleven stock designs at 144.2 MHz, 12 m over average ground.
+// The eleven stock designs at 144.2 MHz, 10 m over average ground (below
+// the five wavelengths the reader limits a height over ground to).
 std::vector<arrayfile::ArraySpec> StockDesigns() {
   std::vector<arrayfile::ArraySpec> out;
   const design::DesignScale scale = design::ScaleForFrequency(144.2f);
@@ -44,7 +45,7 @@ std::vector<arrayfile::ArraySpec> StockDesigns() {
       len.push_back(g.length[e]);
       dia.push_back(g.diameterCm);
     }
-    out.push_back(testing_support::MakeSpec(144.2, 0.005, 13, 12, y, len, dia));
+    out.push_back(testing_support::MakeSpec(144.2, 0.005, 13, 10, y, len, dia));
   }
   return out;
 }
@@ -161,7 +162,7 @@ class BitIdentity : public ::testing::Test {
 // Hashes of the stored doubles of the solution and the gains, which the
 // direct evaluation above does not cover (Z and C are compared with it
 // double for double).
-constexpr std::uint64_t kStockHash = 18167552439727173946ull;
+constexpr std::uint64_t kStockHash = 15667376353571526352ull;
 constexpr std::uint64_t kRandomHash = 15842260846276456309ull;
 
 TEST_F(BitIdentity, StockDesignsOnOneThreadAndOnMany) {

@@ -2,11 +2,13 @@
 // files, and a virtual platform installed as the current one.
 #pragma once
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -80,21 +82,28 @@ class ScopedVirtualPlatform {
   ScopedFpTraps traps_;
 };
 
-// An array spec filled the way the array-file reader fills it.
-inline arrayfile::ArraySpec MakeSpec(double f, double sigma, double epsr, double h, std::vector<double> y,
-                                     std::vector<double> len, std::vector<double> dia) {
+// The spec the program's reader makes of an array file with these numbers
+// (frequency MHz, conductivity, dielectric constant, height m, then the
+// positions m, lengths m and diameters cm of the elements): the file is
+// written to the current folder (a ScopedWorkDir), read and removed.
+inline arrayfile::ArraySpec MakeSpec(double f, double sigma, double epsr, double h, const std::vector<double>& y,
+                                     const std::vector<double>& len, const std::vector<double>& dia) {
+  auto item = [](double v) {
+    char buf[32];
+    return std::string(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
+  };
+  std::string text = item(f) + ", " + item(sigma) + ", " + item(epsr) + ", " + item(h) + ", " +
+                     std::to_string(y.size()) + "\r\n";
+  for (const std::vector<double>* column : {&y, &len, &dia}) {
+    for (std::size_t i = 0; i < column->size(); ++i) text += (i ? ", " : " ") + item((*column)[i]);
+    text += "\r\n";
+  }
+  const char* const name = "MAKESPEC.DAT";
+  ScopedWorkDir::Write(name, text);
   arrayfile::ArraySpec s;
-  s.frequencyMHz = f;
-  s.conductivity = sigma;
-  s.dielectricConstant = epsr;
-  s.height = h;
-  s.elementCount = static_cast<std::int16_t>(y.size());
-  s.position = std::move(y);
-  s.length = std::move(len);
-  s.diameterCm = std::move(dia);
-  s.wavelength = numeric::store(numeric::ext(numeric::c32(299.8f)) / f);
-  s.wavenumber = numeric::store(8 * std::atan(1.0L) / s.wavelength);
-  s.electricalHeight = numeric::store(numeric::ext(h) * s.wavenumber);
+  const arrayfile::ReadOutcome read = arrayfile::ReadArrayFile(name, s);
+  std::filesystem::remove(name);
+  if (read != arrayfile::ReadOutcome::Ok) throw std::runtime_error("MakeSpec: the array file was not read");
   return s;
 }
 
