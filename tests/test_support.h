@@ -2,13 +2,11 @@
 // files, and a virtual platform installed as the current one.
 #pragma once
 
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -84,26 +82,19 @@ class ScopedVirtualPlatform {
 
 // The spec the program's reader makes of an array file with these numbers
 // (frequency MHz, conductivity, dielectric constant, height m, then the
-// positions m, lengths m and diameters cm of the elements): the file is
-// written to the current folder (a ScopedWorkDir), read and removed.
-inline arrayfile::ArraySpec MakeSpec(double f, double sigma, double epsr, double h, const std::vector<double>& y,
-                                     const std::vector<double>& len, const std::vector<double>& dia) {
-  auto item = [](double v) {
-    char buf[32];
-    return std::string(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
-  };
-  std::string text = item(f) + ", " + item(sigma) + ", " + item(epsr) + ", " + item(h) + ", " +
-                     std::to_string(y.size()) + "\r\n";
-  for (const std::vector<double>* column : {&y, &len, &dia}) {
-    for (std::size_t i = 0; i < column->size(); ++i) text += (i ? ", " : " ") + item((*column)[i]);
-    text += "\r\n";
-  }
-  const char* const name = "MAKESPEC.DAT";
-  ScopedWorkDir::Write(name, text);
+// positions m, lengths m and diameters cm of the elements).
+inline arrayfile::ArraySpec MakeSpec(double f, double sigma, double epsr, double h, std::vector<double> y,
+                                     std::vector<double> len, std::vector<double> dia) {
+  arrayfile::ArrayItems items;
+  items.frequencyMHz = f;
+  items.conductivity = sigma;
+  items.dielectricConstant = epsr;
+  items.height = h;
+  items.position = std::move(y);
+  items.length = std::move(len);
+  items.diameterCm = std::move(dia);
   arrayfile::ArraySpec s;
-  const arrayfile::ReadOutcome read = arrayfile::ReadArrayFile(name, s);
-  std::filesystem::remove(name);
-  if (read != arrayfile::ReadOutcome::Ok) throw std::runtime_error("MakeSpec: the array file was not read");
+  arrayfile::SpecFromItems("the test array", items, s);
   return s;
 }
 
