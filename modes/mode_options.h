@@ -4,10 +4,13 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "analysis/array_analysis.h"
 #include "base/command_options.h"
 #include "base/result_text.h"
+#include "platform/data_files.h"
+#include "platform/files.h"
 #include "platform/headless.h"
 #include "platform/mode_runner.h"
 
@@ -20,6 +23,9 @@ enum class Format { Text, Json, Csv };
 Format FormatArgument(const ParsedArgs& a);
 
 double Z0Argument(const ParsedArgs& a);
+
+// The most segments per element of --segments.
+constexpr int kMaxSegments = 201;
 
 // The model of the modes when none is named (its default segmentation).
 analysis::ModelChoice DefaultModel();
@@ -48,7 +54,24 @@ Cuts CutArguments(const ParsedArgs& a);
 // within the range the take-off prompt accepts.
 double DefaultTakeoff(const ArrayReport& r);
 
-// platform::RunHeadless under the name report and sweep still call it by.
-inline int Headless(const std::function<int()>& body) { return platform::RunHeadless(body); }
+// --out-dir DIR: the folder of the mode's result files; empty without it
+// (the current folder).
+std::string OutDirArgument(const ParsedArgs& a);
+
+// Before a mode writes result files: they go into folder (empty: the
+// current one), which must exist; stale temporary files of earlier runs
+// there are removed, and the bytes of every file written are kept for the
+// plots, which are drawn from them.
+void PrepareResultFiles(const std::string& folder);
+
+// Whether the mode shows its progress line (on a terminal): not with --quiet.
+inline bool ProgressShown(const ParsedArgs& a) { return !a.Has("quiet"); }
+
+// platform::RunHeadless with the causes of unreadable files named (the
+// data folder of the modes is set where the mode is chosen).
+inline int Headless(const std::function<int()>& body) {
+  platform::NameOpenFailureCauses(true);
+  return platform::RunHeadless(body);
+}
 
 }  // namespace cli

@@ -11,6 +11,8 @@
 #include "base/fault.h"
 #include "base/number_text.h"
 #include "platform/fp_traps.h"
+#include "base/shown_text.h"
+#include "platform/progress_line.h"
 #include "platform/signals.h"
 
 namespace platform {
@@ -53,7 +55,7 @@ int RunHeadless(const std::function<int()>& body) {
     status = 1;
     report = ProgramFault{Fault::FileWrite, "standard output"}.Message();
   }
-  if (!report.empty()) WriteErr(report + "\n");
+  if (!report.empty()) WriteErr(ShownText(report) + "\n");
   return status;
 }
 
@@ -69,8 +71,8 @@ void WriteOut(std::string_view text) {
 }
 
 void WriteErr(std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), stderr);
   std::fflush(stderr);
+  WriteErrBelowProgress(text);
 }
 
 }  // namespace platform
