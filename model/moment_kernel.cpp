@@ -1,0 +1,101 @@
+// Gauss-Legendre rules and the PWS mutual impedance by quadrature.
+#include "model/moment_kernel.h"
+
+#include <array>
+#include <cmath>
+#include <mutex>
+
+#include "platform/fault.h"
+
+namespace model::moment {
+
+namespace {
+
+constexpr int kMaxGauss = 32;
+
+// Nodes by Newton's method on the Legendre polynomial P_n from the
+// Tricomi initial guesses; weights 2 / ((1 - x^2) P_n'(x)^2) (Abramowitz
+// and Stegun 25.4.29).
+GaussRule ComputeGauss(int n) {
+  GaussRule g;
+  g.x.resize(n);
+  g.w.resize(n);
+  for (int i = 0; i < (n + 1) / 2; ++i) {
+    double x = std::cos(kPi * (i + 0.75) / (n + 0.5));
+    double dp = 0;
+    for (int it = 0; it < 100; ++it) {
+      double p0 = 1, p1 = x;
+      for (int m = 2; m <= n; ++m) {
+        const double p2 = ((2 * m - 1) * x * p1 - (m - 1) * p0) / m;
+        p0 = p1;
+        p1 = p2;
+      }
+      if (n == 1) p0 = 1;
+      dp = n * (x * p1 - p0) / (x * x - 1);
+      const double dx = p1 / dp;
+      x -= dx;
+      if (std::fabs(dx) < 1e-16) break;
+    }
+    {
+      double p0 = 1, p1 = x;
+      for (int m = 2; m <= n; ++m) {
+        const double p2 = ((2 * m - 1) * x * p1 - (m - 1) * p0) / m;
+        p0 = p1;
+        p1 = p2;
+      }
+      dp = n == 1 ? 1 : n * (x * p1 - p0) / (x * x - 1);
+    }
+    const double w = 2 / ((1 - x * x) * dp * dp);
+    g.x[i] = -x;
+    g.x[n - 1 - i] = x;
+    g.w[i] = w;
+    g.w[n - 1 - i] = w;
+  }
+  if (n % 2 == 1) g.x[n / 2] = 0;
+  return g;
+}
+
+}  // namespace
+
+const GaussRule& Gauss(int n) {
+  static const std::array<GaussRule, kMaxGauss + 1> rules = [] {
+    std::array<GaussRule, kMaxGauss + 1> r;
+    for (int i = 1; i <= kMaxGauss; ++i) r[i] = ComputeGauss(i);
+    return r;
+  }();
+  if (n < 1 || n > kMaxGauss) platform::RaiseFault(platform::Fault::BadInput, "moment model: no Gauss rule of that order");
+  return rules[n];
+}
+
+Complex TestIntegral(double k, double rho, double dt, double xa, double xb, double xs, int n) {
+  // Split where the source point lies inside the piece: on each part the
+  // sign of x - xs is fixed and t = asinh((x - xs) / rho) is monotonic.
+  if (xa < xs && xs < xb) return TestIntegral(k, rho, dt, xa, xs, xs, n) + TestIntegral(k, rho, dt, xs, xb, xs, n);
+  const double ta = std::asinh((xa - xs) / rho);
+  const double tb = std::asinh((xb - xs) / rho);
+  const double half = (tb - ta) / 2, mid = (tb + ta) / 2;
+  const GaussRule& g = Gauss(n);
+  const double sinKd = std::sin(k * dt);
+  Complex sum = 0;
+  for (int i = 0; i < n; ++i) {
+    const double t = mid + half * g.x[i];
+    const double x = xs + rho * std::sinh(t);
+    const double f = std::sin(k * (dt - std::fabs(x))) / sinKd;
+    // dx / R = dt (R = rho cosh t), so G dx = exp(-j k R) dt.
+    const double kr = k * rho * std::cosh(t);
+    sum += g.w[i] * f * Complex(std::cos(kr), -std::sin(kr));
+  }
+  return sum * half;
+}
+
+Complex PwsMutual(double k, double rho, double dt, double ds, double xs, int n) {
+  const double nodes[3] = {xs - ds, xs, xs + ds};
+  const double coef[3] = {1, -2 * std::cos(k * ds), 1};
+  Complex sum = 0;
+  for (int s = 0; s < 3; ++s)
+    sum += coef[s] * (TestIntegral(k, rho, dt, -dt, 0, nodes[s], n) + TestIntegral(k, rho, dt, 0, dt, nodes[s], n));
+  // Z = -integral f_t E_x = j eta / (4 pi sin k ds) integral f_t [...].
+  return Complex(0, kEta0 / (4 * kPi * std::sin(k * ds))) * sum;
+}
+
+}  // namespace model::moment
