@@ -90,6 +90,7 @@ void MutualBlock(const Problem& pr, int p, int q, bool image, Complex* out) {
   std::vector<Complex> table(static_cast<std::size_t>(nodes) * npts);
   for (int n = 0; n < nodes; ++n) {
     const double xn = NodeX(n, segs, s.delta);
+    ImageFactors f{-1.0, -1.0};
     for (int i = 0; i < npts; ++i) {
       const double dx = tx[i] - xn;
       const double r2 = rho2 + dx * dx;
@@ -97,10 +98,16 @@ void MutualBlock(const Problem& pr, int p, int q, bool image, Complex* out) {
       Complex gk = Green(k, r);
       if (image) {
         if (fresnel) {
-          // The image field at this point split along the plane of
-          // incidence: per node term, E_x - E_rho dx / rho' = E_x R^2 / rho'^2,
-          // and the part normal to the plane is that times dy^2 / (dx^2 + dy^2).
-          const ImageFactors f = ImageReflection(pr.ground, twoH / r);
+          // The reflection coefficients at the specular angle from the node
+          // to the centre of the test segment (as NEC-2 takes them per
+          // source segment and match point); the image field at the point
+          // split along the plane of incidence: per node term,
+          // E_x - E_rho dx / rho' = E_x R^2 / rho'^2, and the part normal
+          // to the plane is that times dy^2 / (dx^2 + dy^2).
+          if (i % order == 0) {
+            const double cx = (i / order) * t.delta - xn;
+            f = ImageReflection(pr.ground, twoH / std::sqrt(rho2 + cx * cx));
+          }
           const double h2 = dx * dx + dy * dy;
           const double share = h2 > 0 ? dy * dy / h2 * (r2 / rho2) : 0;
           gk *= f.parallel + (f.perpendicular - f.parallel) * share;

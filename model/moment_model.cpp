@@ -73,8 +73,12 @@ Result Analyse(const Array& a, const Options& o) {
   Validate(a, segments);
   const Problem pr = MakeProblem(a, segments);
   const Eigen::MatrixXcd z = AssembleMatrix(pr);
+
   const Eigen::VectorXcd b = SourceVector(pr);
-  const Eigen::VectorXcd x = SolveSystem(z, b);
+  std::vector<int> offsets;
+  for (const ElementGrid& e : pr.elements) offsets.push_back(e.offset);
+  offsets.push_back(pr.unknowns);
+  const Eigen::VectorXcd x = SolveSystem(z, b, offsets);
 
   Result r;
   r.segments = segments;

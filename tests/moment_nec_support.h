@@ -156,24 +156,18 @@ inline bool ParseNecOutput(const std::string& text, std::complex<double>& zin, s
   return haveZ && cuts.size() == 2;
 }
 
-// nec2c's figures for an array at K segments: a first run for the
-// elevation cut and the take-off angle, a second with the azimuth cut at
-// that angle.
-inline std::optional<NecFigures> NecOf(const arrayfile::ArraySpec& spec, int segments, bool freeSpace) {
+// nec2c's figures for an array at K segments, the azimuth cut at the
+// given take-off angle (the elevation cut gives nec2c's own take-off).
+inline std::optional<NecFigures> NecOf(const arrayfile::ArraySpec& spec, int segments, bool freeSpace, int takeoffDeg) {
   nec::NecOptions o;
   o.segments = segments;
+  o.takeoffDeg = freeSpace ? 0 : takeoffDeg;
   std::complex<double> z;
   std::vector<std::vector<double>> cuts;
   if (!ParseNecOutput(RunNec2c(nec::NecDeck(spec, "TEST", o)), z, cuts)) return std::nullopt;
   NecFigures r;
   r.zin = z;
   r.elevation = cuts[0];
-  CutFigures first = Figures(cuts[0], std::vector<double>(361, 0), freeSpace);
-  if (!freeSpace) {
-    o.takeoffDeg = first.takeoffDeg;
-    cuts.clear();
-    if (!ParseNecOutput(RunNec2c(nec::NecDeck(spec, "TEST", o)), z, cuts)) return std::nullopt;
-  }
   r.azimuth = cuts[1];
   if (r.elevation.size() != 181 || r.azimuth.size() != 361) return std::nullopt;
   r.cuts = Figures(r.elevation, r.azimuth, freeSpace);
