@@ -3,7 +3,7 @@
 // computes the gains of the two pattern cuts of the NEC deck (181 + 361
 // directions), once or for a sweep of frequencies like NEC's FR card.
 //
-//   moment_run ARRAY [--threads N] [--sweep COUNT STEP_MHZ]
+//   moment_run ARRAY [--threads N] [--sweep COUNT FROM_MHZ STEP_MHZ]
 //
 // Prints the input impedance and the largest gain of each frequency.
 #include <cmath>
@@ -33,15 +33,16 @@ std::vector<double> Numbers(const std::string& line) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "Usage: moment_run ARRAY [--threads N] [--sweep COUNT STEP_MHZ]\n");
+    std::fprintf(stderr, "Usage: moment_run ARRAY [--threads N] [--sweep COUNT FROM_MHZ STEP_MHZ]\n");
     return 2;
   }
   int threads = 0, count = 1;
-  double step = 0;
+  double step = 0, from = 0;
   for (int i = 2; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--threads" && i + 1 < argc) threads = std::atoi(argv[++i]);
-    else if (a == "--sweep" && i + 2 < argc) count = std::atoi(argv[++i]), step = std::atof(argv[++i]);
+    else if (a == "--sweep" && i + 3 < argc)
+      count = std::atoi(argv[i + 1]), from = std::atof(argv[i + 2]), step = std::atof(argv[i + 3]), i += 3;
   }
   model::SetThreadLimit(threads);
   std::ifstream in(argv[1]);
@@ -71,7 +72,7 @@ int main(int argc, char** argv) {
   // The frequencies of a sweep are independent: one analysis per thread.
   std::vector<mm::Result> results(count);
   std::vector<double> best(count);
-  const double f0 = a.frequencyMHz;
+  const double f0 = count > 1 ? from : a.frequencyMHz;
   try {
     auto body = [&](int i) {
       mm::Array ai = a;

@@ -1,0 +1,63 @@
+// The moment model gives the same bits on one thread and on many: the
+// matrix fill, both solvers and the gains.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "model/moment_kernel.h"
+#include "model/moment_model.h"
+#include "model/parallel.h"
+
+namespace {
+
+namespace mm = model::moment;
+
+struct ThreadLimit {
+  explicit ThreadLimit(int n) { model::SetThreadLimit(n); }
+  ~ThreadLimit() { model::SetThreadLimit(0); }
+};
+
+struct Outcome {
+  mm::Result r;
+  std::vector<double> gains;
+};
+
+Outcome RunOn(const mm::Array& a, int threads) {
+  ThreadLimit limit(threads);
+  Outcome run;
+  run.r = mm::Analyse(a, {});
+  std::vector<std::pair<double, double>> dirs;
+  for (int t = 0; t <= 180; t += 3)
+    for (int p = 0; p < 360; p += 5) dirs.push_back({t * mm::kPi / 180, p * mm::kPi / 180});
+  run.gains = mm::Gains(a, run.r, dirs);
+  return run;
+}
+
+bool SameBits(const Outcome& x, const Outcome& y) {
+  return x.r.basisCurrent.size() == y.r.basisCurrent.size() && x.gains.size() == y.gains.size() &&
+         std::memcmp(x.r.basisCurrent.data(), y.r.basisCurrent.data(), x.r.basisCurrent.size() * sizeof(mm::Complex)) == 0 &&
+         std::memcmp(x.gains.data(), y.gains.data(), x.gains.size() * sizeof(double)) == 0 &&
+         std::memcmp(&x.r.zin, &y.r.zin, sizeof x.r.zin) == 0;
+}
+
+TEST(MomentThreads, OneThreadAndManyGiveTheSameBits) {
+  const double wl = mm::kSpeedOfLight / 50;
+  for (int n : {8, 70}) {  // the direct and the iterative solver
+    mm::Array a;
+    a.frequencyMHz = 50;
+    for (int m = 0; m < n; ++m) {
+      a.position.push_back(m * 0.2 * wl);
+      a.length.push_back((m == 0 ? 0.5 : m == 1 ? 0.47 : 0.43) * wl);
+      a.diameterCm.push_back(2);
+    }
+    a.ground = mm::GroundKind::Reflection;
+    a.height = 1.2 * wl;
+    a.conductivity = 0.005;
+    a.dielectricConstant = 13;
+    const Outcome one = RunOn(a, 1), many = RunOn(a, 15), some = RunOn(a, 4);
+    EXPECT_TRUE(SameBits(one, many)) << n << " elements";
+    EXPECT_TRUE(SameBits(one, some)) << n << " elements";
+  }
+}
+
+}  // namespace
