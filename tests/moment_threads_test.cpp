@@ -61,3 +61,34 @@ TEST(MomentThreads, OneThreadAndManyGiveTheSameBits) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MomentThreads, AnalysesInsideABatchMatchSerialOnes) {
+  // A sweep runs one analysis per frequency on the analysis threads; each
+  // analysis's own parallel stages then run on its thread.
+  const double wl = mm::kSpeedOfLight / 146;
+  mm::Array a;
+  a.frequencyMHz = 146;
+  for (int m = 0; m < 6; ++m) {
+    a.position.push_back(m * 0.2 * wl);
+    a.length.push_back((m == 0 ? 0.5 : m == 1 ? 0.47 : 0.43) * wl);
+    a.diameterCm.push_back(1);
+  }
+  constexpr int kPoints = 24;
+  std::vector<mm::Result> inBatch(kPoints), serial(kPoints);
+  auto at = [&](int i) {
+    mm::Array ai = a;
+    ai.frequencyMHz = 140 + 0.5 * i;
+    return mm::Analyse(ai, {});
+  };
+  ThreadLimit limit(8);
+  const std::vector<char> clean = model::ParallelFor(kPoints, [&](int i) { inBatch[i] = at(i); });
+  for (int i = 0; i < kPoints; ++i) {
+    EXPECT_TRUE(clean[i]);
+    serial[i] = at(i);
+    EXPECT_EQ(std::memcmp(&inBatch[i].zin, &serial[i].zin, sizeof serial[i].zin), 0) << i;
+  }
+}
+
+}  // namespace
