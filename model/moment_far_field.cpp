@@ -22,9 +22,18 @@ double GainRatio(const Problem& pr, const std::vector<Complex>& x, double pin, d
     const ElementGrid& e = pr.elements[p];
     const double a = k * e.delta / 2;
     const double shape = 4 * a * a * Sinc(a * (1 + u)) * Sinc(a * (1 - u)) / (k * std::sin(k * e.delta));
-    // The mirror pair (x_j, -x_j) of one amplitude: 2 cos(k u x_j).
+    // The mirror pair (x_j, -x_j) of one amplitude: 2 cos(k u x_j), with
+    // x_j = (j + 1/2) d, by the recurrence cos((j+1) t + t/2) =
+    // 2 cos t cos(j t + t/2) - cos((j-1) t + t/2), t = k u d.
+    const double t = k * u * e.delta, twoCos = 2 * std::cos(t);
+    double c = std::cos(t / 2), before = c;
     Complex pairs = 0;
-    for (int j = 0; j < e.unknowns; ++j) pairs += x[e.offset + j] * (2 * std::cos(k * u * (j + 0.5) * e.delta));
+    for (int j = 0; j < e.unknowns; ++j) {
+      pairs += x[e.offset + j] * (2 * c);
+      const double next = twoCos * c - before;
+      before = c;
+      c = next;
+    }
     const double py = k * v * e.y;
     sum += pairs * shape * Complex(std::cos(py), std::sin(py));
   }

@@ -1,6 +1,7 @@
 // Gauss-Legendre rules and the PWS mutual impedance by quadrature.
 #include "model/moment_kernel.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <mutex>
@@ -58,12 +59,11 @@ GaussRule ComputeGauss(int n) {
 }  // namespace
 
 const GaussRule& Gauss(int n) {
-  static const std::array<GaussRule, kMaxGauss + 1> rules = [] {
-    std::array<GaussRule, kMaxGauss + 1> r;
-    for (int i = 1; i <= kMaxGauss; ++i) r[i] = ComputeGauss(i);
-    return r;
-  }();
   if (n < 1 || n > kMaxGauss) platform::RaiseFault(platform::Fault::BadInput, "moment model: no Gauss rule of that order");
+  // Each rule computed on first use (a run needs a handful of orders).
+  static std::array<GaussRule, kMaxGauss + 1> rules;
+  static std::array<std::once_flag, kMaxGauss + 1> once;
+  std::call_once(once[n], [n] { rules[n] = ComputeGauss(n); });
   return rules[n];
 }
 
@@ -71,11 +71,25 @@ Complex TestIntegral(double k, double rho, double dt, double xa, double xb, doub
   // Split where the source point lies inside the piece: on each part the
   // sign of x - xs is fixed and t = asinh((x - xs) / rho) is monotonic.
   if (xa < xs && xs < xb) return TestIntegral(k, rho, dt, xa, xs, xs, n) + TestIntegral(k, rho, dt, xs, xb, xs, n);
+  const double width = xb - xa, gap = std::max(xa - xs, xs - xb);
+  const double sinKd = std::sin(k * dt);
+  if (gap >= width && rho < width) {
+    // A source point a piece or more away: the kernel is smooth over the
+    // piece, and a plain Gauss rule in x serves (error below 1e-6 of the
+    // term at these distances).
+    const GaussRule& g = Gauss(gap >= 2 * width ? 4 : 6);
+    Complex sum = 0;
+    for (std::size_t i = 0; i < g.x.size(); ++i) {
+      const double x = (xa + xb) / 2 + width / 2 * g.x[i];
+      const double f = std::sin(k * (dt - std::fabs(x))) / sinKd;
+      sum += g.w[i] * f * Green(k, std::sqrt(rho * rho + (x - xs) * (x - xs)));
+    }
+    return sum * (width / 2);
+  }
   const double ta = std::asinh((xa - xs) / rho);
   const double tb = std::asinh((xb - xs) / rho);
   const double half = (tb - ta) / 2, mid = (tb + ta) / 2;
   const GaussRule& g = Gauss(n);
-  const double sinKd = std::sin(k * dt);
   Complex sum = 0;
   for (int i = 0; i < n; ++i) {
     const double t = mid + half * g.x[i];

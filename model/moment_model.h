@@ -23,13 +23,24 @@
 // source field delivers to the currents of the Galerkin solution (the
 // reaction of the source with the currents).
 //
+// End faces: each element is expanded over its length plus one radius, a/2
+// at each end, a tube of the same surface as its flat end disc, so that the
+// charge on the end faces is not lost (moment_assembly.h).
+//
 // Grounds: free space; a perfect ground through the image array; a real
 // ground through images weighted with the Fresnel reflection coefficients at
 // the specular angle of each source and test point (the reflection-
 // coefficient approximation of NEC-2, ground type 0).
 //
+// Solution: LU (Eigen) for small systems, block-preconditioned GMRES for
+// large ones (moment_solve.h); the matrix fill, the products of GMRES and
+// the gains run on the analysis threads (model/parallel.h) with the same
+// bits for every thread count.
+//
 // Default segmentation: kDefaultSegments (21) per element, the default of
-// the NEC deck.  Memory: one complex matrix of (n (K-1)/2)^2 entries for n
+// the NEC deck; with it the gain, F/B and beamwidths agree with nec2c at the
+// same segmentation to hundredths of a dB and tenths of a degree on the
+// stock designs, and Zin within 8 % (MOMENT_NOTES.md).  Memory: one complex matrix of (n (K-1)/2)^2 entries for n
 // elements, so it grows as the square of the segment count.
 #pragma once
 
