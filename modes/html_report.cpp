@@ -36,11 +36,17 @@ bool SameArray(const ArrayReport& a, const ArrayReport& b) {
          a.spec.height == b.spec.height;
 }
 
+// "the emf model", "the moment and emf models", "start and result".
 std::string RunsText(const std::vector<LabelledReport>& runs) {
+  const std::string suffix = " model";
+  bool models = true;
+  for (const LabelledReport& r : runs)
+    models = models && r.label.size() > suffix.size() && r.label.ends_with(suffix);
   std::string t;
   for (std::size_t i = 0; i < runs.size(); ++i)
-    t += (i == 0 ? "" : i + 1 == runs.size() ? " and " : ", ") + runs[i].label;
-  return t;
+    t += (i == 0 ? "" : i + 1 == runs.size() ? " and " : ", ") +
+         (models && runs.size() > 1 ? runs[i].label.substr(0, runs[i].label.size() - suffix.size()) : runs[i].label);
+  return (models ? "the " : "") + t + (models && runs.size() > 1 ? " models" : "");
 }
 
 // The array data and element table of one run.
@@ -184,7 +190,7 @@ std::string ReportPage(const std::string& name, const std::vector<LabelledReport
   html::HtmlPage page;
   page.title = "Array " + name;
   html::AddHeading(page, 1, "Array " + name);
-  html::AddNote(page, FrequencyAndGround(*runs.front().report) + "; analysed by the " + RunsText(runs) + ". arrmodel " + kVersion + ".");
+  html::AddNote(page, FrequencyAndGround(*runs.front().report) + "; analysed by " + RunsText(runs) + ". arrmodel " + kVersion + ".");
   AddFiguresSection(page, runs);
   AddPatternsSection(page, runs);
   AddArraySection(page, name, runs);

@@ -212,10 +212,24 @@ std::string FigureCell(const PageAndJson& p, const std::string& label, std::size
   return "<no row " + label + ">";
 }
 
-// The report page of ARRAY against the JSON report of the same run.
-void CheckReportPage(const std::string& array) {
-  const ModeRun html = Arrmodel({"report", array, "--format", "html"});
-  const ModeRun json = Arrmodel({"report", array, "--format", "json"});
+bool MomentModelBuiltIn() {
+  testing_support::ScopedVirtualPlatform v;
+  arrayfile::ArraySpec spec;
+  if (arrayfile::ReadArrayFile("YAGI12.DAT", spec) != arrayfile::ReadOutcome::Ok) return false;
+  try {
+    analysis::ModelChoice moment;
+    moment.kind = analysis::ModelKind::Moment;
+    analysis::AnalyseWith(spec, analysis::GroundOf(spec, "YAGI12.DAT"), moment);
+  } catch (const platform::ProgramFault& f) {
+    return f.fault != platform::Fault::Unsupported;
+  }
+  return true;
+}
+
+// The report page of ARRAY by MODEL against the JSON report of the same run.
+void CheckReportPage(const std::string& array, const std::string& model) {
+  const ModeRun html = Arrmodel({"report", array, "--model", model, "--format", "html"});
+  const ModeRun json = Arrmodel({"report", array, "--model", model, "--format", "json"});
   ASSERT_EQ(html.status, 0);
   ASSERT_EQ(json.status, 0);
   const PageAndJson p = Read(html.out, json.out);
@@ -256,7 +270,7 @@ void CheckReportPage(const std::string& array) {
   EXPECT_EQ(std::strtod(data[1][1].c_str(), nullptr), J("frequency_mhz"));
   const int n = static_cast<int>(J("elements"));
   const auto& elements = Table(p, "Elements");
-  const auto& currents = Table(p, "Base currents, emf model");
+  const auto& currents = Table(p, "Base currents, " + model + " model");
   ASSERT_EQ(elements.size(), static_cast<std::size_t>(n + 1));
   ASSERT_EQ(currents.size(), static_cast<std::size_t>(n + 1));
   for (int e = 0; e < n; ++e) {
@@ -274,7 +288,7 @@ void CheckReportPage(const std::string& array) {
   for (const std::string& t : p.svgTexts)
     if (t.find(": max ") != std::string::npos || t.rfind("F/B ", 0) == 0) lines.push_back(t);
   ASSERT_EQ(lines.size(), 4u);  // two lines under each polar plot
-  const std::string gain = "emf model: max " + F(J("max_gain_dbi"), 2) + " dBi";
+  const std::string gain = model + " model: max " + F(J("max_gain_dbi"), 2) + " dBi";
   EXPECT_EQ(lines[0], gain + ", take-off " + Angle(J("takeoff_deg")) + "°");
   const double lower = J("beamwidth_elevation_edges_deg[0]");
   const std::string upper = Angle(J("beamwidth_elevation_edges_deg[1]")) + "°";
@@ -301,17 +315,21 @@ TEST(HtmlReportPage, EveryNumberShownIsTheJsonFigureOverGroundAndInFreeSpace) {
   SKIP_WITHOUT_PYTHON3();
   ScopedWorkDir dir;
   ScopedWorkDir::Write("FREE3.DAT", kFreeSpace3);
-  for (const char* array : {"YAGI12.DAT", "FREE3.DAT"}) {
-    SCOPED_TRACE(array);
-    CheckReportPage(array);
-  }
+  std::vector<std::string> models = {"emf"};
+  if (MomentModelBuiltIn()) models.push_back("moment");
+  for (const char* array : {"YAGI12.DAT", "FREE3.DAT"})
+    for (const std::string& model : models) {
+      SCOPED_TRACE(std::string(array) + ", " + model);
+      CheckReportPage(array, model);
+    }
 }
 
 TEST(HtmlReportPage, EveryNumberOfTheSweepPageIsTheJsonFigure) {
   SKIP_WITHOUT_PYTHON3();
   ScopedWorkDir dir;
   // A 1.5:1 band inside the sweep, a 2:1 band that goes on beyond its top.
-  const std::vector<std::string> sweep = {"sweep", "YAGI12.DAT", "--from", "140", "--to", "150", "--step", "0.5"};
+  const std::vector<std::string> sweep = {"sweep", "YAGI12.DAT", "--from", "140", "--to", "150", "--step", "0.5",
+                                          "--model", "emf"};
   std::vector<std::string> html = sweep, json = sweep;
   html.insert(html.end(), {"--format", "html"});
   json.insert(json.end(), {"--format", "json"});
@@ -435,20 +453,6 @@ TEST(HtmlReportPage, TwoModelsShareEveryPlotWithALegend) {
 
 // report --model both: both models in the text, JSON, CSV and page (runs
 // where the moment model is built into the program).
-bool MomentModelBuiltIn() {
-  testing_support::ScopedVirtualPlatform v;
-  arrayfile::ArraySpec spec;
-  if (arrayfile::ReadArrayFile("YAGI12.DAT", spec) != arrayfile::ReadOutcome::Ok) return false;
-  try {
-    analysis::ModelChoice moment;
-    moment.kind = analysis::ModelKind::Moment;
-    analysis::AnalyseWith(spec, analysis::GroundOf(spec, "YAGI12.DAT"), moment);
-  } catch (const platform::ProgramFault& f) {
-    return f.fault != platform::Fault::Unsupported;
-  }
-  return true;
-}
-
 TEST(HtmlReportPage, ModelBothReportsBothModels) {
   ScopedWorkDir dir;
   if (!MomentModelBuiltIn()) GTEST_SKIP() << "the moment model is not built into this program";

@@ -32,7 +32,9 @@ int HtmlCheck(const std::filesystem::path& page, const std::filesystem::path& sh
 
 TEST(HtmlPageInChromium, ReportPageRendersEveryPlotWithoutConsoleMessages) {
   e2e::WorkDir dir;
-  const e2e::PipedRun run = e2e::RunPiped(ARRMODEL_BIN, {"report", "YAGI12.DAT", "--format", "html", "--out", "REPORT.HTML"},
+  // Both models, as the README shows it.
+  const e2e::PipedRun run = e2e::RunPiped(ARRMODEL_BIN,
+                                          {"report", "YAGI12.DAT", "--model", "both", "--format", "html", "--out", "REPORT.HTML"},
                                           dir.Path());
   ASSERT_EQ(run.status, 0) << run.err;
   const std::string page = dir.Read("REPORT.HTML");
