@@ -26,11 +26,19 @@ SignalRestore g_restore;
 volatile sig_atomic_t g_restoreArmed = 0;
 volatile sig_atomic_t g_resized = 0;
 volatile sig_atomic_t g_resumed = 0;
+volatile sig_atomic_t g_lastRow = 25;  // the lowest row in use: the 25 rows, or a plot's picture and name row
+
+// The terminal's modes back, the cursor below what is on the screen.
+void WriteRestoreSequence() {
+  char buf[kRestoreBufferSize];
+  const std::size_t n = FormatRestoreSequence(buf, g_lastRow);
+  WriteAll(g_restore.outFd, buf, n);
+}
 
 void RestoreFromSignal() {
   if (!g_restoreArmed) return;
   g_restoreArmed = 0;
-  if (g_restore.ttyOut) WriteAll(g_restore.outFd, kRestoreSequence, sizeof kRestoreSequence - 1);
+  if (g_restore.ttyOut) WriteRestoreSequence();
   if (g_restore.raw) tcsetattr(g_restore.inFd, TCSANOW, &g_restore.saved);
 }
 
@@ -115,7 +123,7 @@ void OnSuspend(int) {
   const int savedErrno = errno;
   const bool ours = g_restoreArmed != 0;
   if (ours) {
-    if (g_restore.ttyOut) WriteAll(g_restore.outFd, kRestoreSequence, sizeof kRestoreSequence - 1);
+    if (g_restore.ttyOut) WriteRestoreSequence();
     if (g_restore.raw) tcsetattr(g_restore.inFd, TCSANOW, &g_restore.saved);
   }
   struct sigaction dfl {}, mine {};
@@ -232,6 +240,9 @@ void ArmSignalRestore(int inFd, int outFd, bool ttyOut, bool raw, const struct t
 }
 
 void DisarmSignalRestore() { g_restoreArmed = 0; }
+
+void SetLastScreenRow(int row) { g_lastRow = row; }
+int LastScreenRow() { return g_lastRow; }
 
 bool TakeResume() {
   if (!g_resumed) return false;

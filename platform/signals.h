@@ -29,6 +29,13 @@ void DisarmSignalRestore();
 // replaces (may be nullptr).
 void InstallArithmeticHandler(struct sigaction* old);
 
+// The lowest terminal row the program's output reaches (25, or the name row
+// under a plot's picture in a taller window): putting the terminal back, at
+// the end, on a signal or at Ctrl-Z, leaves the cursor below it, so that a
+// message or the shell's prompt does not land on the picture.
+void SetLastScreenRow(int row);
+int LastScreenRow();
+
 // True once after the terminal reported a change of its size.
 bool TakeResize();
 // True once after the program was suspended (Ctrl-Z) and continued: the

@@ -82,6 +82,7 @@ class TerminalPlatform : public Platform {
   void Write(const std::string& bytes);
   void RestoreTerminal();
   void AskTerminal();
+  void DrawPicture();
 
   int in_, out_;
   bool inTty_ = false, outTty_ = false;
@@ -105,7 +106,6 @@ class TerminalPlatform : public Platform {
 
   // Plots.
   bool graphicsShown_ = false;
-  std::string pictureBytes_;  // the plot as last drawn, for a repaint after a suspension
   std::string pictureErase_;  // what removes a picture that clearing the screen leaves
   std::string plotName_;
   std::string lastProtocol_;

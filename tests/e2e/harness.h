@@ -114,6 +114,11 @@ class PtyProgram {
   // shell while the program is stopped).
   void FeedEmulator(std::string_view bytes);
 
+  // The window resized, as a user drags it: the emulator takes the new
+  // size and the program gets SIGWINCH.
+  void Resize(int rows, int cols);
+  int Rows() const { return rows_; }
+
   pid_t Pid() const { return pid_; }
   void Signal(int sig);  // kill(2) to the program
   bool Running();
