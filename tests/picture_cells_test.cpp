@@ -210,6 +210,16 @@ TEST_P(PlotInCells, EveryTextAndGridLineIsThere) {
       }
     }
   }
+  // Without UTF-8 the cells are ASCII (libchafa), the lettering the same.
+  setenv("LANG", "C", 1);
+  {
+    const CellsOfPlot cells = Render(s, 80, 25);
+    Screen screen(80, 25, cells.bytes);
+    const std::string text = screen.Text();
+    for (int r = 0; r < 25; ++r)
+      for (int col = 0; col < 80; ++col) ASSERT_LT(screen.At(col, r), 0x80u) << text;
+    for (const std::string& t : c.texts) EXPECT_NE(text.find(t), std::string::npos) << t << "\n" << text;
+  }
   if (oldLang)
     setenv("LANG", savedLang.c_str(), 1);
   else
