@@ -15,7 +15,7 @@
 
 #include "platform/graphics.h"
 #include "platform/picture.h"
-#include "platform/picture_output.h"
+#include "graphics/picture_output.h"
 #include "plot/polar_plot.h"
 #include "plot/xy_plot.h"
 #include "test_support.h"
