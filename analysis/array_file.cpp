@@ -49,27 +49,18 @@ std::string Value(double v) { return numtext::CompactNumber(v, 15); }
 
 namespace {
 
-ReadOutcome ReadArray(const std::string& name, const double* frequencyMHz, ArraySpec& spec) {
-  // Existence test, by opening for reading only: whatever cannot be read
-  // as a regular file is missing, and nothing is created.  An empty file is
-  // missing too, and is removed so that no empty file of that name stays.
-  const platform::InputFileState state = platform::ProbeInputFile(name);
-  if (state != platform::InputFileState::Present) {
-    if (state == platform::InputFileState::Empty) platform::RemoveEmptyFile(name);
-    platform::LocateCursor(12, 30);
-    platform::PrintText("Error Opening File!");
-    platform::Beep(1);
-    return ReadOutcome::Missing;
-  }
-
-  TextFile f = OpenTextFile(name);
+// The clamps, checks and derivations of the reader on items taken one by
+// one from next (a file's numbers, or numbers held in memory), in the order
+// of the file; the frequency item replaced by *frequencyMHz when given.
+void ItemsToSpec(const std::string& name, const std::function<double()>& next, const double* frequencyMHz,
+                 ArraySpec& spec) {
   spec = ArraySpec{};
-  spec.frequencyMHz = NextNumber(f);
+  spec.frequencyMHz = next();
   if (frequencyMHz) spec.frequencyMHz = *frequencyMHz;
-  spec.conductivity = NextNumber(f);
-  spec.dielectricConstant = NextNumber(f);
-  double h = NextNumber(f);
-  spec.elementCount = numeric::ToInt16(NextNumber(f));
+  spec.conductivity = next();
+  spec.dielectricConstant = next();
+  double h = next();
+  spec.elementCount = numeric::ToInt16(next());
   spec.polarization = "HORZ";
   const int n = spec.elementCount;
 
@@ -110,7 +101,7 @@ ReadOutcome ReadArray(const std::string& name, const double* frequencyMHz, Array
   });
 
   spec.position.resize(n);
-  for (int i = 0; i < n; ++i) spec.position[i] = NextNumber(f);
+  for (int i = 0; i < n; ++i) spec.position[i] = next();
   if (spec.position[0] != 0) {
     const double first = spec.position[0];
     for (int i = 0; i < n; ++i)
@@ -122,28 +113,91 @@ ReadOutcome ReadArray(const std::string& name, const double* frequencyMHz, Array
 
   spec.length.resize(n);
   for (int i = 0; i < n; ++i) {
-    double len = NextNumber(f);
-    if (len > lambda * 7 / 8) len = store(lambda * 7 / 8);
-    if (len < lambda / 8) len = store(lambda / 8);
-    spec.length[i] = len;
+    spec.length[i] = ClampedLength(next(), lambda);
   }
 
   spec.diameterCm.resize(n);
-  for (int i = 0; i < n; ++i) spec.diameterCm[i] = NextNumber(f);
-  for (int i = 0; i < n; ++i) {
-    const double d = store(static_cast<ext>(spec.diameterCm[i]) / 100);
-    const ext len = spec.length[i];
-    if (!(len / 100000000 <= d && d <= len / 4)) InputError("Error in Element Diameter Data ...");
+  for (int i = 0; i < n; ++i) spec.diameterCm[i] = next();
+  for (int i = 0; i < n; ++i)
+    if (!DiameterFits(spec.length[i], spec.diameterCm[i])) InputError("Error in Element Diameter Data ...");
+}
+
+ReadOutcome ReadArray(const std::string& name, const double* frequencyMHz, ArraySpec& spec, ArrayItems* items) {
+  // Existence test, by opening for reading only: whatever cannot be read
+  // as a regular file is missing, and nothing is created.  An empty file is
+  // missing too, and is removed so that no empty file of that name stays.
+  const platform::InputFileState state = platform::ProbeInputFile(name);
+  if (state != platform::InputFileState::Present) {
+    if (state == platform::InputFileState::Empty) platform::RemoveEmptyFile(name);
+    platform::LocateCursor(12, 30);
+    platform::PrintText("Error Opening File!");
+    platform::Beep(1);
+    return ReadOutcome::Missing;
+  }
+
+  TextFile f = OpenTextFile(name);
+  std::vector<double> read;
+  ItemsToSpec(name, [&f, &read] { read.push_back(NextNumber(f)); return read.back(); }, frequencyMHz, spec);
+  if (items) {
+    const std::size_t n = static_cast<std::size_t>(spec.elementCount);
+    *items = ArrayItems{read[0], read[1], read[2], read[3], {}, {}, {}};
+    items->position.assign(read.begin() + 5, read.begin() + 5 + n);
+    items->length.assign(read.begin() + 5 + n, read.begin() + 5 + 2 * n);
+    items->diameterCm.assign(read.begin() + 5 + 2 * n, read.begin() + 5 + 3 * n);
   }
   return ReadOutcome::Ok;
 }
 
 }  // namespace
 
-ReadOutcome ReadArrayFile(const std::string& name, ArraySpec& spec) { return ReadArray(name, nullptr, spec); }
+ReadOutcome ReadArrayFile(const std::string& name, ArraySpec& spec) { return ReadArray(name, nullptr, spec, nullptr); }
 
 ReadOutcome ReadArrayFileAt(const std::string& name, double frequencyMHz, ArraySpec& spec) {
-  return ReadArray(name, &frequencyMHz, spec);
+  return ReadArray(name, &frequencyMHz, spec, nullptr);
+}
+
+ReadOutcome ReadArrayFileItems(const std::string& name, ArraySpec& spec, ArrayItems& items) {
+  return ReadArray(name, nullptr, spec, &items);
+}
+
+void SpecFromItems(const std::string& name, const ArrayItems& items, ArraySpec& spec) {
+  std::vector<double> all = {items.frequencyMHz, items.conductivity, items.dielectricConstant, items.height,
+                             static_cast<double>(items.position.size())};
+  for (const auto* group : {&items.position, &items.length, &items.diameterCm})
+    all.insert(all.end(), group->begin(), group->end());
+  std::size_t k = 0;
+  ItemsToSpec(name,
+              [&]() -> double {
+                if (k >= all.size()) platform::RaiseFault(platform::Fault::PastEnd, name);
+                return all[k++];
+              },
+              nullptr, spec);
+}
+
+ElementLimits LimitsAt(double frequencyMHz) {
+  ElementLimits l;
+  ArraySpec s;
+  CheckedDerivation("the array", "the frequency " + Value(frequencyMHz) + " MHz", [&s, frequencyMHz] {
+    s.wavelength = store(static_cast<ext>(numeric::c32(299.8f)) / frequencyMHz);
+  });
+  l.wavelength = s.wavelength;
+  const ext lambda = s.wavelength;
+  l.minLength = store(lambda / 8);
+  l.maxLength = store(lambda * 7 / 8);
+  return l;
+}
+
+double ClampedLength(double length, long double wavelength) {
+  double len = length;
+  if (len > wavelength * 7 / 8) len = store(wavelength * 7 / 8);
+  if (len < wavelength / 8) len = store(wavelength / 8);
+  return len;
+}
+
+bool DiameterFits(double lengthM, double diameterCm) {
+  const double d = store(static_cast<ext>(diameterCm) / 100);
+  const ext len = lengthM;
+  return len / 100000000 <= d && d <= len / 4;
 }
 
 }  // namespace arrayfile

@@ -28,4 +28,9 @@ int CheckMode(const ParsedArgs& a);
 extern const char* const kCheckUsage;
 extern const char* const kCheckHelp;
 
+// tune: the live tuning screen of one array (tune_mode.cpp).
+int TuneMode(const ParsedArgs& a);
+extern const char* const kTuneUsage;
+extern const char* const kTuneHelp;
+
 }  // namespace cli

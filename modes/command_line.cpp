@@ -48,6 +48,7 @@ const std::vector<Mode>& Modes() {
        SweepMode},
       {"nec", kNecUsage, kNecHelp, {{"segments", true}, {"ground", true}, {"azimuth", true}, {"takeoff", true}}, NecMode},
       {"check", kCheckUsage, kCheckHelp, {}, CheckMode},
+      {"tune", kTuneUsage, kTuneHelp, {{"model", true}, {"segments", true}, {"z0", true}, {"band", true}}, TuneMode},
   };
   return modes;
 }

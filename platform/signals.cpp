@@ -26,13 +26,28 @@ SignalRestore g_restore;
 volatile sig_atomic_t g_restoreArmed = 0;
 volatile sig_atomic_t g_resized = 0;
 volatile sig_atomic_t g_resumed = 0;
-volatile sig_atomic_t g_lastRow = 25;  // the lowest row in use: the 25 rows, or a plot's picture and name row
+// The lowest row in use: the 25 rows, or a plot's picture and its name row.
+volatile sig_atomic_t g_lastRow = 25;
+// What puts the screen back and what sets it up again after a suspension:
+// the 80 x 25 screen's sequences (the cursor below g_lastRow) unless a
+// full-screen view set its own.
+const char* volatile g_restoreSeq = nullptr;
+const char* volatile g_resumeSeq = kResumeSequence;
+
+void WriteSeq(int fd, const char* seq) {
+  std::size_t n = 0;
+  while (seq[n]) ++n;
+  WriteAll(fd, seq, n);
+}
 
 // The terminal's modes back, the cursor below what is on the screen.
 void WriteRestoreSequence() {
+  if (const char* own = g_restoreSeq) {
+    WriteSeq(g_restore.outFd, own);
+    return;
+  }
   char buf[kRestoreBufferSize];
-  const std::size_t n = FormatRestoreSequence(buf, g_lastRow);
-  WriteAll(g_restore.outFd, buf, n);
+  WriteAll(g_restore.outFd, buf, FormatRestoreSequence(buf, g_lastRow));
 }
 
 void RestoreFromSignal() {
@@ -141,7 +156,7 @@ void OnSuspend(int) {
     // In the background (bg), setting the modes stops the program again
     // (SIGTTOU) until it is brought to the foreground.
     if (g_restore.raw) tcsetattr(g_restore.inFd, TCSANOW, &g_restore.rawModes);
-    if (g_restore.ttyOut) WriteAll(g_restore.outFd, kResumeSequence, sizeof kResumeSequence - 1);
+    if (g_restore.ttyOut) WriteSeq(g_restore.outFd, g_resumeSeq);
     g_resumed = 1;
   }
   errno = savedErrno;
@@ -243,6 +258,11 @@ void DisarmSignalRestore() { g_restoreArmed = 0; }
 
 void SetLastScreenRow(int row) { g_lastRow = row; }
 int LastScreenRow() { return g_lastRow; }
+
+void SetScreenSequences(const char* restore, const char* resume) {
+  g_restoreSeq = restore;
+  g_resumeSeq = resume ? resume : kResumeSequence;
+}
 
 bool TakeResume() {
   if (!g_resumed) return false;

@@ -75,6 +75,8 @@ class PtyProgram {
     // Run the program as a job of a small job-control shell, so that Ctrl-Z
     // stops it (WaitStopped) and Resume continues it, as fg does.
     bool jobControl = false;
+    // Command-line arguments of the program (none: the interactive program).
+    std::vector<std::string> args;
   };
 
   // Starts binary (no arguments) in workDir on a new pseudo-terminal.  The
@@ -114,8 +116,7 @@ class PtyProgram {
   // shell while the program is stopped).
   void FeedEmulator(std::string_view bytes);
 
-  // The window resized, as a user drags it: the emulator takes the new
-  // size and the program gets SIGWINCH.
+  // Change the size of the terminal (the program gets SIGWINCH).
   void Resize(int rows, int cols);
   int Rows() const { return rows_; }
 
