@@ -10,13 +10,16 @@ namespace cli {
 ArrayReport Analyse(const std::string& name, const double* frequencyMHz, double z0,
                     const analysis::ModelChoice& choice) {
   // The interactive reader asks again for a name it cannot open; here that
-  // is the end.  Only a file that can be read is handed to the reader.
-  if (!platform::ReadFileBytes(name)) platform::RaiseFault(platform::Fault::FileNotFound, name);
+  // is the end, with its cause.  Only a file that can be read is handed to
+  // the reader (which finds it missing only if it went meanwhile).
+  platform::RequireInputFile(name);
   arrayfile::ArraySpec spec;
   const arrayfile::ReadOutcome outcome = frequencyMHz ? arrayfile::ReadArrayFileAt(name, *frequencyMHz, spec)
                                                       : arrayfile::ReadArrayFile(name, spec);
-  if (outcome != arrayfile::ReadOutcome::Ok)
-    platform::RaiseFault(platform::Fault::BadInput, name + ": the file is empty");
+  if (outcome != arrayfile::ReadOutcome::Ok) {
+    platform::RequireInputFile(name);
+    platform::RaiseFault(platform::Fault::FileNotFound, name);
+  }
   return AnalyseSpec(spec, analysis::GroundOf(spec, name), z0, choice, name);
 }
 

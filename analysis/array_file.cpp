@@ -125,10 +125,9 @@ void ItemsToSpec(const std::string& name, const std::function<double()>& next, c
 ReadOutcome ReadArray(const std::string& name, const double* frequencyMHz, ArraySpec& spec, ArrayItems* items) {
   // Existence test, by opening for reading only: whatever cannot be read
   // as a regular file is missing, and nothing is created.  An empty file is
-  // missing too, and is removed so that no empty file of that name stays.
-  const platform::InputFileState state = platform::ProbeInputFile(name);
-  if (state != platform::InputFileState::Present) {
-    if (state == platform::InputFileState::Empty) platform::RemoveEmptyFile(name);
+  // missing too; it is left as it is (it need not be the user's: the name
+  // may be that of any file, anywhere).
+  if (platform::ProbeInputFile(name) != platform::InputFileState::Present) {
     platform::LocateCursor(12, 30);
     platform::PrintText("Error Opening File!");
     platform::Beep(1);

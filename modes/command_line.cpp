@@ -34,7 +34,8 @@ const std::vector<Mode>& Modes() {
         {"z0", true},
         {"format", true},
         {"files", false},
-        {"plots", false}},
+        {"plots", false},
+        {"out-dir", true}},
        ReportMode},
       {"sweep", kSweepUsage, kSweepHelp,
        {{"from", true},
@@ -44,7 +45,8 @@ const std::vector<Mode>& Modes() {
         {"segments", true},
         {"z0", true},
         {"format", true},
-        {"plots", false}},
+        {"plots", false},
+        {"out-dir", true}},
        SweepMode},
       {"nec", kNecUsage, kNecHelp, {{"segments", true}, {"ground", true}, {"azimuth", true}, {"takeoff", true}}, NecMode},
       {"check", kCheckUsage, kCheckHelp, {}, CheckMode},
@@ -55,7 +57,7 @@ const std::vector<Mode>& Modes() {
 
 const char* kCommonHelp =
     "\nCommon options:\n"
-    "  --threads N         use at most N threads (default: all cores)\n"
+    "  --threads N         use at most N threads, 1 to 9999 (default: all cores)\n"
     "  --help              show this help\n\n"
     "GAUSS32.DAT, HDWRE.CFG and CHECKMOD.TXT are read from the current folder, else\n"
     "from the installed data folder.\n";
@@ -95,8 +97,9 @@ int RunAnalysisCommand(int argc, char** argv) {
         return 0;
       }
       if (a.values.count("threads")) {
+        // The range ARRMODEL_THREADS has in the interactive program.
         const int n = IntegerArgument("threads", a.values.at("threads"));
-        if (n < 1) throw UsageError{"--threads must be at least 1"};
+        if (n < 1 || n > 9999) throw UsageError{"--threads must be a whole number from 1 to 9999"};
         platform::SetThreadLimit(n);
       }
       return m.run(a);

@@ -1,5 +1,13 @@
 #include "modes/mode_options.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "base/fault.h"
+#include "platform/files.h"
+
 namespace cli {
 
 // The model of the command-line modes unless --model names another.
@@ -84,6 +92,25 @@ Cuts CutArguments(const ParsedArgs& a) {
   if (c.azimuth > 90 || c.azimuth < -90) throw UsageError{"--azimuth must be -90 to 90 degrees"};
   if (c.takeoff < 0 || c.takeoff > 89) throw UsageError{"--takeoff must be 0 to 89 degrees"};
   return c;
+}
+
+std::string OutDirArgument(const ParsedArgs& a) {
+  auto it = a.values.find("out-dir");
+  if (it == a.values.end()) return {};
+  if (it->second.empty()) throw UsageError{"--out-dir needs the name of a folder"};
+  return it->second;
+}
+
+void PrepareResultFiles(const std::string& folder) {
+  if (!folder.empty()) {
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0)
+      platform::RaiseFault(platform::Fault::FileCreate, folder + ": " + std::strerror(errno));
+    if (!S_ISDIR(st.st_mode)) platform::RaiseFault(platform::Fault::FileCreate, folder + ": it is not a folder");
+  }
+  platform::SetOutputFolder(folder);
+  platform::RemoveStaleTemporaries(folder.empty() ? "." : folder);
+  platform::KeepWrittenFiles(true);
 }
 
 double DefaultTakeoff(const ArrayReport& r) {

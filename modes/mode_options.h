@@ -9,6 +9,7 @@
 #include "base/command_options.h"
 #include "base/result_text.h"
 #include "platform/data_files.h"
+#include "platform/files.h"
 #include "platform/mode_runner.h"
 
 namespace cli {
@@ -48,10 +49,22 @@ Cuts CutArguments(const ParsedArgs& a);
 // within the range the take-off prompt accepts.
 double DefaultTakeoff(const ArrayReport& r);
 
-// Run body on the headless platform with the data folder of the modes.
+// --out-dir DIR: the folder of the mode's result files; empty without it
+// (the current folder).
+std::string OutDirArgument(const ParsedArgs& a);
+
+// Before a mode writes result files: they go into folder (empty: the
+// current one), which must exist; stale temporary files of earlier runs
+// there are removed, and the bytes of every file written are kept for the
+// plots, which are drawn from them.
+void PrepareResultFiles(const std::string& folder);
+
+// Run body on the headless platform with the data folder of the modes, the
+// causes of unreadable files named.
 template <typename Body>
 int Headless(Body&& body) {
   platform::SetDataFolder(platform::InstalledDataFolder());
+  platform::NameOpenFailureCauses(true);
   return RunHeadlessMode(std::forward<Body>(body));
 }
 

@@ -4,6 +4,7 @@
 #include "modes/analysis_modes.h"
 #include "modes/mode_options.h"
 #include "analysis/nec_export.h"
+#include "base/shown_text.h"
 
 namespace cli {
 
@@ -49,7 +50,7 @@ int NecMode(const ParsedArgs& a) {
   return Headless([&] {
     const ArrayReport r = Analyse(name, nullptr, 50, DeckModel(options.segments));
     options.takeoffDeg = cuts.hasTakeoff ? cuts.takeoff : DefaultTakeoff(r);
-    WriteOut(nec::NecDeck(r.spec, name, options));
+    WriteOut(nec::NecDeck(r.spec, platform::ShownText(name), options));
     return 0;
   });
 }

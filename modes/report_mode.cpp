@@ -11,6 +11,7 @@
 #include "analysis/analysis_stages.h"
 #include "analysis/current_report.h"
 #include "model/ground.h"
+#include "base/shown_text.h"
 
 namespace cli {
 
@@ -32,7 +33,7 @@ std::string Line(const std::string& label, const std::string& value) {
 std::string ReportText(const ArrayReport& r, const std::string& name) {
   const auto& s = r.spec;
   const model::Complex z = r.solution.zin;
-  std::string t = "Array " + name + "\n";
+  std::string t = "Array " + platform::ShownText(name) + "\n";
   t += Line("Model", ModelLine(r));
   t += Line("Frequency", ShortestNumber(s.frequencyMHz) + " MHz");
   t += Line("Elements", std::to_string(s.elementCount));
@@ -128,7 +129,7 @@ std::string ReportCsv(const ArrayReport& r) {
 
 const char* const kReportUsage =
     "arrmodel report ARRAY [--model moment|emf] [--segments K] [--azimuth DEG] [--takeoff DEG] [--z0 OHMS]\n"
-    "                       [--format text|json|csv] [--files] [--plots]";
+    "                       [--format text|json|csv] [--files] [--plots] [--out-dir DIR]";
 const char* const kReportHelp =
     "The analysis of ARRAY: input impedance, SWR, maximum gain and its take-off angle,\n"
     "front-to-back and front-to-rear ratios, -3 dB beamwidths and the base currents.\n\n"
@@ -138,6 +139,7 @@ const char* const kReportHelp =
     "                      in the formats of an interactive run (with --model emf, the\n"
     "                      files an interactive run with the same answers writes)\n"
     "  --plots             also write the six plots as PNG files\n"
+    "  --out-dir DIR       write the files into the folder DIR (default: the current one)\n"
     "  --azimuth DEG       azimuth of the elevation cut, -90 to 90 (default 0)\n"
     "  --takeoff DEG       take-off angle of the azimuth cut, 0 to 89 (default: that of\n"
     "                      the maximum gain)\n";
@@ -149,14 +151,18 @@ int ReportMode(const ParsedArgs& a) {
   const Cuts cuts = CutArguments(a);
   const bool files = a.Has("files"), plots = a.Has("plots");
   const analysis::ModelChoice model = ModelArgument(a);
+  const std::string outDir = OutDirArgument(a);
   return Headless([&] {
+    if (files || plots) PrepareResultFiles(outDir);
     const ArrayReport r = Analyse(name, nullptr, z0, model);
-    // The files of an interactive run given the same answers.
+    // The files of an interactive run given the same answers; the plots
+    // drawn from the bytes written.
     if (files || plots) {
       report::WriteCurrentReport(r.solution, r.spec.elementCount);
-      if (plots) analysis::PlotCurrentFiles(r.spec.elementCount);
+      if (plots) analysis::PlotCurrentFiles(r.spec.elementCount, true);
       if (r.patternDefined)
-        analysis::PatternFilesAndPlots(r.inputs, r.gains, cuts.azimuth, cuts.hasTakeoff ? cuts.takeoff : DefaultTakeoff(r), plots);
+        analysis::PatternFilesAndPlots(r.inputs, r.gains, cuts.azimuth,
+                                       cuts.hasTakeoff ? cuts.takeoff : DefaultTakeoff(r), plots, true);
     }
     WriteOut(format == Format::Json ? ReportJson(r, name) : format == Format::Csv ? ReportCsv(r) : ReportText(r, name));
     return 0;

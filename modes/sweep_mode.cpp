@@ -10,6 +10,7 @@
 #include "modes/mode_options.h"
 #include "base/number_text.h"
 #include "platform/files.h"
+#include "base/shown_text.h"
 #include "plot/xy_plot.h"
 
 namespace cli {
@@ -61,9 +62,21 @@ std::vector<double> SweepFrequencies(double from, double to, double step) {
   if (!(step > 0)) throw UsageError{"--step must be above 0 MHz"};
   if (to < from) throw UsageError{"--to must not be below --from"};
   const double count = std::floor((to - from) / step + 1e-6) + 1;
-  if (count > kMaxSweepPoints) throw UsageError{"a sweep has at most 2001 frequencies"};
+  if (!(count <= kMaxSweepPoints)) throw UsageError{"a sweep has at most 2001 frequencies"};
   std::vector<double> f;
-  for (int i = 0; i < static_cast<int>(count); ++i) f.push_back(std::round((from + i * step) * 1e6) / 1e6);
+  for (int i = 0; i < static_cast<int>(count); ++i) {
+    // A frequency whose rounding to 1 Hz leaves the range of the numbers
+    // the program computes with (1e303 MHz is 1e309 Hz), or rounds to 0,
+    // cannot be swept: the option it comes from is at fault.
+    const char* option = i == 0 ? "--from" : "--to";
+    const double hz = (from + i * step) * 1e6;
+    if (!std::isfinite(hz))
+      throw UsageError{std::string(option) + " is out of range: " + ShortestNumber(from + i * step) +
+                       " MHz in Hz is beyond the numbers the program computes with"};
+    const double mhz = std::round(hz) / 1e6;
+    if (!(mhz > 0)) throw UsageError{std::string(option) + " must be at least 0.000001 MHz (1 Hz)"};
+    f.push_back(mhz);
+  }
   return f;
 }
 
@@ -158,7 +171,7 @@ std::string SweepOutput(const std::vector<SweepPoint>& points, Format format, co
     }
     o += "\nbandwidth,low_mhz,high_mhz\n" + BandCsv("swr2", bw2) + BandCsv("swr15", bw15);
   } else {
-    o = "Sweep of " + name + ", SWR against " + ShortestNumber(z0) + " ohms\n";
+    o = "Sweep of " + platform::ShownText(name) + ", SWR against " + ShortestNumber(z0) + " ohms\n";
     o += "Model: " + ModelLine(points.front().report) + "\n";
     o += "  Freq (MHz)    R (ohms)    X (ohms)       SWR  Gain (dBi)  Take-off (deg)  F/B (dB)  F/R (dB)\n";
     for (const SweepPoint& p : points) {
@@ -180,14 +193,15 @@ std::string SweepOutput(const std::vector<SweepPoint>& points, Format format, co
 
 const char* const kSweepUsage =
     "arrmodel sweep ARRAY --from MHZ --to MHZ --step MHZ [--model moment|emf] [--segments K]\n"
-    "                      [--z0 OHMS] [--format text|json|csv] [--plots]";
+    "                      [--z0 OHMS] [--format text|json|csv] [--plots] [--out-dir DIR]";
 const char* const kSweepHelp =
     "ARRAY (positions, lengths and diameters kept) analysed at each frequency from\n"
     "--from to --to in --step steps (at most 2001 frequencies), with the 2:1 and\n"
     "1.5:1 SWR bandwidths.\n\n"
     "  --z0 OHMS           reference impedance of the SWR (default 50)\n"
     "  --format FORMAT     text (default), json or csv\n"
-    "  --plots             write SWEEPSWR.DAT and SWEEPGAN.DAT and their plots as PNG files\n";
+    "  --plots             write SWEEPSWR.DAT and SWEEPGAN.DAT and their plots as PNG files\n"
+    "  --out-dir DIR       write the files into the folder DIR (default: the current one)\n";
 
 int SweepMode(const ParsedArgs& a) {
   const std::string name = OneArray(a);
@@ -198,19 +212,23 @@ int SweepMode(const ParsedArgs& a) {
   const bool plots = a.Has("plots");
   const analysis::ModelChoice model = ModelArgument(a);
   if (plots && freqs.size() < 2) throw UsageError{"--plots needs at least two frequencies"};
+  const std::string outDir = OutDirArgument(a);
   return Headless([&] {
+    if (plots) PrepareResultFiles(outDir);
     std::vector<SweepPoint> points;
     points.reserve(freqs.size());
     for (double f : freqs) points.push_back({f, Analyse(name, &f, z0, model)});
     if (plots) {
-      const std::string z0Line = name + "   Z0=" + ShortestNumber(z0) + " ohms";
+      // The name in a line of the curve file: a line end in it would break
+      // the file's layout, and the plot draws the line.
+      const std::string z0Line = platform::ShownText(name) + "   Z0=" + ShortestNumber(z0) + " ohms";
       WriteSweepCurveFile("SWEEPSWR.DAT", "Yagi SWR against Frequency", "SWR", "Frequency (MHz)   SWR   2:1 Line", 2,
                           points, z0Line, SwrRecord);
       WriteSweepCurveFile("SWEEPGAN.DAT", "Yagi Gain and Front-to-Back against Frequency",
                           "Gain (dBi) and F/B (dB)", "Frequency (MHz)   Gain (dBi)   F/B (dB)", 1, points, z0Line,
                           GainRecord);
-      plot::XyPlot("SWEEPSWR.DAT");
-      plot::XyPlot("SWEEPGAN.DAT");
+      plot::XyPlotOfWrittenFile("SWEEPSWR.DAT");
+      plot::XyPlotOfWrittenFile("SWEEPGAN.DAT");
     }
     WriteOut(SweepOutput(points, format, name, z0));
     return 0;

@@ -10,6 +10,7 @@
 
 #include "base/fault.h"
 #include "platform/fp_traps.h"
+#include "base/shown_text.h"
 #include "platform/signals.h"
 
 namespace platform {
@@ -58,7 +59,7 @@ int RunHeadless(int (*body)(void*), void* context) {
     status = 1;
     report = ProgramFault{Fault::FileWrite, "standard output"}.Message();
   }
-  if (!report.empty()) WriteErr(report + "\n");
+  if (!report.empty()) WriteErr(ShownText(report) + "\n");
   return status;
 }
 

@@ -195,8 +195,11 @@ TEST_F(ReadFixture, MissingOrEmptyFile) {
   EXPECT_FALSE(std::filesystem::exists("NOPE.DAT"));  // no empty file left behind
   EXPECT_EQ(screen.vp.RowText(12).substr(29, 19), "Error Opening File!");
   EXPECT_EQ(screen.vp.beeps, 1);
+  // An empty file is missing too, and is left as it is: the program
+  // deletes only what it has created itself.
   EXPECT_EQ(Read(""), arrayfile::ReadOutcome::Missing);
-  EXPECT_FALSE(std::filesystem::exists("A.DAT"));
+  EXPECT_TRUE(std::filesystem::exists("A.DAT"));
+  EXPECT_EQ(std::filesystem::file_size("A.DAT"), 0u);
 }
 
 TEST_F(ReadFixture, FaultsForBadCountsFrequenciesAndShortFiles) {
