@@ -8,7 +8,7 @@
 namespace cli {
 
 ArrayReport Analyse(const std::string& name, const double* frequencyMHz, double z0,
-                    const analysis::ModelChoice& choice) {
+                    const analysis::ModelChoice& choice, std::optional<double> figuresTakeoffDeg) {
   // The interactive reader asks again for a name it cannot open; here that
   // is the end, with its cause.  Only a file that can be read is handed to
   // the reader (which finds it missing only if it went meanwhile).
@@ -20,17 +20,21 @@ ArrayReport Analyse(const std::string& name, const double* frequencyMHz, double 
     platform::RequireInputFile(name);
     platform::RaiseFault(platform::Fault::FileNotFound, name);
   }
-  return AnalyseSpec(spec, analysis::GroundOf(spec, name), z0, choice, name);
+  return AnalyseSpec(spec, analysis::GroundOf(spec, name), z0, choice, name, figuresTakeoffDeg);
 }
 
 ArrayReport AnalyseSpec(const arrayfile::ArraySpec& spec, const model::GroundIndex& ground, double z0,
-                        const analysis::ModelChoice& choice, const std::string& name) {
+                        const analysis::ModelChoice& choice, const std::string& name,
+                        std::optional<double> figuresTakeoffDeg) {
   ArrayReport r;
   static_cast<analysis::ArrayAnalysis&>(r) = analysis::AnalyseWith(spec, ground, choice);
   if (!r.solution.solved)
     platform::RaiseFault(platform::Fault::BadInput,
                          name + ": the impedance matrix of this array cannot be solved; no currents can be computed");
-  if (r.patternDefined) r.figures = patterns::ComputePatternFigures(r.gains, model::IsFreeSpace(r.ground));
+  if (r.patternDefined)
+    r.figures = figuresTakeoffDeg
+                    ? patterns::ComputePatternFigures(r.gains, model::IsFreeSpace(r.ground), *figuresTakeoffDeg)
+                    : patterns::ComputePatternFigures(r.gains, model::IsFreeSpace(r.ground));
   r.z0 = z0;
   r.swr = patterns::StandingWaveRatio(r.solution.zin, z0);
   return r;

@@ -58,6 +58,8 @@ const std::vector<Mode>& Modes() {
 const char* kCommonHelp =
     "\nCommon options:\n"
     "  --threads N         use at most N threads, 1 to 9999 (default: all cores)\n"
+    "  --quiet             no progress line (shown on a terminal while a mode runs\n"
+    "                      for more than a second)\n"
     "  --help              show this help\n\n"
     "GAUSS32.DAT, HDWRE.CFG and CHECKMOD.TXT are read from the current folder, else\n"
     "from the installed data folder.\n";
@@ -88,11 +90,12 @@ int RunAnalysisCommand(int argc, char** argv) {
     try {
       std::vector<OptionSpec> options = m.options;
       options.push_back({"threads", true});
+      options.push_back({"quiet", false});
       const ParsedArgs a = ParseArgs(argc, argv, 2, options);
       if (a.help) {
         const bool modelled = std::any_of(m.options.begin(), m.options.end(),
                                           [](const OptionSpec& o) { return std::string(o.name) == "model"; });
-        platform::WriteOut("Usage: " + std::string(m.usage) + " [--threads N]\n\n" + m.help +
+        platform::WriteOut("Usage: " + std::string(m.usage) + " [--threads N] [--quiet]\n\n" + m.help +
                            (modelled ? kModelHelp : "") + kCommonHelp);
         return 0;
       }

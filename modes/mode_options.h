@@ -22,6 +22,9 @@ Format FormatArgument(const ParsedArgs& a);
 
 double Z0Argument(const ParsedArgs& a);
 
+// The most segments per element of --segments.
+constexpr int kMaxSegments = 201;
+
 // The model of the modes when none is named (its default segmentation).
 analysis::ModelChoice DefaultModel();
 
@@ -58,6 +61,9 @@ std::string OutDirArgument(const ParsedArgs& a);
 // there are removed, and the bytes of every file written are kept for the
 // plots, which are drawn from them.
 void PrepareResultFiles(const std::string& folder);
+
+// Whether the mode shows its progress line (on a terminal): not with --quiet.
+inline bool ProgressShown(const ParsedArgs& a) { return !a.Has("quiet"); }
 
 // Run body on the headless platform with the data folder of the modes, the
 // causes of unreadable files named.

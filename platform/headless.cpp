@@ -11,6 +11,7 @@
 #include "base/fault.h"
 #include "platform/fp_traps.h"
 #include "base/shown_text.h"
+#include "platform/progress_line.h"
 #include "platform/signals.h"
 
 namespace platform {
@@ -75,8 +76,8 @@ void WriteOut(std::string_view text) {
 }
 
 void WriteErr(std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), stderr);
   std::fflush(stderr);
+  WriteErrBelowProgress(text);
 }
 
 }  // namespace platform

@@ -1,4 +1,5 @@
 #include "platform/signals.h"
+#include "platform/progress_line.h"
 
 #include <errno.h>
 #include <sys/resource.h>
@@ -116,6 +117,7 @@ void OnTerminate(int sig, siginfo_t* info, void*) {
 void OnArithmetic(int, siginfo_t* info, void*) {
   RestoreFromSignal();
   RemoveTemporaryInProgress();
+  EraseProgressLineFromSignal();
   const char* msg = g_restore.fpeOther;
   switch (info ? info->si_code : 0) {
     case FPE_INTDIV: case FPE_FLTDIV: msg = g_restore.fpeDiv; break;

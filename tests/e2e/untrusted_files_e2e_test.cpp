@@ -515,7 +515,7 @@ TEST(StatusCodes, HelpWriteFailuresAndOutOfRangeOptions) {
     const char* option;
   } cases[] = {
       {{"sweep", "YAGI12.DAT", "--from", "1e303", "--to", "1e303", "--step", "1"}, "--from"},
-      {{"sweep", "YAGI12.DAT", "--from", "1e300", "--to", "1.7e308", "--step", "1e305"}, "--to"},
+      {{"sweep", "YAGI12.DAT", "--from", "1", "--to", "1.7e308", "--step", "1e305"}, "--to"},
       {{"sweep", "YAGI12.DAT", "--from", "1e-9", "--to", "1", "--step", "1"}, "--from"},
       {{"report", "YAGI12.DAT", "--threads", "100000"}, "--threads"},
       {{"report", "YAGI12.DAT", "--threads", "0"}, "--threads"},
