@@ -195,9 +195,11 @@ int DrawnColour(const Surface& s, std::pair<int, int> xs, std::pair<int, int> ys
   return static_cast<int>(std::max_element(count.begin(), count.end()) - count.begin());
 }
 
-// The plot in braille dots: a dot is lit where any pixel of its area is
-// drawn.  Each cell shows its lit dots in the colour most of them have, in
-// the PC colours of the text screen; the background is the plot's own.
+// The plot in braille dots (2 x 4 a cell), chosen over block and sextant
+// symbols because it keeps thin curves, frame and grid apart: a dot is lit
+// where any pixel of its area is drawn.  Each cell shows its lit dots in
+// the colour most of them have, in the PC colours of the text screen; the
+// background is the plot's own.
 CellPicture BrailleDots(const Surface& s, int cols, int rows) {
   const int w = s.Width(), h = s.Height();
   const bool mono = s.Mode().colours == 2;
