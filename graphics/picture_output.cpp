@@ -15,6 +15,7 @@
 #include "platform/graphics.h"
 #include "graphics/png_image.h"
 #include "platform/terminal_query.h"
+#include "platform/tty_io.h"
 
 extern char** environ;
 
@@ -22,18 +23,6 @@ namespace platform {
 
 namespace {
 
-bool Utf8Locale() {
-  const char* vars[] = {"LC_ALL", "LC_CTYPE", "LANG"};
-  for (const char* v : vars) {
-    const char* s = std::getenv(v);
-    if (s && *s) {
-      std::string t(s);
-      for (auto& ch : t) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-      return t.find("utf-8") != std::string::npos || t.find("utf8") != std::string::npos;
-    }
-  }
-  return false;
-}
 
 // The picture's place: the largest 4:3 rectangle in the terminal with one
 // row left for the file name, in cells (a cell of unknown size taken as

@@ -25,17 +25,6 @@ namespace {
 constexpr char kEnterSequence[] = "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[0m\x1b[H\x1b[2J";
 constexpr char kLeaveSequence[] = "\x18\x1b[0m\x1b[2J\x1b[?7h\x1b[?25h\x1b[?1049l";
 
-bool Utf8Locale() {
-  for (const char* v : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-    const char* s = std::getenv(v);
-    if (s && *s) {
-      std::string t(s);
-      for (auto& ch : t) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-      return t.find("utf-8") != std::string::npos || t.find("utf8") != std::string::npos;
-    }
-  }
-  return false;
-}
 
 // A character a terminal without UTF-8 can show: a braille pattern as the
 // dots of its upper and lower half, anything else beyond ASCII as '?'.
@@ -91,16 +80,9 @@ bool TerminalFullScreen::Start(int minCols, int minRows, std::string* error) {
   sigset_t old;
   BlockTerminatingSignals(&old);
   if (tcgetattr(in_, &saved_) == 0) {
-    struct termios raw = saved_;
-    raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
-    raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-    // ISIG stays on: Ctrl-C ends the program and Ctrl-Z suspends it, each
-    // with the terminal put back.
-    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
-    raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
-    raw.c_cflag |= CS8;
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
+    // Ctrl-C ends the program and Ctrl-Z suspends it, each with the
+    // terminal put back.
+    struct termios raw = RawMode(saved_);
     if (tcsetattr(in_, TCSANOW, &raw) == 0) {
       rawSet_ = true;
       raw_ = raw;

@@ -57,16 +57,9 @@ bool TerminalPlatform::Start(std::string* error) {
   }
   if (inTty_) {
     if (tcgetattr(in_, &saved_) == 0) {
-      struct termios raw = saved_;
-      raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
-      raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-      // ISIG stays on: Ctrl-C interrupts (and the terminal is restored).
-      raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
-      raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
-      raw.c_cflag |= CS8;
-      raw.c_cc[VMIN] = 1;
-      raw.c_cc[VTIME] = 0;
-      // Ctrl-Z (VSUSP) stays too: it suspends the program (platform/signals).
+      // Ctrl-C interrupts (and the terminal is restored); Ctrl-Z suspends
+      // the program (platform/signals).
+      struct termios raw = RawMode(saved_);
       if (tcsetattr(in_, TCSANOW, &raw) == 0) {
         rawSet_ = true;
         raw_ = raw;

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 
+#include <termios.h>
+
 namespace platform {
 
 // Back from a suspension: autowrap off, the cursor hidden and bracketed
@@ -29,6 +31,17 @@ std::size_t FormatRestoreSequence(char* buf, int lastRow);
 // terminal, a full device).
 bool WriteAll(int fd, const char* p, std::size_t n);
 bool WriteText(int fd, const char* s);
+
+// The raw mode of the programs' screens from the terminal's settings:
+// no echo, no line editing, no input or output translation, 8-bit
+// characters, one byte at a time.  ISIG stays on (Ctrl-C ends the program
+// and Ctrl-Z suspends it, each with the terminal put back by
+// platform/signals).
+struct termios RawMode(const struct termios& saved);
+
+// True when the locale (LC_ALL, LC_CTYPE or LANG, the first one set) names
+// UTF-8: the terminal is taken to show UTF-8 text such as braille cells.
+bool Utf8Locale();
 
 // Milliseconds of the monotonic clock.
 long long NowMs();
