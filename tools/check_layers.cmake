@@ -5,7 +5,8 @@
 #
 # The layers, bottom to top: platform; base (the shared pieces of driver/
 # listed in BASE_UNITS); model; patterns; plot; flow (the rest of driver/).
-# The design generator stands on base alone.  driver/main.cpp and
+# The design generator stands on base alone; the optimiser's search engine
+# (optimise) on platform alone.  driver/main.cpp and
 # design/main.cpp are the two programs on top of their stacks.
 
 cmake_minimum_required(VERSION 3.20)
@@ -15,7 +16,8 @@ set(ALLOWED_base platform base)
 set(ALLOWED_model platform base model)
 set(ALLOWED_patterns platform base model patterns)
 set(ALLOWED_plot platform base model patterns plot)
-set(ALLOWED_flow platform base model patterns plot flow)
+set(ALLOWED_flow platform base model patterns plot optimise flow)
+set(ALLOWED_optimise platform optimise)
 set(ALLOWED_design platform base design)
 
 # Layer of a path relative to the root ("driver/numeric.h"), in LAYER.
@@ -33,7 +35,7 @@ function(layer_of path)
     else()
       set(LAYER flow PARENT_SCOPE)
     endif()
-  elseif(folder MATCHES "^(platform|model|patterns|plot|design)$")
+  elseif(folder MATCHES "^(platform|model|patterns|plot|design|optimise)$")
     set(LAYER "${folder}" PARENT_SCOPE)
   else()
     set(LAYER "" PARENT_SCOPE)
@@ -42,7 +44,8 @@ endfunction()
 
 file(GLOB_RECURSE files RELATIVE "${SOURCE_DIR}"
   "${SOURCE_DIR}/platform/*" "${SOURCE_DIR}/driver/*" "${SOURCE_DIR}/model/*"
-  "${SOURCE_DIR}/patterns/*" "${SOURCE_DIR}/plot/*" "${SOURCE_DIR}/design/*")
+  "${SOURCE_DIR}/patterns/*" "${SOURCE_DIR}/plot/*" "${SOURCE_DIR}/design/*"
+  "${SOURCE_DIR}/optimise/*")
 
 set(faults "")
 foreach(file ${files})
