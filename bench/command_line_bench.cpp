@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/command_line.h"
+#include "modes/command_line.h"
 #include "platform/headless.h"
 
 namespace {

@@ -9,18 +9,18 @@
 #include <vector>
 
 #include "design/design_table.h"
-#include "driver/array_file.h"
-#include "driver/numeric.h"
+#include "base/array_spec.h"
+#include "base/numeric.h"
 #include "model/assembly.h"
 #include "model/dipole.h"
 #include "model/gauss.h"
 #include "model/ground.h"
 #include "model/mutual.h"
-#include "model/parallel.h"
+#include "platform/parallel.h"
 #include "model/solution.h"
 #include "model/solver.h"
-#include "driver/program_flow.h"
-#include "driver/run_context.h"
+#include "analysis/analysis_stages.h"
+#include "base/run_constants.h"
 #include "patterns/azimuth_run.h"
 #include "patterns/elevation_run.h"
 #include "platform/platform.h"
@@ -132,7 +132,7 @@ model::Solution AssembleAndSolveOnce(const arrayfile::ArraySpec& spec) {
 // The benchmarks of a whole array run on state.range(0) threads (0: all cores).
 void AssembleAndSolve(benchmark::State& state, const arrayfile::ArraySpec& spec) {
   BenchEnvironment env;
-  model::SetThreadLimit(static_cast<int>(state.range(0)));
+  platform::SetThreadLimit(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     benchmark::DoNotOptimize(AssembleAndSolveOnce(spec));
     env.vp.events.clear();
@@ -150,7 +150,7 @@ BENCHMARK(BM_AssembleAndSolve90)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)-
 // elevation runs and the azimuth run (their files go to a scratch folder).
 void WholeAnalysis(benchmark::State& state, const arrayfile::ArraySpec& spec) {
   BenchEnvironment env;
-  model::SetThreadLimit(static_cast<int>(state.range(0)));
+  platform::SetThreadLimit(static_cast<int>(state.range(0)));
   namespace fs = std::filesystem;
   const fs::path scratch = fs::temp_directory_path() / "arrbench-whole";
   fs::create_directories(scratch);
@@ -159,7 +159,7 @@ void WholeAnalysis(benchmark::State& state, const arrayfile::ArraySpec& spec) {
   fs::current_path(scratch);
   for (auto _ : state) {
     const model::Solution s = AssembleAndSolveOnce(spec);
-    const patterns::PatternInputs in = flow::MakePatternInputs(
+    const patterns::PatternInputs in = analysis::MakePatternInputs(
         spec, model::ComputeGroundIndex(spec.dielectricConstant, spec.conductivity, spec.frequencyMHz), s);
     benchmark::DoNotOptimize(patterns::ElevationPatternRun(in, 0));
     benchmark::DoNotOptimize(patterns::ElevationPatternRun(in, 30));

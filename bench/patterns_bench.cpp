@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "design/design_table.h"
-#include "driver/numeric.h"
-#include "driver/run_context.h"
+#include "base/numeric.h"
+#include "base/run_constants.h"
 #include "patterns/azimuth_run.h"
 #include "patterns/elevation_run.h"
 #include "tests/test_support.h"

@@ -14,7 +14,7 @@
 #include "platform/fp_traps.h"
 #include "platform/graphics.h"
 #include "platform/platform.h"
-#include "platform/png_image.h"
+#include "graphics/png_image.h"
 #include "platform/virtual.h"
 #include "plot/polar_plot.h"
 #include "plot/xy_plot.h"

@@ -6,9 +6,10 @@
 
 #include "design/design_program.h"
 #include "design/design_table.h"
-#include "driver/command_options.h"
-#include "driver/number_text.h"
-#include "driver/numeric.h"
+#include "base/command_options.h"
+#include "platform/mode_runner.h"
+#include "base/number_text.h"
+#include "base/numeric.h"
 #include "platform/headless.h"
 
 namespace design {

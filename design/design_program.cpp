@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/array_file.h"
-#include "driver/number_text.h"
-#include "driver/numeric.h"
+#include "base/item_reader.h"
+#include "base/number_text.h"
+#include "base/numeric.h"
 #include "platform/console.h"
 #include "platform/files.h"
 

@@ -1,7 +1,7 @@
 #include "design/design_table.h"
 
-#include "driver/number_text.h"
-#include "driver/numeric.h"
+#include "base/number_text.h"
+#include "base/numeric.h"
 
 namespace design {
 

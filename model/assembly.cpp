@@ -12,7 +12,7 @@
 //
 // The self impedances and the mutual impedances of one stage are
 // independent of each other: they are computed on all the analysis threads
-// (model/parallel.h), each the very double MUTUAL or DIPOLE would give,
+// (platform/parallel.h), each the very double MUTUAL or DIPOLE would give,
 // and then taken in the specified order, which is also the order of the
 // free-memory lines and working arrays those calls show.
 #include "model/assembly.h"
@@ -21,14 +21,14 @@
 #include <memory>
 #include <optional>
 
-#include "driver/numeric.h"
-#include "driver/run_context.h"
+#include "base/numeric.h"
+#include "platform/run_context.h"
 #include "model/dipole.h"
 #include "model/ground.h"
 #include "model/mutual.h"
-#include "model/parallel.h"
+#include "platform/parallel.h"
 #include "platform/console.h"
-#include "platform/fault.h"
+#include "base/fault.h"
 
 namespace model {
 
@@ -81,14 +81,14 @@ MutualBatch ComputeMutuals(std::vector<MutualCall> calls, double lambda, const s
   } catch (const platform::ProgramFault&) {
   }
   std::vector<MutualElement> terms(table ? n : 0);
-  const std::vector<char> termsClean = ParallelFor(static_cast<int>(terms.size()), [&](int e) {
+  const std::vector<char> termsClean = platform::ParallelFor(static_cast<int>(terms.size()), [&](int e) {
     terms[e] = MutualElementTerms(k, len[e], *table);
   });
 
   MutualBatch b;
   b.calls = std::move(calls);
   b.value.resize(b.calls.size());
-  b.clean = ParallelFor(static_cast<int>(b.calls.size()), [&](int c) {
+  b.clean = platform::ParallelFor(static_cast<int>(b.calls.size()), [&](int c) {
     const MutualCall& m = b.calls[c];
     const GaussNodes& now = ReadGaussNodes(kPoints);
     if (table && now == *table && termsClean[m.i] && termsClean[m.j]) {
@@ -145,7 +145,7 @@ void AssembleImpedanceMatrix(const arrayfile::ArraySpec& spec, ZMatrix& z, std::
     auto length = [&](int e) { return store(ext(len[e]) / lambda); };
     std::vector<DipoleOutcome> solved(n);
     const std::vector<char> clean =
-        ParallelFor(n, [&](int e) { solved[e] = ComputeDipole(3, radius(e), length(e)); });
+        platform::ParallelFor(n, [&](int e) { solved[e] = ComputeDipole(3, radius(e), length(e)); });
     for (int e = 0; e < n; ++e) {
       const DipoleResult r =
           clean[e] ? ReplayDipole(3, solved[e], samples) : DIPOLE(3, radius(e), length(e), samples);

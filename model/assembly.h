@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "driver/array_file.h"
+#include "base/array_spec.h"
 #include "model/complex.h"
 
 namespace model {

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "driver/numeric.h"
+#include "base/numeric.h"
 
 namespace model {
 

@@ -10,8 +10,8 @@
 #include <memory>
 #include <vector>
 
-#include "driver/numeric.h"
-#include "driver/run_context.h"
+#include "base/numeric.h"
+#include "platform/run_context.h"
 #include "model/gauss.h"
 #include "model/solver.h"
 

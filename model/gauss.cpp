@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "driver/array_file.h"
-#include "driver/number_text.h"
+#include "base/item_reader.h"
+#include "base/number_text.h"
 #include "platform/files.h"
 
 namespace model {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/numeric.h"
+#include "base/numeric.h"
 
 #include "platform/console.h"
 

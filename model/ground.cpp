@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "driver/numeric.h"
-#include "driver/run_context.h"
+#include "base/numeric.h"
+#include "base/run_constants.h"
 
 namespace model {
 

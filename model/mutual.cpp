@@ -13,7 +13,7 @@
 
 #include <cmath>
 
-#include "driver/run_context.h"
+#include "platform/run_context.h"
 
 namespace model {
 

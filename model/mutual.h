@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "driver/numeric.h"
+#include "base/numeric.h"
 #include "model/complex.h"
 #include "model/gauss.h"
 

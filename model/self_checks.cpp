@@ -7,14 +7,14 @@
 #include <cmath>
 #include <memory>
 
-#include "driver/numeric.h"
-#include "driver/run_context.h"
+#include "base/numeric.h"
+#include "platform/run_context.h"
 #include "model/dipole.h"
 #include "model/gauss.h"
 #include "model/ground.h"
 #include "model/mutual.h"
 #include "platform/console.h"
-#include "platform/fault.h"
+#include "base/fault.h"
 
 namespace model {
 

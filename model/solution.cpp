@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "driver/numeric.h"
-#include "driver/run_context.h"
+#include "base/numeric.h"
+#include "base/run_constants.h"
 #include "model/solver.h"
 #include "platform/console.h"
 

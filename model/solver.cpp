@@ -8,7 +8,7 @@
 
 #include <cmath>
 
-#include "driver/numeric.h"
+#include "base/numeric.h"
 #include "model/complex.h"
 #include "platform/console.h"
 

@@ -5,9 +5,9 @@
 
 #include <vector>
 
-#include "driver/number_text.h"
-#include "driver/numeric.h"
-#include "driver/run_context.h"
+#include "base/number_text.h"
+#include "base/numeric.h"
+#include "base/run_constants.h"
 #include "platform/files.h"
 
 namespace patterns {

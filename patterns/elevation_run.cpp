@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "driver/number_text.h"
-#include "driver/numeric.h"
-#include "driver/run_context.h"
-#include "model/parallel.h"
+#include "base/number_text.h"
+#include "base/numeric.h"
+#include "base/run_constants.h"
+#include "platform/parallel.h"
 #include "platform/files.h"
 
 namespace patterns {
@@ -38,7 +38,7 @@ void WriteDataLines(platform::OutFile& file, const char* dataLine, const std::ve
   auto text = [&](std::size_t r) { return numtext::FillTemplate(dataLine, {rows[r][0], rows[r][1], rows[r][2]}); };
   std::vector<std::string> lines(rows.size());
   const std::vector<char> clean =
-      model::ParallelFor(static_cast<int>(rows.size()), [&](int r) { lines[r] = text(static_cast<std::size_t>(r)); });
+      platform::ParallelFor(static_cast<int>(rows.size()), [&](int r) { lines[r] = text(static_cast<std::size_t>(r)); });
   for (std::size_t r = 0; r < rows.size(); ++r) file.WriteLine(clean[r] ? lines[r] : text(r));
 }
 

@@ -9,13 +9,13 @@
 // field component, and the power is normalised to the input power.
 //
 // Terms of one formula are evaluated in extended precision and rounded to
-// 64 bits where a value is stored (driver/numeric.h).
+// 64 bits where a value is stored (base/numeric.h).
 #include "patterns/far_field.h"
 
 #include <cmath>
 
-#include "driver/numeric.h"
-#include "model/parallel.h"
+#include "base/numeric.h"
+#include "platform/parallel.h"
 
 namespace patterns {
 
@@ -142,7 +142,7 @@ std::vector<double> DirectionGains(const PatternInputs& in, const std::vector<Di
   // order, so that its fault shows as in a serial run.
   std::vector<double> gains(directions.size());
   const std::vector<ElementTerms> terms = ElementTermsOf(in);
-  const std::vector<char> clean = model::ParallelFor(static_cast<int>(directions.size()), [&](int i) {
+  const std::vector<char> clean = platform::ParallelFor(static_cast<int>(directions.size()), [&](int i) {
     gains[i] = GainWithTerms(in, terms, directions[i].first, directions[i].second);
   });
   for (std::size_t i = 0; i < directions.size(); ++i)

@@ -4,8 +4,8 @@
 #include <limits>
 #include <vector>
 
-#include "driver/numeric.h"
-#include "driver/run_context.h"
+#include "base/numeric.h"
+#include "base/run_constants.h"
 #include "model/ground.h"
 
 namespace patterns {
@@ -98,14 +98,22 @@ double GainAt(const PatternInputs& in, double elevationDeg, double azimuthDeg) {
   return FarFieldGain(in, d.first, d.second);
 }
 
+double GainAt(const GainsFunction& gains, double elevationDeg, double azimuthDeg) {
+  return gains({DirectionAt(elevationDeg, azimuthDeg)})[0];
+}
+
 PatternFigures ComputePatternFigures(const PatternInputs& in) {
+  return ComputePatternFigures([&in](const std::vector<Direction>& d) { return DirectionGains(in, d); },
+                               model::IsFreeSpace(in.ground));
+}
+
+PatternFigures ComputePatternFigures(const GainsFunction& gains, bool freeSpace) {
   PatternFigures f;
-  const bool freeSpace = model::IsFreeSpace(in.ground);
-  auto forward = [&in](double e) { return GainAt(in, e, 0); };
-  auto forwardGains = [&in](const std::vector<double>& elevations) {
+  auto forward = [&gains](double e) { return GainAt(gains, e, 0); };
+  auto forwardGains = [&gains](const std::vector<double>& elevations) {
     std::vector<Direction> d;
     for (double e : elevations) d.push_back(DirectionAt(e, 0));
-    return DirectionGains(in, d);
+    return gains(d);
   };
 
   // In free space the forward cut is symmetric about the horizon, where the
@@ -116,11 +124,11 @@ PatternFigures ComputePatternFigures(const PatternInputs& in) {
   f.maxGainDbd = store(static_cast<ext>(peak.gain) - 2.15L);
 
   const double t = f.takeoffDeg;
-  auto around = [&in, t](double a) { return GainAt(in, t, a); };
-  auto aroundGains = [&in, t](const std::vector<double>& azimuths) {
+  auto around = [&gains, t](double a) { return GainAt(gains, t, a); };
+  auto aroundGains = [&gains, t](const std::vector<double>& azimuths) {
     std::vector<Direction> d;
     for (double a : azimuths) d.push_back(DirectionAt(t, a));
-    return DirectionGains(in, d);
+    return gains(d);
   };
   f.frontToBackDb = store(static_cast<ext>(peak.gain) - around(180));
   f.frontToRearDb = store(static_cast<ext>(peak.gain) - FindPeak(aroundGains, 90, 270).gain);

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "model/complex.h"
+#include "patterns/elevation_run.h"
 #include "patterns/far_field.h"
 
 namespace patterns {
@@ -32,6 +33,13 @@ struct PatternFigures {
 
 // Needs PatternDefined(in).
 PatternFigures ComputePatternFigures(const PatternInputs& in);
+
+// The same figures of any model's gain function (dBi of a list of
+// directions); freeSpace: the forward cut is symmetric about the horizon.
+PatternFigures ComputePatternFigures(const GainsFunction& gains, bool freeSpace);
+
+// GainAt of a gain function.
+double GainAt(const GainsFunction& gains, double elevationDeg, double azimuthDeg);
 
 // (1 + |G|) / (1 - |G|) with G = (Z - Z0) / (Z + Z0); infinite when the
 // input resistance is not positive.

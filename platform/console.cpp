@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/fault.h"
+#include "base/fault.h"
 
 namespace platform {
 

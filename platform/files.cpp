@@ -13,7 +13,7 @@
 #include <cstring>
 
 #include "platform/data_files.h"
-#include "platform/fault.h"
+#include "base/fault.h"
 
 namespace platform {
 

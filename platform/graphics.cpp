@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <limits>
 
-#include "platform/fault.h"
+#include "base/fault.h"
 #include "platform/fp_traps.h"
 
 namespace platform {

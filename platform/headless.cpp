@@ -8,7 +8,7 @@
 #include <exception>
 #include <new>
 
-#include "platform/fault.h"
+#include "base/fault.h"
 #include "platform/fp_traps.h"
 #include "platform/signals.h"
 

@@ -1,7 +1,7 @@
 // Showing a finished plot surface on the terminal.  The terminal platform
 // knows the terminal (its size, what it answered to the start-up queries);
 // turning the surface into the bytes of a picture is done by a renderer the
-// analysis program installs at start (platform/picture_output.h), so that a
+// analysis program installs at start (graphics/picture_output.h), so that a
 // program without plots links no image library.
 #pragma once
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/fault.h"
+#include "base/fault.h"
 #include "platform/graphics.h"
 
 namespace platform {

@@ -7,7 +7,7 @@
 #include <new>
 #include <string>
 
-#include "platform/fault.h"
+#include "base/fault.h"
 #include "platform/fp_traps.h"
 #include "platform/signals.h"
 #include "platform/terminal.h"

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/fault.h"
+#include "base/fault.h"
 #include "platform/tty_io.h"
 
 namespace platform {

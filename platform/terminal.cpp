@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/fault.h"
+#include "base/fault.h"
 #include "platform/terminal_query.h"
 #include "platform/signals.h"
 #include "platform/tty_io.h"

@@ -8,7 +8,7 @@
 
 #include <string_view>
 
-#include "platform/fault.h"
+#include "base/fault.h"
 #include "platform/terminal_query.h"
 #include "platform/tty_io.h"
 

@@ -1,6 +1,6 @@
 #include "platform/virtual.h"
 
-#include "platform/fault.h"
+#include "base/fault.h"
 
 namespace platform {
 

@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "driver/numeric.h"
+#include "base/numeric.h"
 #include "platform/graphics.h"
 
 namespace plot {

@@ -1,12 +1,12 @@
 #include "plot/plot_config.h"
 
-#include "driver/array_file.h"
-#include "driver/numeric.h"
+#include "platform/text_file.h"
+#include "base/numeric.h"
 #include "platform/console.h"
-#include "platform/fault.h"
+#include "base/fault.h"
 #include "platform/graphics.h"
 #include "platform/platform.h"
-#include "platform/png_image.h"
+#include "graphics/png_image.h"
 
 namespace plot {
 

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "driver/number_text.h"
-#include "driver/numeric.h"
-#include "platform/fault.h"
+#include "base/number_text.h"
+#include "base/numeric.h"
+#include "base/fault.h"
 #include "platform/graphics.h"
 #include "plot/glyphs.h"
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "driver/array_file.h"
-#include "driver/number_text.h"
-#include "driver/numeric.h"
+#include "platform/text_file.h"
+#include "base/number_text.h"
+#include "base/numeric.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
 #include "platform/platform.h"

@@ -1,4 +1,4 @@
-#include "driver/array_file.h"
+#include "analysis/array_file.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <cmath>
 #include <filesystem>
 
-#include "driver/numeric.h"
-#include "platform/fault.h"
+#include "base/numeric.h"
+#include "base/fault.h"
 #include "test_support.h"
 
 using arrayfile::NextNumber;

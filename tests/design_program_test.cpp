@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "design/design_program.h"
-#include "driver/array_file.h"
-#include "platform/fault.h"
+#include "analysis/array_file.h"
+#include "base/fault.h"
 #include "platform/fp_traps.h"
 #include "test_support.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "design/design_table.h"
-#include "driver/number_text.h"
+#include "base/number_text.h"
 #include "tests/test_support.h"
 
 namespace {

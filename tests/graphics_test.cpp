@@ -9,9 +9,9 @@
 #include <set>
 #include <utility>
 
-#include "platform/fault.h"
+#include "base/fault.h"
 #include "platform/platform.h"
-#include "platform/png_image.h"
+#include "graphics/png_image.h"
 #include "test_support.h"
 
 namespace {

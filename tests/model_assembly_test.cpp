@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "driver/array_file.h"
-#include "driver/numeric.h"
+#include "base/array_spec.h"
+#include "base/numeric.h"
 #include "model/assembly.h"
 #include "model/self_checks.h"
 #include "model/solution.h"
 #include "platform/fp_traps.h"
-#include "platform/fault.h"
+#include "base/fault.h"
 #include "test_support.h"
 
 namespace {

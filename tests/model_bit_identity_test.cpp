@@ -12,15 +12,15 @@
 #include <vector>
 
 #include "design/design_table.h"
-#include "driver/array_file.h"
-#include "driver/numeric.h"
-#include "driver/program_flow.h"
-#include "driver/run_context.h"
+#include "base/array_spec.h"
+#include "base/numeric.h"
+#include "analysis/analysis_stages.h"
+#include "base/run_constants.h"
 #include "model/assembly.h"
 #include "model/dipole.h"
 #include "model/ground.h"
 #include "model/mutual.h"
-#include "model/parallel.h"
+#include "platform/parallel.h"
 #include "model/solution.h"
 #include "patterns/far_field.h"
 #include "test_support.h"
@@ -112,14 +112,14 @@ bool Same(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 class BitIdentity : public ::testing::Test {
  protected:
   void SetUp() override { run::ComputeRunConstants(); }
-  void TearDown() override { model::SetThreadLimit(0); }
+  void TearDown() override { platform::SetThreadLimit(0); }
   testing_support::ScopedWorkDir dir;
   testing_support::ScopedVirtualPlatform vp;
 
   // Compares the program's analysis of every array with the direct
   // evaluation and returns the hash of the program's stored doubles.
   std::uint64_t CheckArrays(const std::vector<arrayfile::ArraySpec>& specs, int threads) {
-    model::SetThreadLimit(threads);
+    platform::SetThreadLimit(threads);
     const reference::Gauss g = reference::ReadGauss();
     const auto dirs = Directions();
     Hash hash;
@@ -145,7 +145,7 @@ class BitIdentity : public ::testing::Test {
       hash.Add(s.zin);
       const model::GroundIndex ground =
           model::ComputeGroundIndex(spec.dielectricConstant, spec.conductivity, spec.frequencyMHz);
-      const patterns::PatternInputs in = flow::MakePatternInputs(spec, ground, s);
+      const patterns::PatternInputs in = analysis::MakePatternInputs(spec, ground, s);
       if (!patterns::PatternDefined(in)) continue;
       const std::vector<double> gains = patterns::DirectionGains(in, dirs);
       for (std::size_t d = 0; d < dirs.size(); ++d) {

@@ -9,15 +9,15 @@
 #include <cstdint>
 #include <vector>
 
-#include "driver/numeric.h"
-#include "driver/run_context.h"
+#include "base/numeric.h"
+#include "base/run_constants.h"
 #include "model/complex.h"
 #include "model/dipole.h"
 #include "model/gauss.h"
 #include "model/ground.h"
 #include "model/mutual.h"
 #include "model/solver.h"
-#include "platform/fault.h"
+#include "base/fault.h"
 #include "test_support.h"
 
 namespace {

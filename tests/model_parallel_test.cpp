@@ -15,13 +15,13 @@
 
 #include <pthread.h>
 
-#include "driver/array_file.h"
-#include "driver/numeric.h"
-#include "driver/run_context.h"
+#include "base/array_spec.h"
+#include "base/numeric.h"
+#include "base/run_constants.h"
 #include "model/assembly.h"
 #include "model/gauss.h"
-#include "model/parallel.h"
-#include "platform/fault.h"
+#include "platform/parallel.h"
+#include "base/fault.h"
 #include "platform/fp_traps.h"
 #include "test_support.h"
 
@@ -32,15 +32,15 @@ using numeric::store;
 
 class Threads : public ::testing::Test {
  protected:
-  void TearDown() override { model::SetThreadLimit(0); }
+  void TearDown() override { platform::SetThreadLimit(0); }
 };
 
 TEST_F(Threads, EveryItemRunsOnceOnAnyCount) {
   for (int threads : {1, 3, 16}) {
-    model::SetThreadLimit(threads);
+    platform::SetThreadLimit(threads);
     for (int count : {0, 1, 5, 1000}) {
       std::vector<std::atomic<int>> runs(count);
-      const std::vector<char> clean = model::ParallelFor(count, [&](int i) { ++runs[i]; });
+      const std::vector<char> clean = platform::ParallelFor(count, [&](int i) { ++runs[i]; });
       ASSERT_EQ(clean.size(), std::size_t(count));
       for (int i = 0; i < count; ++i) {
         EXPECT_EQ(runs[i], 1) << threads << " threads, item " << i;
@@ -54,10 +54,10 @@ TEST_F(Threads, EveryItemRunsOnceOnAnyCount) {
 // invalid operation marks the item and traps nowhere; the caller gets its
 // traps back.
 TEST_F(Threads, FaultsAndTrappingExceptionsMarkTheirItemOnly) {
-  model::SetThreadLimit(4);
+  platform::SetThreadLimit(4);
   platform::EnableFpTraps();
   volatile double zero = 0, big = 1e308;
-  const std::vector<char> clean = model::ParallelFor(40, [&](int i) {
+  const std::vector<char> clean = platform::ParallelFor(40, [&](int i) {
     volatile double r = 0;
     if (i == 5) r = 1 / zero;
     if (i == 17) r = big * 10;
@@ -74,10 +74,10 @@ TEST_F(Threads, FaultsAndTrappingExceptionsMarkTheirItemOnly) {
 // Asynchronous signals reach the main thread, whose handlers restore the
 // terminal: the workers block them.
 TEST_F(Threads, WorkersLeaveTheSignalsToTheMainThread) {
-  model::SetThreadLimit(4);
+  platform::SetThreadLimit(4);
   const std::thread::id caller = std::this_thread::get_id();
   std::atomic<int> onWorkers{0}, unblocked{0};
-  model::ParallelFor(400, [&](int) {
+  platform::ParallelFor(400, [&](int) {
     if (std::this_thread::get_id() == caller) {
       // Leave items to the workers: wait until one of them has taken one.
       const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
@@ -136,7 +136,7 @@ RunRecord Assemble(int threads, int at, const std::function<void()>& step) {
   PausingPlatform vp;
   platform::SetCurrent(&vp);
   run::ComputeRunConstants();
-  model::SetThreadLimit(threads);
+  platform::SetThreadLimit(threads);
   vp.at = at;
   vp.step = step;
   RunRecord r;

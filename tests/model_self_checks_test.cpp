@@ -10,14 +10,15 @@
 #include <cstdlib>
 #include <string>
 
-#include "driver/array_file.h"
-#include "driver/numeric.h"
+#include "analysis/array_file.h"
+#include "platform/text_file.h"
+#include "base/numeric.h"
 #include "model/dipole.h"
 #include "model/gauss.h"
 #include "model/ground.h"
 #include "model/mutual.h"
 #include "model/self_checks.h"
-#include "platform/fault.h"
+#include "base/fault.h"
 #include "test_support.h"
 
 namespace {

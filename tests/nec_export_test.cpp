@@ -13,16 +13,16 @@
 #include <vector>
 
 #include "design/design_program.h"
-#include "driver/array_file.h"
-#include "driver/nec_export.h"
-#include "driver/numeric.h"
-#include "driver/program_flow.h"
-#include "driver/run_context.h"
+#include "analysis/array_file.h"
+#include "analysis/nec_export.h"
+#include "base/numeric.h"
+#include "analysis/analysis_stages.h"
+#include "base/run_constants.h"
 #include "model/assembly.h"
 #include "model/ground.h"
 #include "model/solution.h"
 #include "patterns/far_field.h"
-#include "platform/fault.h"
+#include "base/fault.h"
 #include "test_support.h"
 
 namespace {
@@ -269,7 +269,7 @@ ModelRun Analyse(const arrayfile::ArraySpec& spec) {
   std::vector<Complex> peakRatio(n);
   model::AssembleImpedanceMatrix(spec, z, peakRatio);
   const model::Solution s = model::SolveArray(z, peakRatio);
-  const patterns::PatternInputs in = flow::MakePatternInputs(spec, ground, s);
+  const patterns::PatternInputs in = analysis::MakePatternInputs(spec, ground, s);
   ModelRun run;
   run.zin = s.zin;
   const auto& k = run::Constants();

@@ -1,4 +1,4 @@
-#include "driver/number_text.h"
+#include "base/number_text.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "driver/array_file.h"
-#include "platform/fault.h"
+#include "analysis/array_file.h"
+#include "base/fault.h"
 
 using numtext::FillTemplate;
 using numtext::NumberText;

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "driver/numeric.h"
-#include "driver/run_context.h"
+#include "base/numeric.h"
+#include "base/run_constants.h"
 #include "platform/fp_traps.h"
 #include "patterns/far_field.h"
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "driver/numeric.h"
-#include "driver/run_context.h"
-#include "platform/fault.h"
+#include "base/numeric.h"
+#include "base/run_constants.h"
+#include "base/fault.h"
 #include "platform/fp_traps.h"
 #include "patterns/azimuth_run.h"
 #include "patterns/elevation_run.h"

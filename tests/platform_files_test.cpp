@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/fault.h"
+#include "base/fault.h"
 #include "test_support.h"
 
 using testing_support::ScopedWorkDir;

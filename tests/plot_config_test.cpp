@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/fault.h"
+#include "base/fault.h"
 #include "platform/graphics.h"
 #include "platform/virtual.h"
 #include "test_support.h"

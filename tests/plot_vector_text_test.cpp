@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/fault.h"
+#include "base/fault.h"
 #include "platform/graphics.h"
 #include "plot_fixtures.h"
 #include "plot/glyphs.h"

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/fault.h"
+#include "base/fault.h"
 #include "platform/graphics.h"
 #include "platform/virtual.h"
 #include "plot/vector_text.h"

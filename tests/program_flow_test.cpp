@@ -1,5 +1,5 @@
-#include "driver/program_flow.h"
-#include "driver/run_context.h"
+#include "session/analysis_session.h"
+#include "platform/run_context.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include "model/solution.h"
 #include "platform/console.h"
-#include "platform/fault.h"
+#include "base/fault.h"
 #include "test_support.h"
 
 using testing_support::ScopedVirtualPlatform;

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "driver/run_context.h"
-#include "platform/fault.h"
+#include "base/run_constants.h"
+#include "base/fault.h"
 #include "platform/fp_traps.h"
-#include "driver/results_report.h"
+#include "analysis/current_report.h"
 #include "tests/test_support.h"
 
 namespace {

@@ -27,12 +27,12 @@
 #include <thread>
 
 #include "platform/console.h"
-#include "platform/fault.h"
+#include "base/fault.h"
 #include "platform/files.h"
 #include "platform/graphics.h"
 #include "platform/headless.h"
-#include "platform/picture_output.h"
-#include "platform/png_image.h"
+#include "graphics/picture_output.h"
+#include "graphics/png_image.h"
 #include "platform/terminal.h"
 #include "platform/terminal_query.h"
 #include "tests/kitty_image.h"

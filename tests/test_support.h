@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "driver/array_file.h"
-#include "driver/numeric.h"
+#include "analysis/array_file.h"
+#include "base/numeric.h"
 #include "platform/fp_traps.h"
 #include "platform/platform.h"
 #include "platform/virtual.h"

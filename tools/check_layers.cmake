@@ -1,51 +1,40 @@
 # The layer check of the build: every include of a program source must point
 # to its own layer or to one below it.
 #
-#   cmake -DSOURCE_DIR=<root> -DBASE_UNITS="numeric;..." [-DSTAMP=<file>] -P tools/check_layers.cmake
+#   cmake -DSOURCE_DIR=<root> -DLAYERS="base;platform;..." [-DSTAMP=<file>] -P tools/check_layers.cmake
 #
-# The layers, bottom to top: platform; base (the shared pieces of driver/
-# listed in BASE_UNITS); model; patterns; plot; flow (the rest of driver/).
-# The design generator stands on base alone; the optimiser's search engine
-# (optimise) on platform alone.  driver/main.cpp and
-# design/main.cpp are the two programs on top of their stacks.
+# A layer is a folder.  LAYERS lists them bottom to top: each may include
+# itself and the folders before it.  design/ (the design generator) stands on
+# base and platform alone, and programs/ (the two programs) may include
+# every layer.  optimise/ (the optimiser's search engine) stands on base and
+# platform alone, and the modes drive it.
 
 cmake_minimum_required(VERSION 3.20)
 
-set(ALLOWED_platform platform)
-set(ALLOWED_base platform base)
-set(ALLOWED_model platform base model)
-set(ALLOWED_patterns platform base model patterns)
-set(ALLOWED_plot platform base model patterns plot)
-set(ALLOWED_flow platform base model patterns plot optimise flow)
-set(ALLOWED_optimise platform optimise)
-set(ALLOWED_design platform base design)
+set(below "")
+foreach(layer ${LAYERS})
+  list(APPEND below ${layer})
+  set(ALLOWED_${layer} ${below})
+endforeach()
+set(ALLOWED_design base platform design)
+set(ALLOWED_optimise base platform optimise)
+list(APPEND ALLOWED_modes optimise)
+set(ALLOWED_programs ${LAYERS} design optimise programs)
+set(all_layers ${LAYERS} design optimise programs)
 
-# Layer of a path relative to the root ("driver/numeric.h"), in LAYER.
+# Layer of a path relative to the root ("base/numeric.h"), in LAYER.
 function(layer_of path)
-  string(REGEX MATCH "^([a-z_]+)/([A-Za-z0-9_]+)\\.(h|cpp)$" hit "${path}")
-  if(NOT hit)
-    set(LAYER "" PARENT_SCOPE)
-    return()
-  endif()
-  set(folder "${CMAKE_MATCH_1}")
-  set(unit "${CMAKE_MATCH_2}")
-  if(folder STREQUAL "driver")
-    if(unit IN_LIST BASE_UNITS)
-      set(LAYER base PARENT_SCOPE)
-    else()
-      set(LAYER flow PARENT_SCOPE)
-    endif()
-  elseif(folder MATCHES "^(platform|model|patterns|plot|design|optimise)$")
-    set(LAYER "${folder}" PARENT_SCOPE)
-  else()
-    set(LAYER "" PARENT_SCOPE)
+  set(LAYER "" PARENT_SCOPE)
+  if(path MATCHES "^([a-z_]+)/[A-Za-z0-9_]+\\.(h|cpp)$" AND CMAKE_MATCH_1 IN_LIST all_layers)
+    set(LAYER "${CMAKE_MATCH_1}" PARENT_SCOPE)
   endif()
 endfunction()
 
-file(GLOB_RECURSE files RELATIVE "${SOURCE_DIR}"
-  "${SOURCE_DIR}/platform/*" "${SOURCE_DIR}/driver/*" "${SOURCE_DIR}/model/*"
-  "${SOURCE_DIR}/patterns/*" "${SOURCE_DIR}/plot/*" "${SOURCE_DIR}/design/*"
-  "${SOURCE_DIR}/optimise/*")
+set(globs "")
+foreach(layer ${all_layers})
+  list(APPEND globs "${SOURCE_DIR}/${layer}/*")
+endforeach()
+file(GLOB_RECURSE files RELATIVE "${SOURCE_DIR}" ${globs})
 
 set(faults "")
 foreach(file ${files})

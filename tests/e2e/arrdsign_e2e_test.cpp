@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "driver/array_file.h"
+#include "analysis/array_file.h"
 #include "platform/platform.h"
 #include "platform/virtual.h"
 #include "tests/e2e/harness.h"

@@ -10,10 +10,12 @@
 #include <vector>
 
 #include "design/design_program.h"
-#include "driver/command_options.h"
-#include "driver/program_flow.h"
+#include "base/command_options.h"
+#include "base/result_text.h"
+#include "analysis/analysis_stages.h"
+#include "session/analysis_session.h"
 #include "platform/data_files.h"
-#include "platform/fault.h"
+#include "base/fault.h"
 #include "platform/fp_traps.h"
 #include "platform/virtual.h"
 #include "tests/e2e/harness.h"
@@ -85,7 +87,7 @@ TEST(ReportMode, FilesAndPlotsEqualThoseOfAnInteractiveRun) {
   ScopedWorkDir interactive;
   InteractiveRun("30", "12.5");
   e2e::WorkDir dir;
-  auto r = Arrmodel(dir, {"report", "YAGI12.DAT", "--files", "--plots", "--azimuth", "30", "--takeoff", "12.5"});
+  auto r = Arrmodel(dir, {"report", "YAGI12.DAT", "--model", "emf", "--files", "--plots", "--azimuth", "30", "--takeoff", "12.5"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
   for (const char* f : kRunFiles) {
@@ -96,10 +98,10 @@ TEST(ReportMode, FilesAndPlotsEqualThoseOfAnInteractiveRun) {
 
 TEST(ReportMode, DefaultTakeoffIsThatOfTheMaximumAndFilesOnlyWithoutPlots) {
   e2e::WorkDir dir;
-  auto j = Arrmodel(dir, {"report", "YAGI12.DAT", "--format", "json"});
+  auto j = Arrmodel(dir, {"report", "YAGI12.DAT", "--model", "emf", "--format", "json"});
   ASSERT_EQ(j.status, 0) << j.err;
   const std::string takeoff = JsonValue(j.out, "takeoff_deg");
-  auto r = Arrmodel(dir, {"report", "YAGI12.DAT", "--files"});
+  auto r = Arrmodel(dir, {"report", "YAGI12.DAT", "--model", "emf", "--files"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_FALSE(dir.Exists("IB_AMPL.PNG"));
   const std::string azim = dir.Read("AZIMPATT.DAT");
@@ -112,7 +114,7 @@ TEST(ReportMode, DefaultTakeoffIsThatOfTheMaximumAndFilesOnlyWithoutPlots) {
 
 TEST(ReportMode, JsonHoldsTheComputedImpedanceAndEveryKey) {
   e2e::WorkDir dir;
-  auto r = Arrmodel(dir, {"report", "YAGI12.DAT", "--format=json"});
+  auto r = Arrmodel(dir, {"report", "YAGI12.DAT", "--model", "emf", "--format=json"});
   ASSERT_EQ(r.status, 0) << r.err;
   // The impedance of the same analysis run in this process.
   model::Solution s;
@@ -121,7 +123,7 @@ TEST(ReportMode, JsonHoldsTheComputedImpedanceAndEveryKey) {
     ScopedVirtualPlatform v;
     arrayfile::ArraySpec spec;
     ASSERT_EQ(arrayfile::ReadArrayFile("YAGI12.DAT", spec), arrayfile::ReadOutcome::Ok);
-    s = flow::AnalyseArray(spec);
+    s = analysis::AnalyseArray(spec);
   }
   EXPECT_EQ(JsonValue(r.out, "r_ohm"), cli::ShortestNumber(s.zin.re));
   EXPECT_EQ(JsonValue(r.out, "x_ohm"), cli::ShortestNumber(s.zin.im));
@@ -140,23 +142,23 @@ TEST(ReportMode, JsonHoldsTheComputedImpedanceAndEveryKey) {
   EXPECT_NE(r.out.find("{\"element\": 12, "), std::string::npos);
   EXPECT_NE(r.out.find("{\"element\": 2, \"magnitude_ma\": "), std::string::npos);
 
-  auto c = Arrmodel(dir, {"report", "YAGI12.DAT", "--format", "csv"});
+  auto c = Arrmodel(dir, {"report", "YAGI12.DAT", "--model", "emf", "--format", "csv"});
   ASSERT_EQ(c.status, 0);
   EXPECT_EQ(c.out.substr(0, c.out.find('\n')),
-            "frequency_mhz,elements,r_ohm,x_ohm,z0_ohm,swr,max_gain_dbi,max_gain_dbd,takeoff_deg,front_to_back_db,"
+            "model,frequency_mhz,elements,r_ohm,x_ohm,z0_ohm,swr,max_gain_dbi,max_gain_dbd,takeoff_deg,front_to_back_db,"
             "front_to_rear_db,beamwidth_azimuth_deg,beamwidth_elevation_deg");
-  EXPECT_NE(c.out.find("\n146,12," + cli::ShortestNumber(s.zin.re) + ","), std::string::npos);
+  EXPECT_NE(c.out.find("\nemf,146,12," + cli::ShortestNumber(s.zin.re) + ","), std::string::npos);
 }
 
 TEST(SweepMode, EachPointIsTheReportOfTheFileAtThatFrequency) {
   e2e::WorkDir dir;
-  auto s = Arrmodel(dir, {"sweep", "YAGI12.DAT", "--from", "140", "--to", "152", "--step", "6", "--format", "json"});
+  auto s = Arrmodel(dir, {"sweep", "YAGI12.DAT", "--model", "emf", "--from", "140", "--to", "152", "--step", "6", "--format", "json"});
   ASSERT_EQ(s.status, 0) << s.err;
   // The sample file with its frequency item replaced by 152.
   std::string file = dir.Read("YAGI12.DAT");
   file.replace(file.find("146"), 3, "152");
   dir.Write("AT152.DAT", file);
-  auto r = Arrmodel(dir, {"report", "AT152.DAT", "--format", "json"});
+  auto r = Arrmodel(dir, {"report", "AT152.DAT", "--model", "emf", "--format", "json"});
   ASSERT_EQ(r.status, 0) << r.err;
   const std::size_t last = s.out.find("\"frequency_mhz\": 152");
   ASSERT_NE(last, std::string::npos) << s.out;
@@ -169,14 +171,15 @@ TEST(SweepMode, EachPointIsTheReportOfTheFileAtThatFrequency) {
 
 TEST(SweepMode, BandwidthsInterpolatedBetweenThePoints) {
   e2e::WorkDir dir;
-  auto s = Arrmodel(dir, {"sweep", "YAGI12.DAT", "--from", "130", "--to", "160", "--step", "1", "--format", "csv"});
+  auto s = Arrmodel(dir, {"sweep", "YAGI12.DAT", "--model", "emf", "--from", "130", "--to", "160", "--step", "1", "--format", "csv"});
   ASSERT_EQ(s.status, 0) << s.err;
   // Read the points back and find the 2:1 band edges directly.
   std::vector<double> f, swr;
   std::size_t pos = s.out.find('\n') + 1;
   while (s.out[pos] != '\n') {
     const std::size_t end = s.out.find('\n', pos);
-    const std::string line = s.out.substr(pos, end - pos);
+    // Each line starts with the model's name.
+    const std::string line = s.out.substr(pos, end - pos).substr(4);
     f.push_back(std::stod(line));
     const std::size_t c3 = line.find(',', line.find(',', line.find(',') + 1) + 1);
     swr.push_back(line[c3 + 1] == ',' ? 1e300 : std::stod(line.substr(c3 + 1)));
@@ -203,7 +206,7 @@ TEST(SweepMode, BandwidthsInterpolatedBetweenThePoints) {
 
 TEST(SweepMode, PlotsFromCurveFilesOfTheXyPlot) {
   e2e::WorkDir dir;
-  auto s = Arrmodel(dir, {"sweep", "YAGI12.DAT", "--from", "144", "--to", "148", "--step", "0.5", "--plots"});
+  auto s = Arrmodel(dir, {"sweep", "YAGI12.DAT", "--model", "emf", "--from", "144", "--to", "148", "--step", "0.5", "--plots"});
   ASSERT_EQ(s.status, 0) << s.err;
   for (const char* f : {"SWEEPSWR.DAT", "SWEEPGAN.DAT", "SWEEPSWR.PNG", "SWEEPGAN.PNG"}) EXPECT_TRUE(dir.Exists(f)) << f;
   const std::string swr = dir.Read("SWEEPSWR.DAT");
@@ -223,7 +226,7 @@ TEST(NecMode, OptionsReachTheDeckAndTheTakeoffDefaultsToThatOfTheReport) {
   EXPECT_NE(r.out.find("\nEX 0 2 6 0 1 0\n"), std::string::npos);
   EXPECT_NE(r.out.find("\nRP 0 1 361 1000 80 0 0 1\n"), std::string::npos);
   // By default the azimuth cut is at the take-off angle of the report (theta from the zenith).
-  auto j = Arrmodel(dir, {"report", "YAGI12.DAT", "--format", "json"});
+  auto j = Arrmodel(dir, {"report", "YAGI12.DAT", "--model", "emf", "--format", "json"});
   const double takeoff = std::stod(JsonValue(j.out, "takeoff_deg"));
   auto d = Arrmodel(dir, {"nec", "YAGI12.DAT"});
   ASSERT_EQ(d.status, 0) << d.err;

@@ -27,16 +27,17 @@
 #include <utility>
 #include <vector>
 
-#include "driver/array_file.h"
-#include "driver/number_text.h"
-#include "driver/program_flow.h"
+#include "analysis/array_file.h"
+#include "platform/text_file.h"
+#include "base/number_text.h"
+#include "session/analysis_session.h"
 #include "model/dipole.h"
 #include "model/gauss.h"
 #include "model/mutual.h"
 #include "model/self_checks.h"
 #include "patterns/far_field.h"
 #include "platform/console.h"
-#include "platform/fault.h"
+#include "base/fault.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
 #include "platform/virtual.h"

@@ -3,8 +3,9 @@
 #include <cmath>
 #include <cstdint>
 
-#include "driver/numeric.h"
-#include "driver/run_context.h"
+#include "platform/text_file.h"
+#include "base/numeric.h"
+#include "base/run_constants.h"
 #include "model/ground.h"
 #include "model/solver.h"
 

@@ -7,7 +7,7 @@
 #include <array>
 #include <vector>
 
-#include "driver/array_file.h"
+#include "base/array_spec.h"
 #include "model/complex.h"
 
 namespace reference {

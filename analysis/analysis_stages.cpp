@@ -1,0 +1,112 @@
+#include "analysis/analysis_stages.h"
+
+#include "analysis/array_file.h"
+#include "base/number_text.h"
+#include "base/numeric.h"
+#include "model/assembly.h"
+#include "model/solution.h"
+#include "patterns/azimuth_run.h"
+#include "patterns/elevation_run.h"
+#include "platform/console.h"
+#include "platform/run_context.h"
+#include "plot/polar_plot.h"
+#include "plot/xy_plot.h"
+
+namespace analysis {
+
+using platform::ClearScreen;
+using platform::PoolReservation;
+using run::Constants;
+using run::ShowFreeMemory;
+
+patterns::PatternInputs MakePatternInputs(const arrayfile::ArraySpec& spec, const model::GroundIndex& ground,
+                                          const model::Solution& s) {
+  patterns::PatternInputs in;
+  in.patternCurrent = s.patternCurrent;
+  in.elementCount = spec.elementCount;
+  in.wavenumber = spec.wavenumber;
+  in.height = spec.height;
+  in.position = spec.position;
+  in.length = spec.length;
+  in.baseCurrent = s.current;
+  in.inputResistance = s.zin.re;
+  in.electricalHeight = spec.electricalHeight;
+  in.ground = ground;
+  in.frequencyMHz = spec.frequencyMHz;
+  in.conductivity = spec.conductivity;
+  in.dielectricConstant = spec.dielectricConstant;
+  return in;
+}
+
+model::GroundIndex GroundOf(const arrayfile::ArraySpec& spec, const std::string& fileName) {
+  model::GroundIndex ground;
+  arrayfile::CheckedDerivation(fileName,
+                               "the ground (conductivity " + numtext::CompactNumber(spec.conductivity, 15) +
+                                   " mhos/m, dielectric constant " +
+                                   numtext::CompactNumber(spec.dielectricConstant, 15) + ")",
+                               [&spec, &ground] {
+                                 ground = model::ComputeGroundIndex(spec.dielectricConstant, spec.conductivity,
+                                                                    spec.frequencyMHz);
+                                 // The reflection of this ground at the zenith and at the horizon,
+                                 // the extremes of every pattern, must be computable as well.
+                                 for (int degrees : {0, 90}) {
+                                   const double theta =
+                                       numeric::store(static_cast<numeric::ext>(Constants().radPerDeg) * degrees);
+                                   volatile double rh = model::ReflectionCoefficients(theta, ground).rhMag2;
+                                   (void)rh;
+                                 }
+                               });
+  return ground;
+}
+
+model::Solution AnalyseArray(const arrayfile::ArraySpec& spec) {
+  const int n = spec.elementCount;
+  model::ZMatrix z = model::NewZMatrix(n);
+  std::vector<model::Complex> peakRatio(n);
+  // Nothing after the solution takes from the pool, so the run's arrays
+  // can be given back here.
+  PoolReservation zMemory(2 * sizeof(double) * std::size_t(n) * n + sizeof(model::Complex) * n);
+  ShowFreeMemory();
+  model::AssembleImpedanceMatrix(spec, z, peakRatio);
+
+  PoolReservation vMemory(2 * sizeof(model::Complex) * std::size_t(n));
+  ShowFreeMemory();
+  return model::SolveArray(z, peakRatio);
+}
+
+void PlotCurrentFiles(int elementCount) {
+  // A lone dipole has one point on each current curve and nothing to plot
+  // it against; its current files are written all the same.
+  if (elementCount < 2) return;
+  ClearScreen();
+  plot::XyPlot("IB_AMPL.DAT");
+  ClearScreen();
+  plot::XyPlot("IB_PHASE.DAT");
+}
+
+namespace {
+
+// The polar plot of a pattern file, then its XY plot, each on a clear screen.
+void PlotPattern(const char* fileName) {
+  ClearScreen();
+  plot::PolarPlot(fileName);
+  ClearScreen();
+  plot::XyPlot(fileName);
+}
+
+}  // namespace
+
+void PatternFilesAndPlots(const patterns::PatternInputs& inputs, double azimuthDeg, double takeOffDeg, bool plots) {
+  PatternFilesAndPlots(inputs, patterns::FarFieldGains(inputs), azimuthDeg, takeOffDeg, plots);
+}
+
+
+void PatternFilesAndPlots(const patterns::PatternInputs& inputs, const patterns::GainsFunction& gains,
+                          double azimuthDeg, double takeOffDeg, bool plots) {
+  patterns::ElevationPatternRun(inputs, azimuthDeg, gains);
+  if (plots) PlotPattern("ELEVPATT.DAT");
+  patterns::AzimuthPatternRun(inputs, takeOffDeg, gains);
+  if (plots) PlotPattern("AZIMPATT.DAT");
+}
+
+}  // namespace analysis

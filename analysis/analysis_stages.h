@@ -1,0 +1,42 @@
+// The computing stages of a run, shared by the interactive session and the
+// command-line modes (which call them on the headless platform).
+#pragma once
+
+#include <string>
+
+#include "base/array_spec.h"
+#include "model/ground.h"
+#include "model/solution.h"
+#include "patterns/elevation_run.h"
+#include "patterns/far_field.h"
+
+namespace analysis {
+
+// The inputs of the pattern runs, from the array, its ground and its solution.
+patterns::PatternInputs MakePatternInputs(const arrayfile::ArraySpec& spec, const model::GroundIndex& ground,
+                                          const model::Solution& s);
+
+// The ground of the run (its refractive index), from the array as read.  A
+// ground whose index or reflection leaves the range of the model is a fault
+// naming the file and the ground.
+model::GroundIndex GroundOf(const arrayfile::ArraySpec& spec, const std::string& fileName);
+
+// Impedance matrix and solution of the array: the working arrays are taken
+// from the pool with a free-memory line each, the assembly shows its stage
+// headings and pauses.
+model::Solution AnalyseArray(const arrayfile::ArraySpec& spec);
+
+// The plots of the two current files (IB_AMPL.DAT, IB_PHASE.DAT); none for
+// a lone dipole, whose curves have a single point.
+void PlotCurrentFiles(int elementCount);
+
+// The elevation run at azimuthDeg and the azimuth run at takeOffDeg
+// (ELEVPATT.DAT, AZIMPATT.DAT), each followed by its polar and XY plots
+// when plots is set.
+void PatternFilesAndPlots(const patterns::PatternInputs& inputs, double azimuthDeg, double takeOffDeg, bool plots);
+
+// The same with the gains of any model (the file headers from inputs).
+void PatternFilesAndPlots(const patterns::PatternInputs& inputs, const patterns::GainsFunction& gains,
+                          double azimuthDeg, double takeOffDeg, bool plots);
+
+}  // namespace analysis

@@ -1,0 +1,41 @@
+#include "analysis/array_analysis.h"
+
+#include "analysis/analysis_stages.h"
+#include "analysis/array_file.h"
+#include "base/fault.h"
+#include "platform/files.h"
+
+namespace cli {
+
+ArrayReport Analyse(const std::string& name, const double* frequencyMHz, double z0,
+                    const analysis::ModelChoice& choice) {
+  // The interactive reader asks again for a name it cannot open; here that
+  // is the end.  Only a file that can be read is handed to the reader.
+  if (!platform::ReadFileBytes(name)) platform::RaiseFault(platform::Fault::FileNotFound, name);
+  arrayfile::ArraySpec spec;
+  const arrayfile::ReadOutcome outcome = frequencyMHz ? arrayfile::ReadArrayFileAt(name, *frequencyMHz, spec)
+                                                      : arrayfile::ReadArrayFile(name, spec);
+  if (outcome != arrayfile::ReadOutcome::Ok)
+    platform::RaiseFault(platform::Fault::BadInput, name + ": the file is empty");
+  return AnalyseSpec(spec, analysis::GroundOf(spec, name), z0, choice, name);
+}
+
+ArrayReport AnalyseSpec(const arrayfile::ArraySpec& spec, const model::GroundIndex& ground, double z0,
+                        const analysis::ModelChoice& choice, const std::string& name) {
+  ArrayReport r;
+  static_cast<analysis::ArrayAnalysis&>(r) = analysis::AnalyseWith(spec, ground, choice);
+  if (!r.solution.solved)
+    platform::RaiseFault(platform::Fault::BadInput,
+                         name + ": the impedance matrix of this array cannot be solved; no currents can be computed");
+  if (r.patternDefined) r.figures = patterns::ComputePatternFigures(r.gains, model::IsFreeSpace(r.ground));
+  r.z0 = z0;
+  r.swr = patterns::StandingWaveRatio(r.solution.zin, z0);
+  return r;
+}
+
+std::optional<double> Figure(const ArrayReport& r, double patterns::PatternFigures::*field) {
+  if (!r.patternDefined) return std::nullopt;
+  return r.figures.*field;
+}
+
+}  // namespace cli

@@ -1,0 +1,39 @@
+// The analysis of one array as the command-line modes run it, with the
+// figures of its report.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "analysis/array_model.h"
+#include "base/array_spec.h"
+#include "model/ground.h"
+#include "model/solution.h"
+#include "patterns/far_field.h"
+#include "patterns/pattern_figures.h"
+
+namespace cli {
+
+// One array analysed by the chosen model, with the figures of the report.
+struct ArrayReport : analysis::ArrayAnalysis {
+  patterns::PatternFigures figures;
+  double z0 = 50;
+  double swr = 0;
+};
+
+// Read the array (at frequencyMHz when given) and analyse it with the
+// chosen model.
+ArrayReport Analyse(const std::string& name, const double* frequencyMHz, double z0,
+                    const analysis::ModelChoice& choice);
+
+// The figures of an array already read (spec, with the ground index of its file).
+ArrayReport AnalyseSpec(const arrayfile::ArraySpec& spec, const model::GroundIndex& ground, double z0,
+                        const analysis::ModelChoice& choice, const std::string& name);
+
+using PF = patterns::PatternFigures;
+
+// A figure of the pattern: none when the array has no gain pattern.
+std::optional<double> Figure(const ArrayReport& r, double patterns::PatternFigures::*field);
+
+}  // namespace cli

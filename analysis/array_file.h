@@ -1,0 +1,34 @@
+// The array-file reader of the analysis program: the existence test, the
+// read, the clamps and checks of every item, and the checked derivation of
+// the quantities that follow from them.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "base/array_spec.h"
+#include "base/item_reader.h"
+
+namespace arrayfile {
+
+// Run compute with the arithmetic traps held; a division by zero, an
+// overflow or an invalid operation on the way is that fault, naming the file
+// and the value read from it that led there ("the frequency 1E+308 MHz").
+void CheckedDerivation(const std::string& file, const std::string& value, const std::function<void()>& compute);
+
+enum class ReadOutcome { Ok, Missing };
+
+// Existence test, read, clamp and check.  A missing or empty file (or a
+// name that is no readable regular file) shows "Error Opening File!" at
+// (12, 30), beeps and returns Missing; an empty regular file is removed.
+// Spacing and diameter errors show their message and end the program
+// (ProgramEnd); a ground the model cannot use, and a value whose derived
+// quantities overflow, are faults naming the file and the value.
+ReadOutcome ReadArrayFile(const std::string& name, ArraySpec& spec);
+
+// The same read with the frequency item of the file replaced by
+// frequencyMHz: every clamp and check then applies at that frequency (a
+// sweep over the band reads its array this way at each frequency).
+ReadOutcome ReadArrayFileAt(const std::string& name, double frequencyMHz, ArraySpec& spec);
+
+}  // namespace arrayfile

@@ -1,0 +1,51 @@
+// The analysis seam: one array analysed by one of the two models, returned
+// as one record that the pattern runs, figures, curve files, plots and modes
+// take without knowing which model made it.
+//
+//   emf     the interactive program's induced-EMF model: each element solved
+//           alone, coupled by induced-EMF mutual impedances, ground images
+//           weighted with the normal-incidence reflection factor;
+//   moment  the moment model: every element divided into segments and the
+//           whole array solved together over images weighted with the
+//           Fresnel reflection coefficients of the ground.
+#pragma once
+
+#include <string>
+
+#include "base/array_spec.h"
+#include "model/ground.h"
+#include "model/solution.h"
+#include "patterns/elevation_run.h"
+#include "patterns/far_field.h"
+
+namespace analysis {
+
+enum class ModelKind { Emf, Moment };
+
+// "emf" or "moment", as outputs and options name the models.
+const char* ModelName(ModelKind kind);
+
+struct ModelChoice {
+  ModelKind kind = ModelKind::Emf;
+  int segments = 0;  // per element, moment model only; 0: its default
+};
+
+// One array analysed by one model.
+struct ArrayAnalysis {
+  ModelKind model = ModelKind::Emf;
+  int segments = 0;                // the segmentation used (moment model), 0 for emf
+  arrayfile::ArraySpec spec;
+  model::GroundIndex ground;
+  model::Solution solution;        // Zin, the current at the centre of every element (A for 1 V at the feed)
+  patterns::PatternInputs inputs;  // the array data the pattern files name in their headers
+  bool patternDefined = false;     // the array takes input power: it has a gain pattern
+  patterns::GainsFunction gains;   // gain in dBi of a list of directions (theta, phi); needs patternDefined
+};
+
+// Analyse spec (its ground index as computed from it) with the chosen model.
+// A matrix that cannot be solved gives solution.solved = false and nothing
+// else.
+ArrayAnalysis AnalyseWith(const arrayfile::ArraySpec& spec, const model::GroundIndex& ground,
+                          const ModelChoice& choice);
+
+}  // namespace analysis

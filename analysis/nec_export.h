@@ -1,0 +1,37 @@
+// The array as a NEC-2 card deck, for cross-checking a model in NEC-2
+// (nec2c and the like read it as it is).
+//
+// Card formats after the NEC-2 user's guide (Burke and Poggio, "Numerical
+// Electromagnetics Code (NEC) - Method of Moments", part III, 1981), in the
+// free-format form that nec2c reads: metres, angles in degrees, theta from
+// the zenith and phi from +x.
+#pragma once
+
+#include <string>
+
+#include "base/array_spec.h"
+
+namespace nec {
+
+struct NecOptions {
+  int segments = 21;          // per element; odd, so the feed is the centre segment
+  bool sommerfeld = false;    // GN 2 (Sommerfeld) instead of GN 0 (reflection coefficient)
+  double azimuthDeg = 0;      // azimuth of the elevation cut
+  double takeoffDeg = 0;      // elevation (above the horizon) of the azimuth cut
+};
+
+// True for a segment count the deck can use: odd and at least 1, so that the
+// feed lies on the centre segment of the fed element.  Callers check a typed
+// count with it before asking for a deck.
+bool ValidSegmentCount(int segments);
+
+// The longest card nec2c reads whole (it cuts longer lines at this column).
+constexpr std::size_t kMaxCardLength = 132;
+
+// The whole deck, cards separated by LF, for the array as read (clamps
+// applied).  arrayName goes into the comment cards.  An invalid segment
+// count, or an option or dimension that is not a finite number, is a
+// BadInput fault: the deck is never written with a card NEC cannot read.
+std::string NecDeck(const arrayfile::ArraySpec& spec, const std::string& arrayName, const NecOptions& options);
+
+}  // namespace nec

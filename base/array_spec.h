@@ -1,0 +1,28 @@
+// The array description of one run, as the array-file reader fills it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace arrayfile {
+
+// The array description of one run.  Index 0 of the per-element vectors is
+// element 1 (the reflector).  The refractive index of its ground belongs to
+// the ground model: the run driver computes it right after the file is read.
+struct ArraySpec {
+  double frequencyMHz = 0;
+  double conductivity = 0;
+  double dielectricConstant = 0;
+  double height = 0;
+  std::int16_t elementCount = 0;
+  std::string polarization = "HORZ";
+  std::vector<double> position;
+  std::vector<double> length;
+  std::vector<double> diameterCm;
+  double wavelength = 0;
+  double wavenumber = 0;
+  double electricalHeight = 0;
+};
+
+}  // namespace arrayfile

@@ -1,0 +1,51 @@
+// GNU-style command lines of both programs' modes: options, values and
+// the numbers given to them.
+#pragma once
+
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+
+namespace cli {
+
+// The version both programs report for --version.
+constexpr const char* kVersion = "2.0";
+
+// A bad command line: the message of the usage error (exit status 2).
+struct UsageError {
+  std::string message;
+};
+
+struct OptionSpec {
+  const char* name;  // without the leading "--"
+  bool takesValue;
+};
+
+// The arguments after the mode name.
+struct ParsedArgs {
+  std::vector<std::string> positional;
+  std::map<std::string, std::string> values;  // options with a value ("--name V" or "--name=V"), the last one kept
+  std::set<std::string> flags;                 // options without a value
+  bool help = false;                           // --help was given
+
+  bool Has(const std::string& name) const { return values.count(name) > 0 || flags.count(name) > 0; }
+};
+
+// Parse argv[first..argc): "--" ends the options; an option not in
+// `options` (and not --help), a missing value or a value given to a flag
+// is a UsageError.
+ParsedArgs ParseArgs(int argc, char** argv, int first, const std::vector<OptionSpec>& options);
+
+// A number given on the command line: the whole text must be a decimal
+// number (optional sign, digits with at most one point, optional
+// exponent).  Its value is the value the program gives the same text typed
+// at one of its prompts.  UsageError naming the option otherwise.
+double NumberArgument(const std::string& option, const std::string& text);
+
+// A whole number given on the command line; UsageError otherwise.
+int IntegerArgument(const std::string& option, const std::string& text);
+
+}  // namespace cli

@@ -1,0 +1,32 @@
+// The number text of the command-line modes' results: shortest round-trip
+// numbers, fixed decimals, JSON and CSV fields, all locale-free.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace cli {
+
+// The shortest decimal text that reads back as the same double.
+std::string ShortestNumber(double v);
+
+// ShortestNumber for a finite value, "null" otherwise.
+std::string JsonNumber(double v);
+
+// A JSON string literal.
+std::string JsonString(std::string_view s);
+
+// v with the given number of decimals ("." as the decimal point); "inf" for
+// +infinity, "-" for any other value that is not finite.
+std::string Fixed(double v, int decimals);
+
+// ShortestNumber for a finite value, "" otherwise (an empty CSV field).
+std::string CsvNumber(double v);
+
+// A value that may be missing: null in JSON, an empty CSV field, "-" in text.
+std::string OptionalJson(const std::optional<double>& v);
+std::string OptionalCsv(const std::optional<double>& v);
+std::string OptionalFixed(const std::optional<double>& v, int decimals);
+
+}  // namespace cli

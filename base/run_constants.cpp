@@ -1,0 +1,35 @@
+#include "base/run_constants.h"
+
+#include <cmath>
+
+#include "base/numeric.h"
+
+namespace run {
+
+using numeric::ext;
+using numeric::store;
+
+namespace {
+
+RunConstants Compute() {
+  RunConstants c;
+  c.quarterPi = store(std::atan(1.0L));
+  c.halfPi = store(static_cast<ext>(c.quarterPi) * 2);
+  c.pi = store(static_cast<ext>(c.quarterPi) * 4);
+  c.twoPi = store(static_cast<ext>(c.quarterPi) * 8);
+  c.radPerDeg = store(static_cast<ext>(c.quarterPi) / 45);
+  c.degPerRad = store(45 / static_cast<ext>(c.quarterPi));
+  c.freeSpaceImpedance = store(static_cast<ext>(c.pi) * 120);
+  c.pauseSeconds = 1.5f;
+  return c;
+}
+
+RunConstants g_constants = Compute();
+
+}  // namespace
+
+const RunConstants& Constants() { return g_constants; }
+
+void ComputeRunConstants() { g_constants = Compute(); }
+
+}  // namespace run

@@ -1,0 +1,31 @@
+// The modes of the analysis program's command line, each in its own unit:
+// the entry point, run with the parsed arguments after the mode name, and
+// the usage line and help text of "arrmodel MODE --help".  An entry point
+// throws UsageError for a bad command line and returns the exit status.
+#pragma once
+
+#include "base/command_options.h"
+
+namespace cli {
+
+// report: the analysis of one array (report_mode.cpp).
+int ReportMode(const ParsedArgs& a);
+extern const char* const kReportUsage;
+extern const char* const kReportHelp;
+
+// sweep: one array analysed over a range of frequencies (sweep_mode.cpp).
+int SweepMode(const ParsedArgs& a);
+extern const char* const kSweepUsage;
+extern const char* const kSweepHelp;
+
+// nec: the NEC-2 card deck of one array (nec_mode.cpp).
+int NecMode(const ParsedArgs& a);
+extern const char* const kNecUsage;
+extern const char* const kNecHelp;
+
+// check: the start-up self-checks of the model (check_mode.cpp).
+int CheckMode(const ParsedArgs& a);
+extern const char* const kCheckUsage;
+extern const char* const kCheckHelp;
+
+}  // namespace cli

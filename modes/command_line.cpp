@@ -1,0 +1,109 @@
+#include "modes/command_line.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "modes/analysis_modes.h"
+#include "modes/mode_options.h"
+#include "base/command_options.h"
+#include "platform/mode_runner.h"
+#include "platform/parallel.h"
+#include "platform/headless.h"
+
+namespace cli {
+
+namespace {
+
+// The modes: name, usage line, help text, options and entry point.
+struct Mode {
+  const char* name;
+  const char* usage;
+  const char* help;
+  std::vector<OptionSpec> options;
+  int (*run)(const ParsedArgs&);
+};
+
+const std::vector<Mode>& Modes() {
+  static const std::vector<Mode> modes = {
+      {"report", kReportUsage, kReportHelp,
+       {{"model", true},
+        {"segments", true},
+        {"azimuth", true},
+        {"takeoff", true},
+        {"z0", true},
+        {"format", true},
+        {"files", false},
+        {"plots", false}},
+       ReportMode},
+      {"sweep", kSweepUsage, kSweepHelp,
+       {{"from", true},
+        {"to", true},
+        {"step", true},
+        {"model", true},
+        {"segments", true},
+        {"z0", true},
+        {"format", true},
+        {"plots", false}},
+       SweepMode},
+      {"nec", kNecUsage, kNecHelp, {{"segments", true}, {"ground", true}, {"azimuth", true}, {"takeoff", true}}, NecMode},
+      {"check", kCheckUsage, kCheckHelp, {}, CheckMode},
+  };
+  return modes;
+}
+
+const char* kCommonHelp =
+    "\nCommon options:\n"
+    "  --threads N         use at most N threads (default: all cores)\n"
+    "  --help              show this help\n\n"
+    "GAUSS32.DAT, HDWRE.CFG and CHECKMOD.TXT are read from the current folder, else\n"
+    "from the installed data folder.\n";
+
+std::string ProgramHelp() {
+  std::string h = "Usage: arrmodel                 the interactive analysis program\n";
+  for (const Mode& m : Modes()) h += "       " + std::string(m.usage) + "\n";
+  h += "       arrmodel --help | --version\n\n"
+       "Analysis of a horizontal Yagi-Uda array over real ground.  Run without\n"
+       "arguments for the interactive program; 'arrmodel MODE --help' describes a mode.\n";
+  return h;
+}
+
+}  // namespace
+
+int RunAnalysisCommand(int argc, char** argv) {
+  const std::string first = argv[1];
+  if (first == "--help" || first == "-h") {
+    platform::WriteOut(ProgramHelp());
+    return 0;
+  }
+  if (first == "--version") {
+    platform::WriteOut(std::string("arrmodel ") + kVersion + "\n");
+    return 0;
+  }
+  for (const Mode& m : Modes()) {
+    if (first != m.name) continue;
+    try {
+      std::vector<OptionSpec> options = m.options;
+      options.push_back({"threads", true});
+      const ParsedArgs a = ParseArgs(argc, argv, 2, options);
+      if (a.help) {
+        const bool modelled = std::any_of(m.options.begin(), m.options.end(),
+                                          [](const OptionSpec& o) { return std::string(o.name) == "model"; });
+        platform::WriteOut("Usage: " + std::string(m.usage) + " [--threads N]\n\n" + m.help +
+                           (modelled ? kModelHelp : "") + kCommonHelp);
+        return 0;
+      }
+      if (a.values.count("threads")) {
+        const int n = IntegerArgument("threads", a.values.at("threads"));
+        if (n < 1) throw UsageError{"--threads must be at least 1"};
+        platform::SetThreadLimit(n);
+      }
+      return m.run(a);
+    } catch (const UsageError& e) {
+      return UsageFailure("arrmodel", e.message, m.name);
+    }
+  }
+  return UsageFailure("arrmodel", "unknown mode '" + first + "'", "");
+}
+
+}  // namespace cli

@@ -1,0 +1,94 @@
+#include "modes/mode_options.h"
+
+namespace cli {
+
+// The model of the command-line modes unless --model names another.
+constexpr analysis::ModelKind kDefaultModel = analysis::ModelKind::Emf;
+
+// ------------------------------------------------------------ common options
+
+namespace {
+
+double OptionalNumber(const ParsedArgs& a, const std::string& name, double fallback) {
+  auto it = a.values.find(name);
+  return it == a.values.end() ? fallback : NumberArgument(name, it->second);
+}
+
+}  // namespace
+
+Format FormatArgument(const ParsedArgs& a) {
+  auto it = a.values.find("format");
+  if (it == a.values.end() || it->second == "text") return Format::Text;
+  if (it->second == "json") return Format::Json;
+  if (it->second == "csv") return Format::Csv;
+  throw UsageError{"invalid format '" + it->second + "' (text, json or csv)"};
+}
+
+double Z0Argument(const ParsedArgs& a) {
+  const double z0 = OptionalNumber(a, "z0", 50);
+  if (!(z0 > 0)) throw UsageError{"--z0 must be above 0 ohms"};
+  return z0;
+}
+
+analysis::ModelChoice DefaultModel() {
+  analysis::ModelChoice m;
+  m.kind = kDefaultModel;
+  return m;
+}
+
+analysis::ModelChoice ModelArgument(const ParsedArgs& a) {
+  analysis::ModelChoice m = DefaultModel();
+  auto it = a.values.find("model");
+  if (it != a.values.end()) {
+    if (it->second == "emf")
+      m.kind = analysis::ModelKind::Emf;
+    else if (it->second == "moment")
+      m.kind = analysis::ModelKind::Moment;
+    else
+      throw UsageError{"invalid model '" + it->second + "' (moment or emf)"};
+  }
+  auto s = a.values.find("segments");
+  if (s != a.values.end()) {
+    const int k = IntegerArgument("segments", s->second);
+    if (k < 3 || k > 201 || k % 2 == 0) throw UsageError{"--segments must be an odd count from 3 to 201"};
+    if (m.kind != analysis::ModelKind::Moment) throw UsageError{"--segments applies to the moment model only"};
+    m.segments = k;
+  }
+  return m;
+}
+
+std::string ModelLine(const analysis::ArrayAnalysis& r) {
+  if (r.model == analysis::ModelKind::Moment)
+    return "moment (the whole array solved together, " + std::to_string(r.segments) + " segments per element)";
+  return "emf (the interactive program's induced-EMF model)";
+}
+
+const char* const kModelHelp =
+    "  --model MODEL       moment (default): the moment model of the whole array;\n"
+    "                      emf: the interactive program's induced-EMF model, whose\n"
+    "                      figures and files are those of an interactive run\n"
+    "  --segments K        segments per element of the moment model: odd, 3 to 201\n"
+    "                      (default 21)\n";
+
+const std::string& OneArray(const ParsedArgs& a) {
+  if (a.positional.size() != 1) throw UsageError{a.positional.empty() ? "missing ARRAY" : "only one ARRAY may be given"};
+  return a.positional[0];
+}
+
+Cuts CutArguments(const ParsedArgs& a) {
+  Cuts c;
+  c.hasAzimuth = a.values.count("azimuth") > 0;
+  c.hasTakeoff = a.values.count("takeoff") > 0;
+  c.azimuth = OptionalNumber(a, "azimuth", 0);
+  c.takeoff = OptionalNumber(a, "takeoff", 0);
+  if (c.azimuth > 90 || c.azimuth < -90) throw UsageError{"--azimuth must be -90 to 90 degrees"};
+  if (c.takeoff < 0 || c.takeoff > 89) throw UsageError{"--takeoff must be 0 to 89 degrees"};
+  return c;
+}
+
+double DefaultTakeoff(const ArrayReport& r) {
+  if (!r.patternDefined) return 0;
+  return r.figures.takeoffDeg > 89 ? 89 : r.figures.takeoffDeg;
+}
+
+}  // namespace cli

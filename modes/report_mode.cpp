@@ -1,0 +1,166 @@
+// The report mode: the analysis of one array as text, JSON or CSV, and on
+// request the curve files and plots an interactive run writes.
+#include <cmath>
+#include <optional>
+#include <string>
+
+#include "modes/analysis_modes.h"
+#include "modes/mode_options.h"
+#include "base/number_text.h"
+#include "base/numeric.h"
+#include "analysis/analysis_stages.h"
+#include "analysis/current_report.h"
+#include "model/ground.h"
+
+namespace cli {
+
+namespace {
+
+using platform::WriteOut;
+
+// A beamwidth of the pattern: none when the array has no gain pattern.
+std::optional<double> Beamwidth(const ArrayReport& r, std::optional<double> patterns::PatternFigures::*field) {
+  if (!r.patternDefined) return std::nullopt;
+  return r.figures.*field;
+}
+
+// One line of the text report: the label in a 21-column field, the value.
+std::string Line(const std::string& label, const std::string& value) {
+  return label + std::string(label.size() < 21 ? 21 - label.size() : 1, ' ') + value + "\n";
+}
+
+std::string ReportText(const ArrayReport& r, const std::string& name) {
+  const auto& s = r.spec;
+  const model::Complex z = r.solution.zin;
+  std::string t = "Array " + name + "\n";
+  t += Line("Model", ModelLine(r));
+  t += Line("Frequency", ShortestNumber(s.frequencyMHz) + " MHz");
+  t += Line("Elements", std::to_string(s.elementCount));
+  t += Line("Ground", model::IsFreeSpace(r.ground)
+                          ? std::string("free space")
+                          : "conductivity " + ShortestNumber(s.conductivity) + " mhos/m, dielectric constant " +
+                                ShortestNumber(s.dielectricConstant) + ", height " + ShortestNumber(s.height) + " m");
+  t += Line("Input impedance", Fixed(z.re, 3) + (z.im < 0 ? " - j" : " + j") + Fixed(std::fabs(z.im), 3) + " ohms");
+  t += Line("SWR (" + ShortestNumber(r.z0) + " ohms)", Fixed(r.swr, 3));
+  if (r.patternDefined) {
+    const PF& f = r.figures;
+    t += Line("Maximum gain", Fixed(f.maxGainDbi, 2) + " dBi (" + Fixed(f.maxGainDbd, 2) + " dBd) at " +
+                                  Fixed(f.takeoffDeg, 2) + " deg take-off");
+    t += Line("Front-to-back", Fixed(f.frontToBackDb, 2) + " dB");
+    t += Line("Front-to-rear", Fixed(f.frontToRearDb, 2) + " dB");
+    t += Line("Beamwidth (-3 dB)", "azimuth " + OptionalFixed(f.beamwidthAzimuthDeg, 2) + " deg, elevation " +
+                                       OptionalFixed(f.beamwidthElevationDeg, 2) + " deg");
+  } else {
+    t += Line("Gain pattern", "none: the array takes no input power");
+  }
+  t += "\nBase currents\n";
+  t += "  Elem. No.     Mag (mA)     Phase (deg)     Percent\n";
+  for (int e = 1; e <= s.elementCount; ++e) {
+    const report::ElementFigures c = report::CurrentFigures(r.solution, e);
+    t += numtext::FillTemplate("     ###         ###.##       ####.##         ###.##",
+                               {double(e), numeric::store(1000 * static_cast<numeric::ext>(c.magnitude)),
+                                c.relativePhase, c.percent}) +
+         "\n";
+  }
+  return t;
+}
+
+double MagnitudeMa(const report::ElementFigures& c) {
+  return numeric::store(1000 * static_cast<numeric::ext>(c.magnitude));
+}
+
+std::string ReportJson(const ArrayReport& r, const std::string& name) {
+  const auto& s = r.spec;
+  std::string j = "{\n";
+  j += "  \"array\": " + JsonString(name) + ",\n";
+  j += "  \"model\": " + JsonString(analysis::ModelName(r.model)) + ",\n";
+  if (r.segments) j += "  \"segments\": " + std::to_string(r.segments) + ",\n";
+  j += "  \"frequency_mhz\": " + JsonNumber(s.frequencyMHz) + ",\n";
+  j += "  \"elements\": " + std::to_string(s.elementCount) + ",\n";
+  j += "  \"conductivity_mhos_per_m\": " + JsonNumber(s.conductivity) + ",\n";
+  j += "  \"dielectric_constant\": " + JsonNumber(s.dielectricConstant) + ",\n";
+  j += "  \"height_m\": " + JsonNumber(s.height) + ",\n";
+  j += std::string("  \"free_space\": ") + (model::IsFreeSpace(r.ground) ? "true" : "false") + ",\n";
+  j += "  \"impedance\": {\"r_ohm\": " + JsonNumber(r.solution.zin.re) + ", \"x_ohm\": " +
+       JsonNumber(r.solution.zin.im) + "},\n";
+  j += "  \"z0_ohm\": " + JsonNumber(r.z0) + ",\n";
+  j += "  \"swr\": " + JsonNumber(r.swr) + ",\n";
+  j += std::string("  \"pattern_defined\": ") + (r.patternDefined ? "true" : "false") + ",\n";
+  j += "  \"max_gain_dbi\": " + OptionalJson(Figure(r, &PF::maxGainDbi)) + ",\n";
+  j += "  \"max_gain_dbd\": " + OptionalJson(Figure(r, &PF::maxGainDbd)) + ",\n";
+  j += "  \"takeoff_deg\": " + OptionalJson(Figure(r, &PF::takeoffDeg)) + ",\n";
+  j += "  \"front_to_back_db\": " + OptionalJson(Figure(r, &PF::frontToBackDb)) + ",\n";
+  j += "  \"front_to_rear_db\": " + OptionalJson(Figure(r, &PF::frontToRearDb)) + ",\n";
+  j += "  \"beamwidth_azimuth_deg\": " + OptionalJson(Beamwidth(r, &PF::beamwidthAzimuthDeg)) + ",\n";
+  j += "  \"beamwidth_elevation_deg\": " + OptionalJson(Beamwidth(r, &PF::beamwidthElevationDeg)) + ",\n";
+  j += "  \"currents\": [";
+  for (int e = 1; e <= s.elementCount; ++e) {
+    const report::ElementFigures c = report::CurrentFigures(r.solution, e);
+    j += std::string(e > 1 ? "," : "") + "\n    {\"element\": " + std::to_string(e) +
+         ", \"magnitude_ma\": " + JsonNumber(MagnitudeMa(c)) + ", \"phase_deg\": " + JsonNumber(c.relativePhase) +
+         ", \"percent\": " + JsonNumber(c.percent) + "}";
+  }
+  j += "\n  ]\n}\n";
+  return j;
+}
+
+std::string ReportCsv(const ArrayReport& r) {
+  const auto& s = r.spec;
+  std::string c =
+      "model,frequency_mhz,elements,r_ohm,x_ohm,z0_ohm,swr,max_gain_dbi,max_gain_dbd,takeoff_deg,front_to_back_db,"
+      "front_to_rear_db,beamwidth_azimuth_deg,beamwidth_elevation_deg\n";
+  c += std::string(analysis::ModelName(r.model)) + "," + CsvNumber(s.frequencyMHz) + "," + std::to_string(s.elementCount) + "," + CsvNumber(r.solution.zin.re) + "," +
+       CsvNumber(r.solution.zin.im) + "," + CsvNumber(r.z0) + "," + CsvNumber(r.swr) + "," +
+       OptionalCsv(Figure(r, &PF::maxGainDbi)) + "," + OptionalCsv(Figure(r, &PF::maxGainDbd)) + "," +
+       OptionalCsv(Figure(r, &PF::takeoffDeg)) + "," + OptionalCsv(Figure(r, &PF::frontToBackDb)) + "," +
+       OptionalCsv(Figure(r, &PF::frontToRearDb)) + "," + OptionalCsv(Beamwidth(r, &PF::beamwidthAzimuthDeg)) +
+       "," + OptionalCsv(Beamwidth(r, &PF::beamwidthElevationDeg)) + "\n";
+  c += "\nelement,magnitude_ma,phase_deg,percent\n";
+  for (int e = 1; e <= s.elementCount; ++e) {
+    const report::ElementFigures f = report::CurrentFigures(r.solution, e);
+    c += std::to_string(e) + "," + CsvNumber(MagnitudeMa(f)) + "," + CsvNumber(f.relativePhase) + "," +
+         CsvNumber(f.percent) + "\n";
+  }
+  return c;
+}
+
+}  // namespace
+
+const char* const kReportUsage =
+    "arrmodel report ARRAY [--model moment|emf] [--segments K] [--azimuth DEG] [--takeoff DEG] [--z0 OHMS]\n"
+    "                       [--format text|json|csv] [--files] [--plots]";
+const char* const kReportHelp =
+    "The analysis of ARRAY: input impedance, SWR, maximum gain and its take-off angle,\n"
+    "front-to-back and front-to-rear ratios, -3 dB beamwidths and the base currents.\n\n"
+    "  --z0 OHMS           reference impedance of the SWR (default 50)\n"
+    "  --format FORMAT     text (default), json or csv\n"
+    "  --files             write IB_AMPL.DAT, IB_PHASE.DAT, ELEVPATT.DAT and AZIMPATT.DAT\n"
+    "                      in the formats of an interactive run (with --model emf, the\n"
+    "                      files an interactive run with the same answers writes)\n"
+    "  --plots             also write the six plots as PNG files\n"
+    "  --azimuth DEG       azimuth of the elevation cut, -90 to 90 (default 0)\n"
+    "  --takeoff DEG       take-off angle of the azimuth cut, 0 to 89 (default: that of\n"
+    "                      the maximum gain)\n";
+
+int ReportMode(const ParsedArgs& a) {
+  const std::string name = OneArray(a);
+  const Format format = FormatArgument(a);
+  const double z0 = Z0Argument(a);
+  const Cuts cuts = CutArguments(a);
+  const bool files = a.Has("files"), plots = a.Has("plots");
+  const analysis::ModelChoice model = ModelArgument(a);
+  return Headless([&] {
+    const ArrayReport r = Analyse(name, nullptr, z0, model);
+    // The files of an interactive run given the same answers.
+    if (files || plots) {
+      report::WriteCurrentReport(r.solution, r.spec.elementCount);
+      if (plots) analysis::PlotCurrentFiles(r.spec.elementCount);
+      if (r.patternDefined)
+        analysis::PatternFilesAndPlots(r.inputs, r.gains, cuts.azimuth, cuts.hasTakeoff ? cuts.takeoff : DefaultTakeoff(r), plots);
+    }
+    WriteOut(format == Format::Json ? ReportJson(r, name) : format == Format::Csv ? ReportCsv(r) : ReportText(r, name));
+    return 0;
+  });
+}
+
+}  // namespace cli

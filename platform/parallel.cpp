@@ -1,0 +1,148 @@
+// A small pool of worker threads, started on first use and kept for the
+// rest of the program (a sweep runs many analyses, each with several
+// parallel stages).  One batch of items runs at a time; its items are
+// handed out one by one from a shared counter.
+#include "platform/parallel.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <stop_token>
+#include <thread>
+
+#include "platform/fp_traps.h"
+#include "platform/threads.h"
+
+namespace platform {
+
+namespace {
+
+int limit = 0;
+
+// Runs one item with the traps off and tells whether it ran clean.  The
+// flags are cleared first, so that only this item's own exceptions count.
+bool RunClean(const std::function<void(int)>& body, int i) {
+  feclearexcept(FE_ALL_EXCEPT);
+  try {
+    body(i);
+  } catch (...) {
+    return false;
+  }
+  return fetestexcept(platform::kFpTraps) == 0;
+}
+
+struct Batch {
+  const std::function<void(int)>* body = nullptr;
+  int count = 0;
+  int round = FE_TONEAREST;  // the caller's rounding mode, for every thread
+  std::atomic<int> next{0};
+  char* clean = nullptr;
+};
+
+void Drain(Batch& b) {
+  for (int i = b.next.fetch_add(1); i < b.count; i = b.next.fetch_add(1)) b.clean[i] = RunClean(*b.body, i);
+}
+
+struct Pool {
+  std::mutex mutex;
+  std::condition_variable_any wake;
+  std::condition_variable done;
+  std::vector<std::jthread> workers;  // declared last: joined before the rest goes
+  Batch* batch = nullptr;
+  long generation = 0;
+  int wanted = 0;    // workers that take part in the current batch
+  int pending = 0;   // of those, the ones not finished yet
+
+  void Work(const std::stop_token& stop, int index) {
+    platform::BlockSignalsOnWorkerThread();
+    long seen = 0;
+    for (;;) {
+      Batch* b;
+      {
+        std::unique_lock lock(mutex);
+        if (!wake.wait(lock, stop, [&] { return generation != seen && index < wanted; })) return;
+        seen = generation;
+        b = batch;
+      }
+      fedisableexcept(FE_ALL_EXCEPT);
+      fesetround(b->round);
+      Drain(*b);
+      std::lock_guard lock(mutex);
+      if (--pending == 0) done.notify_one();
+    }
+  }
+
+  void Run(Batch& b, int helpers) {
+    {
+      std::lock_guard lock(mutex);
+      while (static_cast<int>(workers.size()) < helpers) {
+        const int index = static_cast<int>(workers.size());
+        workers.emplace_back([this, index](std::stop_token stop) { Work(stop, index); });
+      }
+      batch = &b;
+      wanted = helpers;
+      pending = helpers;
+      ++generation;
+    }
+    wake.notify_all();
+    Drain(b);
+    std::unique_lock lock(mutex);
+    done.wait(lock, [&] { return pending == 0; });
+    wanted = 0;
+    batch = nullptr;
+  }
+
+  ~Pool() {
+    for (auto& w : workers) w.request_stop();
+    workers.clear();
+  }
+};
+
+Pool& ThePool() {
+  static Pool pool;
+  return pool;
+}
+
+thread_local bool insideBatch = false;
+
+}  // namespace
+
+void SetThreadLimit(int n) { limit = n > 0 ? n : 0; }
+
+int ThreadLimit() {
+  if (limit > 0) return limit;
+  const unsigned cores = std::thread::hardware_concurrency();
+  return cores > 0 ? static_cast<int>(cores) : 1;
+}
+
+std::vector<char> ParallelFor(int count, const std::function<void(int)>& body) {
+  std::vector<char> clean(count > 0 ? count : 0, 0);
+  if (count <= 0) return clean;
+  // The calling thread works too, with its traps and flags put back after.
+  const int traps = fegetexcept();
+  fexcept_t flags;
+  fegetexceptflag(&flags, FE_ALL_EXCEPT);
+  fedisableexcept(FE_ALL_EXCEPT);
+
+  Batch b;
+  b.body = &body;
+  b.count = count;
+  b.round = fegetround();
+  b.clean = clean.data();
+  const int helpers = std::min(ThreadLimit(), count) - 1;
+  if (helpers <= 0 || insideBatch) {
+    Drain(b);
+  } else {
+    insideBatch = true;
+    ThePool().Run(b, helpers);
+    insideBatch = false;
+  }
+
+  fesetexceptflag(&flags, FE_ALL_EXCEPT);
+  if (traps) feenableexcept(traps);
+  return clean;
+}
+
+}  // namespace platform

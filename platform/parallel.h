@@ -1,0 +1,30 @@
+// How many threads the independent parts of an analysis may use: the
+// mutual and self impedances of the assembly and the directions of the
+// pattern runs.  Results never depend on it: every value is computed the
+// same way on any thread and folded in one fixed order.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+namespace platform {
+
+// Limit the worker threads to n (n <= 0: all cores).  Set once, before an
+// analysis starts.
+void SetThreadLimit(int n);
+
+// The number of threads an analysis uses now (at least 1).
+int ThreadLimit();
+
+// Run body(i) for every i in [0, count), shared out among ThreadLimit()
+// threads (the calling one among them), and return per item whether it ran
+// clean: no exception, and none of the floating-point exceptions that trap
+// (division by zero, overflow, invalid operation).  The items run with
+// those traps held off and must neither show anything nor touch the
+// working-array pool.  The caller folds the results in item order and
+// computes an item that did not run clean once more itself, on its own
+// thread and with its own traps: so a fault ends the program exactly as a
+// serial run would, at the first faulty item.
+std::vector<char> ParallelFor(int count, const std::function<void(int)>& body);
+
+}  // namespace platform
