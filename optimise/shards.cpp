@@ -53,6 +53,7 @@ SearchResult MergeResults(std::vector<SearchResult> results) {
   merged.frequencies = first.frequencies;
   merged.start = first.start;
   bool haveBest = false;
+  std::vector<const Candidate*> members;
   for (const SearchResult& r : results) {
     if (r.key != first.key) throw SetupError("the shard results are of different arrays or goals and cannot be merged");
     if (r.seed != first.seed || r.campaignEvaluations != first.campaignEvaluations || r.shardCount != first.shardCount)
@@ -65,12 +66,23 @@ SearchResult MergeResults(std::vector<SearchResult> results) {
     merged.evaluationsUsed += r.evaluationsUsed;
     merged.stopped = merged.stopped || r.stopped;
     if (merged.firstFeasibleAt == 0) merged.firstFeasibleAt = r.firstFeasibleAt;
-    if (!haveBest || Better(r.best.score, merged.best.score)) {
+    // Of two bests that rank alike, the one the first shard found.
+    const bool alike = haveBest && !Better(merged.best.score, r.best.score) && !Better(r.best.score, merged.best.score);
+    const bool earlier = alike && (r.best.shard != merged.best.shard ? r.best.shard < merged.best.shard
+                                                                      : r.best.evaluation < merged.best.evaluation);
+    if (!haveBest || Better(r.best.score, merged.best.score) || earlier) {
       haveBest = true;
       merged.best = r.best;
     }
-    for (const Candidate& c : r.front) AddToFront(merged.front, c);
+    for (const Candidate& c : r.front) members.push_back(&c);
   }
+  // The members in the order of one run of the shards, the first shard
+  // first: of two with the same figures the earlier stays, however the
+  // shards were grouped into merges.
+  std::stable_sort(members.begin(), members.end(), [](const Candidate* a, const Candidate* b) {
+    return a->shard != b->shard ? a->shard < b->shard : a->evaluation < b->evaluation;
+  });
+  for (const Candidate* c : members) AddToFront(merged.front, *c);
   std::sort(merged.shards.begin(), merged.shards.end());
   return merged;
 }
