@@ -20,17 +20,24 @@ ArrayReport Analyse(const std::string& name, const double* frequencyMHz, double 
   return AnalyseSpec(spec, analysis::GroundOf(spec, name), z0, choice, name);
 }
 
-ArrayReport AnalyseSpec(const arrayfile::ArraySpec& spec, const model::GroundIndex& ground, double z0,
-                        const analysis::ModelChoice& choice, const std::string& name) {
+std::optional<ArrayReport> AnalyseSpecIfSolvable(const arrayfile::ArraySpec& spec, const model::GroundIndex& ground,
+                                                  double z0, const analysis::ModelChoice& choice) {
   ArrayReport r;
   static_cast<analysis::ArrayAnalysis&>(r) = analysis::AnalyseWith(spec, ground, choice);
-  if (!r.solution.solved)
-    platform::RaiseFault(platform::Fault::BadInput,
-                         name + ": the impedance matrix of this array cannot be solved; no currents can be computed");
+  if (!r.solution.solved) return std::nullopt;
   if (r.patternDefined) r.figures = patterns::ComputePatternFigures(r.gains, model::IsFreeSpace(r.ground));
   r.z0 = z0;
   r.swr = patterns::StandingWaveRatio(r.solution.zin, z0);
   return r;
+}
+
+ArrayReport AnalyseSpec(const arrayfile::ArraySpec& spec, const model::GroundIndex& ground, double z0,
+                        const analysis::ModelChoice& choice, const std::string& name) {
+  std::optional<ArrayReport> r = AnalyseSpecIfSolvable(spec, ground, z0, choice);
+  if (!r)
+    platform::RaiseFault(platform::Fault::BadInput,
+                         name + ": the impedance matrix of this array cannot be solved; no currents can be computed");
+  return std::move(*r);
 }
 
 std::optional<double> Figure(const ArrayReport& r, double patterns::PatternFigures::*field) {

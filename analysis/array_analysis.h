@@ -31,6 +31,11 @@ ArrayReport Analyse(const std::string& name, const double* frequencyMHz, double 
 ArrayReport AnalyseSpec(const arrayfile::ArraySpec& spec, const model::GroundIndex& ground, double z0,
                         const analysis::ModelChoice& choice, const std::string& name);
 
+// The same, or nothing when the impedance matrix cannot be solved (the
+// optimiser meets such arrays on its way and passes them by).
+std::optional<ArrayReport> AnalyseSpecIfSolvable(const arrayfile::ArraySpec& spec, const model::GroundIndex& ground,
+                                                  double z0, const analysis::ModelChoice& choice);
+
 using PF = patterns::PatternFigures;
 
 // A figure of the pattern: none when the array has no gain pattern.

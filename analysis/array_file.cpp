@@ -49,28 +49,10 @@ std::string Value(double v) { return numtext::CompactNumber(v, 15); }
 
 namespace {
 
-ReadOutcome ReadArray(const std::string& name, const double* frequencyMHz, ArraySpec& spec) {
-  // Existence test, by opening for reading only: whatever cannot be read
-  // as a regular file is missing, and nothing is created.  An empty file is
-  // missing too, and is removed so that no empty file of that name stays.
-  const platform::InputFileState state = platform::ProbeInputFile(name);
-  if (state != platform::InputFileState::Present) {
-    if (state == platform::InputFileState::Empty) platform::RemoveEmptyFile(name);
-    platform::LocateCursor(12, 30);
-    platform::PrintText("Error Opening File!");
-    platform::Beep(1);
-    return ReadOutcome::Missing;
-  }
-
-  TextFile f = OpenTextFile(name);
-  spec = ArraySpec{};
-  spec.frequencyMHz = NextNumber(f);
-  if (frequencyMHz) spec.frequencyMHz = *frequencyMHz;
-  spec.conductivity = NextNumber(f);
-  spec.dielectricConstant = NextNumber(f);
-  double h = NextNumber(f);
-  spec.elementCount = numeric::ToInt16(NextNumber(f));
-  spec.polarization = "HORZ";
+// The rules of the header items (spec.frequencyMHz, the ground and the
+// element count already in spec; h the height as written): the checks, the
+// derived wavelength and wavenumber, and the height clamps.
+void ApplyHeaderRules(const std::string& name, ArraySpec& spec, double h) {
   const int n = spec.elementCount;
 
   // Arrays are sized for 1 to 90 elements (the impedance matrix is the
@@ -108,9 +90,11 @@ ReadOutcome ReadArray(const std::string& name, const double* frequencyMHz, Array
   CheckedDerivation(name, "the height " + Value(h) + " m", [&spec, h] {
     spec.electricalHeight = store(static_cast<ext>(h) * spec.wavenumber);
   });
+}
 
-  spec.position.resize(n);
-  for (int i = 0; i < n; ++i) spec.position[i] = NextNumber(f);
+// The positions measured from element 1; false when they do not increase.
+bool ApplyPositionRules(const std::string& name, ArraySpec& spec) {
+  const int n = spec.elementCount;
   if (spec.position[0] != 0) {
     const double first = spec.position[0];
     for (int i = 0; i < n; ++i)
@@ -118,32 +102,99 @@ ReadOutcome ReadArray(const std::string& name, const double* frequencyMHz, Array
                         [&spec, i, first] { spec.position[i] = store(static_cast<ext>(spec.position[i]) - first); });
   }
   for (int i = 0; i + 1 < n; ++i)
-    if (spec.position[i + 1] <= spec.position[i]) InputError("Error in Element Spacing Data ...");
+    if (spec.position[i + 1] <= spec.position[i]) return false;
+  return true;
+}
+
+// Element lengths within lambda/8 .. 7 lambda/8.
+double ClampedLength(const ArraySpec& spec, double len) {
+  const ext lambda = spec.wavelength;
+  if (len > lambda * 7 / 8) len = store(lambda * 7 / 8);
+  if (len < lambda / 8) len = store(lambda / 8);
+  return len;
+}
+
+// Every diameter within a hundred-millionth to a quarter of its length.
+bool DiametersFit(const ArraySpec& spec) {
+  for (int i = 0; i < spec.elementCount; ++i) {
+    const double d = store(static_cast<ext>(spec.diameterCm[i]) / 100);
+    const ext len = spec.length[i];
+    if (!(len / 100000000 <= d && d <= len / 4)) return false;
+  }
+  return true;
+}
+
+ReadOutcome ReadArray(const std::string& name, const double* frequencyMHz, ArraySpec& spec, ArrayItems* items) {
+  // Existence test, by opening for reading only: whatever cannot be read
+  // as a regular file is missing, and nothing is created.  An empty file is
+  // missing too, and is removed so that no empty file of that name stays.
+  const platform::InputFileState state = platform::ProbeInputFile(name);
+  if (state != platform::InputFileState::Present) {
+    if (state == platform::InputFileState::Empty) platform::RemoveEmptyFile(name);
+    platform::LocateCursor(12, 30);
+    platform::PrintText("Error Opening File!");
+    platform::Beep(1);
+    return ReadOutcome::Missing;
+  }
+
+  TextFile f = OpenTextFile(name);
+  spec = ArraySpec{};
+  spec.frequencyMHz = NextNumber(f);
+  if (frequencyMHz) spec.frequencyMHz = *frequencyMHz;
+  spec.conductivity = NextNumber(f);
+  spec.dielectricConstant = NextNumber(f);
+  const double h = NextNumber(f);
+  spec.elementCount = numeric::ToInt16(NextNumber(f));
+  spec.polarization = "HORZ";
+  const int n = spec.elementCount;
+  ApplyHeaderRules(name, spec, h);
+
+  spec.position.resize(n);
+  for (int i = 0; i < n; ++i) spec.position[i] = NextNumber(f);
+  if (items) *items = ArrayItems{spec.frequencyMHz, spec.conductivity, spec.dielectricConstant, h, spec.position, {}, {}};
+  if (!ApplyPositionRules(name, spec)) InputError("Error in Element Spacing Data ...");
 
   spec.length.resize(n);
   for (int i = 0; i < n; ++i) {
-    double len = NextNumber(f);
-    if (len > lambda * 7 / 8) len = store(lambda * 7 / 8);
-    if (len < lambda / 8) len = store(lambda / 8);
-    spec.length[i] = len;
+    const double len = NextNumber(f);
+    if (items) items->length.push_back(len);
+    spec.length[i] = ClampedLength(spec, len);
   }
 
   spec.diameterCm.resize(n);
   for (int i = 0; i < n; ++i) spec.diameterCm[i] = NextNumber(f);
-  for (int i = 0; i < n; ++i) {
-    const double d = store(static_cast<ext>(spec.diameterCm[i]) / 100);
-    const ext len = spec.length[i];
-    if (!(len / 100000000 <= d && d <= len / 4)) InputError("Error in Element Diameter Data ...");
-  }
+  if (items) items->diameterCm = spec.diameterCm;
+  if (!DiametersFit(spec)) InputError("Error in Element Diameter Data ...");
   return ReadOutcome::Ok;
 }
 
 }  // namespace
 
-ReadOutcome ReadArrayFile(const std::string& name, ArraySpec& spec) { return ReadArray(name, nullptr, spec); }
+ReadOutcome ReadArrayFile(const std::string& name, ArraySpec& spec) { return ReadArray(name, nullptr, spec, nullptr); }
 
 ReadOutcome ReadArrayFileAt(const std::string& name, double frequencyMHz, ArraySpec& spec) {
-  return ReadArray(name, &frequencyMHz, spec);
+  return ReadArray(name, &frequencyMHz, spec, nullptr);
+}
+
+ReadOutcome ReadArrayFileItems(const std::string& name, ArraySpec& spec, ArrayItems& items) {
+  return ReadArray(name, nullptr, spec, &items);
+}
+
+ItemsOutcome SpecFromItems(const std::string& name, const ArrayItems& items, ArraySpec& spec) {
+  spec = ArraySpec{};
+  spec.frequencyMHz = items.frequencyMHz;
+  spec.conductivity = items.conductivity;
+  spec.dielectricConstant = items.dielectricConstant;
+  spec.elementCount = numeric::ToInt16(static_cast<double>(items.position.size()));
+  spec.polarization = "HORZ";
+  ApplyHeaderRules(name, spec, items.height);
+  spec.position = items.position;
+  if (!ApplyPositionRules(name, spec)) return ItemsOutcome::SpacingError;
+  spec.length.clear();
+  for (double len : items.length) spec.length.push_back(ClampedLength(spec, len));
+  spec.diameterCm = items.diameterCm;
+  if (!DiametersFit(spec)) return ItemsOutcome::DiameterError;
+  return ItemsOutcome::Ok;
 }
 
 }  // namespace arrayfile

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "base/array_spec.h"
 #include "base/item_reader.h"
@@ -30,5 +31,22 @@ ReadOutcome ReadArrayFile(const std::string& name, ArraySpec& spec);
 // frequencyMHz: every clamp and check then applies at that frequency (a
 // sweep over the band reads its array this way at each frequency).
 ReadOutcome ReadArrayFileAt(const std::string& name, double frequencyMHz, ArraySpec& spec);
+
+// The numbers of an array file as written, before the reader's clamps.
+struct ArrayItems {
+  double frequencyMHz = 0, conductivity = 0, dielectricConstant = 0, height = 0;
+  std::vector<double> position, length, diameterCm;
+};
+
+// ReadArrayFile, and the numbers as the file holds them.
+ReadOutcome ReadArrayFileItems(const std::string& name, ArraySpec& spec, ArrayItems& items);
+
+enum class ItemsOutcome { Ok, SpacingError, DiameterError };
+
+// The reader's rules applied to an array held in memory (one the optimiser
+// made): the same checks, clamps and derived quantities as a file of these
+// numbers gets, and the same faults naming `name`; the spacing and diameter
+// errors, which end a read, are returned instead.
+ItemsOutcome SpecFromItems(const std::string& name, const ArrayItems& items, ArraySpec& spec);
 
 }  // namespace arrayfile

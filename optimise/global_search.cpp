@@ -1,5 +1,6 @@
 #include "optimise/global_search.h"
 
+#include <algorithm>
 #include <random>
 
 #include <pagmo/algorithms/pso_gen.hpp>
@@ -44,7 +45,7 @@ double Uniform(std::mt19937_64& rng) { return static_cast<double>(rng() >> 11) *
 
 }  // namespace
 
-long GlobalSearch(SearchState& s, long budget, int population, std::uint64_t seed) {
+long GlobalSearch(SearchState& s, long budget, int population, double spread, std::uint64_t seed) {
   const size_t dim = s.space->variables.size();
   const long before = s.used;
   if (budget < 1) return 0;
@@ -56,8 +57,8 @@ long GlobalSearch(SearchState& s, long budget, int population, std::uint64_t see
   std::vector<Geometry> arrays{s.space->start};
   std::vector<std::vector<double>> units{Encode(*s.space, s.space->start)};
   for (int i = 1; i < size; ++i) {
-    std::vector<double> u(dim);
-    for (double& v : u) v = Uniform(rng);
+    std::vector<double> u = units[0];
+    for (double& v : u) v = std::clamp(v + spread * (2 * Uniform(rng) - 1), 0.0, 1.0);
     arrays.push_back(Decode(*s.space, u));
     units.push_back(u);
   }
@@ -85,7 +86,7 @@ long GlobalSearch(SearchState& s, long budget, int population, std::uint64_t see
 
   // One generation per call; with memory the swarm keeps its velocities and
   // its random engine from call to call, as in one long run.
-  pagmo::pso_gen swarm(1u, 0.7298, 2.05, 2.05, 0.5, 5u, 2u, 4u, true, static_cast<unsigned>(seed & 0xffffffffu));
+  pagmo::pso_gen swarm(1u, 0.7298, 2.05, 2.05, std::clamp(spread, 0.01, 1.0), 5u, 2u, 4u, true, static_cast<unsigned>(seed & 0xffffffffu));
   swarm.set_bfe(pagmo::bfe{pagmo::member_bfe{}});
   while (s.used - before + size <= budget && !StopRequested(s)) {
     pop = swarm.evolve(pop);

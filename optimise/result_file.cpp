@@ -3,6 +3,7 @@
 #include <charconv>
 #include <vector>
 
+#include "optimise/goals.h"
 #include "optimise/number_format.h"
 #include "optimise/setup_error.h"
 
@@ -104,6 +105,10 @@ std::string FormatResult(const SearchResult& r) {
   std::string out;
   Line(out, kHeading);
   Line(out, "key " + r.key);
+  Line(out, "identity " + r.identity);
+  auto goal = [](const std::optional<double>& g) { return g ? ShortestText(*g) : std::string("-"); };
+  Line(out, "goals " + goal(r.goals.maxSwr) + " " + goal(r.goals.minFbDb) + " " + goal(r.goals.minFrDb) + " " +
+                ObjectiveName(r.goals.objective));
   Line(out, "seed " + std::to_string(r.seed));
   Line(out, "campaign-evaluations " + std::to_string(r.campaignEvaluations));
   Line(out, "shard-count " + std::to_string(r.shardCount));
@@ -137,6 +142,24 @@ SearchResult ParseResult(std::string_view text) {
   auto key = rd.Next("key");
   if (key.size() != 1) rd.Fail("expected one key");
   r.key = std::string(key[0]);
+  if (rd.at >= rd.lines.size() || rd.lines[rd.at].substr(0, 9) != "identity ") rd.Fail("expected \"identity\"");
+  r.identity = std::string(rd.lines[rd.at++].substr(9));
+  auto goals = rd.Next("goals");
+  if (goals.size() != 4) rd.Fail("expected four goals");
+  auto goal = [&](std::string_view w) -> std::optional<double> {
+    if (w == "-") return std::nullopt;
+    auto v = ParseNumber(w);
+    if (!v) rd.Fail("a goal must be a number or -");
+    return v;
+  };
+  r.goals.maxSwr = goal(goals[0]);
+  r.goals.minFbDb = goal(goals[1]);
+  r.goals.minFrDb = goal(goals[2]);
+  try {
+    r.goals.objective = ParseObjective(goals[3]);
+  } catch (const SetupError&) {
+    rd.Fail("an unknown objective");
+  }
   r.seed = rd.Integer<std::uint64_t>("seed");
   r.campaignEvaluations = rd.Integer<long>("campaign-evaluations");
   r.shardCount = rd.Integer<int>("shard-count");

@@ -4,6 +4,8 @@
 //
 //   arrmodel optimise result 1
 //   key 0123456789abcdef
+//   identity TEXT                    (the rest of the line)
+//   goals MAX_SWR MIN_FB MIN_FR OBJECTIVE   ("-" for a goal not set)
 //   seed S
 //   campaign-evaluations E
 //   shard-count N

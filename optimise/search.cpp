@@ -98,6 +98,8 @@ SearchResult Optimise(const Setup& setup, const Evaluator& evaluate, const Searc
 
   SearchResult result;
   result.key = ProblemKey(setup);
+  result.identity = setup.identity;
+  result.goals = setup.goals;
   result.seed = options.seed;
   result.campaignEvaluations = options.evaluations;
   result.shardCount = options.shard.count;
@@ -129,7 +131,7 @@ SearchResult Optimise(const Setup& setup, const Evaluator& evaluate, const Searc
     const long share = (budget - s.used) / (counts - k);
     const long polish = static_cast<long>(static_cast<double>(share) * options.polishShare);
     const std::uint64_t seed = ShardSeed(shardSeed, lowest + static_cast<int>(k));
-    const long spent = GlobalSearch(s, share - polish, Population(options, space.variables.size()), seed);
+    const long spent = GlobalSearch(s, share - polish, Population(options, space.variables.size()), options.spread, seed);
     LocalPolish(s, share - spent);
   }
   result.evaluationsUsed = s.used;

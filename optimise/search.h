@@ -40,6 +40,10 @@ struct SearchOptions {
   int threads = 1;            // evaluations that may run at once
   int population = 0;         // of the swarm; 0: twice the variables, 16 to 48
   double polishShare = 0.2;   // of each search's evaluations
+  // Of the swarm's first generation, all but the start are drawn within
+  // this far of the start in every coordinate of the unit cube (1: anywhere
+  // within the limits); the swarm's speed is held to it as well.
+  double spread = 0.15;
   std::function<void(const Progress&)> progress;
   std::function<bool()> stopRequested;  // polled between evaluations: true stops the search
   std::function<double()> clockSeconds;  // for the time left; none: not estimated
@@ -48,6 +52,8 @@ struct SearchOptions {
 
 struct SearchResult {
   std::string key;           // the problem (see ProblemKey)
+  std::string identity;      // Setup::identity
+  Goals goals;
   std::uint64_t seed = 0;    // of the campaign
   long campaignEvaluations = 0;
   int shardCount = 1;

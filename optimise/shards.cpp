@@ -47,6 +47,8 @@ SearchResult MergeResults(std::vector<SearchResult> results) {
   const SearchResult& first = results.front();
   SearchResult merged;
   merged.key = first.key;
+  merged.identity = first.identity;
+  merged.goals = first.goals;
   merged.seed = first.seed;
   merged.campaignEvaluations = first.campaignEvaluations;
   merged.shardCount = first.shardCount;

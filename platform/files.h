@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -28,6 +29,10 @@ InputFileState ProbeInputFile(const std::string& name);
 // Remove an empty regular file of that name; a link, a file with content
 // and anything that is not a regular file are left as they are.
 void RemoveEmptyFile(const std::string& name);
+
+// The names of the regular files in a folder (not its subfolders), sorted
+// byte by byte; nothing when the name is no folder that can be read.
+std::optional<std::vector<std::string>> FilesInFolder(const std::string& folder);
 
 // The one way either program writes a file: the bytes go to a temporary
 // file in the target's folder, which is flushed, closed and then renamed

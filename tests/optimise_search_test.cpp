@@ -43,7 +43,8 @@ TEST(OptimiseSearch, FindsTheKnownBestArray) {
   EXPECT_NEAR(r.best.score.objective, fx::kPeakGain - 1e-4, 1e-4);
   Geometry t = fx::Target();
   EXPECT_LT(Distance(r.best.geometry, t), 2e-3);
-  EXPECT_EQ(r.evaluationsUsed, 3000);
+  EXPECT_LE(r.evaluationsUsed, 3000);  // the polish may end early, converged
+  EXPECT_GT(r.evaluationsUsed, 2400);
   EXPECT_TRUE(r.best.score.Feasible());
   // The start is reported as given, evaluation 1.
   EXPECT_EQ(r.start.evaluation, 1);
