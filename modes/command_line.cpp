@@ -51,7 +51,7 @@ const std::vector<Mode>& Modes() {
       {"optimise", kOptimiseUsage, kOptimiseHelp,
        {{"out", true},         {"vary", true},       {"limits", true},    {"min-spacing", true}, {"keep-boom", false},
         {"elements", true},    {"band", true},       {"z0", true},        {"max-swr", true},     {"min-fb", true},
-        {"min-fr", true},      {"objective", true},  {"evaluations", true}, {"seed", true},      {"shard", true},
+        {"min-fr", true},      {"objective", true},  {"evaluations", true}, {"seed", true},      {"shard", true},      {"shards", true},
         {"pareto", true},      {"log", true},        {"progress", false}, {"model", true},       {"segments", true},
         {"format", true}},
        OptimiseMode},

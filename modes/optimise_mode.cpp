@@ -60,6 +60,7 @@ struct Request {
   std::optional<optimise::Band> band;
   optimise::SearchOptions options;
   bool progress = false;
+  bool allShards = false;  // --shards N: every shard of the campaign in this run
 };
 
 Request ParseRequest(const ParsedArgs& a) {
@@ -98,6 +99,13 @@ Request ParseRequest(const ParsedArgs& a) {
     q.options.seed = static_cast<std::uint64_t>(s);
   }
   if (a.values.count("shard")) q.options.shard = Parsed([&] { return optimise::ParseShard(a.values.at("shard")); });
+  if (a.values.count("shards")) {
+    if (a.values.count("shard")) throw UsageError{"--shard and --shards cannot both be given"};
+    const int n = IntegerArgument("shards", a.values.at("shards"));
+    if (n < 1 || n > 100000) throw UsageError{"--shards must be 1 to 100000"};
+    q.options.shard = {0, n};
+    q.allShards = true;
+  }
   q.progress = a.Has("progress");
   return q;
 }
@@ -113,7 +121,7 @@ const char* const kOptimiseUsage =
     "arrmodel optimise ARRAY --out BEST [--vary LIST] [--limits FILE] [--min-spacing WL] [--keep-boom]\n"
     "                      [--elements N|A:B] [--band F1:F2:N] [--z0 OHMS] [--max-swr S] [--min-fb DB]\n"
     "                      [--min-fr DB] [--objective worst-gain|centre-gain] [--evaluations N] [--seed S]\n"
-    "                      [--shard I/N] [--pareto FILE] [--log FILE] [--progress] [--model moment|emf]\n"
+    "                      [--shard I/N | --shards N] [--pareto FILE] [--log FILE] [--progress] [--model moment|emf]\n"
     "                      [--segments K] [--format text|json|csv]";
 const char* const kOptimiseHelp =
     "Searches for the array that best meets the goals over the band, starting from\n"
@@ -147,6 +155,9 @@ const char* const kOptimiseHelp =
     "                      same result on any number of threads\n"
     "  --shard I/N         run shard I (0 to N-1) of a campaign of N: its own seed and\n"
     "                      its share of the evaluations\n"
+    "  --shards N          run all N shards of such a campaign here, one after the\n"
+    "                      other, and merge them (what optimise-merge of the N\n"
+    "                      shards run apart gives)\n"
     "  --pareto FILE       the front of gain against F/B and SWR, as CSV\n"
     "  --log FILE          every evaluation (array and figures), as CSV\n"
     "  --progress          a progress line on standard error even when it is no terminal\n"
@@ -214,7 +225,8 @@ int OptimiseMode(const ParsedArgs& a) {
     optimise::SearchResult r;
     try {
       platform::FpTrapsOff searchArithmetic;  // the model's calls turn the traps on again
-      r = optimise::Optimise(setup, SeamEvaluator(q.array, items, z0, model), o);
+      const optimise::Evaluator evaluate = SeamEvaluator(q.array, items, z0, model);
+      r = q.allShards ? optimise::OptimiseAllShards(setup, evaluate, o) : optimise::Optimise(setup, evaluate, o);
     } catch (const optimise::SetupError& e) {
       line.Clear();
       platform::RaiseFault(platform::Fault::BadInput, q.array + ": " + e.what());
