@@ -1,0 +1,135 @@
+#include "plot/svg_smith.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "plot/svg_document.h"
+
+namespace plot::svg {
+
+namespace {
+
+// Chart centre and radius in the picture.
+struct SmithFrame {
+  double cx, cy, radius;
+  Point At(double gr, double gi) const { return {cx + gr * radius, cy - gi * radius}; }
+};
+
+std::string Trim(double v) { return Number(std::round(v * 100) / 100); }
+
+}  // namespace
+
+std::optional<std::complex<double>> SmithGamma(double r_ohm, double x_ohm, double z0_ohm) {
+  if (!std::isfinite(r_ohm) || !std::isfinite(x_ohm) || !std::isfinite(z0_ohm) || !(z0_ohm > 0))
+    return std::nullopt;
+  // Normalised, and limited so the squares below cannot overflow; past
+  // 1e100 the coefficient is 1 to every digit anyway.
+  const double lim = 1e100;
+  const double a = std::clamp(r_ohm / z0_ohm, -lim, lim), b = std::clamp(x_ohm / z0_ohm, -lim, lim);
+  // G = (z - 1)/(z + 1) = ((a - 1) + jb)((a + 1) - jb) / ((a + 1)^2 + b^2)
+  const double d = (a + 1) * (a + 1) + b * b;
+  if (!(d > 1e-300)) return std::nullopt;
+  return std::complex<double>(((a - 1) * (a + 1) + b * b) / d, 2 * b / d);
+}
+
+std::string SmithSvg(const SmithChart& chart) {
+  SvgDocument doc;
+  doc.width = 480;
+  doc.title = chart.title;
+  doc.css_class = "plot smith";
+  Text(doc, {16, 22}, chart.title, {.size = kTitleFontSize, .bold = true});
+  const std::string z0 = std::isfinite(chart.z0_ohm) && chart.z0_ohm > 0 ? Trim(chart.z0_ohm) : "?";
+  Text(doc, {16, 40}, (chart.subtitle.empty() ? "" : chart.subtitle + ", ") + "normalised to Z0 = " + z0 + " ohm",
+       {.colour = kMuted});
+  const SmithFrame f{240, 56 + 24 + 190, 190};
+
+  // Constant-resistance circles: centre r/(1+r), radius 1/(1+r).
+  const Stroke grid{kGrid, 0.7};
+  const Stroke axis{kInk, 0.9};
+  for (double r : {0.2, 0.5, 1.0, 2.0, 5.0}) {
+    const double rad = 1 / (1 + r);
+    Circle(doc, f.At(r / (1 + r), 0), rad * f.radius, "none", r == 1.0 ? &axis : &grid);
+    const Point p = f.At((r - 1) / (r + 1), 0);  // where it crosses the real axis on the left
+    Text(doc, {p.x + 2, p.y - 3}, Trim(r), {.size = kSmallFontSize - 1, .colour = kMuted, .halo = true});
+  }
+  // Constant-reactance arcs: centre (1, 1/x), radius 1/|x|, from G = 1 to
+  // the rim point ((x^2 - 1) + 2jx)/(x^2 + 1).
+  for (double x : {0.2, 0.5, 1.0, 2.0, 5.0}) {
+    for (double s : {1.0, -1.0}) {
+      const double xs = s * x;
+      const double gr = (x * x - 1) / (x * x + 1), gi = 2 * xs / (x * x + 1);
+      Arc(doc, f.At(1, 0), f.At(gr, gi), f.radius / x, false, s > 0, grid);
+      const Point p = f.At(gr * 1.07, gi * 1.07);
+      Text(doc, {p.x, p.y + 4}, (s > 0 ? "+j" : "-j") + Trim(x),
+           {.size = kSmallFontSize - 1, .anchor = gr > 0.1 ? Anchor::Start : (gr < -0.1 ? Anchor::End : Anchor::Middle),
+            .colour = kMuted});
+    }
+  }
+  Circle(doc, {f.cx, f.cy}, f.radius, "none", &axis);
+  Line(doc, f.At(-1, 0), f.At(1, 0), grid);
+  Text(doc, {f.At(-1, 0).x - 4, f.cy + 4}, "0", {.size = kSmallFontSize - 1, .anchor = Anchor::End, .colour = kMuted});
+  Text(doc, {f.At(1, 0).x + 4, f.cy + 4}, "∞", {.size = kSmallFontSize, .colour = kMuted});
+  // The SWR 2:1 circle.
+  {
+    const Stroke swr{kMuted, 1, "5 3"};
+    Circle(doc, {f.cx, f.cy}, f.radius / 3, "none", &swr);
+    const Point p = f.At(0.236, 0.236);  // on the 2:1 circle at 45 degrees
+    Text(doc, {p.x + 3, p.y - 3}, "SWR 2:1", {.size = kSmallFontSize - 1, .colour = kMuted, .halo = true});
+  }
+
+  // The loci.
+  for (std::size_t li = 0; li < chart.loci.size(); ++li) {
+    const SmithLocus& l = chart.loci[li];
+    const std::string& colour = CurveColour(li);
+    std::vector<Point> run;
+    std::vector<std::pair<Point, const SmithPoint*>> shown;
+    const auto flush = [&] {
+      Polyline(doc, run, Stroke{colour, kCurveWidth, CurveDash(li)});
+      run.clear();
+    };
+    BeginGroup(doc, "curve");
+    for (const SmithPoint& sp : l.points) {
+      auto g = SmithGamma(sp.r_ohm, sp.x_ohm, chart.z0_ohm);
+      if (!g) {
+        flush();
+        continue;
+      }
+      if (std::abs(*g) > 1) *g /= std::abs(*g);  // negative resistance: on the rim
+      const Point p = f.At(g->real(), g->imag());
+      run.push_back(p);
+      shown.push_back({p, &sp});
+    }
+    flush();
+    for (std::size_t k = 0; k < shown.size(); ++k) {
+      const auto& [p, sp] = shown[k];
+      Circle(doc, p, 2.4, colour);
+      const std::string freq = Number(std::round(sp->frequency_mhz * 1000) / 1000) + " MHz";
+      HoverPoint(doc, p, 6,
+                 (l.label.empty() ? "" : l.label + ": ") + freq + ", Z = " + Fixed(sp->r_ohm, 1) +
+                     (sp->x_ohm < 0 ? " - j" : " + j") + Fixed(std::fabs(sp->x_ohm), 1) + " ohm");
+      if (sp->labelled || k == 0 || k + 1 == shown.size()) {
+        // Beside the point, away from the chart's centre.
+        const double dx = p.x - f.cx, dy = p.y - f.cy, len = std::hypot(dx, dy);
+        const double ux = len > 1 ? dx / len : 0.7, uy = len > 1 ? dy / len : -0.7;
+        const Point t{p.x + ux * 10, p.y + uy * 10 + 4};
+        Text(doc, t, freq,
+             {.size = kSmallFontSize, .anchor = ux > 0.3 ? Anchor::Start : (ux < -0.3 ? Anchor::End : Anchor::Middle),
+              .colour = colour, .halo = true});
+      }
+    }
+    EndGroup(doc);
+  }
+
+  // Legend.
+  double y = f.cy + f.radius + 34;
+  for (std::size_t li = 0; li < chart.loci.size(); ++li) {
+    if (chart.loci[li].label.empty()) continue;
+    Line(doc, {16, y - 4}, {40, y - 4}, Stroke{CurveColour(li), kCurveWidth + 0.4, CurveDash(li)});
+    Text(doc, {48, y}, chart.loci[li].label);
+    y += 18;
+  }
+  doc.height = y + 4;
+  return SvgText(doc);
+}
+
+}  // namespace plot::svg

@@ -1,0 +1,50 @@
+// A Smith chart of the input impedance over a sweep, normalised to Z0.
+//
+//   SmithChart s;
+//   s.title = "Input impedance"; s.z0_ohm = 50;
+//   SmithLocus l{"moment model"};
+//   for (...) l.points.push_back({r_ohm, x_ohm, mhz, labelled});
+//   s.loci.push_back(l);
+//   std::string svg = SmithSvg(s);
+//
+// The chart is the reflection-coefficient plane G = (z - 1)/(z + 1),
+// z = Zin / Z0, inside the unit circle: the circles of constant r and the
+// arcs of constant x (labelled in normalised units), the SWR 2:1 circle
+// (|G| = 1/3), and each locus as a line through its points, with the
+// frequency written beside the labelled ones (first and last always).
+// A point with negative resistance lies outside the unit circle and is
+// drawn on its rim.
+#pragma once
+
+#include <complex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace plot::svg {
+
+struct SmithPoint {
+  double r_ohm = 0, x_ohm = 0;
+  double frequency_mhz = 0;
+  bool labelled = false;  // write the frequency beside it
+};
+
+struct SmithLocus {
+  std::string label;  // legend text
+  std::vector<SmithPoint> points;
+};
+
+struct SmithChart {
+  std::string title;
+  std::string subtitle;
+  double z0_ohm = 50;
+  std::vector<SmithLocus> loci;
+};
+
+// The reflection coefficient of R + jX on Z0 (Z0 > 0), none when R, X or
+// Z0 is not finite, Z0 is not positive, or Z = -Z0.
+std::optional<std::complex<double>> SmithGamma(double r_ohm, double x_ohm, double z0_ohm);
+
+std::string SmithSvg(const SmithChart& chart);
+
+}  // namespace plot::svg

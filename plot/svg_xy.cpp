@@ -1,0 +1,222 @@
+#include "plot/svg_xy.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "plot/svg_document.h"
+#include "plot/svg_ticks.h"
+
+namespace plot::svg {
+
+namespace {
+
+// Data values are limited to this before they are mapped to the frame, so
+// the mapping cannot overflow; anything that large is clipped anyway.
+constexpr double kDataLimit = 1e200;
+
+struct Frame {
+  double left, top, width, height;
+  double x_lo, x_hi, y_lo, y_hi;
+  // The place of v on an axis from lo to hi (hi > lo) as a fraction,
+  // limited to +-1e6 so the division cannot overflow.
+  static double Fraction(double v, double lo, double hi) {
+    if (!std::isfinite(v)) return 0;
+    const double d = std::clamp(v, -kDataLimit, kDataLimit) - lo, span = hi - lo;
+    if (std::fabs(d) > span * 1e6) return d > 0 ? 1e6 : -1e6;
+    return d / span;
+  }
+  double Px(double x) const { return left + Fraction(x, x_lo, x_hi) * width; }
+  double Py(double y) const { return top + height - Fraction(y, y_lo, y_hi) * height; }
+  bool Inside(Point p) const {
+    return p.x >= left - 1e-6 && p.x <= left + width + 1e-6 && p.y >= top - 1e-6 && p.y <= top + height + 1e-6;
+  }
+};
+
+// The segment a-b cut to the frame (Liang-Barsky); false when none of it is
+// inside.
+bool ClipSegment(const Frame& f, Point& a, Point& b) {
+  const double dx = b.x - a.x, dy = b.y - a.y;
+  double t0 = 0, t1 = 1;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {a.x - f.left, f.left + f.width - a.x, a.y - f.top, f.top + f.height - a.y};
+  for (int i = 0; i < 4; ++i) {
+    if (std::fabs(p[i]) < 1e-9) {  // parallel to this edge (in pixels)
+      if (q[i] < 0) return false;
+      continue;
+    }
+    const double t = q[i] / p[i];
+    if (p[i] < 0) {
+      if (t > t1) return false;
+      t0 = std::max(t0, t);
+    } else {
+      if (t < t0) return false;
+      t1 = std::min(t1, t);
+    }
+  }
+  const Point a0 = a;
+  if (t0 > 0) a = {a0.x + t0 * dx, a0.y + t0 * dy};
+  if (t1 < 1) b = {a0.x + t1 * dx, a0.y + t1 * dy};
+  return true;
+}
+
+// A number for a read-out: at most four decimals, no trailing zeros.
+std::string Short(double v) { return Number(std::round(std::clamp(v, -1e15, 1e15) * 1e4) / 1e4); }
+
+// The smallest and largest finite values of the lists.
+bool Extent(const std::vector<const std::vector<double>*>& lists, double& lo, double& hi) {
+  bool any = false;
+  for (const auto* l : lists)
+    for (double v : *l)
+      if (std::isfinite(v) && std::fabs(v) <= kDataLimit) {
+        if (!any || v < lo) lo = v;
+        if (!any || v > hi) hi = v;
+        any = true;
+      }
+  return any;
+}
+
+}  // namespace
+
+std::string XySvg(const XyPlot& plot) {
+  SvgDocument doc;
+  doc.width = 480;
+  doc.title = plot.title;
+  doc.css_class = "plot xy";
+  Text(doc, {16, 22}, plot.title, {.size = kTitleFontSize, .bold = true});
+  if (!plot.subtitle.empty()) Text(doc, {16, 40}, plot.subtitle, {.colour = kMuted});
+
+  // The ranges: x from the data, y from the data and the reference lines
+  // unless fixed.
+  std::vector<const std::vector<double>*> xs, ys;
+  for (const XyCurve& c : plot.curves) xs.push_back(&c.x), ys.push_back(&c.y);
+  double x_lo = 0, x_hi = 1, y_lo = 0, y_hi = 1;
+  Extent(xs, x_lo, x_hi);
+  std::vector<double> refs;
+  for (const XyReferenceLine& r : plot.reference_lines) refs.push_back(r.y);
+  ys.push_back(&refs);
+  Extent(ys, y_lo, y_hi);
+  if (plot.y_min && std::isfinite(*plot.y_min)) y_lo = std::clamp(*plot.y_min, -kDataLimit, kDataLimit);
+  if (plot.y_max && std::isfinite(*plot.y_max)) y_hi = std::clamp(*plot.y_max, -kDataLimit, kDataLimit);
+  const AxisTicks xt = NiceTicks(x_lo, x_hi, 5);
+  if (!(x_hi - x_lo > std::fabs(x_lo) * 1e-12)) x_lo = xt.lo, x_hi = xt.hi;  // one frequency: open it
+  const bool fixed_y = plot.y_min && plot.y_max && y_hi - y_lo > std::fabs(y_lo) * 1e-12;
+  const AxisTicks yt = NiceTicks(y_lo, y_hi, 5);
+  if (!fixed_y) y_lo = yt.lo, y_hi = yt.hi;
+
+  const double top = plot.subtitle.empty() ? 40 : 56;
+  const Frame f{58, top, 380, 210, x_lo, x_hi, y_lo, y_hi};
+
+  // Grid and tick labels.
+  const Stroke grid{kGridMinor, 0.8};
+  for (double v : yt.values) {
+    if (v < y_lo - yt.step * 1e-6 || v > y_hi + yt.step * 1e-6) continue;
+    const double py = f.Py(v);
+    Line(doc, {f.left, py}, {f.left + f.width, py}, grid);
+    Text(doc, {f.left - 6, py + 4}, TickLabel(v, yt), {.anchor = Anchor::End});
+  }
+  for (double v : xt.values) {
+    if (v < x_lo - xt.step * 1e-6 || v > x_hi + xt.step * 1e-6) continue;
+    const double px = f.Px(v);
+    Line(doc, {px, f.top}, {px, f.top + f.height}, grid);
+    Text(doc, {px, f.top + f.height + 17}, TickLabel(v, xt), {.anchor = Anchor::Middle});
+  }
+  if (plot.zero_line && y_lo < 0 && y_hi > 0)
+    Line(doc, {f.left, f.Py(0)}, {f.left + f.width, f.Py(0)}, Stroke{kMuted, 0.9});
+
+  // Bands, under the curves.
+  const std::string band_colour = "#56B4E9";
+  for (std::size_t i = 0; i < plot.bands.size(); ++i) {
+    const XyBand& b = plot.bands[i];
+    if (!std::isfinite(b.from) || !std::isfinite(b.to)) continue;
+    double a = std::clamp(f.Px(std::min(b.from, b.to)), f.left, f.left + f.width);
+    double z = std::clamp(f.Px(std::max(b.from, b.to)), f.left, f.left + f.width);
+    const bool a_open = b.from <= b.to ? b.from_open : b.to_open;
+    const bool z_open = b.from <= b.to ? b.to_open : b.from_open;
+    Rect(doc, a, f.top, std::max(z - a, 0.5), f.height, band_colour, 0.14);
+    const auto edge = [&](double px, bool open, double outward) {
+      const Stroke s{"#0072B2", 1, open ? "3 3" : ""};
+      Line(doc, {px, f.top}, {px, f.top + f.height}, s);
+      if (!open) return;
+      const double ay = f.top + f.height - 12 - 14 * static_cast<double>(i);
+      Polygon(doc, {{px, ay - 4}, {px + 7 * outward, ay}, {px, ay + 4}}, "#0072B2", 1);
+      Text(doc, {px - 3 * outward, ay + 4}, "open",
+           {.size = kSmallFontSize - 1, .anchor = outward > 0 ? Anchor::End : Anchor::Start, .colour = "#0072B2",
+            .halo = true});
+    };
+    edge(a, a_open, -1);
+    edge(z, z_open, 1);
+    if (!b.label.empty()) {
+      const double mid = (a + z) / 2;
+      const double w = TextWidth(b.label, kSmallFontSize);
+      const double lx = std::clamp(mid, f.left + w / 2 + 2, f.left + f.width - w / 2 - 2);
+      Text(doc, {lx, f.top + 14 + 14 * static_cast<double>(i)}, b.label,
+           {.size = kSmallFontSize, .anchor = Anchor::Middle, .colour = "#004f7c", .halo = true});
+    }
+  }
+
+  // Reference lines.
+  for (const XyReferenceLine& r : plot.reference_lines) {
+    if (!std::isfinite(r.y) || r.y < y_lo || r.y > y_hi) continue;
+    const double py = f.Py(r.y);
+    Line(doc, {f.left, py}, {f.left + f.width, py}, Stroke{kMuted, 1, "6 3"});
+    Text(doc, {f.left + f.width + 4, py + 4}, r.label, {.size = kSmallFontSize, .colour = kMuted});
+  }
+
+  // The curves, clipped to the frame, with their points and read-outs.
+  for (std::size_t ci = 0; ci < plot.curves.size(); ++ci) {
+    const XyCurve& c = plot.curves[ci];
+    const Stroke pen{CurveColour(ci), kCurveWidth, CurveDash(ci)};
+    const std::size_t n = std::min(c.x.size(), c.y.size());
+    const auto ok = [&](std::size_t k) { return std::isfinite(c.x[k]) && std::isfinite(c.y[k]); };
+    BeginGroup(doc, "curve");
+    std::vector<Point> run;
+    for (std::size_t k = 0; k + 1 < n; ++k) {
+      Point a{f.Px(c.x[k]), f.Py(c.y[k])}, b{f.Px(c.x[k + 1]), f.Py(c.y[k + 1])};
+      if (!ok(k) || !ok(k + 1) || !ClipSegment(f, a, b)) {
+        Polyline(doc, run, pen);
+        run.clear();
+        continue;
+      }
+      if (run.empty() || run.back().x != a.x || run.back().y != a.y) {
+        Polyline(doc, run, pen);
+        run = {a};
+      }
+      run.push_back(b);
+    }
+    Polyline(doc, run, pen);
+    for (std::size_t k = 0; k < n; ++k) {
+      if (!ok(k)) continue;
+      const Point p{f.Px(c.x[k]), f.Py(c.y[k])};
+      if (!f.Inside(p)) continue;
+      if (c.markers) Circle(doc, p, 2.2, CurveColour(ci));
+      HoverPoint(doc, p, 6,
+                 (c.label.empty() ? "" : c.label + ": ") + Short(c.x[k]) + " " + plot.x_label + ", " + Short(c.y[k]) +
+                     (c.unit.empty() ? "" : " " + c.unit));
+    }
+    EndGroup(doc);
+  }
+
+  // Frame and axis labels.
+  const Stroke frame{kInk, 0.9};
+  Rect(doc, f.left, f.top, f.width, f.height, "none", 1, &frame);
+  Text(doc, {f.left + f.width / 2, f.top + f.height + 36}, plot.x_label, {.anchor = Anchor::Middle});
+  Text(doc, {16, f.top + f.height / 2}, plot.y_label, {.anchor = Anchor::Middle, .rotate_deg = -90});
+
+  // The legend: swatches in rows as wide as the picture.
+  double lx = f.left, ly = f.top + f.height + 60;
+  bool any = false;
+  for (std::size_t ci = 0; ci < plot.curves.size(); ++ci) {
+    const std::string& label = plot.curves[ci].label;
+    if (label.empty()) continue;
+    const double w = 30 + TextWidth(label, kFontSize) + 18;
+    if (lx > f.left && lx + w > doc.width - 8) lx = f.left, ly += 18;
+    Line(doc, {lx, ly - 4}, {lx + 24, ly - 4}, Stroke{CurveColour(ci), kCurveWidth + 0.4, CurveDash(ci)});
+    Text(doc, {lx + 30, ly}, label);
+    lx += w;
+    any = true;
+  }
+  doc.height = any ? ly + 12 : f.top + f.height + 48;
+  return SvgText(doc);
+}
+
+}  // namespace plot::svg

@@ -1,0 +1,60 @@
+// Curves against a common x axis (frequency), with a legend, horizontal
+// reference lines and shaded bands: the SWR, R and X, and gain and F/B
+// plots of a sweep.
+//
+//   XyPlot p;
+//   p.title = "SWR"; p.x_label = "Frequency (MHz)"; p.y_label = "SWR";
+//   p.y_min = 1; p.y_max = 5;                       // fixed axis, curves clipped
+//   p.curves.push_back({"moment model", mhz, swr});
+//   p.reference_lines = {{2, "2:1"}, {1.5, "1.5:1"}};
+//   p.bands.push_back({144.1, 146.0, "SWR < 2: 1.9 MHz", false, true});
+//   std::string svg = XySvg(p);
+//
+// The axes take nice ticks (1, 2 or 5 times a power of ten) around the
+// data, or the fixed ends given.  Curves are clipped to the frame; a value
+// that is not finite (an infinite SWR) breaks the curve there.  A band is
+// shaded between its edges; an edge that is only the end of the sweep (the
+// band may go on beyond it) is drawn dashed with an arrow and "open".  The
+// legend, under the plot, names every curve that has a label.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace plot::svg {
+
+struct XyCurve {
+  std::string label;       // legend text
+  std::vector<double> x;   // ascending x (frequency)
+  std::vector<double> y;   // same length; not finite: a gap
+  bool markers = true;     // a dot at every point
+  std::string unit;        // of y, in the hover read-out ("ohm", "dB", "")
+};
+
+struct XyReferenceLine {
+  double y = 0;
+  std::string label;  // written at the right end, for example "2:1"
+};
+
+struct XyBand {
+  double from = 0, to = 0;  // x of the edges
+  std::string label;        // written in the band, for example "SWR < 2: 3.1 MHz"
+  bool from_open = false;   // the lower edge is the start of the sweep
+  bool to_open = false;     // the upper edge is the end of the sweep
+};
+
+struct XyPlot {
+  std::string title;
+  std::string subtitle;
+  std::string x_label, y_label;
+  std::vector<XyCurve> curves;
+  std::vector<XyReferenceLine> reference_lines;
+  std::vector<XyBand> bands;
+  std::optional<double> y_min, y_max;  // fixed axis ends (else from the data)
+  bool zero_line = false;              // a darker line at y = 0 (reactance)
+};
+
+std::string XySvg(const XyPlot& plot);
+
+}  // namespace plot::svg
