@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -82,6 +83,22 @@ TEST(OptimiseMode, TheBestFileIsTheArrayItReports) {
       << t.out;
 }
 
+TEST(OptimiseMode, AGoalOutOfReachEndsWithStatus0TheBestAndTheMiss) {
+  // F/B 40 dB over 10 % on three elements (design 1 without its front
+  // nine directors).
+  e2e::WorkDir dir;
+  WriteDesign(dir, "1", "145", "D1.DAT");
+  auto r = Arrmodel(dir, {"optimise", "D1.DAT", "--model", "emf", "--out", "T3.DAT", "--elements", "3", "--vary",
+                          "lengths,positions", "--band", "138:152:5", "--min-fb", "40", "--evaluations", "60"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::size_t at = r.out.find("The goals are not met: F/B ");
+  ASSERT_NE(at, std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(" dB below 40 dB by ", at), std::string::npos) << r.out;
+  auto s = Arrmodel(dir, {"report", "T3.DAT", "--model", "emf", "--format", "json"});
+  ASSERT_EQ(s.status, 0) << s.err;
+  EXPECT_EQ(JsonValue(s.out, "elements"), "3");
+}
+
 TEST(OptimiseMode, SameSeedSameFilesOnAnyThreadCount) {
   e2e::WorkDir dir;
   WriteDesign(dir, "1", "145", "D1.DAT");
@@ -95,6 +112,22 @@ TEST(OptimiseMode, SameSeedSameFilesOnAnyThreadCount) {
   }
   EXPECT_EQ(out[0], out[1]);
   EXPECT_EQ(files[0], files[1]);
+}
+
+TEST(OptimiseMode, ProgressLineWhenAskedAtMostTenTimesASecond) {
+  e2e::WorkDir dir;
+  WriteDesign(dir, "1", "145", "D1.DAT");
+  const auto t0 = std::chrono::steady_clock::now();
+  auto r = Arrmodel(dir, Search({"--progress", "--evaluations", "200", "--threads", "2"}));
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(r.err.substr(0, 11), "\roptimise: ") << r.err;
+  EXPECT_NE(r.err.find("200/200 evaluations, best "), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(" s left"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.substr(r.err.size() - 4), "\r\x1b[K");  // taken away before the results
+  const long redraws = std::count(r.err.begin(), r.err.end(), '\r') - 1;
+  EXPECT_LE(redraws, static_cast<long>(seconds * 10) + 2) << seconds << " s";
+  EXPECT_GE(redraws, 1);
 }
 
 TEST(OptimiseMode, CtrlCWritesTheBestSoFarAndEndsWith130) {
