@@ -119,10 +119,10 @@ std::string OptionalFileText(const std::string& name) {
 
 const char* const kOptimiseUsage =
     "arrmodel optimise ARRAY --out BEST [--vary LIST] [--limits FILE] [--min-spacing WL] [--keep-boom]\n"
-    "                      [--elements N|A:B] [--band F1:F2:N] [--z0 OHMS] [--max-swr S] [--min-fb DB]\n"
-    "                      [--min-fr DB] [--objective worst-gain|centre-gain] [--evaluations N] [--seed S]\n"
-    "                      [--shard I/N | --shards N] [--pareto FILE] [--log FILE] [--progress] [--model moment|emf]\n"
-    "                      [--segments K] [--format text|json|csv]";
+    "                         [--elements N|A:B] [--band F1:F2:N] [--z0 OHMS] [--max-swr S] [--min-fb DB]\n"
+    "                         [--min-fr DB] [--objective worst-gain|centre-gain] [--evaluations N] [--seed S]\n"
+    "                         [--shard I/N | --shards N] [--pareto FILE] [--log FILE] [--progress] [--model moment|emf]\n"
+    "                         [--segments K] [--format text|json|csv]";
 const char* const kOptimiseHelp =
     "Searches for the array that best meets the goals over the band, starting from\n"
     "ARRAY: a global search (particle swarm) and a local polish (subplex). The\n"

@@ -26,6 +26,7 @@ StopRequest::StopRequest() {
   g_signal = 0;
   struct sigaction sa {};
   sa.sa_handler = NoteStop;
+  sa.sa_flags = SA_RESTART;  // reads and writes under way go on
   sigemptyset(&sa.sa_mask);
   sigaction(SIGINT, &sa, &g_oldInt);
   sigaction(SIGTERM, &sa, &g_oldTerm);
