@@ -11,6 +11,11 @@
 #include <string>
 #include <vector>
 
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "tests/e2e/harness.h"
 
 namespace {
@@ -130,12 +135,62 @@ TEST(OptimiseMode, ProgressLineWhenAskedAtMostTenTimesASecond) {
   EXPECT_GE(redraws, 1);
 }
 
+// Runs arrmodel with args in dir and sends it SIGINT once its progress line
+// shows that the search is under way; returns its output and status.
+e2e::PipedRun RunAndInterrupt(const e2e::WorkDir& dir, const std::vector<std::string>& args) {
+  int out[2], err[2];
+  if (pipe(out) != 0 || pipe(err) != 0) return {};
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(dir.Path().c_str()) != 0) _exit(127);
+    dup2(out[1], 1);
+    dup2(err[1], 2);
+    close(out[0]);
+    close(err[0]);
+    std::vector<char*> argv{const_cast<char*>(ARRMODEL_BIN)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(ARRMODEL_BIN, argv.data());
+    _exit(127);
+  }
+  close(out[1]);
+  close(err[1]);
+  e2e::PipedRun r;
+  bool sent = false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+  int open = 2;
+  while (open > 0 && std::chrono::steady_clock::now() < deadline) {
+    if (poll(fds, 2, 100) <= 0) continue;
+    for (int k = 0; k < 2; ++k) {
+      if (fds[k].fd < 0 || !(fds[k].revents & (POLLIN | POLLHUP))) continue;
+      char buf[4096];
+      const ssize_t n = read(fds[k].fd, buf, sizeof buf);
+      if (n <= 0) {
+        close(fds[k].fd);
+        fds[k].fd = -1;
+        --open;
+        continue;
+      }
+      (k == 0 ? r.out : r.err).append(buf, static_cast<size_t>(n));
+    }
+    // A few generations in, so there is a best to keep.
+    if (!sent && r.err.find("/1000000 evaluations") != std::string::npos &&
+        r.err.find("\roptimise: 1") != r.err.rfind("\roptimise: 1")) {
+      kill(pid, SIGINT);
+      sent = true;
+    }
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return r;
+}
+
 TEST(OptimiseMode, CtrlCWritesTheBestSoFarAndEndsWith130) {
   e2e::WorkDir dir;
   WriteDesign(dir, "1", "145", "D1.DAT");
-  std::vector<std::string> args = Search({"--evaluations", "1000000", "--format", "csv"});
-  args.insert(args.begin(), {"--preserve-status", "-s", "INT", "1.5", ARRMODEL_BIN});
-  auto r = e2e::RunPiped("/usr/bin/timeout", args, dir.Path(), {}, 60000);
+  auto r = RunAndInterrupt(dir, Search({"--evaluations", "1000000", "--format", "csv", "--progress", "--threads", "2"}));
   EXPECT_EQ(r.status, 130) << r.err;
   EXPECT_NE(r.out.find(",yes,"), std::string::npos) << r.out;  // stopped
   EXPECT_NE(dir.Read("BEST.DAT.result").find("\r\nstopped 1\r\n"), std::string::npos);
