@@ -5,7 +5,7 @@
 # - nec2c: the `arrmodel nec` deck of the array with its FR card over the
 #   five band frequencies (median of 3 runs);
 # - one evaluation of `arrmodel optimise` (all five frequencies of one
-#   array): the time of a 501-evaluation run less that of a 1-evaluation run,
+#   array): the time of a 503-evaluation run less that of a 3-evaluation run,
 #   over 500 (so the start of the process cancels out);
 # - a 5000-evaluation optimisation (--vary lengths,positions --keep-boom
 #   --max-swr 1.5 --min-fb 20), with the evaluation that first met the goals.
@@ -37,7 +37,7 @@ run() {  # microseconds of one optimise run with N evaluations
   t0=$(now); "$build/arrmodel" optimise D1.DAT --out BEST.DAT $model $goals --evaluations "$1" --format csv > run.csv; t1=$(now)
   echo $(( (t1 - t0) / 1000 ))
 }
-one=$(run 1); many=$(run 501)
+one=$(run 3); many=$(run 503)
 eval_us=$(( (many - one) / 500 ))
 t5000=$(run 5000)
 first=$(awk -F, 'NR > 1 && $1 == 5000 { print ($3 == "" ? "none" : $3) }' run.csv)
