@@ -49,10 +49,19 @@ std::string Value(double v) { return numtext::CompactNumber(v, 15); }
 
 namespace {
 
-// The rules of the header items (spec.frequencyMHz, the ground and the
-// element count already in spec; h the height as written): the checks, the
-// derived wavelength and wavenumber, and the height clamps.
-void ApplyHeaderRules(const std::string& name, ArraySpec& spec, double h) {
+// The clamps, checks and derivations of the reader on items taken one by
+// one from next (a file's numbers, or numbers held in memory), in the order
+// of the file; the frequency item replaced by *frequencyMHz when given.
+void ItemsToSpec(const std::string& name, const std::function<double()>& next, const double* frequencyMHz,
+                 ArraySpec& spec) {
+  spec = ArraySpec{};
+  spec.frequencyMHz = next();
+  if (frequencyMHz) spec.frequencyMHz = *frequencyMHz;
+  spec.conductivity = next();
+  spec.dielectricConstant = next();
+  double h = next();
+  spec.elementCount = numeric::ToInt16(next());
+  spec.polarization = "HORZ";
   const int n = spec.elementCount;
 
   // Arrays are sized for 1 to 90 elements (the impedance matrix is the
@@ -90,11 +99,9 @@ void ApplyHeaderRules(const std::string& name, ArraySpec& spec, double h) {
   CheckedDerivation(name, "the height " + Value(h) + " m", [&spec, h] {
     spec.electricalHeight = store(static_cast<ext>(h) * spec.wavenumber);
   });
-}
 
-// The positions measured from element 1; false when they do not increase.
-bool ApplyPositionRules(const std::string& name, ArraySpec& spec) {
-  const int n = spec.elementCount;
+  spec.position.resize(n);
+  for (int i = 0; i < n; ++i) spec.position[i] = next();
   if (spec.position[0] != 0) {
     const double first = spec.position[0];
     for (int i = 0; i < n; ++i)
@@ -102,26 +109,17 @@ bool ApplyPositionRules(const std::string& name, ArraySpec& spec) {
                         [&spec, i, first] { spec.position[i] = store(static_cast<ext>(spec.position[i]) - first); });
   }
   for (int i = 0; i + 1 < n; ++i)
-    if (spec.position[i + 1] <= spec.position[i]) return false;
-  return true;
-}
+    if (spec.position[i + 1] <= spec.position[i]) InputError("Error in Element Spacing Data ...");
 
-// Element lengths within lambda/8 .. 7 lambda/8.
-double ClampedLength(const ArraySpec& spec, double len) {
-  const ext lambda = spec.wavelength;
-  if (len > lambda * 7 / 8) len = store(lambda * 7 / 8);
-  if (len < lambda / 8) len = store(lambda / 8);
-  return len;
-}
-
-// Every diameter within a hundred-millionth to a quarter of its length.
-bool DiametersFit(const ArraySpec& spec) {
-  for (int i = 0; i < spec.elementCount; ++i) {
-    const double d = store(static_cast<ext>(spec.diameterCm[i]) / 100);
-    const ext len = spec.length[i];
-    if (!(len / 100000000 <= d && d <= len / 4)) return false;
+  spec.length.resize(n);
+  for (int i = 0; i < n; ++i) {
+    spec.length[i] = ClampedLength(next(), lambda);
   }
-  return true;
+
+  spec.diameterCm.resize(n);
+  for (int i = 0; i < n; ++i) spec.diameterCm[i] = next();
+  for (int i = 0; i < n; ++i)
+    if (!DiameterFits(spec.length[i], spec.diameterCm[i])) InputError("Error in Element Diameter Data ...");
 }
 
 ReadOutcome ReadArray(const std::string& name, const double* frequencyMHz, ArraySpec& spec, ArrayItems* items) {
@@ -138,33 +136,15 @@ ReadOutcome ReadArray(const std::string& name, const double* frequencyMHz, Array
   }
 
   TextFile f = OpenTextFile(name);
-  spec = ArraySpec{};
-  spec.frequencyMHz = NextNumber(f);
-  if (frequencyMHz) spec.frequencyMHz = *frequencyMHz;
-  spec.conductivity = NextNumber(f);
-  spec.dielectricConstant = NextNumber(f);
-  const double h = NextNumber(f);
-  spec.elementCount = numeric::ToInt16(NextNumber(f));
-  spec.polarization = "HORZ";
-  const int n = spec.elementCount;
-  ApplyHeaderRules(name, spec, h);
-
-  spec.position.resize(n);
-  for (int i = 0; i < n; ++i) spec.position[i] = NextNumber(f);
-  if (items) *items = ArrayItems{spec.frequencyMHz, spec.conductivity, spec.dielectricConstant, h, spec.position, {}, {}};
-  if (!ApplyPositionRules(name, spec)) InputError("Error in Element Spacing Data ...");
-
-  spec.length.resize(n);
-  for (int i = 0; i < n; ++i) {
-    const double len = NextNumber(f);
-    if (items) items->length.push_back(len);
-    spec.length[i] = ClampedLength(spec, len);
+  std::vector<double> read;
+  ItemsToSpec(name, [&f, &read] { read.push_back(NextNumber(f)); return read.back(); }, frequencyMHz, spec);
+  if (items) {
+    const std::size_t n = static_cast<std::size_t>(spec.elementCount);
+    *items = ArrayItems{read[0], read[1], read[2], read[3], {}, {}, {}};
+    items->position.assign(read.begin() + 5, read.begin() + 5 + n);
+    items->length.assign(read.begin() + 5 + n, read.begin() + 5 + 2 * n);
+    items->diameterCm.assign(read.begin() + 5 + 2 * n, read.begin() + 5 + 3 * n);
   }
-
-  spec.diameterCm.resize(n);
-  for (int i = 0; i < n; ++i) spec.diameterCm[i] = NextNumber(f);
-  if (items) items->diameterCm = spec.diameterCm;
-  if (!DiametersFit(spec)) InputError("Error in Element Diameter Data ...");
   return ReadOutcome::Ok;
 }
 
@@ -180,21 +160,44 @@ ReadOutcome ReadArrayFileItems(const std::string& name, ArraySpec& spec, ArrayIt
   return ReadArray(name, nullptr, spec, &items);
 }
 
-ItemsOutcome SpecFromItems(const std::string& name, const ArrayItems& items, ArraySpec& spec) {
-  spec = ArraySpec{};
-  spec.frequencyMHz = items.frequencyMHz;
-  spec.conductivity = items.conductivity;
-  spec.dielectricConstant = items.dielectricConstant;
-  spec.elementCount = numeric::ToInt16(static_cast<double>(items.position.size()));
-  spec.polarization = "HORZ";
-  ApplyHeaderRules(name, spec, items.height);
-  spec.position = items.position;
-  if (!ApplyPositionRules(name, spec)) return ItemsOutcome::SpacingError;
-  spec.length.clear();
-  for (double len : items.length) spec.length.push_back(ClampedLength(spec, len));
-  spec.diameterCm = items.diameterCm;
-  if (!DiametersFit(spec)) return ItemsOutcome::DiameterError;
-  return ItemsOutcome::Ok;
+void SpecFromItems(const std::string& name, const ArrayItems& items, ArraySpec& spec) {
+  std::vector<double> all = {items.frequencyMHz, items.conductivity, items.dielectricConstant, items.height,
+                             static_cast<double>(items.position.size())};
+  for (const auto* group : {&items.position, &items.length, &items.diameterCm})
+    all.insert(all.end(), group->begin(), group->end());
+  std::size_t k = 0;
+  ItemsToSpec(name,
+              [&]() -> double {
+                if (k >= all.size()) platform::RaiseFault(platform::Fault::PastEnd, name);
+                return all[k++];
+              },
+              nullptr, spec);
+}
+
+ElementLimits LimitsAt(double frequencyMHz) {
+  ElementLimits l;
+  ArraySpec s;
+  CheckedDerivation("the array", "the frequency " + Value(frequencyMHz) + " MHz", [&s, frequencyMHz] {
+    s.wavelength = store(static_cast<ext>(numeric::c32(299.8f)) / frequencyMHz);
+  });
+  l.wavelength = s.wavelength;
+  const ext lambda = s.wavelength;
+  l.minLength = store(lambda / 8);
+  l.maxLength = store(lambda * 7 / 8);
+  return l;
+}
+
+double ClampedLength(double length, long double wavelength) {
+  double len = length;
+  if (len > wavelength * 7 / 8) len = store(wavelength * 7 / 8);
+  if (len < wavelength / 8) len = store(wavelength / 8);
+  return len;
+}
+
+bool DiameterFits(double lengthM, double diameterCm) {
+  const double d = store(static_cast<ext>(diameterCm) / 100);
+  const ext len = lengthM;
+  return len / 100000000 <= d && d <= len / 4;
 }
 
 }  // namespace arrayfile

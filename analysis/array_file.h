@@ -32,21 +32,35 @@ ReadOutcome ReadArrayFile(const std::string& name, ArraySpec& spec);
 // sweep over the band reads its array this way at each frequency).
 ReadOutcome ReadArrayFileAt(const std::string& name, double frequencyMHz, ArraySpec& spec);
 
-// The numbers of an array file as written, before the reader's clamps.
+// The numbers of an array file as they stand in it, before the reader's
+// clamps (the element count is the size of the three lists).
 struct ArrayItems {
   double frequencyMHz = 0, conductivity = 0, dielectricConstant = 0, height = 0;
   std::vector<double> position, length, diameterCm;
 };
 
-// ReadArrayFile, and the numbers as the file holds them.
+// ReadArrayFile that also gives the numbers as read.
 ReadOutcome ReadArrayFileItems(const std::string& name, ArraySpec& spec, ArrayItems& items);
 
-enum class ItemsOutcome { Ok, SpacingError, DiameterError };
+// The array a file holding these numbers reads as: the same clamps, checks
+// and faults as ReadArrayFile, on numbers held in memory (name is the file
+// the messages of a fault name).
+void SpecFromItems(const std::string& name, const ArrayItems& items, ArraySpec& spec);
 
-// The reader's rules applied to an array held in memory (one the optimiser
-// made): the same checks, clamps and derived quantities as a file of these
-// numbers gets, and the same faults naming `name`; the spacing and diameter
-// errors, which end a read, are returned instead.
-ItemsOutcome SpecFromItems(const std::string& name, const ArrayItems& items, ArraySpec& spec);
+// What the reader keeps of the element lengths at one frequency: a length
+// from minLength to maxLength (metres) is kept as it is, others are clamped
+// to them.  A frequency beyond the range of the model is an Overflow fault.
+struct ElementLimits {
+  double wavelength = 0;  // metres, as the reader derives it
+  double minLength = 0, maxLength = 0;
+};
+ElementLimits LimitsAt(double frequencyMHz);
+
+// A length clamped to wavelength / 8 .. 7 wavelength / 8, as the reader does.
+double ClampedLength(double length, long double wavelength);
+
+// The reader's diameter check: the diameter (cm) of an element of that
+// length (m) lies within a hundred-millionth and a quarter of the length.
+bool DiameterFits(double lengthM, double diameterCm);
 
 }  // namespace arrayfile

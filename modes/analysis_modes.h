@@ -38,4 +38,9 @@ int OptimiseMergeMode(const ParsedArgs& a);
 extern const char* const kOptimiseMergeUsage;
 extern const char* const kOptimiseMergeHelp;
 
+// tune: the live tuning screen of one array (tune_mode.cpp).
+int TuneMode(const ParsedArgs& a);
+extern const char* const kTuneUsage;
+extern const char* const kTuneHelp;
+
 }  // namespace cli

@@ -57,6 +57,7 @@ const std::vector<Mode>& Modes() {
        OptimiseMode},
       {"optimise-merge", kOptimiseMergeUsage, kOptimiseMergeHelp, {{"out", true}, {"pareto", true}, {"format", true}},
        OptimiseMergeMode},
+      {"tune", kTuneUsage, kTuneHelp, {{"model", true}, {"segments", true}, {"z0", true}, {"band", true}}, TuneMode},
   };
   return modes;
 }

@@ -78,9 +78,6 @@ std::optional<double> FindEdge(const Cut& cut, double from, double limit, double
 
 }  // namespace
 
-namespace {
-
-// The direction (theta, phi) of an elevation and an azimuth in degrees.
 Direction DirectionAt(double elevationDeg, double azimuthDeg) {
   const auto& k = run::Constants();
   // Beyond the zenith the direction lies over the opposite azimuth.
@@ -90,8 +87,6 @@ Direction DirectionAt(double elevationDeg, double azimuthDeg) {
   return {store(static_cast<ext>(k.radPerDeg) * (static_cast<ext>(elevationDeg) - 90)),
           store(static_cast<ext>(k.radPerDeg) * (270 + static_cast<ext>(azimuthDeg)))};
 }
-
-}  // namespace
 
 double GainAt(const PatternInputs& in, double elevationDeg, double azimuthDeg) {
   const Direction d = DirectionAt(elevationDeg, azimuthDeg);

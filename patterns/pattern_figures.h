@@ -15,6 +15,10 @@
 
 namespace patterns {
 
+// The direction (theta, phi) of an elevation (0..180, on over the zenith)
+// and an azimuth in degrees, as the pattern runs convert them.
+Direction DirectionAt(double elevationDeg, double azimuthDeg);
+
 // Gain in dBi at elevation elevationDeg (0..180) and azimuth azimuthDeg,
 // with the angle conversions of the pattern runs.
 double GainAt(const PatternInputs& in, double elevationDeg, double azimuthDeg);

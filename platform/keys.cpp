@@ -48,6 +48,7 @@ struct Seq {
   enum { Incomplete, Done, NotASequence } state;
   int key = 0;
   std::size_t length = 0;
+  int modifiers = 0;  // xterm's modifier parameter less one (Shift 1, Alt 2, Ctrl 4)
 };
 
 // buf starts with ESC and holds at least two bytes.
@@ -64,6 +65,8 @@ Seq ParseEscape(const std::string& buf) {
     // CSI: parameter bytes 0x30-0x3F, intermediate bytes 0x20-0x2F, final 0x40-0x7E.
     std::size_t i = 2;
     int first = -1;  // first numeric parameter
+    int modParam = -1;  // the second one: the modifiers of the key
+    bool modDone = false;
     bool privateMarker = false;
     while (i < buf.size()) {
       unsigned char c = static_cast<unsigned char>(buf[i]);
@@ -73,10 +76,15 @@ Seq ParseEscape(const std::string& buf) {
           if (first < 10000) first = first * 10 + (c - '0');
         } else if (c == ';' || c == ':') {
           if (first < 0) first = 0;
-          // later parameters (modifiers) are ignored: stop accumulating
+          // The second parameter names the modifiers; later ones are ignored.
           for (++i; i < buf.size(); ++i) {
             unsigned char d = static_cast<unsigned char>(buf[i]);
             if (!(d >= 0x20 && d <= 0x3F)) break;
+            if (modDone) continue;
+            if (d >= '0' && d <= '9' && modParam < 1000)
+              modParam = (modParam < 0 ? 0 : modParam) * 10 + (d - '0');
+            else
+              modDone = true;
           }
           continue;
         } else {
@@ -90,7 +98,8 @@ Seq ParseEscape(const std::string& buf) {
         if (privateMarker) key = kUnknownExtended;
         else if (c == '~') key = FromCsiTilde(first);
         else key = FromFinal(static_cast<char>(c));
-        return {Seq::Done, key, i + 1};
+        const int mods = modParam > 1 && modParam <= 16 && !privateMarker ? modParam - 1 : 0;
+        return {Seq::Done, key, i + 1, mods};
       } else {
         // A byte that cannot be part of the sequence ends it unfinished.
         return {Seq::Done, kUnknownExtended, i};
@@ -115,6 +124,7 @@ Seq ParseEscape(const std::string& buf) {
 }  // namespace
 
 std::optional<int> KeyDecoder::Next(bool flush) {
+  modifiers_ = 0;
   while (!buf_.empty()) {
     const unsigned char c = static_cast<unsigned char>(buf_[0]);
     if (c == '\n' && afterCr_) {  // CR LF is one Enter
@@ -134,6 +144,7 @@ std::optional<int> KeyDecoder::Next(bool flush) {
       afterCr_ = false;
       if (s.state == Seq::Done) {
         buf_.erase(0, s.length);
+        modifiers_ = s.modifiers;
         return s.key;
       }
       // Not a sequence, or cut short by the timeout: a lone Esc.

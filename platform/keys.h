@@ -6,8 +6,9 @@
 //   DEL (127) and BS (8) are Backspace (8).
 //   ESC [ ... final, ESC O x and the Linux console's ESC [ [ x are one key
 //   each: kExtended + the PC scan code of the key (arrows, Home, End,
-//   PgUp, PgDn, Insert, Delete, F1 to F12, Shift-Tab); modifiers are
-//   ignored, and a sequence that names no known key is kUnknownExtended.
+//   PgUp, PgDn, Insert, Delete, F1 to F12, Shift-Tab), its modifiers
+//   (xterm's "ESC [ 1 ; 2 D" for Shift-Left) kept aside in Modifiers(); a
+//   sequence that names no known key is kUnknownExtended.
 //   ESC followed by anything else, or by nothing within the caller's
 //   timeout (Next(true)), is Esc (27); the byte after it is a key of its own.
 //   Every other byte is its own code (0 to 255).
@@ -42,12 +43,16 @@ class KeyDecoder {
   std::optional<int> Next(bool flush = false);
   // Bytes are held that begin an escape sequence not yet complete.
   bool Pending() const { return !buf_.empty(); }
+  // The modifiers of the key Next returned last (kModShift, kModAlt and
+  // kModCtrl of platform/fullscreen.h); 0 for a key without.
+  int Modifiers() const { return modifiers_; }
   // Forget that the last key was a CR (so a later LF is an Enter again).
   void ForgetCr() { afterCr_ = false; }
 
  private:
   std::string buf_;
   bool afterCr_ = false;
+  int modifiers_ = 0;
 };
 
 // A readable name of a key code for messages and test output, e.g. "Up",

@@ -26,11 +26,21 @@ SignalRestore g_restore;
 volatile sig_atomic_t g_restoreArmed = 0;
 volatile sig_atomic_t g_resized = 0;
 volatile sig_atomic_t g_resumed = 0;
+// What puts the screen back and what sets it up again after a suspension:
+// the 80 x 25 screen's sequences unless a full-screen view set its own.
+const char* volatile g_restoreSeq = kRestoreSequence;
+const char* volatile g_resumeSeq = kResumeSequence;
+
+void WriteSeq(int fd, const char* seq) {
+  std::size_t n = 0;
+  while (seq[n]) ++n;
+  WriteAll(fd, seq, n);
+}
 
 void RestoreFromSignal() {
   if (!g_restoreArmed) return;
   g_restoreArmed = 0;
-  if (g_restore.ttyOut) WriteAll(g_restore.outFd, kRestoreSequence, sizeof kRestoreSequence - 1);
+  if (g_restore.ttyOut) WriteSeq(g_restore.outFd, g_restoreSeq);
   if (g_restore.raw) tcsetattr(g_restore.inFd, TCSANOW, &g_restore.saved);
 }
 
@@ -115,7 +125,7 @@ void OnSuspend(int) {
   const int savedErrno = errno;
   const bool ours = g_restoreArmed != 0;
   if (ours) {
-    if (g_restore.ttyOut) WriteAll(g_restore.outFd, kRestoreSequence, sizeof kRestoreSequence - 1);
+    if (g_restore.ttyOut) WriteSeq(g_restore.outFd, g_restoreSeq);
     if (g_restore.raw) tcsetattr(g_restore.inFd, TCSANOW, &g_restore.saved);
   }
   struct sigaction dfl {}, mine {};
@@ -133,7 +143,7 @@ void OnSuspend(int) {
     // In the background (bg), setting the modes stops the program again
     // (SIGTTOU) until it is brought to the foreground.
     if (g_restore.raw) tcsetattr(g_restore.inFd, TCSANOW, &g_restore.rawModes);
-    if (g_restore.ttyOut) WriteAll(g_restore.outFd, kResumeSequence, sizeof kResumeSequence - 1);
+    if (g_restore.ttyOut) WriteSeq(g_restore.outFd, g_resumeSeq);
     g_resumed = 1;
   }
   errno = savedErrno;
@@ -232,6 +242,11 @@ void ArmSignalRestore(int inFd, int outFd, bool ttyOut, bool raw, const struct t
 }
 
 void DisarmSignalRestore() { g_restoreArmed = 0; }
+
+void SetScreenSequences(const char* restore, const char* resume) {
+  g_restoreSeq = restore ? restore : kRestoreSequence;
+  g_resumeSeq = resume ? resume : kResumeSequence;
+}
 
 bool TakeResume() {
   if (!g_resumed) return false;

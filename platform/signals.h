@@ -22,6 +22,12 @@ void ArmSignalRestore(int inFd, int outFd, bool ttyOut, bool raw, const struct t
 // The terminal has been restored: the handlers have nothing left to do.
 void DisarmSignalRestore();
 
+// The bytes the handlers write to put the screen back (at the end and on
+// Ctrl-Z) and to set it up again after fg, in place of the 80 x 25 screen's
+// (platform/tty_io.h); a full-screen view on the alternate screen sets its
+// own.  Both must stay valid while armed; nullptr: the defaults again.
+void SetScreenSequences(const char* restore, const char* resume);
+
 // The handler of the arithmetic traps, with their error lines prepared (the
 // handler only writes): a trap prints the line of its fault ("Error:
 // Overflow", ...) and ends the program with status 1, putting the terminal

@@ -59,4 +59,38 @@ std::vector<long> VirtualPlatform::Pauses() const {
   return out;
 }
 
+// ---------------------------------------------------------------- full screen
+
+void VirtualFullScreen::QueueKeys(std::vector<KeyPress> batch) { script_.push_back({std::move(batch), false, {}}); }
+
+void VirtualFullScreen::QueueText(std::string_view text) {
+  for (unsigned char c : text) QueueKeys({{c, 0}});
+}
+
+void VirtualFullScreen::QueueResize(int cols, int rows) { script_.push_back({{}, true, {cols, rows}}); }
+
+std::vector<KeyPress> VirtualFullScreen::TakeKeys(int timeoutMs) {
+  ++takes;
+  if (script_.empty()) {
+    if (timeoutMs < 0) RaiseFault(Fault::EndOfInput, "no more scripted keys");
+    return {};
+  }
+  Step step = std::move(script_.front());
+  script_.pop_front();
+  if (step.resize) {
+    size_ = step.size;
+    redraw_ = true;
+    return {};
+  }
+  return step.keys;
+}
+
+bool VirtualFullScreen::TakeRedraw() {
+  const bool r = redraw_;
+  redraw_ = false;
+  return r;
+}
+
+void VirtualFullScreen::Draw(const CellGrid& grid) { frames.push_back(grid); }
+
 }  // namespace platform

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/fullscreen.h"
 #include "platform/platform.h"
 
 namespace platform {
@@ -42,6 +43,44 @@ class VirtualPlatform : public Platform {
   std::deque<int> keys;
 
   std::vector<long> Pauses() const;  // the tick counts of the pauses, beeps excluded
+};
+
+// The full-screen seam in memory: a window of a given size, a script of
+// key batches and resizes, and every grid drawn kept.
+class VirtualFullScreen : public FullScreen {
+ public:
+  explicit VirtualFullScreen(int cols = 80, int rows = 25) : size_{cols, rows} {}
+
+  // Script: each batch comes out of one TakeKeys, as keys typed while the
+  // program was busy do; a resize happens when the script reaches it.
+  void QueueKeys(std::vector<KeyPress> batch);
+  void QueueText(std::string_view text);  // every character a batch of its own
+  void QueueResize(int cols, int rows);
+  bool ScriptDone() const { return script_.empty(); }
+
+  WindowSize Size() override { return size_; }
+  // The next step of the script (a resize returns no keys); with the
+  // script at its end, an EndOfInput fault when waiting without a limit.
+  std::vector<KeyPress> TakeKeys(int timeoutMs) override;
+  bool TakeRedraw() override;
+  void Draw(const CellGrid& grid) override;
+  void Beep() override { ++beeps; }
+  bool Unicode() const override { return unicode; }
+
+  std::vector<CellGrid> frames;  // every grid drawn
+  int beeps = 0;
+  bool unicode = true;
+  int takes = 0;  // calls of TakeKeys
+
+ private:
+  struct Step {
+    std::vector<KeyPress> keys;
+    bool resize = false;
+    WindowSize size;
+  };
+  std::deque<Step> script_;
+  WindowSize size_;
+  bool redraw_ = false;
 };
 
 }  // namespace platform

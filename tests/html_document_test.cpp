@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 
 #include "plot/html_tables.h"
 #include "plot/svg_document.h"
@@ -57,7 +56,9 @@ TEST(HtmlDocument, PageIsWellFormedSelfContainedAndEscaped) {
     // namespace name.
     for (const char* bad : {"src=", "href=", "url(", "@import", "<link", "<img", "<iframe"})
       EXPECT_EQ(html.find(bad), std::string::npos) << bad;
-    std::string rest = std::regex_replace(html, std::regex("xmlns=\"http://www.w3.org/2000/svg\"|http-equiv"), "");
+    std::string rest = html;
+    for (const std::string allowed : {"xmlns=\"http://www.w3.org/2000/svg\"", "http-equiv"})
+      for (std::size_t at; (at = rest.find(allowed)) != std::string::npos;) rest.erase(at, allowed.size());
     EXPECT_EQ(rest.find("http"), std::string::npos);
     EXPECT_NE(html.find("<meta name=\"viewport\""), std::string::npos);
   }

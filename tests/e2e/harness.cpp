@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -236,6 +237,10 @@ void PtyProgram::Start(const std::string& binary, const std::filesystem::path& w
   winsize ws{};
   ws.ws_row = static_cast<unsigned short>(rows_);
   ws.ws_col = static_cast<unsigned short>(cols_);
+  std::vector<std::string> argStore = options.args;
+  std::vector<char*> argvList{bin.data()};
+  for (std::string& a : argStore) argvList.push_back(a.data());
+  argvList.push_back(nullptr);
   pid_ = forkpty(&master_, nullptr, nullptr, &ws);
   if (pid_ < 0) throw std::runtime_error("forkpty failed");
   if (pid_ == 0) {
@@ -248,7 +253,7 @@ void PtyProgram::Start(const std::string& binary, const std::filesystem::path& w
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
-    char* argv[] = {bin.data(), nullptr};
+    char** argv = argvList.data();
     if (options.jobControl) RunAsJob(bin, argv, envp.data(), stopped[1], resume[0]);
     execve(bin.c_str(), argv, envp.data());
     _exit(127);
@@ -436,6 +441,17 @@ int PtyProgram::CursorCol() const {
   VTermPos pos;
   vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
   return pos.col + 1;
+}
+
+void PtyProgram::Resize(int rows, int cols) {
+  Pump(20);  // what was drawn at the old size first
+  rows_ = rows;
+  cols_ = cols;
+  vterm_set_size(vt_, rows, cols);
+  winsize ws{};
+  ws.ws_row = static_cast<unsigned short>(rows);
+  ws.ws_col = static_cast<unsigned short>(cols);
+  ioctl(master_, TIOCSWINSZ, &ws);
 }
 
 void PtyProgram::Signal(int sig) {

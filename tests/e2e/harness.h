@@ -75,6 +75,8 @@ class PtyProgram {
     // Run the program as a job of a small job-control shell, so that Ctrl-Z
     // stops it (WaitStopped) and Resume continues it, as fg does.
     bool jobControl = false;
+    // Command-line arguments of the program (none: the interactive program).
+    std::vector<std::string> args;
   };
 
   // Starts binary (no arguments) in workDir on a new pseudo-terminal.  The
@@ -113,6 +115,9 @@ class PtyProgram {
   // Bytes straight into the emulator, as if someone else wrote them (a
   // shell while the program is stopped).
   void FeedEmulator(std::string_view bytes);
+
+  // Change the size of the terminal (the program gets SIGWINCH).
+  void Resize(int rows, int cols);
 
   pid_t Pid() const { return pid_; }
   void Signal(int sig);  // kill(2) to the program

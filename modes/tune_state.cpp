@@ -1,0 +1,426 @@
+#include "modes/tune_state.h"
+
+#include <charconv>
+#include <cmath>
+#include <system_error>
+
+#include "base/fault.h"
+#include "base/result_text.h"
+#include "platform/keys.h"
+#include "platform/platform.h"
+
+namespace tune {
+
+namespace {
+
+using platform::KeyPress;
+
+// Edited values are kept to 0.1 micrometre (positions and lengths, m) and
+// 0.01 micrometre (diameters, cm): a step of 1 mm then moves a value by
+// exactly 1 mm, and its shortest text stays short in the file.
+double RoundMetres(double v) { return std::round(v * 1e7) / 1e7; }
+double RoundCm(double v) { return std::round(v * 1e6) / 1e6; }
+
+const char* FieldName(Field f) {
+  return f == Field::Position ? "position" : f == Field::Length ? "length" : "diameter";
+}
+const char* FieldUnit(Field f) { return f == Field::Diameter ? "cm" : "m"; }
+
+void Refuse(TuneState& s, const std::string& why) {
+  s.message = why;
+  s.messageIsError = true;
+}
+
+void Inform(TuneState& s, const std::string& what) {
+  s.message = what;
+  s.messageIsError = false;
+}
+
+// The limits of the reader at the design's frequency (its wavelength and
+// the lengths it keeps as they are).
+arrayfile::ElementLimits Limits(const Design& d) { return arrayfile::LimitsAt(d.frequencyMHz); }
+
+// Why a design cannot be analysed as the table shows it, or empty: the
+// positions must increase strictly from 0, every length must lie where the
+// reader keeps it, every diameter within the reader's range.
+std::string Problem(const Design& d) {
+  const auto lim = Limits(d);
+  const int n = static_cast<int>(d.position.size());
+  for (int i = 0; i < n; ++i) {
+    const std::string who = "element " + std::to_string(i + 1) + " (" + ElementName(i) + ")";
+    if (i + 1 < n && !(d.position[i + 1] > d.position[i]))
+      return "the elements must stay in order along the boom: " + who + " would reach element " +
+             std::to_string(i + 2);
+    if (!(d.length[i] >= lim.minLength && d.length[i] <= lim.maxLength))
+      return "the length of " + who + " must stay within " + ValueText(lim.minLength) + " and " +
+             ValueText(lim.maxLength) + " m (1/8 to 7/8 of a wavelength)";
+    if (!arrayfile::DiameterFits(d.length[i], d.diameterCm[i]))
+      return "the diameter of " + who + " must stay below a quarter of its length and above zero";
+  }
+  if (n > 0 && d.position[0] != 0) return "the reflector must stay at position 0";
+  return {};
+}
+
+// Take candidate as the new design when it can be analysed.
+bool Commit(TuneState& s, Design candidate, const std::string& done) {
+  std::string why;
+  try {
+    why = Problem(candidate);
+  } catch (const platform::ProgramFault& f) {
+    why = f.Message();
+  }
+  if (!why.empty()) {
+    Refuse(s, "Not changed: " + why + ".");
+    return false;
+  }
+  if (SameDesign(candidate, s.design)) return true;
+  s.undo.push_back(s.design);
+  s.redo.clear();
+  s.design = std::move(candidate);
+  Inform(s, done);
+  return true;
+}
+
+double StepMetres(const TuneState& s) {
+  const StepSize& st = StepSizes()[static_cast<std::size_t>(s.step)];
+  if (st.metres > 0) return st.metres;
+  return st.wavelengths * Limits(s.design).wavelength;
+}
+
+// A new value of one field of the selected element.
+Design WithValue(const TuneState& s, Field f, double v) {
+  Design d = s.design;
+  const std::size_t i = static_cast<std::size_t>(s.selected);
+  switch (f) {
+    case Field::Length:
+      d.length[i] = RoundMetres(v);
+      break;
+    case Field::Diameter:
+      d.diameterCm[i] = RoundCm(v);
+      break;
+    case Field::Position:
+      if (i == 0) {
+        // The reflector is where positions count from: moving it moves
+        // every other element the other way.
+        for (std::size_t j = 1; j < d.position.size(); ++j) d.position[j] = RoundMetres(d.position[j] - v);
+      } else {
+        d.position[i] = RoundMetres(v);
+      }
+      break;
+  }
+  return d;
+}
+
+double ValueOf(const TuneState& s, Field f) {
+  const std::size_t i = static_cast<std::size_t>(s.selected);
+  return f == Field::Length ? s.design.length[i] : f == Field::Diameter ? s.design.diameterCm[i] : s.design.position[i];
+}
+
+Action StepField(TuneState& s, Field f, int sign) {
+  double step = StepMetres(s);
+  if (f == Field::Diameter) step *= 100;
+  const double v = f == Field::Position && s.selected == 0 ? sign * step : ValueOf(s, f) + sign * step;
+  const std::string what = "Element " + std::to_string(s.selected + 1) + " " + FieldName(f);
+  return Commit(s, WithValue(s, f, v), what + (sign > 0 ? " + " : " - ") + StepSizes()[s.step].label) ? Action::None
+                                                                                                       : Action::Beep;
+}
+
+// A number as typed: the whole text one decimal number.
+bool ParseTyped(const std::string& text, double* v) {
+  const char* b = text.data();
+  const char* e = b + text.size();
+  while (b < e && *b == ' ') ++b;
+  while (e > b && e[-1] == ' ') --e;
+  if (b == e) return false;
+  if (*b == '+') ++b;
+  const auto r = std::from_chars(b, e, *v);
+  return r.ec == std::errc() && r.ptr == e && std::isfinite(*v);
+}
+
+bool IsEntryChar(int c) { return (c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '-' || c == '+'; }
+
+// Keys of a prompt's line editor; true when the key was one of them.
+bool EditEntry(TuneState& s, const KeyPress& k, bool numeric) {
+  if (k.code == platform::kKeyBackspace || k.code == platform::kKeyLeft) {
+    if (!s.entry.empty()) s.entry.pop_back();
+    return true;
+  }
+  const bool printable = k.code >= 0x20 && k.code < 0x7F;
+  if (printable && (!numeric || IsEntryChar(k.code))) {
+    if (s.entry.size() < 200) s.entry += static_cast<char>(k.code);
+    return true;
+  }
+  return false;
+}
+
+Action NumberKey(TuneState& s, const KeyPress& k) {
+  if (k.code == platform::kKeyEsc) {
+    s.prompt = Prompt::None;
+    Inform(s, "");
+    return Action::None;
+  }
+  if (k.code == '\t') {
+    s.entryField = s.entryField == Field::Length     ? Field::Position
+                   : s.entryField == Field::Position ? Field::Diameter
+                                                     : Field::Length;
+    return Action::None;
+  }
+  if (k.code == platform::kKeyEnter) {
+    double v = 0;
+    if (!ParseTyped(s.entry, &v)) {
+      Refuse(s, "Not a number: \"" + s.entry + "\".");
+      return Action::Beep;
+    }
+    const Field f = s.entryField;
+    const double target = v;
+    s.prompt = Prompt::None;
+    s.entry.clear();
+    const std::string what = "Element " + std::to_string(s.selected + 1) + " " + FieldName(f) + " set to " +
+                             ValueText(v) + " " + FieldUnit(f);
+    return Commit(s, WithValue(s, f, target), what) ? Action::None : Action::Beep;
+  }
+  return EditEntry(s, k, true) ? Action::None : Action::Beep;
+}
+
+Action FrequencyKey(TuneState& s, const KeyPress& k) {
+  if (k.code == platform::kKeyEsc) {
+    s.prompt = Prompt::None;
+    return Action::None;
+  }
+  if (k.code == platform::kKeyEnter) {
+    double f = 0;
+    s.prompt = Prompt::None;
+    if (!ParseTyped(s.entry, &f) || !(f > 0) || f > 1e6) {
+      Refuse(s, "Not changed: the frequency must be a number above 0 MHz.");
+      return Action::Beep;
+    }
+    Design d = s.design;
+    d.frequencyMHz = f;
+    return Commit(s, d, "Design frequency " + ValueText(f) + " MHz") ? Action::None : Action::Beep;
+  }
+  return EditEntry(s, k, true) ? Action::None : Action::Beep;
+}
+
+Action YesNo(TuneState& s, const KeyPress& k, Action yes, Action no) {
+  if (k.code == 'y' || k.code == 'Y') {
+    s.prompt = Prompt::None;
+    return yes;
+  }
+  if (k.code == 'n' || k.code == 'N') {
+    s.prompt = Prompt::None;
+    return no;
+  }
+  if (k.code == platform::kKeyEsc || k.code == 'c' || k.code == 'C') {
+    s.prompt = Prompt::None;
+    Inform(s, "");
+    return Action::None;
+  }
+  return Action::Beep;
+}
+
+void StartEntry(TuneState& s, Field f, std::string text) {
+  s.prompt = Prompt::Number;
+  s.entryField = f;
+  s.entry = std::move(text);
+}
+
+}  // namespace
+
+bool SameDesign(const Design& a, const Design& b) {
+  return a.frequencyMHz == b.frequencyMHz && a.conductivity == b.conductivity &&
+         a.dielectricConstant == b.dielectricConstant && a.height == b.height && a.position == b.position &&
+         a.length == b.length && a.diameterCm == b.diameterCm;
+}
+
+const std::vector<StepSize>& StepSizes() {
+  static const std::vector<StepSize> steps = {
+      {"0.1 mm", 1e-4, 0}, {"1 mm", 1e-3, 0}, {"5 mm", 5e-3, 0}, {"1 cm", 1e-2, 0},
+      {"0.1 % of a wavelength", 0, 1e-3}, {"1 % of a wavelength", 0, 1e-2}};
+  return steps;
+}
+
+std::string ValueText(double v) { return cli::ShortestNumber(v); }
+
+std::string ElementName(int i) {
+  if (i == 0) return "REF";
+  if (i == 1) return "DE";
+  return "D" + std::to_string(i - 1);
+}
+
+TuneState InitialState(const std::string& fileName, const Design& design, const analysis::ModelChoice& model,
+                       double z0) {
+  TuneState s;
+  s.fileName = fileName;
+  s.design = design;
+  s.saved = design;
+  s.model = model;
+  s.z0 = z0;
+  s.selected = design.position.size() > 1 ? 1 : 0;  // the driven element
+  return s;
+}
+
+bool Unsaved(const TuneState& s) { return !SameDesign(s.design, s.saved); }
+
+void BandOf(const TuneState& s, double* from, double* to) {
+  if (s.bandGiven) {
+    *from = s.bandFrom;
+    *to = s.bandTo;
+    return;
+  }
+  *from = s.design.frequencyMHz * 0.97;
+  *to = s.design.frequencyMHz * 1.03;
+}
+
+Action HandleKey(TuneState& s, const KeyPress& k) {
+  using namespace platform;
+  switch (s.prompt) {
+    case Prompt::Number:
+      return NumberKey(s, k);
+    case Prompt::Frequency:
+      return FrequencyKey(s, k);
+    case Prompt::WriteName:
+      if (k.code == kKeyEsc) {
+        s.prompt = Prompt::None;
+        return Action::None;
+      }
+      if (k.code == kKeyEnter) {
+        s.prompt = Prompt::None;
+        if (s.entry.empty()) return Action::None;
+        s.pendingName = s.entry;
+        return Action::WriteAs;
+      }
+      return EditEntry(s, k, false) ? Action::None : Action::Beep;
+    case Prompt::Overwrite:
+      return YesNo(s, k, Action::WriteOver, Action::None);
+    case Prompt::QuitUnsaved:
+      return YesNo(s, k, Action::SaveAndQuit, Action::Quit);
+    case Prompt::Help:
+      s.prompt = Prompt::None;  // any key closes the list
+      return Action::None;
+    case Prompt::None:
+      break;
+  }
+  s.message.clear();
+  s.messageIsError = false;
+  const int n = static_cast<int>(s.design.position.size());
+  const bool shift = k.modifiers & kModShift, other = k.modifiers & (kModCtrl | kModAlt);
+  switch (k.code) {
+    case kKeyUp:
+    case 'k':
+      if (s.selected > 0) --s.selected;
+      return Action::None;
+    case kKeyDown:
+    case 'j':
+      if (s.selected + 1 < n) ++s.selected;
+      return Action::None;
+    case kKeyHome:
+      s.selected = 0;
+      return Action::None;
+    case kKeyEnd:
+      s.selected = n - 1;
+      return Action::None;
+    case kKeyLeft:
+    case kKeyRight: {
+      const int sign = k.code == kKeyRight ? 1 : -1;
+      if (other) return StepField(s, Field::Diameter, sign);
+      if (shift) return StepField(s, Field::Position, sign);
+      return StepField(s, Field::Length, sign);
+    }
+    case '[':
+    case ']':
+      return StepField(s, Field::Position, k.code == ']' ? 1 : -1);
+    case '<':
+    case '>':
+      return StepField(s, Field::Diameter, k.code == '>' ? 1 : -1);
+    case '+':
+    case '=':
+      if (s.step + 1 < static_cast<int>(StepSizes().size())) ++s.step;
+      Inform(s, std::string("Step ") + StepSizes()[s.step].label);
+      return Action::None;
+    case '-':
+    case '_':
+      if (s.step > 0) --s.step;
+      Inform(s, std::string("Step ") + StepSizes()[s.step].label);
+      return Action::None;
+    case 'l':
+    case kKeyEnter:
+      StartEntry(s, Field::Length, "");
+      return Action::None;
+    case 'p':
+      StartEntry(s, Field::Position, "");
+      return Action::None;
+    case 'd':
+      StartEntry(s, Field::Diameter, "");
+      return Action::None;
+    case 'f':
+      s.prompt = Prompt::Frequency;
+      s.entry.clear();
+      return Action::None;
+    case 'm':
+      s.model.kind = s.model.kind == analysis::ModelKind::Emf ? analysis::ModelKind::Moment : analysis::ModelKind::Emf;
+      s.model.segments = 0;
+      Inform(s, std::string("Model ") + analysis::ModelName(s.model.kind));
+      return Action::None;
+    case 'u':
+      if (s.undo.empty()) {
+        Refuse(s, "Nothing to undo.");
+        return Action::Beep;
+      }
+      s.redo.push_back(s.design);
+      s.design = s.undo.back();
+      s.undo.pop_back();
+      Inform(s, "Undone (" + std::to_string(s.undo.size()) + " more)");
+      return Action::None;
+    case 'r':
+      if (s.redo.empty()) {
+        Refuse(s, "Nothing to redo.");
+        return Action::Beep;
+      }
+      s.undo.push_back(s.design);
+      s.design = s.redo.back();
+      s.redo.pop_back();
+      Inform(s, "Redone (" + std::to_string(s.redo.size()) + " more)");
+      return Action::None;
+    case 's':
+      return Action::Save;
+    case 'w':
+      s.prompt = Prompt::WriteName;
+      s.entry.clear();
+      return Action::None;
+    case 'q':
+      if (Unsaved(s)) {
+        s.prompt = Prompt::QuitUnsaved;
+        return Action::None;
+      }
+      return Action::Quit;
+    case '?':
+    case 'h':
+    case kKeyF1:
+      s.prompt = Prompt::Help;
+      return Action::None;
+    case kKeyEsc:
+      return Action::None;
+    default:
+      break;
+  }
+  if ((k.code >= '0' && k.code <= '9') || k.code == '.') {
+    StartEntry(s, Field::Length, std::string(1, static_cast<char>(k.code)));
+    return Action::None;
+  }
+  return Action::Beep;
+}
+
+void NoteWritten(TuneState& s, const std::string& name, const std::string& backup) {
+  s.fileName = name;
+  s.saved = s.design;
+  Inform(s, "Written " + name + (backup.empty() ? std::string() : " (the old file kept as " + backup + ")"));
+}
+
+void NoteWriteFailed(TuneState& s, const std::string& error) { Refuse(s, "Not written: " + error); }
+
+void AskOverwrite(TuneState& s, const std::string& name) {
+  s.pendingName = name;
+  s.prompt = Prompt::Overwrite;
+}
+
+}  // namespace tune

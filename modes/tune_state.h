@@ -1,0 +1,96 @@
+// The live tuning screen's state and its keys: plain data and a pure state
+// machine (the state and a key give the new state and what the program must
+// do outside it: save, write, quit).  Nothing here draws, computes a
+// pattern or touches a file.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "analysis/array_file.h"
+#include "analysis/array_model.h"
+#include "platform/fullscreen.h"
+
+namespace tune {
+
+// The numbers the array file will hold: positions and lengths in metres,
+// diameters in centimetres, as the file has them.  Equal designs have equal
+// figures.
+using Design = arrayfile::ArrayItems;
+bool SameDesign(const Design& a, const Design& b);
+
+enum class Field { Position, Length, Diameter };
+
+// The step of the arrow keys: a length, or a fraction of the wavelength.
+struct StepSize {
+  const char* label;
+  double metres;
+  double wavelengths;
+};
+const std::vector<StepSize>& StepSizes();
+constexpr int kDefaultStep = 1;  // 1 mm
+
+enum class Prompt {
+  None,
+  Number,        // a value typed for the selected element (entryField)
+  Frequency,     // the design frequency typed
+  WriteName,     // the name of the new file
+  Overwrite,     // the new file exists: replace it?
+  QuitUnsaved,   // quit with unsaved changes: save first?
+  Help           // the list of keys
+};
+
+struct TuneState {
+  std::string fileName;  // the array file that s saves
+  Design design;         // as shown in the table and analysed
+  Design saved;          // as the file holds it
+  analysis::ModelChoice model;
+  double z0 = 50;
+  bool bandGiven = false;  // --band: fixed; otherwise around the design frequency
+  double bandFrom = 0, bandTo = 0;
+  int selected = 0;        // element index, 0 = element 1
+  int step = kDefaultStep;
+  std::vector<Design> undo, redo;
+  Prompt prompt = Prompt::None;
+  Field entryField = Field::Length;
+  std::string entry;       // the text typed at a prompt
+  std::string pendingName; // the name a confirmation is about
+  std::string message;     // the last message, shown until the next key
+  bool messageIsError = false;
+};
+
+// A state for an array read from fileName (its items, positions from 0 and
+// lengths clamped as the reader does).
+TuneState InitialState(const std::string& fileName, const Design& design, const analysis::ModelChoice& model,
+                       double z0);
+
+bool Unsaved(const TuneState& s);
+
+// The band of the SWR curve: the one given, or 3 % either side of the
+// design frequency.
+void BandOf(const TuneState& s, double* from, double* to);
+
+// What the program does after a key, outside the state.
+enum class Action {
+  None,
+  Beep,        // a key that does nothing here, or a value refused (message set)
+  Save,        // write the design to s.fileName (with a backup of the old file)
+  WriteAs,     // write it to s.pendingName, which then becomes the file (check first whether it exists)
+  WriteOver,   // the same, replacing the existing file
+  SaveAndQuit,
+  Quit
+};
+
+Action HandleKey(TuneState& s, const platform::KeyPress& key);
+
+// The outcomes of the actions, told back to the state.
+void NoteWritten(TuneState& s, const std::string& name, const std::string& backup);
+void NoteWriteFailed(TuneState& s, const std::string& error);
+void AskOverwrite(TuneState& s, const std::string& name);
+
+// Text of a value as the file holds it and the table shows it.
+std::string ValueText(double v);
+// The name of element i (0-based): "REF", "DE", "D1" ...
+std::string ElementName(int i);
+
+}  // namespace tune

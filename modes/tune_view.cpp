@@ -1,0 +1,284 @@
+#include "modes/tune_view.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <iterator>
+#include <string>
+
+#include "base/result_text.h"
+#include "model/ground.h"
+#include "plot/dot_canvas.h"
+
+namespace tune {
+
+namespace {
+
+using platform::CellGrid;
+using platform::CellStyle;
+
+constexpr int kTableWidth = 38;  // columns of the element table, its margin included
+const CellStyle kPlain{};
+const CellStyle kBold{platform::kDefaultColour, platform::kDefaultColour, true, false};
+const CellStyle kReverse{platform::kDefaultColour, platform::kDefaultColour, false, true};
+const CellStyle kError{1, platform::kDefaultColour, true, false};  // red reads on light and dark backgrounds
+
+
+std::string PromptText(const TuneState& s) {
+  const std::string who = "element " + std::to_string(s.selected + 1) + " (" + ElementName(s.selected) + ")";
+  switch (s.prompt) {
+    case Prompt::Number: {
+      const char* f = s.entryField == Field::Position ? "Position" : s.entryField == Field::Length ? "Length" : "Diameter";
+      const char* unit = s.entryField == Field::Diameter ? "cm" : "m";
+      return std::string(f) + " of " + who + " (" + unit + "): " + s.entry + "_   Tab other value, Enter set, Esc cancel";
+    }
+    case Prompt::Frequency:
+      return "Design frequency (MHz, now " + ValueText(s.design.frequencyMHz) + "): " + s.entry +
+             "_   Enter set, Esc cancel";
+    case Prompt::WriteName:
+      return "Write the array to the file: " + s.entry + "_   Enter write, Esc cancel";
+    case Prompt::Overwrite:
+      return s.pendingName + " exists: replace it? y/n";
+    case Prompt::QuitUnsaved:
+      return "Save the changes to " + s.fileName + " before quitting? y save, n quit without, Esc stay";
+    default:
+      return {};
+  }
+}
+
+void TitleRow(CellGrid& g, const TuneState& s) {
+  g.Fill(0, 0, g.cols, kReverse);
+  const Design& d = s.design;
+  std::string t = " " + s.fileName + (Unsaved(s) ? " [modified]" : "") + "   " + std::to_string(d.position.size()) +
+                  " elements   " + ValueText(d.frequencyMHz) + " MHz   ";
+  const bool free = d.conductivity == 0 && d.dielectricConstant == 1;
+  t += free ? "free space" : "height " + ValueText(d.height) + " m";
+  t += "   model " + std::string(analysis::ModelName(s.model.kind)) + "   step " + StepSizes()[s.step].label;
+  g.Put(0, 0, t, kReverse);
+}
+
+void ElementTable(CellGrid& g, const TuneState& s, int top, int bottom) {
+  char head[96];
+  std::snprintf(head, sizeof head, " %2s %-4s %8s %9s %8s", "#", "", "Pos m", "Length m", "Dia cm");
+  g.Put(top, 0, head, kBold);
+  const int n = static_cast<int>(s.design.position.size());
+  const int room = bottom - top;  // rows for elements
+  int first = 0;
+  if (n > room) first = std::clamp(s.selected - room / 2, 0, n - room);
+  for (int i = first; i < n && i - first < room; ++i) {
+    const int row = top + 1 + i - first;
+    char line[96];
+    std::snprintf(line, sizeof line, " %2d %-4s %8s %9s %8s", i + 1, ElementName(i).c_str(),
+                  cli::Fixed(s.design.position[i], 4).c_str(), cli::Fixed(s.design.length[i], 4).c_str(),
+                  cli::Fixed(s.design.diameterCm[i], 3).c_str());
+    const bool sel = i == s.selected;
+    if (sel) g.Fill(row, 0, kTableWidth - 1, kReverse);
+    g.Put(row, 0, line, sel ? kReverse : kPlain);
+  }
+  if (first > 0) g.Put(top + 1, kTableWidth - 1, "^", kBold);
+  if (first + room < n) g.Put(bottom, kTableWidth - 1, "v", kBold);
+}
+
+double Radius(double gain, double maxGain, double r) {
+  const double rel = gain - maxGain;  // 0 dB at the rim, the centre 30 dB below
+  return r * std::max(0.0, 1 + rel / 30);
+}
+
+// The azimuth cut as a full circle, the front (azimuth 0) up.
+void AzimuthPlot(CellGrid& g, const TuneFigures& f, int row, int col, int cols, int rows) {
+  plot::DotCanvas c(cols, rows);
+  const double cx = c.Width() / 2.0, cy = c.Height() / 2.0;
+  const double r = std::min(cx, cy) - 1;
+  c.DottedCircle(cx, cy, r, 4);
+  c.DottedCircle(cx, cy, r * 2 / 3, 7);
+  const double max = f.report.figures.maxGainDbi;
+  const auto& gains = f.azimuthGainsDbi;
+  const double deg = 3.14159265358979323846 / 180;
+  for (std::size_t a = 0; a < gains.size(); ++a) {
+    const std::size_t b = (a + 1) % gains.size();
+    const double ra = Radius(gains[a], max, r), rb = Radius(gains[b], max, r);
+    c.Line(cx + ra * std::sin(a * deg), cy - ra * std::cos(a * deg), cx + rb * std::sin(b * deg),
+           cy - rb * std::cos(b * deg));
+  }
+  c.CopyTo(g, row, col, kPlain);
+}
+
+// The elevation cut as a half circle over the ground line: the front
+// horizon right, the zenith up, the back horizon left.
+void ElevationPlot(CellGrid& g, const TuneFigures& f, int row, int col, int cols, int rows) {
+  plot::DotCanvas c(cols, rows);
+  const double cx = c.Width() / 2.0, base = c.Height() - 1;
+  const double r = std::min(cx - 1, base);
+  const double pi = 3.14159265358979323846;
+  c.DottedCircle(cx, base, r, 4, 0, pi);
+  c.DottedCircle(cx, base, r * 2 / 3, 7, 0, pi);
+  for (int x = static_cast<int>(cx - r); x <= static_cast<int>(cx + r); x += 2) c.Set(x, static_cast<int>(base));
+  const double max = f.report.figures.maxGainDbi;
+  const auto& gains = f.elevationGainsDbi;
+  const double deg = pi / 180;
+  for (std::size_t e = 0; e + 1 < gains.size(); ++e) {
+    const double ra = Radius(gains[e], max, r), rb = Radius(gains[e + 1], max, r);
+    c.Line(cx + ra * std::cos(e * deg), base - ra * std::sin(e * deg), cx + rb * std::cos((e + 1) * deg),
+           base - rb * std::sin((e + 1) * deg));
+  }
+  c.CopyTo(g, row, col, kPlain);
+}
+
+void SwrPlot(CellGrid& g, const TuneState& s, const BandCurve& band, int row, int col, int cols, int rows) {
+  // SWR 1 at the bottom, 3 at the top; the 2:1 line dotted, the design
+  // frequency a dotted upright.
+  const int axis = 4;  // columns of the SWR labels
+  g.Put(row, col, "  3");
+  g.Put(row + rows - 1, col, "  1");
+  plot::DotCanvas c(cols - axis, rows);
+  const double w = c.Width() - 1, h = c.Height() - 1;
+  const double f0 = band.frequencies.front(), f1 = band.frequencies.back();
+  auto X = [&](double f) { return f1 > f0 ? (f - f0) / (f1 - f0) * w : w / 2; };
+  auto Y = [&](double swr) { return h - (std::clamp(swr, 1.0, 3.0) - 1) / 2 * h; };
+  for (int x = 0; x <= static_cast<int>(w); x += 3) c.Set(x, static_cast<int>(std::lround(Y(2))));
+  const double fd = s.design.frequencyMHz;
+  if (fd >= f0 && fd <= f1)
+    for (int y = 0; y <= static_cast<int>(h); y += 3) c.Set(static_cast<int>(std::lround(X(fd))), y);
+  for (std::size_t i = 0; i + 1 < band.done && i + 1 < band.frequencies.size(); ++i) {
+    if (!band.swr[i] || !band.swr[i + 1]) continue;
+    c.Line(X(band.frequencies[i]), Y(*band.swr[i]), X(band.frequencies[i + 1]), Y(*band.swr[i + 1]));
+  }
+  c.CopyTo(g, row, col + axis, kPlain);
+}
+
+void KeyLine(CellGrid& g) {
+  static const char* const keys[][2] = {{"?", "Help"}, {"Up/Dn", "Elem"}, {"<>", "Len"}, {"S-<>", "Pos"},
+                                        {"C-<>", "Dia"}, {"+-", "Step"},   {"f", "Freq"}, {"m", "Model"},
+                                        {"u", "Undo"},   {"r", "Redo"},    {"s", "Save"}, {"w", "Write"},
+                                        {"q", "Quit"}};
+  const int row = g.rows - 1;
+  g.Fill(row, 0, g.cols, kPlain);
+  // What does not fit is in the help; the arrows first to go.
+  int room = g.cols;
+  std::vector<int> shown;
+  for (int i = 0; i < 13; ++i) shown.push_back(i);
+  auto width = [&] {
+    int w = 0;
+    for (int i : shown) w += static_cast<int>(std::strlen(keys[i][0]) + std::strlen(keys[i][1])) + 1;
+    return w;
+  };
+  if (width() > room) shown.erase(shown.begin() + 1);  // Up/Dn is the least needed
+  int col = 0;
+  for (int i : shown) {
+    g.Put(row, col, keys[i][0], kBold);
+    col += static_cast<int>(std::strlen(keys[i][0]));
+    g.Put(row, col, keys[i][1], kReverse);
+    col += static_cast<int>(std::strlen(keys[i][1])) + 1;
+  }
+}
+
+void HelpBox(CellGrid& g) {
+  static const char* const lines[] = {
+      "Keys of the tuning screen",
+      "",
+      "Up, Down (k, j)     select an element (Home, End: the first, the last)",
+      "Left, Right         shorten, lengthen the selected element",
+      "Shift + Left, Right move it back, forward along the boom ([ ])",
+      "Ctrl or Alt + Left, Right   make it thinner, thicker (< >)",
+      "+ -                 a larger, a smaller step",
+      "0-9 . or l, p, d    type a length, position or diameter (Tab: another)",
+      "f                   type the design frequency",
+      "m                   switch the model (emf, moment)",
+      "u  r                undo, redo (step by step)",
+      "s                   save the array file (the old one kept as .bak)",
+      "w                   write the array to a new file",
+      "q                   quit (asks about unsaved changes)",
+      "?                   this list; any key closes it",
+      "",
+      "Positions and lengths in m, diameters in cm, as the array file has them.",
+      "Polar plots: 0 dB at the rim (dotted), 10 dB below dotted, the centre 30 dB below."};
+  const int n = static_cast<int>(std::size(lines));
+  const int w = std::min(g.cols, 80);
+  const int top = std::max(1, (g.rows - n - 2) / 2), left = (g.cols - w) / 2;
+  for (int r = 0; r < n + 2; ++r) g.Fill(top + r, left, w, kReverse);
+  for (int r = 0; r < n; ++r) g.Put(top + 1 + r, left + 2, lines[r], kReverse);
+}
+
+}  // namespace
+
+std::vector<std::string> FigureLines(const TuneFigures& f) {
+  std::vector<std::string> l;
+  if (!f.error.empty()) return {f.error};
+  const auto& r = f.report;
+  const model::Complex z = r.solution.zin;
+  l.push_back("Zin       " + cli::Fixed(z.re, 3) + (z.im < 0 ? " - j" : " + j") + cli::Fixed(std::fabs(z.im), 3) +
+              " ohms");
+  l.push_back("SWR       " + cli::Fixed(r.swr, 3) + " (" + cli::ShortestNumber(r.z0) + " ohms)");
+  if (r.patternDefined) {
+    const auto& p = r.figures;
+    l.push_back("Gain      " + cli::Fixed(p.maxGainDbi, 2) + " dBi (" + cli::Fixed(p.maxGainDbd, 2) + " dBd)");
+    l.push_back("Take-off  " + cli::Fixed(p.takeoffDeg, 2) + " deg");
+    l.push_back("F/B       " + cli::Fixed(p.frontToBackDb, 2) + " dB   F/R " + cli::Fixed(p.frontToRearDb, 2) + " dB");
+    l.push_back("Beamwidth az " + cli::OptionalFixed(p.beamwidthAzimuthDeg, 2) + "  el " +
+                cli::OptionalFixed(p.beamwidthElevationDeg, 2) + " deg");
+  } else {
+    l.push_back("No gain pattern: the array takes no input power");
+  }
+  l.push_back(std::string("Model     ") + analysis::ModelName(r.model));
+  return l;
+}
+
+platform::CellGrid RenderView(const TuneState& s, const TuneFigures* figures, const BandCurve* band,
+                              platform::WindowSize size) {
+  CellGrid g(size.cols, size.rows);
+  if (size.cols < kMinCols || size.rows < kMinRows) {
+    g.Put(0, 0, "The window is " + std::to_string(size.cols) + " x " + std::to_string(size.rows) +
+                    "; the tuning screen needs at least 80 x 25.");
+    return g;
+  }
+  TitleRow(g, s);
+  const int msgRow = g.rows - 2;
+  ElementTable(g, s, 1, msgRow - 1);
+
+  const int x = kTableWidth + 1, w = g.cols - x;
+  const bool current = figures && FiguresOf(*figures, s);
+  if (!current) {
+    g.Put(1, x, "computing ...", kBold);
+  } else {
+    const auto lines = FigureLines(*figures);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+      g.Put(1 + static_cast<int>(i), x, lines[i], figures->error.empty() ? kPlain : kError);
+  }
+  const int avail = msgRow - 9;  // rows under the figures and their label row
+  const int plotRows = std::max(4, avail * 3 / 5);
+  const int half = w / 2;
+  if (current && figures->error.empty() && figures->report.patternDefined) {
+    g.Put(8, x, "Azimuth at " + cli::Fixed(figures->cutTakeoffDeg, 1) + " deg", kBold);
+    g.Put(8, x + half, "Elevation, azimuth 0", kBold);
+    AzimuthPlot(g, *figures, 9, x, half - 1, plotRows);
+    ElevationPlot(g, *figures, 9, x + half, w - half, plotRows);
+  }
+  const int swrTop = 9 + plotRows;
+  const int swrRows = msgRow - swrTop - 2;
+  double from = 0, to = 0;
+  BandOf(s, &from, &to);
+  std::string label = "SWR " + cli::Fixed(from, 3) + " to " + cli::Fixed(to, 3) + " MHz";
+  if (band && CurveOf(*band, s) && swrRows >= 2) {
+    if (!band->Complete()) label += "  (computing " + std::to_string(band->done) + "/" +
+                                    std::to_string(band->frequencies.size()) + ")";
+    g.Put(swrTop, x, label, kBold);
+    SwrPlot(g, s, *band, swrTop + 1, x, w, swrRows);
+    g.Put(swrTop + 1 + swrRows, x + 4, cli::Fixed(from, 2));
+    const std::string right = cli::Fixed(to, 2);
+    g.Put(swrTop + 1 + swrRows, g.cols - static_cast<int>(right.size()), right);
+  } else {
+    g.Put(swrTop, x, label + "  (computing)", kBold);
+  }
+
+  if (s.prompt != Prompt::None && s.prompt != Prompt::Help) {
+    g.Put(msgRow, 0, PromptText(s), kBold);
+  } else if (!s.message.empty()) {
+    g.Put(msgRow, 0, s.message, s.messageIsError ? kError : kPlain);
+  }
+  KeyLine(g);
+  if (s.prompt == Prompt::Help) HelpBox(g);
+  return g;
+}
+
+}  // namespace tune
