@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <stdexcept>
 #include <string>
 
 #include "optimise/band.h"
@@ -112,6 +113,28 @@ TEST(OptimiseSearch, SameSeedSameResultOnAnyThreadCount) {
   SearchOptions other = Options(700, 3);
   other.seed = 43;
   EXPECT_NE(FormatResult(Optimise(setup, fx::Figures, other)), results[0]);
+}
+
+TEST(OptimiseSearch, AFaultOfTheModelEndsTheSearchAsOnOneThread) {
+  // The model fails for every array whose reflector is longer than 1.1 m:
+  // on any thread count the fault that surfaces is that of the first such
+  // array in the order of the search.
+  optimise::Setup setup = fx::BaseSetup();
+  std::string messages[2];
+  int threads[2] = {1, 6};
+  for (int k = 0; k < 2; ++k) {
+    Evaluator failing = [](const Geometry& g, const std::vector<double>& band) {
+      if (g.length[0] > 1.1) throw std::runtime_error("model fault at " + std::to_string(g.length[0]));
+      return fx::Figures(g, band);
+    };
+    try {
+      Optimise(setup, failing, Options(2000, threads[k]));
+    } catch (const std::runtime_error& e) {
+      messages[k] = e.what();
+    }
+  }
+  EXPECT_EQ(messages[0].substr(0, 15), "model fault at ");
+  EXPECT_EQ(messages[0], messages[1]);
 }
 
 TEST(OptimiseSearch, EveryCandidateKeepsTheLimitsAndTheBoom) {
