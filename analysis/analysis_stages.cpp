@@ -74,39 +74,53 @@ model::Solution AnalyseArray(const arrayfile::ArraySpec& spec) {
   return model::SolveArray(z, peakRatio);
 }
 
-void PlotCurrentFiles(int elementCount) {
+namespace {
+
+void Xy(const char* fileName, bool fromWritten) {
+  if (fromWritten)
+    plot::XyPlotOfWrittenFile(fileName);
+  else
+    plot::XyPlot(fileName);
+}
+
+}  // namespace
+
+void PlotCurrentFiles(int elementCount, bool fromWritten) {
   // A lone dipole has one point on each current curve and nothing to plot
   // it against; its current files are written all the same.
   if (elementCount < 2) return;
   ClearScreen();
-  plot::XyPlot("IB_AMPL.DAT");
+  Xy("IB_AMPL.DAT", fromWritten);
   ClearScreen();
-  plot::XyPlot("IB_PHASE.DAT");
+  Xy("IB_PHASE.DAT", fromWritten);
 }
 
 namespace {
 
 // The polar plot of a pattern file, then its XY plot, each on a clear screen.
-void PlotPattern(const char* fileName) {
+void PlotPattern(const char* fileName, bool fromWritten) {
   ClearScreen();
-  plot::PolarPlot(fileName);
+  if (fromWritten)
+    plot::PolarPlotOfWrittenFile(fileName);
+  else
+    plot::PolarPlot(fileName);
   ClearScreen();
-  plot::XyPlot(fileName);
+  Xy(fileName, fromWritten);
 }
 
 }  // namespace
 
-void PatternFilesAndPlots(const patterns::PatternInputs& inputs, double azimuthDeg, double takeOffDeg, bool plots) {
-  PatternFilesAndPlots(inputs, patterns::FarFieldGains(inputs), azimuthDeg, takeOffDeg, plots);
+void PatternFilesAndPlots(const patterns::PatternInputs& inputs, double azimuthDeg, double takeOffDeg, bool plots,
+                          bool fromWritten) {
+  PatternFilesAndPlots(inputs, patterns::FarFieldGains(inputs), azimuthDeg, takeOffDeg, plots, fromWritten);
 }
 
-
 void PatternFilesAndPlots(const patterns::PatternInputs& inputs, const patterns::GainsFunction& gains,
-                          double azimuthDeg, double takeOffDeg, bool plots) {
+                          double azimuthDeg, double takeOffDeg, bool plots, bool fromWritten) {
   patterns::ElevationPatternRun(inputs, azimuthDeg, gains);
-  if (plots) PlotPattern("ELEVPATT.DAT");
+  if (plots) PlotPattern("ELEVPATT.DAT", fromWritten);
   patterns::AzimuthPatternRun(inputs, takeOffDeg, gains);
-  if (plots) PlotPattern("AZIMPATT.DAT");
+  if (plots) PlotPattern("AZIMPATT.DAT", fromWritten);
 }
 
 }  // namespace analysis

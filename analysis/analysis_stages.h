@@ -27,16 +27,19 @@ model::GroundIndex GroundOf(const arrayfile::ArraySpec& spec, const std::string&
 model::Solution AnalyseArray(const arrayfile::ArraySpec& spec);
 
 // The plots of the two current files (IB_AMPL.DAT, IB_PHASE.DAT); none for
-// a lone dipole, whose curves have a single point.
-void PlotCurrentFiles(int elementCount);
+// a lone dipole, whose curves have a single point.  The interactive run
+// reads the files; with fromWritten (the command-line modes) the plots are
+// drawn from the bytes this run wrote, whatever happened to the files since.
+void PlotCurrentFiles(int elementCount, bool fromWritten = false);
 
 // The elevation run at azimuthDeg and the azimuth run at takeOffDeg
 // (ELEVPATT.DAT, AZIMPATT.DAT), each followed by its polar and XY plots
-// when plots is set.
-void PatternFilesAndPlots(const patterns::PatternInputs& inputs, double azimuthDeg, double takeOffDeg, bool plots);
+// when plots is set (from the bytes written with fromWritten, as above).
+void PatternFilesAndPlots(const patterns::PatternInputs& inputs, double azimuthDeg, double takeOffDeg, bool plots,
+                          bool fromWritten = false);
 
 // The same with the gains of any model (the file headers from inputs).
 void PatternFilesAndPlots(const patterns::PatternInputs& inputs, const patterns::GainsFunction& gains,
-                          double azimuthDeg, double takeOffDeg, bool plots);
+                          double azimuthDeg, double takeOffDeg, bool plots, bool fromWritten = false);
 
 }  // namespace analysis

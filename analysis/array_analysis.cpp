@@ -8,32 +8,40 @@
 namespace cli {
 
 ArrayReport Analyse(const std::string& name, const double* frequencyMHz, double z0,
-                    const analysis::ModelChoice& choice) {
+                    const analysis::ModelChoice& choice, std::optional<double> figuresTakeoffDeg) {
   // The interactive reader asks again for a name it cannot open; here that
-  // is the end.  Only a file that can be read is handed to the reader.
-  if (!platform::ReadFileBytes(name)) platform::RaiseFault(platform::Fault::FileNotFound, name);
+  // is the end, with its cause.  Only a file that can be read is handed to
+  // the reader (which finds it missing only if it went meanwhile).
+  platform::RequireInputFile(name);
   arrayfile::ArraySpec spec;
   const arrayfile::ReadOutcome outcome = frequencyMHz ? arrayfile::ReadArrayFileAt(name, *frequencyMHz, spec)
                                                       : arrayfile::ReadArrayFile(name, spec);
-  if (outcome != arrayfile::ReadOutcome::Ok)
-    platform::RaiseFault(platform::Fault::BadInput, name + ": the file is empty");
-  return AnalyseSpec(spec, analysis::GroundOf(spec, name), z0, choice, name);
+  if (outcome != arrayfile::ReadOutcome::Ok) {
+    platform::RequireInputFile(name);
+    platform::RaiseFault(platform::Fault::FileNotFound, name);
+  }
+  return AnalyseSpec(spec, analysis::GroundOf(spec, name), z0, choice, name, figuresTakeoffDeg);
 }
 
 std::optional<ArrayReport> AnalyseSpecIfSolvable(const arrayfile::ArraySpec& spec, const model::GroundIndex& ground,
-                                                  double z0, const analysis::ModelChoice& choice) {
+                                                  double z0, const analysis::ModelChoice& choice,
+                                                  std::optional<double> figuresTakeoffDeg) {
   ArrayReport r;
   static_cast<analysis::ArrayAnalysis&>(r) = analysis::AnalyseWith(spec, ground, choice);
   if (!r.solution.solved) return std::nullopt;
-  if (r.patternDefined) r.figures = patterns::ComputePatternFigures(r.gains, model::IsFreeSpace(r.ground));
+  if (r.patternDefined)
+    r.figures = figuresTakeoffDeg
+                    ? patterns::ComputePatternFigures(r.gains, model::IsFreeSpace(r.ground), *figuresTakeoffDeg)
+                    : patterns::ComputePatternFigures(r.gains, model::IsFreeSpace(r.ground));
   r.z0 = z0;
   r.swr = patterns::StandingWaveRatio(r.solution.zin, z0);
   return r;
 }
 
 ArrayReport AnalyseSpec(const arrayfile::ArraySpec& spec, const model::GroundIndex& ground, double z0,
-                        const analysis::ModelChoice& choice, const std::string& name) {
-  std::optional<ArrayReport> r = AnalyseSpecIfSolvable(spec, ground, z0, choice);
+                        const analysis::ModelChoice& choice, const std::string& name,
+                        std::optional<double> figuresTakeoffDeg) {
+  std::optional<ArrayReport> r = AnalyseSpecIfSolvable(spec, ground, z0, choice, figuresTakeoffDeg);
   if (!r)
     platform::RaiseFault(platform::Fault::BadInput,
                          name + ": the impedance matrix of this array cannot be solved; no currents can be computed");

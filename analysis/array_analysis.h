@@ -23,18 +23,22 @@ struct ArrayReport : analysis::ArrayAnalysis {
 };
 
 // Read the array (at frequencyMHz when given) and analyse it with the
-// chosen model.
+// chosen model.  With figuresTakeoffDeg, front-to-back, front-to-rear and
+// the azimuth beamwidth are taken in the azimuth cut at that take-off angle
+// rather than at that of the maximum gain.
 ArrayReport Analyse(const std::string& name, const double* frequencyMHz, double z0,
-                    const analysis::ModelChoice& choice);
+                    const analysis::ModelChoice& choice, std::optional<double> figuresTakeoffDeg = std::nullopt);
 
 // The figures of an array already read (spec, with the ground index of its file).
 ArrayReport AnalyseSpec(const arrayfile::ArraySpec& spec, const model::GroundIndex& ground, double z0,
-                        const analysis::ModelChoice& choice, const std::string& name);
+                        const analysis::ModelChoice& choice, const std::string& name,
+                        std::optional<double> figuresTakeoffDeg = std::nullopt);
 
 // The same, or nothing when the impedance matrix cannot be solved (the
 // optimiser meets such arrays on its way and passes them by).
 std::optional<ArrayReport> AnalyseSpecIfSolvable(const arrayfile::ArraySpec& spec, const model::GroundIndex& ground,
-                                                  double z0, const analysis::ModelChoice& choice);
+                                                  double z0, const analysis::ModelChoice& choice,
+                                                  std::optional<double> figuresTakeoffDeg = std::nullopt);
 
 using PF = patterns::PatternFigures;
 

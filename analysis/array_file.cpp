@@ -92,9 +92,16 @@ void ItemsToSpec(const std::string& name, const std::function<double()>& next, c
   });
   const ext lambda = spec.wavelength;
 
-  if (h < lambda / 8) h = store(lambda / 8);
+  const double fileHeight = h;
+  if (h < lambda / 8) {
+    h = store(lambda / 8);
+    spec.corrections.push_back({"height", fileHeight, h, "below lambda/8"});
+  }
   bool freeSpace = spec.conductivity == 0 && spec.dielectricConstant == 1;
-  if (!freeSpace && h > 5 * lambda) h = store(5 * lambda);
+  if (!freeSpace && h > 5 * lambda) {
+    h = store(5 * lambda);
+    spec.corrections.push_back({"height", fileHeight, h, "above 5 wavelengths over real ground"});
+  }
   spec.height = h;
   CheckedDerivation(name, "the height " + Value(h) + " m", [&spec, h] {
     spec.electricalHeight = store(static_cast<ext>(h) * spec.wavenumber);
@@ -113,7 +120,12 @@ void ItemsToSpec(const std::string& name, const std::function<double()>& next, c
 
   spec.length.resize(n);
   for (int i = 0; i < n; ++i) {
-    spec.length[i] = ClampedLength(next(), lambda);
+    const double fileLength = next();
+    const double len = ClampedLength(fileLength, lambda);
+    spec.length[i] = len;
+    if (len != fileLength)
+      spec.corrections.push_back({"length of element " + std::to_string(i + 1), fileLength, len,
+                                  fileLength < len ? "below lambda/8" : "above 7 lambda/8"});
   }
 
   spec.diameterCm.resize(n);
@@ -125,10 +137,9 @@ void ItemsToSpec(const std::string& name, const std::function<double()>& next, c
 ReadOutcome ReadArray(const std::string& name, const double* frequencyMHz, ArraySpec& spec, ArrayItems* items) {
   // Existence test, by opening for reading only: whatever cannot be read
   // as a regular file is missing, and nothing is created.  An empty file is
-  // missing too, and is removed so that no empty file of that name stays.
-  const platform::InputFileState state = platform::ProbeInputFile(name);
-  if (state != platform::InputFileState::Present) {
-    if (state == platform::InputFileState::Empty) platform::RemoveEmptyFile(name);
+  // missing too; it is left as it is (it need not be the user's: the name
+  // may be that of any file, anywhere).
+  if (platform::ProbeInputFile(name) != platform::InputFileState::Present) {
     platform::LocateCursor(12, 30);
     platform::PrintText("Error Opening File!");
     platform::Beep(1);

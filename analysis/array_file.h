@@ -21,7 +21,7 @@ enum class ReadOutcome { Ok, Missing };
 
 // Existence test, read, clamp and check.  A missing or empty file (or a
 // name that is no readable regular file) shows "Error Opening File!" at
-// (12, 30), beeps and returns Missing; an empty regular file is removed.
+// (12, 30), beeps and returns Missing; nothing is removed.
 // Spacing and diameter errors show their message and end the program
 // (ProgramEnd); a ground the model cannot use, and a value whose derived
 // quantities overflow, are faults naming the file and the value.

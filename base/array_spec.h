@@ -7,6 +7,17 @@
 
 namespace arrayfile {
 
+// A value of the array file that the reader replaced by another: the item
+// ("height", "length of element 3"), the value in the file and the value
+// used, both in metres, and why ("below lambda/8").  The interactive program
+// corrects these silently; the command-line modes report them.
+struct Correction {
+  std::string item;
+  double fileValue = 0;
+  double usedValue = 0;
+  std::string reason;
+};
+
 // The array description of one run.  Index 0 of the per-element vectors is
 // element 1 (the reflector).  The refractive index of its ground belongs to
 // the ground model: the run driver computes it right after the file is read.
@@ -23,6 +34,7 @@ struct ArraySpec {
   double wavelength = 0;
   double wavenumber = 0;
   double electricalHeight = 0;
+  std::vector<Correction> corrections;  // in the order of the file's items
 };
 
 }  // namespace arrayfile

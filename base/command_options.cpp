@@ -96,4 +96,26 @@ int IntegerArgument(const std::string& option, const std::string& text) {
   return v;
 }
 
+UsageError RangeError(const std::string& option, const std::string& text, const std::string& range) {
+  return UsageError{"--" + option + " must be " + range + ", not '" + text + "'"};
+}
+
+double RangedNumber(const std::string& option, const std::string& text, const NumberRange& range) {
+  const double v = IsDecimalNumber(text) ? arrayfile::NumericAnswer(text) : std::nan("");
+  const bool inside = std::isfinite(v) && (range.aboveLo ? v > range.lo : v >= range.lo) && v <= range.hi;
+  if (!inside) throw RangeError(option, text, range.text);
+  return v;
+}
+
+int RangedCount(const std::string& option, const std::string& text, int lo, int hi, bool oddOnly) {
+  const std::string range = std::string(oddOnly ? "an odd" : "a") + " whole number from " + std::to_string(lo) +
+                            " to " + std::to_string(hi);
+  int v = 0;
+  const char* end = text.data() + text.size();
+  const auto r = std::from_chars(text.data(), end, v);
+  if (text.empty() || r.ec != std::errc() || r.ptr != end || v < lo || v > hi || (oddOnly && v % 2 == 0))
+    throw RangeError(option, text, range);
+  return v;
+}
+
 }  // namespace cli

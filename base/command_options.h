@@ -48,4 +48,25 @@ double NumberArgument(const std::string& option, const std::string& text);
 // A whole number given on the command line; UsageError otherwise.
 int IntegerArgument(const std::string& option, const std::string& text);
 
+// The range of a numeric option: lo to hi (lo itself excluded with
+// aboveLo), and the range as the usage error states it ("-90 to 90
+// degrees", "above 0 and at most 1000000 ohms").
+struct NumberRange {
+  double lo, hi;
+  const char* text;
+  bool aboveLo = false;
+};
+
+// A number of option within range.  Text that is no number, a value that is
+// not finite (1E400) and one outside the range are a UsageError naming the
+// option and the range: "--z0 must be above 0 and at most 1000000 ohms, not '0'".
+double RangedNumber(const std::string& option, const std::string& text, const NumberRange& range);
+
+// The usage error of an option whose value is outside its range.
+UsageError RangeError(const std::string& option, const std::string& text, const std::string& range);
+
+// A whole number of option from lo to hi, odd with oddOnly; UsageError
+// naming the option and the range otherwise.
+int RangedCount(const std::string& option, const std::string& text, int lo, int hi, bool oddOnly);
+
 }  // namespace cli

@@ -5,6 +5,7 @@ namespace platform {
 const char* FaultName(Fault f) {
   switch (f) {
     case Fault::FileNotFound: return "File not found";
+    case Fault::FileRead: return "File cannot be read";
     case Fault::FileCreate: return "File cannot be created";
     case Fault::FileWrite: return "File write failed";
     case Fault::PastEnd: return "Input past end of file";

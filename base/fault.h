@@ -13,6 +13,7 @@ namespace platform {
 
 enum class Fault {
   FileNotFound,      // a file that must exist cannot be opened
+  FileRead,          // an input file exists but cannot be read (permission, a folder, a device ...)
   FileCreate,        // an output file cannot be created
   FileWrite,         // a write or close failed
   PastEnd,           // reading past the end of a file

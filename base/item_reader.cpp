@@ -46,6 +46,14 @@ void ConsumeSeparator(TextFile& f) {
 }  // namespace
 
 
+TextFile TextOfBytes(const std::string& name, std::string bytes) {
+  static constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  TextFile f{name, std::move(bytes), 0};
+  // The UTF-8 byte-order mark some editors put first is no part of the data.
+  if (f.data.starts_with(kByteOrderMark)) f.pos = kByteOrderMark.size();
+  return f;
+}
+
 bool AtEnd(const TextFile& f) { return Exhausted(f); }
 
 double NextNumber(TextFile& f) {

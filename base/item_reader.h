@@ -15,6 +15,11 @@ struct TextFile {
   std::size_t pos = 0;
 };
 
+// The stream over bytes held in memory (a file's content, or what a run has
+// just written under that name): a UTF-8 byte-order mark at the start is
+// skipped, as editors put one there.
+TextFile TextOfBytes(const std::string& name, std::string bytes);
+
 // True when the stream is exhausted (the end of the data, or a Ctrl-Z).
 bool AtEnd(const TextFile& f);
 

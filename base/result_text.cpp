@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "base/shown_text.h"
+
 namespace cli {
 
 std::string ShortestNumber(double v) {
@@ -16,17 +18,27 @@ std::string JsonNumber(double v) { return std::isfinite(v) ? ShortestNumber(v) :
 
 std::string JsonString(std::string_view s) {
   std::string out = "\"";
-  for (unsigned char c : s) {
+  for (std::size_t i = 0; i < s.size();) {
+    const std::size_t n = platform::Utf8SequenceLength(s.substr(i));
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (n == 0) {
+      // JSON text is UTF-8: a byte of a name that is not (a Latin-1 name,
+      // say) becomes the replacement character U+FFFD.
+      out += "\xEF\xBF\xBD";
+      ++i;
+      continue;
+    }
     if (c == '"' || c == '\\') {
       out += '\\';
       out += static_cast<char>(c);
-    } else if (c < 0x20) {
+    } else if (c < 0x20 || c == 0x7F) {
       char esc[8];
       std::snprintf(esc, sizeof esc, "\\u%04x", c);
       out += esc;
     } else {
-      out += static_cast<char>(c);
+      out.append(s, i, n);
     }
+    i += n;
   }
   return out + "\"";
 }

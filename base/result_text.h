@@ -14,7 +14,8 @@ std::string ShortestNumber(double v);
 // ShortestNumber for a finite value, "null" otherwise.
 std::string JsonNumber(double v);
 
-// A JSON string literal.
+// A JSON string literal, always valid UTF-8: control characters escaped,
+// each byte that is not part of a valid UTF-8 sequence replaced by U+FFFD.
 std::string JsonString(std::string_view s);
 
 // v with the given number of decimals ("." as the decimal point); "inf" for

@@ -23,19 +23,20 @@ constexpr const char* kListUsage = "arrdsign list [--frequency MHZ]";
 constexpr const char* kWriteUsage =
     "arrdsign write --design D --frequency MHZ [--ground SIGMA,EPSR,HEIGHT] OUTFILE";
 
-// A number the interactive program holds as a 32-bit real; beyond the
-// float range it is out of range like any other rejected answer.
-float FloatArgument(const std::string& option, const std::string& text) {
-  const double v = cli::NumberArgument(option, text);
-  if (!(std::fabs(v) <= FLT_MAX)) throw UsageError{"--" + option + " is out of range: '" + text + "'"};
-  return numeric::store32(v);
+// A number the interactive program holds as a 32-bit real, within range
+// (NaN, infinite and unreadable values are outside it too).
+float FloatArgument(const std::string& option, const std::string& text, const cli::NumberRange& range) {
+  const double v = cli::RangedNumber(option, text, range);
+  if (!(std::fabs(v) <= FLT_MAX)) throw cli::RangeError(option, text, range.text);
+  const float f = numeric::store32(v);
+  // The range holds for the value as held, too.
+  if (!((range.aboveLo ? f > range.lo : f >= range.lo) && f <= range.hi)) throw cli::RangeError(option, text, range.text);
+  return f;
 }
 
 // The operating frequency, 1 to 9999 MHz as at the frequency prompt.
 float FrequencyArgument(const std::string& text) {
-  const float f = FloatArgument("frequency", text);
-  if (!(f >= 1 && f <= 9999)) throw UsageError{"--frequency must be 1 to 9999 MHz"};
-  return f;
+  return FloatArgument("frequency", text, {1, 9999, "1 to 9999 MHz"});
 }
 
 std::string Trim(const std::string& s) {
@@ -86,17 +87,29 @@ DesignRun WriteArguments(const ParsedArgs& a) {
     const auto c1 = g.find(','), c2 = c1 == std::string::npos ? c1 : g.find(',', c1 + 1);
     if (c2 == std::string::npos || g.find(',', c2 + 1) != std::string::npos)
       throw UsageError{"--ground takes SIGMA,EPSR,HEIGHT"};
-    sigma = FloatArgument("ground", g.substr(0, c1));
-    epsr = FloatArgument("ground", g.substr(c1 + 1, c2 - c1 - 1));
-    h = FloatArgument("ground", g.substr(c2 + 1));
+    // Each value in its range; three zeros are free space.  A usage error
+    // shows the whole --ground value.
+    const auto part = [&g](const std::string& text, const cli::NumberRange& range) {
+      try {
+        return FloatArgument("ground", text, range);
+      } catch (const UsageError&) {
+        throw cli::RangeError("ground", g, range.text);
+      }
+    };
+    const char* epsrRange = "SIGMA,EPSR,HEIGHT with the dielectric constant EPSR 1 to 100";
+    const char* heightRange = "SIGMA,EPSR,HEIGHT with the height HEIGHT above 0 m (at most 3.4E38 m)";
+    sigma = part(g.substr(0, c1), {0, 1000000000, "SIGMA,EPSR,HEIGHT with the conductivity SIGMA 0 to 1E9 mhos/m"});
+    epsr = part(g.substr(c1 + 1, c2 - c1 - 1), {0, 100, epsrRange});
+    h = part(g.substr(c2 + 1), {0, FLT_MAX, heightRange});
+    if (!(sigma == 0 && epsr == 0 && h == 0)) {
+      if (!(epsr >= 1)) throw cli::RangeError("ground", g, epsrRange);
+      if (!(h > 0)) throw cli::RangeError("ground", g, heightRange);
+    }
   }
   if (sigma == 0 && epsr == 0 && h == 0) {
     epsr = 1;
     h = 9999;
   }
-  if (!(sigma >= 0 && sigma <= 1000000000)) throw UsageError{"the ground conductivity must be 0 to 1E9 mhos/m"};
-  if (!(epsr >= 1 && epsr <= 100)) throw UsageError{"the ground dielectric constant must be 1 to 100"};
-  if (!(h > 0)) throw UsageError{"the height must be above 0 m"};
   run.conductivity = sigma;
   run.dielectricConstant = epsr;
   run.height = h;
@@ -104,9 +117,10 @@ DesignRun WriteArguments(const ParsedArgs& a) {
   run.frequencyMHz = FrequencyArgument(a.values.at("frequency"));
 
   // The design number, rounded halves to even as at the prompt.
-  const double d = cli::NumberArgument("design", a.values.at("design"));
-  const int n = d > -32768.5 && d < 32767.5 ? numeric::ToInt16(d) : 0;
-  if (n < 1 || n > kDesignCount) throw UsageError{"--design must be 1 to 11"};
+  const std::string& designText = a.values.at("design");
+  const double d = cli::RangedNumber("design", designText, {-32768, 32767, "1 to 11"});
+  const int n = numeric::ToInt16(d);
+  if (n < 1 || n > kDesignCount) throw cli::RangeError("design", designText, "1 to 11");
   run.designNumber = n;
   return run;
 }
@@ -150,8 +164,9 @@ int RunDesignCommand(int argc, char** argv) {
                            "\n\nWrite design D (1 to 11) at the frequency (1 to 9999 MHz) as the array file\n"
                            "OUTFILE, byte for byte as the interactive program writes it.\n\n"
                            "  --ground SIGMA,EPSR,HEIGHT  ground conductivity (0 to 1E9 mhos/m), dielectric\n"
-                           "                              constant (1 to 100) and height (m, above 0);\n"
-                           "                              free space when left out or all three 0\n"
+                           "                              constant (1 to 100) and height (m, above 0, at\n"
+                           "                              most 3.4E38); free space when left out or all\n"
+                           "                              three 0\n"
                            "Over real ground a height above 5 wavelengths is set to 5 wavelengths, with\n"
                            "a message on standard error.\n");
         return 0;

@@ -34,7 +34,8 @@ const std::vector<Mode>& Modes() {
         {"z0", true},
         {"format", true},
         {"files", false},
-        {"plots", false}},
+        {"plots", false},
+        {"out-dir", true}},
        ReportMode},
       {"sweep", kSweepUsage, kSweepHelp,
        {{"from", true},
@@ -44,7 +45,8 @@ const std::vector<Mode>& Modes() {
         {"segments", true},
         {"z0", true},
         {"format", true},
-        {"plots", false}},
+        {"plots", false},
+        {"out-dir", true}},
        SweepMode},
       {"nec", kNecUsage, kNecHelp, {{"segments", true}, {"ground", true}, {"azimuth", true}, {"takeoff", true}}, NecMode},
       {"check", kCheckUsage, kCheckHelp, {}, CheckMode},
@@ -64,7 +66,9 @@ const std::vector<Mode>& Modes() {
 
 const char* kCommonHelp =
     "\nCommon options:\n"
-    "  --threads N         use at most N threads (default: all cores)\n"
+    "  --threads N         use at most N threads, 1 to 9999 (default: all cores)\n"
+    "  --quiet             no progress line (shown on a terminal while a mode runs\n"
+    "                      for more than a second)\n"
     "  --help              show this help\n\n"
     "GAUSS32.DAT, HDWRE.CFG and CHECKMOD.TXT are read from the current folder, else\n"
     "from the installed data folder.\n";
@@ -95,17 +99,19 @@ int RunAnalysisCommand(int argc, char** argv) {
     try {
       std::vector<OptionSpec> options = m.options;
       options.push_back({"threads", true});
+      options.push_back({"quiet", false});
       const ParsedArgs a = ParseArgs(argc, argv, 2, options);
       if (a.help) {
         const bool modelled = std::any_of(m.options.begin(), m.options.end(),
                                           [](const OptionSpec& o) { return std::string(o.name) == "model"; });
-        platform::WriteOut("Usage: " + std::string(m.usage) + " [--threads N]\n\n" + m.help +
+        platform::WriteOut("Usage: " + std::string(m.usage) + " [--threads N] [--quiet]\n\n" + m.help +
                            (modelled ? kModelHelp : "") + kCommonHelp);
         return 0;
       }
       if (a.values.count("threads")) {
+        // The range ARRMODEL_THREADS has in the interactive program.
         const int n = IntegerArgument("threads", a.values.at("threads"));
-        if (n < 1) throw UsageError{"--threads must be at least 1"};
+        if (n < 1 || n > 9999) throw UsageError{"--threads must be a whole number from 1 to 9999"};
         platform::SetThreadLimit(n);
       }
       return m.run(a);

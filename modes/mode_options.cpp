@@ -1,5 +1,13 @@
 #include "modes/mode_options.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "base/fault.h"
+#include "platform/files.h"
+
 namespace cli {
 
 // The model of the command-line modes unless --model names another.
@@ -9,9 +17,9 @@ constexpr analysis::ModelKind kDefaultModel = analysis::ModelKind::Emf;
 
 namespace {
 
-double OptionalNumber(const ParsedArgs& a, const std::string& name, double fallback) {
+double OptionalNumber(const ParsedArgs& a, const std::string& name, double fallback, const NumberRange& range) {
   auto it = a.values.find(name);
-  return it == a.values.end() ? fallback : NumberArgument(name, it->second);
+  return it == a.values.end() ? fallback : RangedNumber(name, it->second, range);
 }
 
 }  // namespace
@@ -25,9 +33,7 @@ Format FormatArgument(const ParsedArgs& a) {
 }
 
 double Z0Argument(const ParsedArgs& a) {
-  const double z0 = OptionalNumber(a, "z0", 50);
-  if (!(z0 > 0)) throw UsageError{"--z0 must be above 0 ohms"};
-  return z0;
+  return OptionalNumber(a, "z0", 50, {0, 1e6, "above 0 and at most 1000000 ohms", true});
 }
 
 analysis::ModelChoice DefaultModel() {
@@ -49,8 +55,7 @@ analysis::ModelChoice ModelArgument(const ParsedArgs& a) {
   }
   auto s = a.values.find("segments");
   if (s != a.values.end()) {
-    const int k = IntegerArgument("segments", s->second);
-    if (k < 3 || k > 201 || k % 2 == 0) throw UsageError{"--segments must be an odd count from 3 to 201"};
+    const int k = RangedCount("segments", s->second, 3, kMaxSegments, true);
     if (m.kind != analysis::ModelKind::Moment) throw UsageError{"--segments applies to the moment model only"};
     m.segments = k;
   }
@@ -68,7 +73,8 @@ const char* const kModelHelp =
     "                      emf: the interactive program's induced-EMF model, whose\n"
     "                      figures and files are those of an interactive run\n"
     "  --segments K        segments per element of the moment model: odd, 3 to 201\n"
-    "                      (default 21)\n";
+    "                      (default 21); segments shorter than 8 wire radii, beyond\n"
+    "                      the thin-wire limit of the model, give a warning\n";
 
 const std::string& OneArray(const ParsedArgs& a) {
   if (a.positional.size() != 1) throw UsageError{a.positional.empty() ? "missing ARRAY" : "only one ARRAY may be given"};
@@ -79,11 +85,28 @@ Cuts CutArguments(const ParsedArgs& a) {
   Cuts c;
   c.hasAzimuth = a.values.count("azimuth") > 0;
   c.hasTakeoff = a.values.count("takeoff") > 0;
-  c.azimuth = OptionalNumber(a, "azimuth", 0);
-  c.takeoff = OptionalNumber(a, "takeoff", 0);
-  if (c.azimuth > 90 || c.azimuth < -90) throw UsageError{"--azimuth must be -90 to 90 degrees"};
-  if (c.takeoff < 0 || c.takeoff > 89) throw UsageError{"--takeoff must be 0 to 89 degrees"};
+  c.azimuth = OptionalNumber(a, "azimuth", 0, {-90, 90, "-90 to 90 degrees"});
+  c.takeoff = OptionalNumber(a, "takeoff", 0, {0, 89, "0 to 89 degrees"});
   return c;
+}
+
+std::string OutDirArgument(const ParsedArgs& a) {
+  auto it = a.values.find("out-dir");
+  if (it == a.values.end()) return {};
+  if (it->second.empty()) throw UsageError{"--out-dir needs the name of a folder"};
+  return it->second;
+}
+
+void PrepareResultFiles(const std::string& folder) {
+  if (!folder.empty()) {
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0)
+      platform::RaiseFault(platform::Fault::FileCreate, folder + ": " + std::strerror(errno));
+    if (!S_ISDIR(st.st_mode)) platform::RaiseFault(platform::Fault::FileCreate, folder + ": it is not a folder");
+  }
+  platform::SetOutputFolder(folder);
+  platform::RemoveStaleTemporaries(folder.empty() ? "." : folder);
+  platform::KeepWrittenFiles(true);
 }
 
 double DefaultTakeoff(const ArrayReport& r) {

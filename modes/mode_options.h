@@ -9,6 +9,7 @@
 #include "base/command_options.h"
 #include "base/result_text.h"
 #include "platform/data_files.h"
+#include "platform/files.h"
 #include "platform/mode_runner.h"
 
 namespace cli {
@@ -20,6 +21,9 @@ enum class Format { Text, Json, Csv };
 Format FormatArgument(const ParsedArgs& a);
 
 double Z0Argument(const ParsedArgs& a);
+
+// The most segments per element of --segments.
+constexpr int kMaxSegments = 201;
 
 // The model of the modes when none is named (its default segmentation).
 analysis::ModelChoice DefaultModel();
@@ -48,10 +52,25 @@ Cuts CutArguments(const ParsedArgs& a);
 // within the range the take-off prompt accepts.
 double DefaultTakeoff(const ArrayReport& r);
 
-// Run body on the headless platform with the data folder of the modes.
+// --out-dir DIR: the folder of the mode's result files; empty without it
+// (the current folder).
+std::string OutDirArgument(const ParsedArgs& a);
+
+// Before a mode writes result files: they go into folder (empty: the
+// current one), which must exist; stale temporary files of earlier runs
+// there are removed, and the bytes of every file written are kept for the
+// plots, which are drawn from them.
+void PrepareResultFiles(const std::string& folder);
+
+// Whether the mode shows its progress line (on a terminal): not with --quiet.
+inline bool ProgressShown(const ParsedArgs& a) { return !a.Has("quiet"); }
+
+// Run body on the headless platform with the data folder of the modes, the
+// causes of unreadable files named.
 template <typename Body>
 int Headless(Body&& body) {
   platform::SetDataFolder(platform::InstalledDataFolder());
+  platform::NameOpenFailureCauses(true);
   return RunHeadlessMode(std::forward<Body>(body));
 }
 

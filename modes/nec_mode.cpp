@@ -3,7 +3,10 @@
 
 #include "modes/analysis_modes.h"
 #include "modes/mode_options.h"
+#include "modes/mode_warnings.h"
 #include "analysis/nec_export.h"
+#include "base/shown_text.h"
+#include "platform/progress_line.h"
 
 namespace cli {
 
@@ -26,7 +29,9 @@ const char* const kNecUsage =
     "arrmodel nec ARRAY [--segments K] [--ground reflection|sommerfeld] [--azimuth DEG] [--takeoff DEG]";
 const char* const kNecHelp =
     "A NEC-2 card deck of ARRAY on standard output.\n\n"
-    "  --segments K        segments per element, odd (default 21)\n"
+    "  --segments K        segments per element: odd, 1 to 201 (default 21); segments\n"
+    "                      shorter than 8 wire radii, beyond the thin-wire limit of\n"
+    "                      NEC-2, give a warning\n"
     "  --ground TYPE       reflection (default) or sommerfeld\n"
     "  --azimuth DEG       azimuth of the elevation cut, -90 to 90 (default 0)\n"
     "  --takeoff DEG       take-off angle of the azimuth cut, 0 to 89 (default: that of\n"
@@ -36,8 +41,7 @@ int NecMode(const ParsedArgs& a) {
   const std::string name = OneArray(a);
   const Cuts cuts = CutArguments(a);
   nec::NecOptions options;
-  if (a.values.count("segments")) options.segments = IntegerArgument("segments", a.values.at("segments"));
-  if (options.segments < 1 || options.segments % 2 == 0) throw UsageError{"--segments must be an odd number from 1"};
+  if (a.values.count("segments")) options.segments = RangedCount("segments", a.values.at("segments"), 1, kMaxSegments, true);
   if (a.values.count("ground")) {
     const std::string& g = a.values.at("ground");
     if (g == "sommerfeld")
@@ -47,9 +51,15 @@ int NecMode(const ParsedArgs& a) {
   }
   options.azimuthDeg = cuts.azimuth;
   return Headless([&] {
+    platform::ProgressLine progress("nec " + name, 1, "steps", ProgressShown(a));
     const ArrayReport r = Analyse(name, nullptr, 50, DeckModel(options.segments));
+    progress.Done();
+    ModeWarnings warnings;
+    warnings.AddCorrections(r.spec);
+    warnings.AddThinWire(r.spec, options.segments);
+    platform::WriteErr(WarningLines(name, warnings.List()));
     options.takeoffDeg = cuts.hasTakeoff ? cuts.takeoff : DefaultTakeoff(r);
-    WriteOut(nec::NecDeck(r.spec, name, options));
+    WriteOut(nec::NecDeck(r.spec, platform::ShownText(name), options));
     return 0;
   });
 }

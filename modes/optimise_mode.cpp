@@ -25,8 +25,8 @@
 #include "optimise/vary_set.h"
 #include "platform/files.h"
 #include "platform/fp_traps.h"
+#include "platform/progress_line.h"
 #include "platform/stop_request.h"
-#include "platform/tty_io.h"
 
 namespace cli {
 
@@ -59,7 +59,8 @@ struct Request {
   optimise::Setup setup;
   std::optional<optimise::Band> band;
   optimise::SearchOptions options;
-  bool progress = false;
+  bool progress = false;   // --progress: the line on a pipe too
+  bool shown = true;       // not --quiet
   bool allShards = false;  // --shards N: every shard of the campaign in this run
 };
 
@@ -107,6 +108,8 @@ Request ParseRequest(const ParsedArgs& a) {
     q.allShards = true;
   }
   q.progress = a.Has("progress");
+  q.shown = ProgressShown(a);
+  if (q.progress && !q.shown) throw UsageError{"--progress and --quiet cannot both be given"};
   return q;
 }
 
@@ -160,7 +163,8 @@ const char* const kOptimiseHelp =
     "                      shards run apart gives)\n"
     "  --pareto FILE       the front of gain against F/B and SWR, as CSV\n"
     "  --log FILE          every evaluation (array and figures), as CSV\n"
-    "  --progress          a progress line on standard error even when it is no terminal\n"
+    "  --progress          the progress line on standard error even when it is no\n"
+    "                      terminal\n"
     "  --format FORMAT     text (default), json or csv\n"
     "Ctrl-C (or SIGTERM) stops the search: the best so far is written, status 130\n"
     "(143).\n";
@@ -215,10 +219,16 @@ int OptimiseMode(const ParsedArgs& a) {
         log->Write(optimise::EvaluationLogLine(c, phase, most, points));
       };
     }
-    ProgressLine line{setup.goals};
-    if (q.progress || platform::ErrorIsTerminal())
-      o.progress = [&](const optimise::Progress& p) { line.Update(p, platform::NowMs()); };
-    o.clockSeconds = [] { return static_cast<double>(platform::NowMs()) / 1000; };
+    const long total = q.allShards ? o.evaluations : optimise::ShardEvaluations(o.evaluations, o.shard);
+    platform::ProgressLine line("optimise", static_cast<int>(total), "evaluations", q.shown, q.progress);
+    // With --shards the count runs on from shard to shard.
+    long before = 0, last = 0;
+    o.progress = [&](const optimise::Progress& p) {
+      if (p.done < last) before += last;
+      last = p.done;
+      line.SetNote(ProgressNote(p, setup.goals));
+      line.Update(static_cast<int>(before + p.done));
+    };
     platform::StopRequest stop;
     o.stopRequested = [] { return platform::StopRequest::Signal() != 0; };
 
@@ -228,10 +238,10 @@ int OptimiseMode(const ParsedArgs& a) {
       const optimise::Evaluator evaluate = SeamEvaluator(q.array, items, z0, model);
       r = q.allShards ? optimise::OptimiseAllShards(setup, evaluate, o) : optimise::Optimise(setup, evaluate, o);
     } catch (const optimise::SetupError& e) {
-      line.Clear();
+      line.Done();
       platform::RaiseFault(platform::Fault::BadInput, q.array + ": " + e.what());
     }
-    line.Clear();
+    line.Done();
 
     best.Write(ArrayFileText(id, r.best.geometry));
     result.Write(optimise::FormatResult(r));

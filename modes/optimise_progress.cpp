@@ -3,32 +3,20 @@
 #include <cmath>
 
 #include "base/result_text.h"
-#include "modes/optimise_report.h"
-#include "platform/headless.h"
+#include "optimise/goals.h"
 
 namespace cli {
 
-std::string ProgressText(const optimise::Progress& p, const optimise::Goals& goals) {
-  std::string s = "optimise: " + std::to_string(p.done) + "/" + std::to_string(p.budget) + " evaluations";
-  if (p.haveBest) {
-    s += ", best " + (p.best.objective <= optimise::kMissingDb ? std::string("-") : Fixed(p.best.objective, 2)) + " dBi";
-    const std::string miss = MissText(goals, p.best);
-    s += miss.empty() ? ", goals met" : ", missing: " + miss;
-  }
-  if (p.remainingSeconds >= 0) s += ", " + std::to_string(static_cast<long>(std::lround(p.remainingSeconds))) + " s left";
+std::string ProgressNote(const optimise::Progress& p, const optimise::Goals& goals) {
+  if (!p.haveBest) return "";
+  std::string s =
+      "best " + (p.best.objective <= optimise::kMissingDb ? std::string("-") : Fixed(p.best.objective, 2)) + " dBi";
+  const optimise::Shortfall f = optimise::ShortfallOf(goals, p.best);
+  // What is missing: the SWR above its limit, F/B and F/R below theirs.
+  if (f.swr > 0) s += ", SWR +" + (std::isfinite(f.swr) ? Fixed(f.swr, 2) : std::string("inf"));
+  if (f.fbDb > 0) s += ", F/B -" + Fixed(f.fbDb, 1) + " dB";
+  if (f.frDb > 0) s += ", F/R -" + Fixed(f.frDb, 1) + " dB";
   return s;
-}
-
-void ProgressLine::Update(const optimise::Progress& p, long long nowMs) {
-  if (nowMs - lastMs < 100 && p.done < p.budget) return;
-  lastMs = nowMs;
-  shown = true;
-  platform::WriteErr("\r" + ProgressText(p, goals) + "\x1b[K");
-}
-
-void ProgressLine::Clear() {
-  if (shown) platform::WriteErr("\r\x1b[K");
-  shown = false;
 }
 
 }  // namespace cli

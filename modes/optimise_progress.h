@@ -1,6 +1,7 @@
-// The progress line of a search on a terminal's standard error: evaluations
-// done, the best so far, what it still misses of the goals and the time
-// left, redrawn in place at most ten times a second.
+// The note of the optimiser on the progress line of the modes: the best so
+// far and what it still misses of the goals, short enough for one line
+// with the count and the time left: "best 14.45 dBi, SWR +0.12, F/B -1.9 dB"
+// (the SWR above its limit, the F/B below its own).
 #pragma once
 
 #include <string>
@@ -9,17 +10,6 @@
 
 namespace cli {
 
-std::string ProgressText(const optimise::Progress& p, const optimise::Goals& goals);
-
-struct ProgressLine {
-  optimise::Goals goals;
-  long long lastMs = -1000;
-  bool shown = false;
-
-  // Redraws the line unless the last redraw was less than 100 ms ago.
-  void Update(const optimise::Progress& p, long long nowMs);
-  // Takes the line away (before the results are printed).
-  void Clear();
-};
+std::string ProgressNote(const optimise::Progress& p, const optimise::Goals& goals);
 
 }  // namespace cli

@@ -3,19 +3,24 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "modes/analysis_modes.h"
 #include "modes/mode_options.h"
+#include "modes/mode_warnings.h"
 #include "base/number_text.h"
 #include "base/numeric.h"
 #include "analysis/analysis_stages.h"
 #include "analysis/current_report.h"
 #include "model/ground.h"
+#include "base/shown_text.h"
+#include "platform/progress_line.h"
 
 namespace cli {
 
 namespace {
 
+using platform::WriteErr;
 using platform::WriteOut;
 
 // A beamwidth of the pattern: none when the array has no gain pattern.
@@ -32,7 +37,7 @@ std::string Line(const std::string& label, const std::string& value) {
 std::string ReportText(const ArrayReport& r, const std::string& name) {
   const auto& s = r.spec;
   const model::Complex z = r.solution.zin;
-  std::string t = "Array " + name + "\n";
+  std::string t = "Array " + platform::ShownText(name) + "\n";
   t += Line("Model", ModelLine(r));
   t += Line("Frequency", ShortestNumber(s.frequencyMHz) + " MHz");
   t += Line("Elements", std::to_string(s.elementCount));
@@ -46,10 +51,12 @@ std::string ReportText(const ArrayReport& r, const std::string& name) {
     const PF& f = r.figures;
     t += Line("Maximum gain", Fixed(f.maxGainDbi, 2) + " dBi (" + Fixed(f.maxGainDbd, 2) + " dBd) at " +
                                   Fixed(f.takeoffDeg, 2) + " deg take-off");
-    t += Line("Front-to-back", Fixed(f.frontToBackDb, 2) + " dB");
-    t += Line("Front-to-rear", Fixed(f.frontToRearDb, 2) + " dB");
-    t += Line("Beamwidth (-3 dB)", "azimuth " + OptionalFixed(f.beamwidthAzimuthDeg, 2) + " deg, elevation " +
-                                       OptionalFixed(f.beamwidthElevationDeg, 2) + " deg");
+    // The azimuth figures name the take-off angle of their cut.
+    const std::string at = " at " + Fixed(f.figuresTakeoffDeg, 2) + " deg take-off";
+    t += Line("Front-to-back", Fixed(f.frontToBackDb, 2) + " dB" + at);
+    t += Line("Front-to-rear", Fixed(f.frontToRearDb, 2) + " dB" + at);
+    t += Line("Beamwidth (-3 dB)", "azimuth " + OptionalFixed(f.beamwidthAzimuthDeg, 2) + " deg" + at +
+                                       ", elevation " + OptionalFixed(f.beamwidthElevationDeg, 2) + " deg");
   } else {
     t += Line("Gain pattern", "none: the array takes no input power");
   }
@@ -69,7 +76,7 @@ double MagnitudeMa(const report::ElementFigures& c) {
   return numeric::store(1000 * static_cast<numeric::ext>(c.magnitude));
 }
 
-std::string ReportJson(const ArrayReport& r, const std::string& name) {
+std::string ReportJson(const ArrayReport& r, const std::string& name, const std::vector<ModeWarning>& warnings) {
   const auto& s = r.spec;
   std::string j = "{\n";
   j += "  \"array\": " + JsonString(name) + ",\n";
@@ -89,10 +96,12 @@ std::string ReportJson(const ArrayReport& r, const std::string& name) {
   j += "  \"max_gain_dbi\": " + OptionalJson(Figure(r, &PF::maxGainDbi)) + ",\n";
   j += "  \"max_gain_dbd\": " + OptionalJson(Figure(r, &PF::maxGainDbd)) + ",\n";
   j += "  \"takeoff_deg\": " + OptionalJson(Figure(r, &PF::takeoffDeg)) + ",\n";
+  j += "  \"figures_takeoff_deg\": " + OptionalJson(Figure(r, &PF::figuresTakeoffDeg)) + ",\n";
   j += "  \"front_to_back_db\": " + OptionalJson(Figure(r, &PF::frontToBackDb)) + ",\n";
   j += "  \"front_to_rear_db\": " + OptionalJson(Figure(r, &PF::frontToRearDb)) + ",\n";
   j += "  \"beamwidth_azimuth_deg\": " + OptionalJson(Beamwidth(r, &PF::beamwidthAzimuthDeg)) + ",\n";
   j += "  \"beamwidth_elevation_deg\": " + OptionalJson(Beamwidth(r, &PF::beamwidthElevationDeg)) + ",\n";
+  j += "  \"warnings\": " + WarningsJson(warnings, false, "  ") + ",\n";
   j += "  \"currents\": [";
   for (int e = 1; e <= s.elementCount; ++e) {
     const report::ElementFigures c = report::CurrentFigures(r.solution, e);
@@ -104,15 +113,16 @@ std::string ReportJson(const ArrayReport& r, const std::string& name) {
   return j;
 }
 
-std::string ReportCsv(const ArrayReport& r) {
+std::string ReportCsv(const ArrayReport& r, const std::vector<ModeWarning>& warnings) {
   const auto& s = r.spec;
   std::string c =
-      "model,frequency_mhz,elements,r_ohm,x_ohm,z0_ohm,swr,max_gain_dbi,max_gain_dbd,takeoff_deg,front_to_back_db,"
+      "model,frequency_mhz,elements,r_ohm,x_ohm,z0_ohm,swr,max_gain_dbi,max_gain_dbd,takeoff_deg,figures_takeoff_deg,front_to_back_db,"
       "front_to_rear_db,beamwidth_azimuth_deg,beamwidth_elevation_deg\n";
   c += std::string(analysis::ModelName(r.model)) + "," + CsvNumber(s.frequencyMHz) + "," + std::to_string(s.elementCount) + "," + CsvNumber(r.solution.zin.re) + "," +
        CsvNumber(r.solution.zin.im) + "," + CsvNumber(r.z0) + "," + CsvNumber(r.swr) + "," +
        OptionalCsv(Figure(r, &PF::maxGainDbi)) + "," + OptionalCsv(Figure(r, &PF::maxGainDbd)) + "," +
-       OptionalCsv(Figure(r, &PF::takeoffDeg)) + "," + OptionalCsv(Figure(r, &PF::frontToBackDb)) + "," +
+       OptionalCsv(Figure(r, &PF::takeoffDeg)) + "," + OptionalCsv(Figure(r, &PF::figuresTakeoffDeg)) + "," +
+       OptionalCsv(Figure(r, &PF::frontToBackDb)) + "," +
        OptionalCsv(Figure(r, &PF::frontToRearDb)) + "," + OptionalCsv(Beamwidth(r, &PF::beamwidthAzimuthDeg)) +
        "," + OptionalCsv(Beamwidth(r, &PF::beamwidthElevationDeg)) + "\n";
   c += "\nelement,magnitude_ma,phase_deg,percent\n";
@@ -121,26 +131,32 @@ std::string ReportCsv(const ArrayReport& r) {
     c += std::to_string(e) + "," + CsvNumber(MagnitudeMa(f)) + "," + CsvNumber(f.relativePhase) + "," +
          CsvNumber(f.percent) + "\n";
   }
-  return c;
+  return c + "\n" + WarningsCsv(warnings, false);
 }
 
 }  // namespace
 
 const char* const kReportUsage =
     "arrmodel report ARRAY [--model moment|emf] [--segments K] [--azimuth DEG] [--takeoff DEG] [--z0 OHMS]\n"
-    "                       [--format text|json|csv] [--files] [--plots]";
+    "                       [--format text|json|csv] [--files] [--plots] [--out-dir DIR]";
 const char* const kReportHelp =
     "The analysis of ARRAY: input impedance, SWR, maximum gain and its take-off angle,\n"
     "front-to-back and front-to-rear ratios, -3 dB beamwidths and the base currents.\n\n"
-    "  --z0 OHMS           reference impedance of the SWR (default 50)\n"
+    "Values of ARRAY the reader corrects (a height below lambda/8 or, over real\n"
+    "ground, above 5 wavelengths; an element length outside lambda/8 to 7 lambda/8)\n"
+    "are named in a 'Warning:' line on standard error and in the JSON and CSV results.\n\n"
+    "  --z0 OHMS           reference impedance of the SWR, above 0 and at most 1000000\n"
+    "                      (default 50)\n"
     "  --format FORMAT     text (default), json or csv\n"
     "  --files             write IB_AMPL.DAT, IB_PHASE.DAT, ELEVPATT.DAT and AZIMPATT.DAT\n"
     "                      in the formats of an interactive run (with --model emf, the\n"
     "                      files an interactive run with the same answers writes)\n"
     "  --plots             also write the six plots as PNG files\n"
+    "  --out-dir DIR       write the files into the folder DIR (default: the current one)\n"
     "  --azimuth DEG       azimuth of the elevation cut, -90 to 90 (default 0)\n"
     "  --takeoff DEG       take-off angle of the azimuth cut, 0 to 89 (default: that of\n"
-    "                      the maximum gain)\n";
+    "                      the maximum gain); front-to-back, front-to-rear and the\n"
+    "                      azimuth beamwidth are then taken at this angle\n";
 
 int ReportMode(const ParsedArgs& a) {
   const std::string name = OneArray(a);
@@ -149,16 +165,31 @@ int ReportMode(const ParsedArgs& a) {
   const Cuts cuts = CutArguments(a);
   const bool files = a.Has("files"), plots = a.Has("plots");
   const analysis::ModelChoice model = ModelArgument(a);
+  const std::string outDir = OutDirArgument(a);
   return Headless([&] {
-    const ArrayReport r = Analyse(name, nullptr, z0, model);
-    // The files of an interactive run given the same answers.
+    if (files || plots) PrepareResultFiles(outDir);
+    // The steps: the analysis with its figures, and the files and plots.
+    platform::ProgressLine progress("report " + name, files || plots ? 2 : 1, "steps", ProgressShown(a));
+    const ArrayReport r =
+        Analyse(name, nullptr, z0, model, cuts.hasTakeoff ? std::optional<double>(cuts.takeoff) : std::nullopt);
+    progress.Update(1);
+    ModeWarnings warnings;
+    warnings.AddCorrections(r.spec);
+    warnings.AddThinWire(r.spec, r.segments);
+    WriteErr(WarningLines(name, warnings.List()));
+    // The files of an interactive run given the same answers; the plots
+    // drawn from the bytes written.
     if (files || plots) {
       report::WriteCurrentReport(r.solution, r.spec.elementCount);
-      if (plots) analysis::PlotCurrentFiles(r.spec.elementCount);
+      if (plots) analysis::PlotCurrentFiles(r.spec.elementCount, true);
       if (r.patternDefined)
-        analysis::PatternFilesAndPlots(r.inputs, r.gains, cuts.azimuth, cuts.hasTakeoff ? cuts.takeoff : DefaultTakeoff(r), plots);
+        analysis::PatternFilesAndPlots(r.inputs, r.gains, cuts.azimuth,
+                                       cuts.hasTakeoff ? cuts.takeoff : DefaultTakeoff(r), plots, true);
     }
-    WriteOut(format == Format::Json ? ReportJson(r, name) : format == Format::Csv ? ReportCsv(r) : ReportText(r, name));
+    progress.Done();
+    WriteOut(format == Format::Json  ? ReportJson(r, name, warnings.List())
+             : format == Format::Csv ? ReportCsv(r, warnings.List())
+                                     : ReportText(r, name));
     return 0;
   });
 }

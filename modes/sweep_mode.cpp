@@ -8,24 +8,28 @@
 
 #include "modes/analysis_modes.h"
 #include "modes/mode_options.h"
+#include "modes/mode_warnings.h"
 #include "base/number_text.h"
 #include "platform/files.h"
+#include "base/shown_text.h"
+#include "platform/progress_line.h"
 #include "plot/xy_plot.h"
 
 namespace cli {
 
 namespace {
 
+using platform::WriteErr;
 using platform::WriteOut;
 
 std::string Padded(const std::string& s, std::size_t width) {
   return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
 }
 
-double RequiredNumber(const ParsedArgs& a, const std::string& name) {
+double RequiredNumber(const ParsedArgs& a, const std::string& name, const NumberRange& range) {
   auto it = a.values.find(name);
   if (it == a.values.end()) throw UsageError{"missing option '--" + name + "'"};
-  return NumberArgument(name, it->second);
+  return RangedNumber(name, it->second, range);
 }
 
 // The band edge between point i (inside the band) and point j (outside),
@@ -36,10 +40,16 @@ double Crossing(const std::vector<double>& f, const std::vector<double>& swr, st
   return f[in] + (limit - swr[in]) * (f[out] - f[in]) / (swr[out] - swr[in]);
 }
 
+// A band of the sweep where the SWR is below a limit.  An edge that is an
+// end of the sweep is open: the band may go on beyond it.
+struct Band {
+  double low = 0, high = 0;
+  bool openLow = false, openHigh = false;
+};
+
 // The band around the lowest SWR where the SWR is below limit; the ends of
 // the sweep bound it.  None when the SWR never falls below limit.
-std::optional<std::pair<double, double>> Bandwidth(const std::vector<double>& f, const std::vector<double>& swr,
-                                                   double limit) {
+std::optional<Band> Bandwidth(const std::vector<double>& f, const std::vector<double>& swr, double limit) {
   std::size_t best = 0;
   for (std::size_t i = 1; i < swr.size(); ++i)
     if (swr[i] < swr[best]) best = i;
@@ -47,23 +57,40 @@ std::optional<std::pair<double, double>> Bandwidth(const std::vector<double>& f,
   std::size_t lo = best, hi = best;
   while (lo > 0 && swr[lo - 1] < limit) --lo;
   while (hi + 1 < swr.size() && swr[hi + 1] < limit) ++hi;
-  const double low = lo == 0 ? f[0] : Crossing(f, swr, lo, lo - 1, limit);
-  const double high = hi + 1 == swr.size() ? f[hi] : Crossing(f, swr, hi, hi + 1, limit);
-  return std::make_pair(low, high);
+  Band b;
+  b.openLow = lo == 0;
+  b.openHigh = hi + 1 == swr.size();
+  b.low = b.openLow ? f[0] : Crossing(f, swr, lo, lo - 1, limit);
+  b.high = b.openHigh ? f[hi] : Crossing(f, swr, hi, hi + 1, limit);
+  return b;
 }
 
 constexpr int kMaxSweepPoints = 2001;
 
+// The frequencies of a sweep (MHz): from 1 Hz (the rounding of the
+// frequencies) to 1 THz.
+constexpr NumberRange kSweepFrequencyRange{0.000001, 1000000, "0.000001 to 1000000 MHz"};
+
 // The sweep frequencies: from, from + step, ... up to to, each rounded to
 // 1 Hz so that 144 + 3 * 0.1 is the 144.3 a user would type.
 std::vector<double> SweepFrequencies(double from, double to, double step) {
-  if (!(from > 0)) throw UsageError{"--from must be above 0 MHz"};
-  if (!(step > 0)) throw UsageError{"--step must be above 0 MHz"};
   if (to < from) throw UsageError{"--to must not be below --from"};
   const double count = std::floor((to - from) / step + 1e-6) + 1;
-  if (count > kMaxSweepPoints) throw UsageError{"a sweep has at most 2001 frequencies"};
+  if (!(count <= kMaxSweepPoints)) throw UsageError{"a sweep has at most 2001 frequencies"};
   std::vector<double> f;
-  for (int i = 0; i < static_cast<int>(count); ++i) f.push_back(std::round((from + i * step) * 1e6) / 1e6);
+  for (int i = 0; i < static_cast<int>(count); ++i) {
+    // A frequency whose rounding to 1 Hz leaves the range of the numbers
+    // the program computes with (1e303 MHz is 1e309 Hz), or rounds to 0,
+    // cannot be swept: the option it comes from is at fault.
+    const char* option = i == 0 ? "--from" : "--to";
+    const double hz = (from + i * step) * 1e6;
+    if (!std::isfinite(hz))
+      throw UsageError{std::string(option) + " is out of range: " + ShortestNumber(from + i * step) +
+                       " MHz in Hz is beyond the numbers the program computes with"};
+    const double mhz = std::round(hz) / 1e6;
+    if (!(mhz > 0)) throw UsageError{std::string(option) + " must be at least 0.000001 MHz (1 Hz)"};
+    f.push_back(mhz);
+  }
   return f;
 }
 
@@ -108,30 +135,68 @@ bool GainRecord(const SweepPoint& p, double& gain, double& fb) {
   return true;
 }
 
-std::string BandJson(const std::optional<std::pair<double, double>>& b) {
-  return b ? "[" + JsonNumber(b->first) + ", " + JsonNumber(b->second) + "]" : "null";
+std::string BandJson(const std::optional<Band>& b) {
+  return b ? "[" + JsonNumber(b->low) + ", " + JsonNumber(b->high) + "]" : "null";
 }
 
-std::string BandText(const std::optional<std::pair<double, double>>& b) {
+// The open edges of a band: ["low", "high"], either or none.
+std::string OpenJson(const std::optional<Band>& b) {
+  if (!b || !(b->openLow || b->openHigh)) return "[]";
+  if (b->openLow && b->openHigh) return "[\"low\", \"high\"]";
+  return b->openLow ? "[\"low\"]" : "[\"high\"]";
+}
+
+std::string OpenCsv(const std::optional<Band>& b) {
+  if (!b) return "";
+  return b->openLow && b->openHigh ? "low high" : b->openLow ? "low" : b->openHigh ? "high" : "";
+}
+
+std::string BandText(const std::optional<Band>& b) {
   if (!b) return "none";
-  return Fixed(b->first, 4) + " to " + Fixed(b->second, 4) + " MHz (" + Fixed(b->second - b->first, 4) + " MHz)";
+  const std::string width = Fixed(b->high - b->low, 4);
+  if (!b->openLow && !b->openHigh) return Fixed(b->low, 4) + " to " + Fixed(b->high, 4) + " MHz (" + width + " MHz)";
+  // An open edge is where the sweep ends, not where the band does.
+  const std::string low = b->openLow ? "<= " + Fixed(b->low, 4) + " MHz (sweep end)" : Fixed(b->low, 4) + " MHz";
+  const std::string high = b->openHigh ? ">= " + Fixed(b->high, 4) + " MHz (sweep end)" : Fixed(b->high, 4) + " MHz";
+  return low + " to " + high + ", at least " + width + " MHz wide";
 }
 
-std::string BandCsv(const char* name, const std::optional<std::pair<double, double>>& b) {
-  return std::string(name) + "," + (b ? CsvNumber(b->first) + "," + CsvNumber(b->second) : ",") + "\n";
+std::string BandCsv(const char* name, const std::optional<Band>& b) {
+  return std::string(name) + "," + (b ? CsvNumber(b->low) + "," + CsvNumber(b->high) : ",") + "," + OpenCsv(b) + "\n";
+}
+
+// What the subtitle of the SWR plot says of open edges of the 2:1 band.
+std::string OpenBandMark(const std::optional<Band>& b) {
+  if (!b || !(b->openLow || b->openHigh)) return "";
+  std::string m = "   2:1 band ";
+  if (b->openLow) m += "<= " + ShortestNumber(b->low) + " MHz";
+  if (b->openLow && b->openHigh) m += " and ";
+  if (b->openHigh) m += ">= " + ShortestNumber(b->high) + " MHz";
+  return m + (b->openLow && b->openHigh ? " (sweep ends)" : " (sweep end)");
+}
+
+struct SweepBands {
+  std::optional<Band> swr2, swr15;
+};
+
+SweepBands Bands(const std::vector<SweepPoint>& points) {
+  std::vector<double> f, swr;
+  for (const SweepPoint& p : points) {
+    f.push_back(p.frequency);
+    swr.push_back(p.report.swr);
+  }
+  return {Bandwidth(f, swr, 2), Bandwidth(f, swr, 1.5)};
 }
 
 const char* ModelNameOf(const std::vector<SweepPoint>& points) {
   return analysis::ModelName(points.front().report.model);
 }
 
-std::string SweepOutput(const std::vector<SweepPoint>& points, Format format, const std::string& name, double z0) {
-  std::vector<double> f, swr;
-  for (const SweepPoint& p : points) {
-    f.push_back(p.frequency);
-    swr.push_back(p.report.swr);
-  }
-  const auto bw2 = Bandwidth(f, swr, 2), bw15 = Bandwidth(f, swr, 1.5);
+std::string SweepOutput(const std::vector<SweepPoint>& points, Format format, const std::string& name, double z0,
+                        const std::vector<ModeWarning>& warnings) {
+  const SweepBands bands = Bands(points);
+  const auto& bw2 = bands.swr2;
+  const auto& bw15 = bands.swr15;
   std::string o;
   if (format == Format::Json) {
     o = "{\n  \"array\": " + JsonString(name) + ",\n  \"model\": " + JsonString(ModelNameOf(points)) +
@@ -145,8 +210,9 @@ std::string SweepOutput(const std::vector<SweepPoint>& points, Format format, co
            ", \"front_to_back_db\": " + OptionalJson(Figure(r, &PF::frontToBackDb)) +
            ", \"front_to_rear_db\": " + OptionalJson(Figure(r, &PF::frontToRearDb)) + "}";
     }
-    o += "\n  ],\n  \"bandwidth_swr2_mhz\": " + BandJson(bw2) + ",\n  \"bandwidth_swr15_mhz\": " + BandJson(bw15) +
-         "\n}\n";
+    o += "\n  ],\n  \"bandwidth_swr2_mhz\": " + BandJson(bw2) + ",\n  \"bandwidth_swr2_open\": " + OpenJson(bw2) +
+         ",\n  \"bandwidth_swr15_mhz\": " + BandJson(bw15) + ",\n  \"bandwidth_swr15_open\": " + OpenJson(bw15) +
+         ",\n  \"warnings\": " + WarningsJson(warnings, true, "  ") + "\n}\n";
   } else if (format == Format::Csv) {
     o = "model,frequency_mhz,r_ohm,x_ohm,swr,max_gain_dbi,takeoff_deg,front_to_back_db,front_to_rear_db\n";
     for (const SweepPoint& p : points) {
@@ -156,9 +222,10 @@ std::string SweepOutput(const std::vector<SweepPoint>& points, Format format, co
            OptionalCsv(Figure(r, &PF::takeoffDeg)) + "," + OptionalCsv(Figure(r, &PF::frontToBackDb)) + "," +
            OptionalCsv(Figure(r, &PF::frontToRearDb)) + "\n";
     }
-    o += "\nbandwidth,low_mhz,high_mhz\n" + BandCsv("swr2", bw2) + BandCsv("swr15", bw15);
+    o += "\nbandwidth,low_mhz,high_mhz,open\n" + BandCsv("swr2", bw2) + BandCsv("swr15", bw15);
+    o += "\n" + WarningsCsv(warnings, true);
   } else {
-    o = "Sweep of " + name + ", SWR against " + ShortestNumber(z0) + " ohms\n";
+    o = "Sweep of " + platform::ShownText(name) + ", SWR against " + ShortestNumber(z0) + " ohms\n";
     o += "Model: " + ModelLine(points.front().report) + "\n";
     o += "  Freq (MHz)    R (ohms)    X (ohms)       SWR  Gain (dBi)  Take-off (deg)  F/B (dB)  F/R (dB)\n";
     for (const SweepPoint& p : points) {
@@ -180,39 +247,62 @@ std::string SweepOutput(const std::vector<SweepPoint>& points, Format format, co
 
 const char* const kSweepUsage =
     "arrmodel sweep ARRAY --from MHZ --to MHZ --step MHZ [--model moment|emf] [--segments K]\n"
-    "                      [--z0 OHMS] [--format text|json|csv] [--plots]";
+    "                      [--z0 OHMS] [--format text|json|csv] [--plots] [--out-dir DIR]";
 const char* const kSweepHelp =
     "ARRAY (positions, lengths and diameters kept) analysed at each frequency from\n"
-    "--from to --to in --step steps (at most 2001 frequencies), with the 2:1 and\n"
-    "1.5:1 SWR bandwidths.\n\n"
-    "  --z0 OHMS           reference impedance of the SWR (default 50)\n"
+    "--from to --to in --step steps (each 0.000001 to 1000000 MHz; at most 2001\n"
+    "frequencies, each rounded to 1 Hz), with the 2:1 and 1.5:1 SWR bandwidths.  A band\n"
+    "edge at the first or last frequency is the end of the sweep, not of the band:\n"
+    "it is marked '(sweep end)'.\n\n"
+    "Values of ARRAY the reader corrects at a frequency (a height below lambda/8 or,\n"
+    "over real ground, above 5 wavelengths; an element length outside lambda/8 to\n"
+    "7 lambda/8) are named once in a 'Warning:' line on standard error and in the\n"
+    "JSON and CSV results, with the frequencies at which they apply.\n\n"
+    "  --z0 OHMS           reference impedance of the SWR, above 0 and at most 1000000\n"
+    "                      (default 50)\n"
     "  --format FORMAT     text (default), json or csv\n"
-    "  --plots             write SWEEPSWR.DAT and SWEEPGAN.DAT and their plots as PNG files\n";
+    "  --plots             write SWEEPSWR.DAT and SWEEPGAN.DAT and their plots as PNG files\n"
+    "  --out-dir DIR       write the files into the folder DIR (default: the current one)\n";
 
 int SweepMode(const ParsedArgs& a) {
   const std::string name = OneArray(a);
   const Format format = FormatArgument(a);
   const double z0 = Z0Argument(a);
-  const std::vector<double> freqs =
-      SweepFrequencies(RequiredNumber(a, "from"), RequiredNumber(a, "to"), RequiredNumber(a, "step"));
+  const double from = RequiredNumber(a, "from", kSweepFrequencyRange);
+  const double to = RequiredNumber(a, "to", kSweepFrequencyRange);
+  const double step = RequiredNumber(a, "step", kSweepFrequencyRange);
+  const std::vector<double> freqs = SweepFrequencies(from, to, step);
   const bool plots = a.Has("plots");
   const analysis::ModelChoice model = ModelArgument(a);
   if (plots && freqs.size() < 2) throw UsageError{"--plots needs at least two frequencies"};
+  const std::string outDir = OutDirArgument(a);
   return Headless([&] {
+    if (plots) PrepareResultFiles(outDir);
     std::vector<SweepPoint> points;
     points.reserve(freqs.size());
-    for (double f : freqs) points.push_back({f, Analyse(name, &f, z0, model)});
+    ModeWarnings warnings;
+    platform::ProgressLine progress("sweep " + name, static_cast<int>(freqs.size()), "points", ProgressShown(a));
+    for (double f : freqs) {
+      points.push_back({f, Analyse(name, &f, z0, model)});
+      warnings.AddCorrections(points.back().report.spec);
+      warnings.AddThinWire(points.back().report.spec, points.back().report.segments);
+      progress.Update(static_cast<int>(points.size()));
+    }
+    progress.Done();
+    WriteErr(WarningLines(name, warnings.List(), static_cast<int>(points.size())));
     if (plots) {
-      const std::string z0Line = name + "   Z0=" + ShortestNumber(z0) + " ohms";
+      // The name in a line of the curve file: a line end in it would break
+      // the file's layout, and the plot draws the line.
+      const std::string z0Line = platform::ShownText(name) + "   Z0=" + ShortestNumber(z0) + " ohms";
       WriteSweepCurveFile("SWEEPSWR.DAT", "Yagi SWR against Frequency", "SWR", "Frequency (MHz)   SWR   2:1 Line", 2,
-                          points, z0Line, SwrRecord);
+                          points, z0Line + OpenBandMark(Bands(points).swr2), SwrRecord);
       WriteSweepCurveFile("SWEEPGAN.DAT", "Yagi Gain and Front-to-Back against Frequency",
                           "Gain (dBi) and F/B (dB)", "Frequency (MHz)   Gain (dBi)   F/B (dB)", 1, points, z0Line,
                           GainRecord);
-      plot::XyPlot("SWEEPSWR.DAT");
-      plot::XyPlot("SWEEPGAN.DAT");
+      plot::XyPlotOfWrittenFile("SWEEPSWR.DAT");
+      plot::XyPlotOfWrittenFile("SWEEPGAN.DAT");
     }
-    WriteOut(SweepOutput(points, format, name, z0));
+    WriteOut(SweepOutput(points, format, name, z0, warnings.List()));
     return 0;
   });
 }

@@ -57,11 +57,13 @@ int TuneMode(const ParsedArgs& a) {
   const Band band = BandArgument(a);
   return Headless([&] {
     // The array as report reads it.
-    if (!platform::ReadFileBytes(name)) platform::RaiseFault(platform::Fault::FileNotFound, name);
+    platform::RequireInputFile(name);
     arrayfile::ArraySpec spec;
     arrayfile::ArrayItems items;
-    if (arrayfile::ReadArrayFileItems(name, spec, items) != arrayfile::ReadOutcome::Ok)
-      platform::RaiseFault(platform::Fault::BadInput, name + ": the file is empty");
+    if (arrayfile::ReadArrayFileItems(name, spec, items) != arrayfile::ReadOutcome::Ok) {
+      platform::RequireInputFile(name);
+      platform::RaiseFault(platform::Fault::FileNotFound, name);
+    }
     // The table shows what the reader made of the file: positions counted
     // from the reflector, lengths within the reader's limits.
     items.position = spec.position;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/result_text.h"
+#include "base/shown_text.h"
 #include "model/ground.h"
 #include "plot/dot_canvas.h"
 
@@ -37,11 +38,11 @@ std::string PromptText(const TuneState& s) {
       return "Design frequency (MHz, now " + ValueText(s.design.frequencyMHz) + "): " + s.entry +
              "_   Enter set, Esc cancel";
     case Prompt::WriteName:
-      return "Write the array to the file: " + s.entry + "_   Enter write, Esc cancel";
+      return "Write the array to the file: " + platform::ShownText(s.entry) + "_   Enter write, Esc cancel";
     case Prompt::Overwrite:
-      return s.pendingName + " exists: replace it? y/n";
+      return platform::ShownText(s.pendingName) + " exists: replace it? y/n";
     case Prompt::QuitUnsaved:
-      return "Save the changes to " + s.fileName + " before quitting? y save, n quit without, Esc stay";
+      return "Save the changes to " + platform::ShownText(s.fileName) + " before quitting? y save, n quit without, Esc stay";
     default:
       return {};
   }
@@ -50,7 +51,7 @@ std::string PromptText(const TuneState& s) {
 void TitleRow(CellGrid& g, const TuneState& s) {
   g.Fill(0, 0, g.cols, kReverse);
   const Design& d = s.design;
-  std::string t = " " + s.fileName + (Unsaved(s) ? " [modified]" : "") + "   " + std::to_string(d.position.size()) +
+  std::string t = " " + platform::ShownText(s.fileName) + (Unsaved(s) ? " [modified]" : "") + "   " + std::to_string(d.position.size()) +
                   " elements   " + ValueText(d.frequencyMHz) + " MHz   ";
   const bool free = d.conductivity == 0 && d.dielectricConstant == 1;
   t += free ? "free space" : "height " + ValueText(d.height) + " m";

@@ -102,7 +102,10 @@ PatternFigures ComputePatternFigures(const PatternInputs& in) {
                                model::IsFreeSpace(in.ground));
 }
 
-PatternFigures ComputePatternFigures(const GainsFunction& gains, bool freeSpace) {
+namespace {
+
+// The figures, the azimuth ones at figuresTakeoff when given.
+PatternFigures Figures(const GainsFunction& gains, bool freeSpace, std::optional<double> figuresTakeoff) {
   PatternFigures f;
   auto forward = [&gains](double e) { return GainAt(gains, e, 0); };
   auto forwardGains = [&gains](const std::vector<double>& elevations) {
@@ -118,21 +121,26 @@ PatternFigures ComputePatternFigures(const GainsFunction& gains, bool freeSpace)
   f.maxGainDbi = peak.gain;
   f.maxGainDbd = store(static_cast<ext>(peak.gain) - 2.15L);
 
-  const double t = f.takeoffDeg;
-  auto around = [&gains, t](double a) { return GainAt(gains, t, a); };
-  auto aroundGains = [&gains, t](const std::vector<double>& azimuths) {
+  // The azimuth cut of the figures, and the forward gain in it.
+  const double a = figuresTakeoff ? *figuresTakeoff : f.takeoffDeg;
+  f.figuresTakeoffDeg = a;
+  auto around = [&gains, a](double az) { return GainAt(gains, a, az); };
+  auto aroundGains = [&gains, a](const std::vector<double>& azimuths) {
     std::vector<Direction> d;
-    for (double a : azimuths) d.push_back(DirectionAt(t, a));
+    for (double az : azimuths) d.push_back(DirectionAt(a, az));
     return gains(d);
   };
-  f.frontToBackDb = store(static_cast<ext>(peak.gain) - around(180));
-  f.frontToRearDb = store(static_cast<ext>(peak.gain) - FindPeak(aroundGains, 90, 270).gain);
+  const double front = figuresTakeoff ? around(0) : peak.gain;
+  f.frontToBackDb = store(static_cast<ext>(front) - around(180));
+  f.frontToRearDb = store(static_cast<ext>(front) - FindPeak(aroundGains, 90, 270).gain);
 
-  const double level = store(static_cast<ext>(peak.gain) - 3);
-  const auto right = FindEdge(around, 0, 180, level);
-  const auto left = FindEdge(around, 0, -180, level);
+  const double frontLevel = store(static_cast<ext>(front) - 3);
+  const auto right = FindEdge(around, 0, 180, frontLevel);
+  const auto left = FindEdge(around, 0, -180, frontLevel);
   if (right && left) f.beamwidthAzimuthDeg = std::round((*right - *left) * 100) / 100;
 
+  const double t = f.takeoffDeg;
+  const double level = store(static_cast<ext>(peak.gain) - 3);
   const auto upper = FindEdge(forward, t, 180, level);
   if (freeSpace) {
     if (upper) f.beamwidthElevationDeg = std::round(2 * *upper * 100) / 100;
@@ -141,6 +149,16 @@ PatternFigures ComputePatternFigures(const GainsFunction& gains, bool freeSpace)
     if (upper && lower) f.beamwidthElevationDeg = std::round((*upper - *lower) * 100) / 100;
   }
   return f;
+}
+
+}  // namespace
+
+PatternFigures ComputePatternFigures(const GainsFunction& gains, bool freeSpace) {
+  return Figures(gains, freeSpace, std::nullopt);
+}
+
+PatternFigures ComputePatternFigures(const GainsFunction& gains, bool freeSpace, double figuresTakeoffDeg) {
+  return Figures(gains, freeSpace, figuresTakeoffDeg);
 }
 
 double StandingWaveRatio(model::Complex z, double z0) {

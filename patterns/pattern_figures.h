@@ -27,12 +27,15 @@ struct PatternFigures {
   double maxGainDbi = 0;
   double maxGainDbd = 0;      // maxGainDbi - 2.15
   double takeoffDeg = 0;      // elevation of the maximum at azimuth 0, to 0.01 degree; 0 in free space
-  double frontToBackDb = 0;   // gain at azimuth 0 minus gain at azimuth 180, at the take-off angle
-  double frontToRearDb = 0;   // gain at azimuth 0 minus the largest gain over azimuth 90..270
+  // The take-off angle of the azimuth figures below: takeoffDeg, or the
+  // angle asked for.
+  double figuresTakeoffDeg = 0;
+  double frontToBackDb = 0;   // gain at azimuth 0 minus gain at azimuth 180, at figuresTakeoffDeg
+  double frontToRearDb = 0;   // gain at azimuth 0 minus the largest gain over azimuth 90..270, likewise
   // -3 dB beamwidths of the main lobe; none when the gain never falls 3 dB
   // below the maximum on one side.  The edges are found to 0.01 degree.
-  std::optional<double> beamwidthAzimuthDeg;    // in the azimuth cut at the take-off angle
-  std::optional<double> beamwidthElevationDeg;  // in the elevation cut at azimuth 0
+  std::optional<double> beamwidthAzimuthDeg;    // in the azimuth cut at figuresTakeoffDeg, 3 dB below azimuth 0
+  std::optional<double> beamwidthElevationDeg;  // in the elevation cut at azimuth 0, 3 dB below the maximum
 };
 
 // Needs PatternDefined(in).
@@ -41,6 +44,12 @@ PatternFigures ComputePatternFigures(const PatternInputs& in);
 // The same figures of any model's gain function (dBi of a list of
 // directions); freeSpace: the forward cut is symmetric about the horizon.
 PatternFigures ComputePatternFigures(const GainsFunction& gains, bool freeSpace);
+
+// The same with front-to-back, front-to-rear and the azimuth beamwidth taken
+// in the azimuth cut at figuresTakeoffDeg (0..90) instead of at the take-off
+// angle of the maximum; the maximum, its take-off angle and the elevation
+// beamwidth are those of the whole pattern as before.
+PatternFigures ComputePatternFigures(const GainsFunction& gains, bool freeSpace, double figuresTakeoffDeg);
 
 // GainAt of a gain function.
 double GainAt(const GainsFunction& gains, double elevationDeg, double azimuthDeg);

@@ -9,10 +9,16 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <random>
+#include <set>
 
 #include "platform/data_files.h"
 #include "base/fault.h"
@@ -83,10 +89,21 @@ std::optional<std::string> ReadFileBytes(const std::string& name) {
   return ReadCapped(name, tooLarge);
 }
 
+namespace {
+bool g_nameCauses = false;
+}  // namespace
+
+void NameOpenFailureCauses(bool name) { g_nameCauses = name; }
+
 std::string ReadRequiredFile(const std::string& name) {
   bool tooLarge = false;
   auto d = ReadCapped(name, tooLarge);
   if (tooLarge) RaiseFault(Fault::BadInput, name + ": the file is larger than 64 MiB");
+  if (!d && g_nameCauses) {
+    const std::string path = ResolveDataFile(name);
+    const InputProblem p = CheckInputFile(path).problem;
+    if (p != InputProblem::NotFound && p != InputProblem::None && p != InputProblem::Empty) RequireInputFile(path);
+  }
   if (!d) RaiseFault(Fault::FileNotFound, name);
   return std::move(*d);
 }
@@ -104,10 +121,57 @@ InputFileState ProbeInputFile(const std::string& name) {
   return st.st_size == 0 ? InputFileState::Empty : InputFileState::Present;
 }
 
-void RemoveEmptyFile(const std::string& name) {
+InputCheck CheckInputFile(const std::string& name) {
+  InputCheck c;
+  if (name.empty()) {
+    c.problem = InputProblem::NotFound;
+    return c;
+  }
+  const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    c.error = errno;
+    switch (c.error) {
+      case ENOENT: case ENOTDIR: c.problem = InputProblem::NotFound; break;
+      case EACCES: case EPERM: c.problem = InputProblem::PermissionDenied; break;
+      case ENAMETOOLONG: c.problem = InputProblem::NameTooLong; break;
+      case EISDIR: c.problem = InputProblem::Folder; break;
+      case ENXIO: case ENODEV: c.problem = InputProblem::NotRegular; break;  // a socket, an absent device
+      default: c.problem = InputProblem::Other; break;
+    }
+    return c;
+  }
   struct stat st {};
-  if (::lstat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != 0) return;
-  ::unlink(name.c_str());  // a folder that forbids it keeps the file: no harm
+  if (::fstat(fd, &st) != 0) {
+    c.error = errno;
+    c.problem = InputProblem::Other;
+  } else if (S_ISDIR(st.st_mode)) {
+    c.problem = InputProblem::Folder;
+  } else if (!S_ISREG(st.st_mode)) {
+    c.problem = InputProblem::NotRegular;
+  } else if (static_cast<unsigned long long>(st.st_size) > kMaxInputBytes) {
+    c.problem = InputProblem::TooLarge;
+  } else if (st.st_size == 0) {
+    c.problem = InputProblem::Empty;
+  }
+  ::close(fd);
+  return c;
+}
+
+void RequireInputFile(const std::string& name) {
+  const InputCheck c = CheckInputFile(name);
+  switch (c.problem) {
+    case InputProblem::None: return;
+    case InputProblem::NotFound: RaiseFault(Fault::FileNotFound, name);
+    case InputProblem::PermissionDenied: RaiseFault(Fault::FileRead, name + ": permission denied");
+    case InputProblem::Folder: RaiseFault(Fault::FileRead, name + ": it is a folder");
+    case InputProblem::NotRegular:
+      RaiseFault(Fault::FileRead, name + ": it is not a regular file (a device, a pipe or a socket)");
+    case InputProblem::TooLarge: RaiseFault(Fault::BadInput, name + ": the file is larger than 64 MiB");
+    case InputProblem::NameTooLong: RaiseFault(Fault::FileRead, name + ": the name is too long");
+    case InputProblem::Empty: RaiseFault(Fault::BadInput, name + ": the file is empty; it was left as it is");
+    case InputProblem::Other: break;
+  }
+  RaiseFault(Fault::FileRead, name + ": " + std::strerror(c.error));
 }
 
 namespace {
@@ -124,7 +188,7 @@ std::string Named(const std::string& name) { return name.empty() ? "(no file nam
 
 // Where a file of the given name is written, and with which permissions.
 struct Target {
-  std::string path;    // the file to replace (a link's destination)
+  std::string path;    // the name in its folder (a link of that name is replaced)
   std::string folder;  // its folder, where the temporary file goes
   std::string base;    // its last path component
   bool exists = false;
@@ -132,60 +196,66 @@ struct Target {
 };
 
 void SplitPath(Target& t) {
-  const std::size_t slash = t.path.rfind('/');
-  if (slash == std::string::npos) {
-    t.folder = ".";
-    t.base = t.path;
-  } else {
-    t.folder = slash == 0 ? "/" : t.path.substr(0, slash);
-    t.base = t.path.substr(slash + 1);
-  }
+  const std::string_view path = t.path;
+  const std::size_t slash = path.rfind('/');
+  const std::string_view folder = slash == std::string_view::npos ? std::string_view(".")
+                                  : slash == 0                    ? path.substr(0, 1)
+                                                                  : path.substr(0, slash);
+  t.folder = std::string(folder);
+  t.base = std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
+
+std::string g_outputFolder;
+
+void CleanFolderOnce(const std::string& folder);
 
 // The checks made before anything is written.  A name that exists but is
 // no regular file is refused without being opened: opening a pipe for
-// writing waits for a reader, and a device must never be replaced.
+// writing waits for a reader, and a device must never be replaced.  A
+// symbolic link is not looked through: it is the name that is replaced,
+// wherever it points (in a folder others may write to, following it would
+// let them choose which file is overwritten).
 Target CheckTarget(const std::string& name) {
   if (name.empty()) CannotCreate(name, "no file name given");
   Target t;
-  t.path = name;
-  struct stat st {};
-  if (::lstat(name.c_str(), &st) == 0) {
-    if (S_ISLNK(st.st_mode)) {
-      char* real = ::realpath(name.c_str(), nullptr);
-      if (!real) CannotCreate(name, std::string("the link leads nowhere (") + std::strerror(errno) + ")");
-      t.path = real;
-      std::free(real);
-      if (::stat(t.path.c_str(), &st) != 0) CannotCreate(name, std::strerror(errno));
-    }
-    if (!S_ISREG(st.st_mode)) CannotCreate(name, "it exists and is not a regular file; it is left as it is");
-    // A file without write permission is the user's protection against
-    // replacing it: keep it.
-    if (::access(t.path.c_str(), W_OK) != 0) CannotCreate(name, std::strerror(errno));
-    t.exists = true;
-    t.mode = st.st_mode & 07777;
-  } else if (errno != ENOENT) {
-    CannotCreate(name, std::strerror(errno));
-  }
+  t.path = OutputPath(name);
   SplitPath(t);
-  if (t.base.empty() || t.base == "." || t.base == "..") CannotCreate(name, "not a file name");
+  if (t.base.empty() || t.base == "." || t.base == "..") CannotCreate(t.path, "not a file name");
+  struct stat st {};
+  if (::lstat(t.path.c_str(), &st) == 0) {
+    if (!S_ISLNK(st.st_mode)) {
+      if (!S_ISREG(st.st_mode)) CannotCreate(t.path, "it exists and is not a regular file; it is left as it is");
+      // A file without write permission is the user's protection against
+      // replacing it: keep it.
+      if (::access(t.path.c_str(), W_OK) != 0)
+        CannotCreate(t.path, std::strerror(errno));
+      t.exists = true;
+      t.mode = st.st_mode & 07777;
+    }
+  } else if (errno != ENOENT) {
+    CannotCreate(t.path, std::strerror(errno));
+  }
   struct stat dir {};
-  if (::stat(t.folder.c_str(), &dir) != 0) CannotCreate(name, std::strerror(errno));
-  if (!S_ISDIR(dir.st_mode)) CannotCreate(name, std::strerror(ENOTDIR));
-  if (::access(t.folder.c_str(), W_OK | X_OK) != 0) CannotCreate(name, std::strerror(errno));
+  if (::stat(t.folder.c_str(), &dir) != 0) CannotCreate(t.path, std::strerror(errno));
+  if (!S_ISDIR(dir.st_mode)) CannotCreate(t.path, std::strerror(ENOTDIR));
+  if (::access(t.folder.c_str(), W_OK | X_OK) != 0) CannotCreate(t.path, std::strerror(errno));
+  CleanFolderOnce(t.folder);
   return t;
 }
 
 // Asynchronous signals wait while a file is being put in place, so a
 // Ctrl-C or a hang-up can never leave a temporary file behind: the signal
-// is taken when the target is complete (or untouched).  A file-size limit
-// hit meanwhile is reported as the write's failure, not by the signal.
+// is taken when the target is complete (or untouched).  The worker threads
+// hold them for good (platform/threads.h), so a signal sent to the process
+// reaches the writing thread.  A file-size limit hit meanwhile is reported
+// as the write's failure, not by the signal.  Only the faults of the code
+// itself come through, and their handlers remove the temporary file.
 class SignalsHeld {
  public:
   SignalsHeld() {
     sigset_t all;
     sigfillset(&all);
-    for (int s : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP}) sigdelset(&all, s);
+    for (int s : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) sigdelset(&all, s);
     pthread_sigmask(SIG_BLOCK, &all, &old_);
   }
   ~SignalsHeld() {
@@ -206,21 +276,112 @@ class SignalsHeld {
   sigset_t old_;
 };
 
-std::atomic<unsigned> g_tempCount{0};
+// The temporary files: ".arrtmp-PID-RANDOM", short whatever the target's
+// name (a name of 255 bytes leaves no room for a longer one), with the
+// writer's process number so that a later run can tell a stale one.
+constexpr char kTempPrefix[] = ".arrtmp-";
+
+// The temporary file being written, for the signal handlers.
+char g_tempInProgress[PATH_MAX + 1];
+std::atomic<bool> g_tempActive{false};
+
+std::string TemporaryName(const Target& t) {
+  static std::mt19937_64 random{std::random_device{}() ^ (static_cast<std::uint64_t>(::getpid()) << 32)};
+  char tail[40];
+  std::snprintf(tail, sizeof tail, "%ld-%08llx", static_cast<long>(::getpid()),
+                static_cast<unsigned long long>(random() & 0xffffffffu));
+  return (t.folder == "/" ? std::string("/") : t.folder + "/") + kTempPrefix + tail;
+}
 
 // A new temporary file next to the target, created exclusively.
 int CreateTemporary(const Target& t, std::string& tempPath) {
   for (int attempt = 0; attempt < 100; ++attempt) {
-    tempPath = (t.folder == "/" ? std::string("/") : t.folder + "/") + "." + t.base + ".tmp" +
-               std::to_string(::getpid()) + "-" + std::to_string(g_tempCount++);
+    tempPath = TemporaryName(t);
     const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, t.mode);
+    if (fd >= 0 && tempPath.size() <= PATH_MAX) {
+      std::memcpy(g_tempInProgress, tempPath.c_str(), tempPath.size() + 1);
+      g_tempActive.store(true);
+    }
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   errno = EEXIST;
   return -1;
 }
 
+void TemporaryDone() { g_tempActive.store(false); }
+
+// ".arrtmp-" PID "-" 8 hex digits: the process number, or 0 for any other name.
+long TemporaryOwner(const char* name) {
+  if (std::strncmp(name, kTempPrefix, sizeof kTempPrefix - 1) != 0) return 0;
+  const char* p = name + sizeof kTempPrefix - 1;
+  long pid = 0;
+  int digits = 0;
+  for (; *p >= '0' && *p <= '9' && digits < 10; ++p, ++digits) pid = pid * 10 + (*p - '0');
+  if (digits == 0 || *p != '-') return 0;
+  ++p;
+  int hex = 0;
+  for (; std::isxdigit(static_cast<unsigned char>(*p)); ++p) ++hex;
+  return hex == 8 && *p == '\0' ? pid : 0;
+}
+
+std::set<std::pair<dev_t, ino_t>> g_cleanedFolders;
+
+void CleanFolderOnce(const std::string& folder) {
+  struct stat st {};
+  if (::stat(folder.c_str(), &st) != 0) return;
+  if (!g_cleanedFolders.insert({st.st_dev, st.st_ino}).second) return;
+  RemoveStaleTemporaries(folder);
+}
+
+std::map<std::string, std::string> g_written;
+bool g_keepWritten = false;
+
 }  // namespace
+
+void SetOutputFolder(const std::string& folder) { g_outputFolder = folder; }
+
+std::string OutputPath(const std::string& name) {
+  if (g_outputFolder.empty() || name.empty() || name[0] == '/') return name;
+  return g_outputFolder.back() == '/' ? g_outputFolder + name : g_outputFolder + "/" + name;
+}
+
+void RemoveStaleTemporaries(const std::string& folder) {
+  const int dfd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd < 0) return;
+  DIR* d = ::fdopendir(dfd);
+  if (!d) {
+    ::close(dfd);
+    return;
+  }
+  const pid_t self = ::getpid();
+  while (const dirent* e = ::readdir(d)) {
+    const long pid = TemporaryOwner(e->d_name);
+    if (pid <= 0 || pid == self || pid > INT_MAX) continue;
+    struct stat st {};
+    if (::fstatat(dfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    // Only this user's own files, and only when their writer is gone (a
+    // process number in use, even by another program, keeps the file).
+    if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
+    if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    ::unlinkat(dfd, e->d_name, 0);
+  }
+  ::closedir(d);
+}
+
+void RemoveTemporaryInProgress() {
+  if (g_tempActive.load()) ::unlink(g_tempInProgress);
+}
+
+void KeepWrittenFiles(bool keep) {
+  g_keepWritten = keep;
+  if (!keep) g_written.clear();
+}
+
+std::optional<std::string> WrittenFile(const std::string& name) {
+  const auto it = g_written.find(name);
+  if (it == g_written.end()) return std::nullopt;
+  return it->second;
+}
 
 void WriteWholeFile(const std::string& name, std::string_view bytes) {
   const Target t = CheckTarget(name);
@@ -252,9 +413,10 @@ void WriteWholeFile(const std::string& name, std::string_view bytes) {
       if (::close(fd) != 0 && error == 0) error = errno;
       if (error == 0 && ::rename(temp.c_str(), t.path.c_str()) != 0) error = errno;
       if (error != 0) ::unlink(temp.c_str());
+      TemporaryDone();
     }
   }
-  if (error != 0) WriteFailed(Named(name), error);
+  if (error != 0) WriteFailed(t.path, error);
 }
 
 OutFile::OutFile(const std::string& name) : name_(name) { CheckTarget(name); }
@@ -273,6 +435,7 @@ void OutFile::Close() {
   if (closed_) return;
   closed_ = true;
   WriteWholeFile(name_, bytes_);
+  if (g_keepWritten) g_written[name_] = bytes_;
   bytes_.clear();
   bytes_.shrink_to_fit();
 }

@@ -10,6 +10,8 @@
 
 #include "base/fault.h"
 #include "platform/fp_traps.h"
+#include "base/shown_text.h"
+#include "platform/progress_line.h"
 #include "platform/signals.h"
 
 namespace platform {
@@ -58,7 +60,7 @@ int RunHeadless(int (*body)(void*), void* context) {
     status = 1;
     report = ProgramFault{Fault::FileWrite, "standard output"}.Message();
   }
-  if (!report.empty()) WriteErr(report + "\n");
+  if (!report.empty()) WriteErr(ShownText(report) + "\n");
   return status;
 }
 
@@ -74,8 +76,8 @@ void WriteOut(std::string_view text) {
 }
 
 void WriteErr(std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), stderr);
   std::fflush(stderr);
+  WriteErrBelowProgress(text);
 }
 
 }  // namespace platform

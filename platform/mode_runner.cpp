@@ -1,10 +1,14 @@
 #include "platform/mode_runner.h"
 
+#include "base/shown_text.h"
+
 namespace cli {
 
 int UsageFailure(const std::string& program, const std::string& message, const std::string& mode) {
-  platform::WriteErr(program + ": " + message + "\nTry '" + program + (mode.empty() ? "" : " " + mode) +
-                     " --help' for more information.\n");
+  // The message may quote an argument: its control characters are shown
+  // escaped, never sent to the terminal.
+  platform::WriteErr(program + ": " + platform::ShownText(message) + "\nTry '" + program +
+                     (mode.empty() ? "" : " " + mode) + " --help' for more information.\n");
   return 2;
 }
 

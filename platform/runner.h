@@ -17,4 +17,15 @@ namespace platform {
 // suspends the program with the terminal restored.
 int RunProgram(void (*body)());
 
+// Run a command-line mode's entry (command, given argc and argv) in the
+// process set up for it: standard input, output and error held open (a
+// closed one is taken by /dev/null opened the wrong way, so that no file
+// the program opens becomes its output, and a write to it fails), the
+// signals of the modes (InstallModeSignalHandlers), and every way out
+// accounted for: a fault that escapes the entry is its one error line and
+// status 1, and output that did not reach standard output (a full disk, a
+// closed descriptor) turns a status 0 into 1 with
+// "Error: File write failed: standard output".
+int RunCommandLine(int (*command)(int argc, char** argv), int argc, char** argv);
+
 }  // namespace platform

@@ -1,12 +1,15 @@
 #include "platform/signals.h"
+#include "platform/progress_line.h"
 
 #include <errno.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <string>
 
 #include "base/fault.h"
+#include "platform/files.h"
 #include "platform/tty_io.h"
 
 namespace platform {
@@ -80,9 +83,17 @@ void FillNames() {
     std::snprintf(g_names[s], sizeof g_names[s], "SIGRTMIN+%d", s - SIGRTMIN);
 }
 
-void OnTerminate(int sig) {
+// A SIGPIPE that the system sends for a write into a closed pipe (the
+// reader of the output went, as "| head" does) ends the program without a
+// word, as is the custom; one sent by another process is reported.
+bool BrokenPipe(int sig, const siginfo_t* info) {
+  return sig == SIGPIPE && (!info || info->si_code != SI_USER || info->si_pid == 0 || info->si_pid == getpid());
+}
+
+void OnTerminate(int sig, siginfo_t* info, void*) {
   RestoreFromSignal();
-  if (sig != SIGPIPE && sig > 0 && sig < NSIG) {
+  RemoveTemporaryInProgress();
+  if (!BrokenPipe(sig, info) && sig > 0 && sig < NSIG) {
     WriteText(2, "Stopped by ");
     WriteText(2, g_names[sig]);
     WriteText(2, "\n");
@@ -92,6 +103,8 @@ void OnTerminate(int sig) {
 
 void OnArithmetic(int, siginfo_t* info, void*) {
   RestoreFromSignal();
+  RemoveTemporaryInProgress();
+  EraseProgressLineFromSignal();
   const char* msg = g_restore.fpeOther;
   switch (info ? info->si_code : 0) {
     case FPE_INTDIV: case FPE_FLTDIV: msg = g_restore.fpeDiv; break;
@@ -104,6 +117,7 @@ void OnArithmetic(int, siginfo_t* info, void*) {
 
 void OnCrash(int sig) {
   RestoreFromSignal();
+  RemoveTemporaryInProgress();
   const char* what = "internal fault";
   switch (sig) {
     case SIGSEGV: what = "segmentation fault"; break;
@@ -172,22 +186,25 @@ sigset_t TerminatingSet() {
   return set;
 }
 
+void InstallCrashHandlers(const sigset_t& mask) {
+  if (kSanitized) return;  // the sanitizers report these themselves
+  struct sigaction crash {};
+  crash.sa_mask = mask;
+  crash.sa_handler = OnCrash;
+  crash.sa_flags = SA_RESETHAND;
+  for (int s : {SIGSEGV, SIGBUS, SIGILL, SIGABRT}) sigaction(s, &crash, nullptr);
+}
+
 void InstallHandlers() {
   const sigset_t all = TerminatingSet();
   struct sigaction sa {};
   sa.sa_mask = all;
-  sa.sa_handler = OnTerminate;
+  sa.sa_sigaction = OnTerminate;
+  sa.sa_flags = SA_SIGINFO;
   ForEachTerminating([&](int s) { sigaction(s, &sa, nullptr); });
 
   InstallArithmeticHandler(nullptr);
-
-  if (!kSanitized) {  // the sanitizers report these themselves
-    struct sigaction crash {};
-    crash.sa_mask = all;
-    crash.sa_handler = OnCrash;
-    crash.sa_flags = SA_RESETHAND;
-    for (int s : {SIGSEGV, SIGBUS, SIGILL, SIGABRT}) sigaction(s, &crash, nullptr);
-  }
+  InstallCrashHandlers(all);
 
   struct sigaction tstp {};
   tstp.sa_mask = all;
@@ -219,6 +236,33 @@ void InstallArithmeticHandler(struct sigaction* old) {
   fpe.sa_sigaction = OnArithmetic;
   fpe.sa_flags = SA_SIGINFO;
   sigaction(SIGFPE, &fpe, old);
+}
+
+void InstallModeSignalHandlers() {
+  // No core file, whatever ends the program: a mode's crash is reported by
+  // its error line, and a core of the analysis' memory can fill a disk.
+  struct rlimit core {};
+  if (getrlimit(RLIMIT_CORE, &core) == 0) {
+    core.rlim_cur = 0;
+    setrlimit(RLIMIT_CORE, &core);
+  }
+  FillNames();
+  const sigset_t all = TerminatingSet();
+  struct sigaction sa {};
+  sa.sa_mask = all;
+  sa.sa_sigaction = OnTerminate;
+  sa.sa_flags = SA_SIGINFO;
+  ForEachTerminating([&](int s) {
+    // A hang-up ignored from the start is nohup's request to outlive the
+    // terminal: it stays ignored.  Every other signal ends the mode, also
+    // one a shell ignores for its background jobs.
+    struct sigaction was {};
+    if (s == SIGHUP && sigaction(s, nullptr, &was) == 0 && !(was.sa_flags & SA_SIGINFO) &&
+        was.sa_handler == SIG_IGN)
+      return;
+    sigaction(s, &sa, nullptr);
+  });
+  InstallCrashHandlers(all);
 }
 
 void BlockTerminatingSignals(sigset_t* old) {

@@ -35,6 +35,15 @@ void SetScreenSequences(const char* restore, const char* resume);
 // replaces (may be nullptr).
 void InstallArithmeticHandler(struct sigaction* old);
 
+// The signals of a command-line mode, where there is no terminal to put
+// back: every signal that would end the process ends it with status 128 + n
+// and the line "Stopped by SIG..." on standard error (a SIGPIPE of a closed
+// output pipe without it), a crash with its "Error: Internal fault" line;
+// the temporary file being written is removed, and no core file is ever
+// written (its size limit is set to 0).  A SIGHUP that the program was
+// started with ignored (nohup) stays ignored.
+void InstallModeSignalHandlers();
+
 // True once after the terminal reported a change of its size.
 bool TakeResize();
 // True once after the program was suspended (Ctrl-Z) and continued: the

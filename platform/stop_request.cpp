@@ -1,7 +1,6 @@
 #include "platform/stop_request.h"
 
 #include <signal.h>
-#include <unistd.h>
 
 namespace platform {
 
@@ -38,7 +37,5 @@ StopRequest::~StopRequest() {
 }
 
 int StopRequest::Signal() { return g_signal; }
-
-bool ErrorIsTerminal() { return isatty(STDERR_FILENO) == 1; }
 
 }  // namespace platform

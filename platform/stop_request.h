@@ -18,7 +18,4 @@ class StopRequest {
   static int Signal();
 };
 
-// Whether standard error is a terminal (a progress line belongs there only).
-bool ErrorIsTerminal();
-
 }  // namespace platform

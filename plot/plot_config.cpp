@@ -1,9 +1,13 @@
 #include "plot/plot_config.h"
 
+#include <optional>
+#include <utility>
+
 #include "platform/text_file.h"
 #include "base/numeric.h"
 #include "platform/console.h"
 #include "base/fault.h"
+#include "platform/files.h"
 #include "platform/graphics.h"
 #include "platform/platform.h"
 #include "graphics/png_image.h"
@@ -50,6 +54,12 @@ std::string BaseName(const std::string& fileName) { return fileName.substr(0, fi
 std::string XyPlotPngName(const std::string& fileName) { return BaseName(fileName) + ".PNG"; }
 
 std::string PolarPlotPngName(const std::string& fileName) { return BaseName(fileName).substr(0, 4) + "POLR.PNG"; }
+
+std::string WrittenBytes(const std::string& fileName) {
+  std::optional<std::string> bytes = platform::WrittenFile(fileName);
+  if (!bytes) platform::RaiseFault(platform::Fault::FileNotFound, fileName + ": not written by this run");
+  return std::move(*bytes);
+}
 
 void FinishPlot(const std::string& pngName, bool wait) {
   platform::SavePng(platform::Current().Graphics(), pngName);

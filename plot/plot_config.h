@@ -40,6 +40,10 @@ void WaitForKey();
 std::string XyPlotPngName(const std::string& fileName);
 std::string PolarPlotPngName(const std::string& fileName);
 
+// The bytes this run wrote as fileName (platform::WrittenFile), for the
+// plots drawn from them; a fault when it wrote no such file.
+std::string WrittenBytes(const std::string& fileName);
+
 // The finished plot: saved as pngName in the current folder and, when the
 // plot waits for its key, shown and waited for.
 void FinishPlot(const std::string& pngName, bool wait);

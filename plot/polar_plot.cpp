@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -62,14 +63,16 @@ std::string RemoveAll(std::string text, const std::string& what) {
   return out;
 }
 
-PolarScale WriteAndReadScale(double gmin, double gmax) {
+// The scale of the plot, written to POL_PLOT.CFG and read from there:
+// from the file itself (readBack) or from the bytes just written.
+PolarScale WriteAndReadScale(double gmin, double gmax, bool readBack) {
   const ext span = numeric::RoundEven(2 * std::fabs(static_cast<ext>(gmax) - gmin));
   const double xSpanDb = store(5 * static_cast<ext>(numeric::IntDiv(span, 5)) + 5);
   const double ySpanDb =
       store(5 * static_cast<ext>(numeric::IntDiv(numeric::RoundEven(5 * static_cast<ext>(xSpanDb) / 7), 5)) + 5);
+  std::string line;
   {
     platform::OutFile out("POL_PLOT.CFG");
-    std::string line;
     for (double v : {xSpanDb, ySpanDb, 5.0, 3.0, 10.0}) {
       if (!line.empty()) line += ",";
       line += numtext::PlainNumber(v, 15);
@@ -77,7 +80,8 @@ PolarScale WriteAndReadScale(double gmin, double gmax) {
     out.WriteLine(line);
     out.Close();
   }
-  arrayfile::TextFile f = arrayfile::OpenTextFile("POL_PLOT.CFG");
+  arrayfile::TextFile f = readBack ? arrayfile::OpenTextFile("POL_PLOT.CFG")
+                                   : arrayfile::TextOfBytes("POL_PLOT.CFG", line + "\r\n");
   PolarScale sc;
   sc.xSpanDb = arrayfile::NextNumber(f);
   sc.ySpanDb = arrayfile::NextNumber(f);
@@ -96,13 +100,16 @@ std::string PolarPlotTitle(const std::string& titleLine, const std::string& file
   return RemoveAll(title, "  ");
 }
 
-void PolarPlot(const std::string& fileName) {
+namespace {
+
+// The plot of the pattern file that open gives (opened once per pass).
+void DrawPolarPlot(const std::string& fileName, const std::function<arrayfile::TextFile()>& open, bool readBack) {
   const bool azimuthFile = fileName == "AZIMPATT.DAT";
 
   // First pass: count the data lines (one text item each).
   int n = 0;
   {
-    arrayfile::TextFile f = arrayfile::OpenTextFile(fileName);
+    arrayfile::TextFile f = open();
     for (int i = 0; i < kHeaderItems; ++i) arrayfile::NextText(f);
     while (!arrayfile::AtEnd(f)) {
       arrayfile::NextText(f);
@@ -119,7 +126,7 @@ void PolarPlot(const std::string& fileName) {
   std::vector<double> angle(static_cast<std::size_t>(n)), gain(static_cast<std::size_t>(n));
   double gmin = 99999, gmax = -99999;
   {
-    arrayfile::TextFile f = arrayfile::OpenTextFile(fileName);
+    arrayfile::TextFile f = open();
     for (int i = 1; i <= kHeaderItems; ++i) {
       header.push_back(arrayfile::NextText(f));
       ShowCount(i);
@@ -143,7 +150,7 @@ void PolarPlot(const std::string& fileName) {
   const std::int16_t yc = numeric::IntDiv(H, 2);
   const std::int16_t xc = ToInt16(static_cast<ext>(W) * c32(0.45f));
 
-  const PolarScale sc = WriteAndReadScale(gmin, gmax);
+  const PolarScale sc = WriteAndReadScale(gmin, gmax, readBack);
   const double xs = store(static_cast<ext>(W) / sc.xSpanDb);  // pixels per dB
   const double ys = store(static_cast<ext>(H) / sc.ySpanDb);
 
@@ -221,5 +228,17 @@ void PolarPlot(const std::string& fileName) {
 
   FinishPlot(PolarPlotPngName(fileName), true);
 }
+
+}  // namespace
+
+void PolarPlot(const std::string& fileName) {
+  DrawPolarPlot(fileName, [&] { return arrayfile::OpenTextFile(fileName); }, true);
+}
+
+void PolarPlotOfBytes(const std::string& fileName, const std::string& bytes) {
+  DrawPolarPlot(fileName, [&] { return arrayfile::TextOfBytes(fileName, bytes); }, false);
+}
+
+void PolarPlotOfWrittenFile(const std::string& fileName) { PolarPlotOfBytes(fileName, WrittenBytes(fileName)); }
 
 }  // namespace plot

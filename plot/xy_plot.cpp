@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -108,9 +109,8 @@ std::int16_t WholeLength(double v) {
   return ToInt16(static_cast<ext>(numtext::NumberText(std::trunc(v), 15).size()));
 }
 
-}  // namespace
-
-void XyPlot(const std::string& fileName) {
+// The plot of the curve file that open gives (opened once per pass).
+void DrawXyPlot(const std::string& fileName, const std::function<arrayfile::TextFile()>& open) {
   const HardwareConfig hw = ReadHardwareConfig();
   const std::int16_t W = hw.screenWidth, H = hw.screenHeight;
 
@@ -120,7 +120,7 @@ void XyPlot(const std::string& fileName) {
   std::int16_t n = 0;
   double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
   {
-    arrayfile::TextFile f = arrayfile::OpenTextFile(fileName);
+    arrayfile::TextFile f = open();
     for (int i = 1; i <= 13; ++i) {
       double v = arrayfile::NextNumber(f);
       if (i == 9) curveCount = ToInt16(v);
@@ -158,7 +158,7 @@ void XyPlot(const std::string& fileName) {
   std::vector<double> xs;
   std::vector<std::vector<double>> ys;
   {
-    arrayfile::TextFile f = arrayfile::OpenTextFile(fileName);
+    arrayfile::TextFile f = open();
     spec = ReadPlotSpec(f);
     ApplyLimits(spec);
     curveCount = spec.curveCount;
@@ -269,5 +269,17 @@ void XyPlot(const std::string& fileName) {
                    ToInt16(static_cast<ext>(H) * c32(0.98f)), 1, W);
   FinishPlot(XyPlotPngName(fileName), wait);
 }
+
+}  // namespace
+
+void XyPlot(const std::string& fileName) {
+  DrawXyPlot(fileName, [&] { return arrayfile::OpenTextFile(fileName); });
+}
+
+void XyPlotOfBytes(const std::string& fileName, const std::string& bytes) {
+  DrawXyPlot(fileName, [&] { return arrayfile::TextOfBytes(fileName, bytes); });
+}
+
+void XyPlotOfWrittenFile(const std::string& fileName) { XyPlotOfBytes(fileName, WrittenBytes(fileName)); }
 
 }  // namespace plot

@@ -7,4 +7,14 @@ namespace plot {
 // Draw a curve file as a rectangular plot; the screen is left in graphics mode.
 void XyPlot(const std::string& fileName);
 
+// The same plot drawn from the bytes of the curve file held in memory
+// (fileName names the plot and its PNG file); nothing is read from disk
+// but the screen configuration.
+void XyPlotOfBytes(const std::string& fileName, const std::string& bytes);
+
+// The plot of the curve file this run wrote as fileName, drawn from the
+// very bytes written (platform::WrittenFile): the command-line modes draw
+// what they computed even when another process replaces the file.
+void XyPlotOfWrittenFile(const std::string& fileName);
+
 }  // namespace plot

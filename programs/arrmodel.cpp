@@ -6,6 +6,7 @@
 #include "session/analysis_session.h"
 #include "platform/parallel.h"
 #include "graphics/picture_output.h"
+#include "platform/runner.h"
 #include "platform/terminal.h"
 
 namespace {
@@ -26,7 +27,7 @@ bool TakeThreadLimit() {
 // Without arguments the interactive program; with arguments a command-line
 // mode (whose --threads option sets the thread limit).
 int main(int argc, char** argv) {
-  if (argc > 1) return cli::RunAnalysisCommand(argc, argv);
+  if (argc > 1) return platform::RunCommandLine(cli::RunAnalysisCommand, argc, argv);
   if (!TakeThreadLimit()) {
     std::fprintf(stderr, "Error: ARRMODEL_THREADS must be a whole number from 1 to 9999\n");
     return 2;

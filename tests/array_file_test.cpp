@@ -155,6 +155,23 @@ TEST_F(ReadFixture, ClampsLengthsAndHeights) {
   EXPECT_EQ(spec.length[0], lambda / 8);
   EXPECT_DOUBLE_EQ(spec.length[1], lambda * 7 / 8);
   EXPECT_EQ(spec.height, lambda / 8);
+  // Every correction is recorded with the value of the file and the one used.
+  ASSERT_EQ(spec.corrections.size(), 3u);
+  const struct {
+    const char* item;
+    double file, used;
+    const char* reason;
+  } expected[] = {{"height", 0, lambda / 8, "below lambda/8"},
+                  {"length of element 1", .01, lambda / 8, "below lambda/8"},
+                  {"length of element 2", 2, spec.length[1], "above 7 lambda/8"}};
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(spec.corrections[i].item, expected[i].item);
+    EXPECT_EQ(spec.corrections[i].fileValue, expected[i].file) << expected[i].item;
+    EXPECT_EQ(spec.corrections[i].usedValue, expected[i].used) << expected[i].item;
+    EXPECT_EQ(spec.corrections[i].reason, expected[i].reason);
+  }
+  ASSERT_EQ(Read(kHeader + " 3.5, 3.7, 4\r\n 1, 1, 1\r\n 1, 1, 1\r\n"), arrayfile::ReadOutcome::Ok);
+  EXPECT_TRUE(spec.corrections.empty());
 
   struct Case {
     const char* ground;
@@ -163,10 +180,16 @@ TEST_F(ReadFixture, ClampsLengthsAndHeights) {
   for (const auto& c : cases) {
     std::string f = std::string(" 146 , ") + c.ground + " , " + std::to_string(100 * lambda) + " , 1 \r\n 0\r\n 1\r\n 1\r\n";
     ASSERT_EQ(Read(f), arrayfile::ReadOutcome::Ok);
-    if (c.limited)
+    if (c.limited) {
       EXPECT_DOUBLE_EQ(spec.height, 5 * lambda) << c.ground;
-    else
+      ASSERT_EQ(spec.corrections.size(), 1u);
+      EXPECT_EQ(spec.corrections[0].reason, "above 5 wavelengths over real ground");
+      EXPECT_EQ(spec.corrections[0].usedValue, spec.height);
+      EXPECT_NEAR(spec.corrections[0].fileValue, 100 * lambda, 1e-5);
+    } else {
       EXPECT_NEAR(spec.height, 100 * lambda, 1e-5) << c.ground;
+      EXPECT_TRUE(spec.corrections.empty());
+    }
   }
 }
 
@@ -195,8 +218,11 @@ TEST_F(ReadFixture, MissingOrEmptyFile) {
   EXPECT_FALSE(std::filesystem::exists("NOPE.DAT"));  // no empty file left behind
   EXPECT_EQ(screen.vp.RowText(12).substr(29, 19), "Error Opening File!");
   EXPECT_EQ(screen.vp.beeps, 1);
+  // An empty file is missing too, and is left as it is: the program
+  // deletes only what it has created itself.
   EXPECT_EQ(Read(""), arrayfile::ReadOutcome::Missing);
-  EXPECT_FALSE(std::filesystem::exists("A.DAT"));
+  EXPECT_TRUE(std::filesystem::exists("A.DAT"));
+  EXPECT_EQ(std::filesystem::file_size("A.DAT"), 0u);
 }
 
 TEST_F(ReadFixture, FaultsForBadCountsFrequenciesAndShortFiles) {

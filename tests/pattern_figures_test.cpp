@@ -12,6 +12,8 @@
 #include <complex>
 #include <functional>
 #include <limits>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -76,23 +78,31 @@ double DenseEdge(const std::function<double(double)>& g, double from, double dir
   return std::numeric_limits<double>::quiet_NaN();
 }
 
-void ExpectFigures(const PatternInputs& in, const std::function<double(double, double)>& gain, bool freeSpace) {
-  const patterns::PatternFigures f = patterns::ComputePatternFigures(in);
+// The figures of the array (with `at`, the azimuth figures at that take-off
+// angle) against the scans.
+void ExpectFigures(const PatternInputs& in, const std::function<double(double, double)>& gain, bool freeSpace,
+                   std::optional<double> at = std::nullopt) {
+  const auto gains = [&in](const std::vector<patterns::Direction>& d) { return patterns::DirectionGains(in, d); };
+  const patterns::PatternFigures f =
+      at ? patterns::ComputePatternFigures(gains, freeSpace, *at) : patterns::ComputePatternFigures(in);
   const Scan peak = freeSpace ? Scan{0, gain(0, 0)} : DenseMax([&](double e) { return gain(e, 0); }, 0, 90);
   EXPECT_NEAR(f.takeoffDeg, peak.angle, 0.0051);
   EXPECT_NEAR(f.maxGainDbi, peak.gain, 1e-4);
   EXPECT_DOUBLE_EQ(f.maxGainDbd, f.maxGainDbi - 2.15);
-  const double t = f.takeoffDeg;
-  EXPECT_NEAR(f.frontToBackDb, gain(t, 0) - gain(t, 180), 1e-9);
-  const Scan rear = DenseMax([&](double a) { return gain(t, a); }, 90, 270);
-  EXPECT_NEAR(f.frontToRearDb, gain(t, 0) - rear.gain, 1e-6);
+  const double a = at ? *at : f.takeoffDeg;
+  EXPECT_EQ(f.figuresTakeoffDeg, a);
+  EXPECT_NEAR(f.frontToBackDb, gain(a, 0) - gain(a, 180), 1e-9);
+  const Scan rear = DenseMax([&](double az) { return gain(a, az); }, 90, 270);
+  EXPECT_NEAR(f.frontToRearDb, gain(a, 0) - rear.gain, 1e-6);
   EXPECT_GE(f.frontToBackDb, f.frontToRearDb);
 
-  const double level = f.maxGainDbi - 3;
-  auto around = [&](double a) { return gain(t, a); };
-  const double width = DenseEdge(around, 0, 1, level) - DenseEdge(around, 0, -1, level);
+  // The azimuth beamwidth 3 dB below the forward gain of its cut.
+  auto around = [&](double az) { return gain(a, az); };
+  const double width = DenseEdge(around, 0, 1, gain(a, 0) - 3) - DenseEdge(around, 0, -1, gain(a, 0) - 3);
   ASSERT_TRUE(f.beamwidthAzimuthDeg.has_value());
   EXPECT_NEAR(*f.beamwidthAzimuthDeg, width, 0.011);
+  const double level = f.maxGainDbi - 3;
+  const double t = f.takeoffDeg;
   auto up = [&](double e) { return gain(e, 0); };
   const double upper = DenseEdge(up, t, 1, level);
   const double elevation = freeSpace ? 2 * upper : upper - DenseEdge(up, t, -1, level);
@@ -119,6 +129,23 @@ TEST(PatternFigures, TwoElementsOverGroundAgainstADenseScan) {
   EXPECT_GT(f.takeoffDeg, 5);
   EXPECT_LT(f.takeoffDeg, 40);
   ExpectFigures(in, [&](double e, double a) { return patterns::GainAt(in, e, a); }, false);
+}
+
+TEST(PatternFigures, AzimuthFiguresAtAGivenTakeoffAngle) {
+  // Well away from the maximum, where the azimuth cut differs from that of
+  // the maximum: the ratios and the width are those of the asked cut.
+  const PatternInputs ground = TwoElements(13, 0.005, 0.7);
+  ExpectFigures(ground, [&](double e, double a) { return patterns::GainAt(ground, e, a); }, false, 35.0);
+  ExpectFigures(ground, [&](double e, double a) { return patterns::GainAt(ground, e, a); }, false, 3.0);
+  const PatternInputs free = TwoElements(1, 0, 10);
+  ExpectFigures(free, [&](double e, double a) { return DirectFreeSpaceGain(free, e, a); }, true, 20.0);
+  // At the take-off angle of the maximum they are the figures of the maximum.
+  const auto gains = [&ground](const std::vector<patterns::Direction>& d) { return patterns::DirectionGains(ground, d); };
+  const patterns::PatternFigures f = patterns::ComputePatternFigures(ground);
+  const patterns::PatternFigures g = patterns::ComputePatternFigures(gains, false, f.takeoffDeg);
+  EXPECT_EQ(g.frontToBackDb, f.frontToBackDb);
+  EXPECT_EQ(g.frontToRearDb, f.frontToRearDb);
+  EXPECT_EQ(g.beamwidthAzimuthDeg, f.beamwidthAzimuthDeg);
 }
 
 TEST(PatternFigures, StandingWaveRatio) {

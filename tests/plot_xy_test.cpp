@@ -9,6 +9,8 @@
 #include <string>
 
 #include "base/fault.h"
+#include "platform/files.h"
+#include "plot/polar_plot.h"
 #include "platform/graphics.h"
 #include "platform/virtual.h"
 #include "plot/vector_text.h"
@@ -177,6 +179,49 @@ TEST(XyPlot, HugeConfiguredSizeClipsOnTheModesSurface) {
   plot::XyPlot("ELEVPATT.DAT");
   EXPECT_EQ(run.S().Width(), 640);
   EXPECT_EQ(run.S().Height(), 350);
+}
+
+}  // namespace
+
+namespace {
+
+// The plots of a pattern file drawn from the bytes the run wrote are those
+// of the file as written, even after another process has replaced it with
+// data that no plot can draw; the file read back gives the warning.
+TEST(PlotsOfWrittenBytes, DrawWhatWasWrittenWhateverIsOnDisk) {
+  XyRun run(std::string(), "9,640,350\r\n", "OTHER.DAT");
+  platform::KeepWrittenFiles(true);
+  {
+    platform::OutFile out("ELEVPATT.DAT");
+    out.Write(ElevationFile(Lobe));
+    out.Close();
+  }
+  run.v.vp.Type("kkkkkk");
+  plot::XyPlot("ELEVPATT.DAT");
+  const std::string xyFromFile = ScopedWorkDir::Read("ELEVPATT.PNG");
+  plot::PolarPlot("ELEVPATT.DAT");
+  const std::string polarFromFile = ScopedWorkDir::Read("ELEVPOLR.PNG");
+
+  // Replaced by another run's file, x running backwards, and a scale file
+  // of a plot of its own.
+  ScopedWorkDir::Write("ELEVPATT.DAT", ElevationFile([](int a) { return a; }, ".65,.7,11,5,1,1,2,1,2,1,1,1,1,ON") +
+                                           Line("   -1.00          1.000         0.0"));
+  ScopedWorkDir::Write("POL_PLOT.CFG", "1,1,1,1,1\r\n");
+  std::filesystem::remove("ELEVPATT.PNG");
+  std::filesystem::remove("ELEVPOLR.PNG");
+  plot::XyPlotOfWrittenFile("ELEVPATT.DAT");
+  plot::PolarPlotOfWrittenFile("ELEVPATT.DAT");
+  EXPECT_EQ(ScopedWorkDir::Read("ELEVPATT.PNG"), xyFromFile);
+  EXPECT_EQ(ScopedWorkDir::Read("ELEVPOLR.PNG"), polarFromFile);
+
+  try {
+    plot::XyPlot("ELEVPATT.DAT");
+    ADD_FAILURE() << "the replaced file was drawn";
+  } catch (const platform::ProgramEnd& e) {
+    EXPECT_EQ(e.status, 1);
+  }
+  EXPECT_EQ(run.v.vp.RowText(10).substr(19, 35), "WARNING!  X data are not monotonic.");
+  platform::KeepWrittenFiles(false);
 }
 
 }  // namespace

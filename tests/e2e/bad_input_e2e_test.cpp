@@ -124,7 +124,8 @@ TEST_P(BadArrayFile, EndsWithItsMessageOrFaultLineOrIsAccepted) {
       // The prompt again at its place, on the same screen.
       ASSERT_TRUE(p.WaitForTextAt(7, 14, "YAGI FILENAME (including extension)? ")) << p.ScreenText();
       EXPECT_EQ(p.Bells() - bellsBefore, c.beeps);
-      EXPECT_FALSE(dir.Exists("BAD.DAT")) << "an empty file was left behind";
+      // Nothing created, nothing removed: an empty file stays as it was.
+      EXPECT_EQ(dir.Exists("BAD.DAT"), !missing);
       p.Signal(SIGTERM);
       EXPECT_EQ(p.WaitExit(), 128 + SIGTERM);
       break;

@@ -145,7 +145,8 @@ TEST(ReportMode, JsonHoldsTheComputedImpedanceAndEveryKey) {
   auto c = Arrmodel(dir, {"report", "YAGI12.DAT", "--model", "emf", "--format", "csv"});
   ASSERT_EQ(c.status, 0);
   EXPECT_EQ(c.out.substr(0, c.out.find('\n')),
-            "model,frequency_mhz,elements,r_ohm,x_ohm,z0_ohm,swr,max_gain_dbi,max_gain_dbd,takeoff_deg,front_to_back_db,"
+            "model,frequency_mhz,elements,r_ohm,x_ohm,z0_ohm,swr,max_gain_dbi,max_gain_dbd,takeoff_deg,figures_takeoff_deg,"
+            "front_to_back_db,"
             "front_to_rear_db,beamwidth_azimuth_deg,beamwidth_elevation_deg");
   EXPECT_NE(c.out.find("\nemf,146,12," + cli::ShortestNumber(s.zin.re) + ","), std::string::npos);
 }

@@ -123,16 +123,19 @@ TEST(OptimiseMode, ProgressLineWhenAskedAtMostTenTimesASecond) {
   e2e::WorkDir dir;
   WriteDesign(dir, "1", "145", "D1.DAT");
   const auto t0 = std::chrono::steady_clock::now();
-  auto r = Arrmodel(dir, Search({"--progress", "--evaluations", "200", "--threads", "2"}));
+  auto r = Arrmodel(dir, Search({"--progress", "--evaluations", "300", "--threads", "2"}));
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_GT(seconds, 1.5) << "too quick for a progress line";
   ASSERT_EQ(r.err.substr(0, 11), "\roptimise: ") << r.err;
-  EXPECT_NE(r.err.find("200/200 evaluations, best "), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(" of 300 evaluations, best "), std::string::npos) << r.err;
   EXPECT_NE(r.err.find(" s left"), std::string::npos) << r.err;
-  EXPECT_EQ(r.err.substr(r.err.size() - 4), "\r\x1b[K");  // taken away before the results
-  const long redraws = std::count(r.err.begin(), r.err.end(), '\r') - 1;
+  EXPECT_EQ(r.err.back(), '\r');  // blanked out before the results
+  const long redraws = std::count(r.err.begin(), r.err.end(), '\r') - 2;
   EXPECT_LE(redraws, static_cast<long>(seconds * 10) + 2) << seconds << " s";
   EXPECT_GE(redraws, 1);
+  auto quiet = Arrmodel(dir, Search({"--progress", "--quiet"}));
+  EXPECT_EQ(quiet.status, 2);
 }
 
 // Runs arrmodel with args in dir and sends it SIGINT once its progress line
@@ -175,8 +178,8 @@ e2e::PipedRun RunAndInterrupt(const e2e::WorkDir& dir, const std::vector<std::st
       (k == 0 ? r.out : r.err).append(buf, static_cast<size_t>(n));
     }
     // A few generations in, so there is a best to keep.
-    if (!sent && r.err.find("/1000000 evaluations") != std::string::npos &&
-        r.err.find("\roptimise: 1") != r.err.rfind("\roptimise: 1")) {
+    if (!sent && r.err.find(" of 1000000 evaluations, best") != std::string::npos &&
+        r.err.find("\roptimise: ") != r.err.rfind("\roptimise: ")) {
       kill(pid, SIGINT);
       sent = true;
     }

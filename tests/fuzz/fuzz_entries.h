@@ -151,7 +151,7 @@ inline Outcome ArrayFile(const std::uint8_t* data, std::size_t size) {
   return OnVirtualPlatform([&](platform::VirtualPlatform&) {
     arrayfile::ArraySpec spec;
     if (arrayfile::ReadArrayFile("ARRAY.DAT", spec) == arrayfile::ReadOutcome::Missing) {
-      if (std::filesystem::exists("ARRAY.DAT")) Fail("an empty array file was left behind");
+      if (!std::filesystem::exists("ARRAY.DAT")) Fail("the array file was removed");
       return;
     }
     const int n = spec.elementCount;

@@ -1,0 +1,307 @@
+// What the command-line modes tell the user beyond the figures, run as the
+// real binaries: the corrections of the array reader, the take-off angle of
+// the azimuth figures, band edges at the end of a sweep, and the ranges of
+// the numeric options.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "analysis/analysis_stages.h"
+#include "analysis/array_file.h"
+#include "patterns/pattern_figures.h"
+#include "platform/fp_traps.h"
+#include "tests/e2e/harness.h"
+#include "tests/test_support.h"
+
+namespace {
+
+using testing_support::ScopedVirtualPlatform;
+using testing_support::ScopedWorkDir;
+
+e2e::PipedRun Arrmodel(const e2e::WorkDir& dir, const std::vector<std::string>& args) {
+  return e2e::RunPiped(ARRMODEL_BIN, args, dir.Path());
+}
+
+// The value of a JSON key as its text (a number, a string, null, [..]).
+std::string JsonValue(const std::string& json, const std::string& key, std::size_t from = 0) {
+  const std::size_t k = json.find("\"" + key + "\": ", from);
+  if (k == std::string::npos) return "<missing " + key + ">";
+  const std::size_t b = k + key.size() + 4;
+  std::size_t e = b;
+  if (json[b] == '[') {
+    int depth = 0;
+    for (; e < json.size(); ++e) {
+      if (json[e] == '[') ++depth;
+      if (json[e] == ']' && --depth == 0) break;
+    }
+    ++e;
+  } else {
+    while (e < json.size() && json[e] != ',' && json[e] != '}' && json[e] != '\n') ++e;
+  }
+  return json.substr(b, e - b);
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::size_t b = 0;
+  for (std::size_t e; (e = text.find('\n', b)) != std::string::npos; b = e + 1) out.push_back(text.substr(b, e - b));
+  return out;
+}
+
+// The number of times needle occurs in haystack.
+std::size_t Count(const std::string& haystack, const std::string& needle) {
+  std::size_t n = 0;
+  for (std::size_t p = haystack.find(needle); p != std::string::npos; p = haystack.find(needle, p + 1)) ++n;
+  return n;
+}
+
+// The shortest text that reads back as v.
+std::string Shortest(double v) {
+  char buf[64];
+  for (int digits = 1; digits <= 17; ++digits) {
+    std::snprintf(buf, sizeof buf, "%.*g", digits, v);
+    if (std::stod(buf) == v) break;
+  }
+  return buf;
+}
+
+// Three elements at 146 MHz with a height below lambda/8, a reflector longer
+// than 7 lambda/8 and a director shorter than lambda/8.  The wavelength is
+// 299.8 m MHz (held as a 32-bit real) over the frequency.
+const char kCorrected[] = " 146 , .005 , 13 , .1 , 3 \r\n 0, .3, .6\r\n 3, 1, .1\r\n .6, .6, .6\r\n";
+const double kLambda = double(299.8f) / 146;
+
+}  // namespace
+
+TEST(ModeWarnings, EveryModeNamesEachCorrectionOnce) {
+  e2e::WorkDir dir;
+  dir.Write("BAD.DAT", kCorrected);
+  const std::string h = Shortest(kLambda / 8), l1 = Shortest(kLambda * 7 / 8);
+  const std::vector<std::string> expected = {
+      "Warning: BAD.DAT: height: 0.1 m in the file, " + h + " m used (below lambda/8)",
+      "Warning: BAD.DAT: length of element 1: 3 m in the file, " + l1 + " m used (above 7 lambda/8)",
+      "Warning: BAD.DAT: length of element 3: 0.1 m in the file, " + h + " m used (below lambda/8)"};
+
+  auto text = Arrmodel(dir, {"report", "BAD.DAT", "--model", "emf"});
+  ASSERT_EQ(text.status, 0) << text.err;
+  EXPECT_EQ(Lines(text.err), expected);
+  auto nec = Arrmodel(dir, {"nec", "BAD.DAT", "--segments", "9"});
+  ASSERT_EQ(nec.status, 0) << nec.err;
+  EXPECT_EQ(Lines(nec.err), expected);
+
+  auto json = Arrmodel(dir, {"report", "BAD.DAT", "--model", "emf", "--format", "json"});
+  ASSERT_EQ(json.status, 0) << json.err;
+  EXPECT_EQ(JsonValue(json.out, "height_m"), h);
+  EXPECT_EQ(JsonValue(json.out, "warnings"),
+            "[\n    {\"item\": \"height\", \"file_value\": 0.1, \"used_value\": " + h +
+                ", \"reason\": \"below lambda/8\"},\n"
+                "    {\"item\": \"length of element 1\", \"file_value\": 3, \"used_value\": " + l1 +
+                ", \"reason\": \"above 7 lambda/8\"},\n"
+                "    {\"item\": \"length of element 3\", \"file_value\": 0.1, \"used_value\": " + h +
+                ", \"reason\": \"below lambda/8\"}\n  ]");
+
+  auto csv = Arrmodel(dir, {"report", "BAD.DAT", "--model", "emf", "--format", "csv"});
+  ASSERT_EQ(csv.status, 0) << csv.err;
+  EXPECT_NE(csv.out.find("\n\nitem,file_value,used_value,reason\nheight,0.1," + h + ",below lambda/8\n"
+                         "length of element 1,3," + l1 + ",above 7 lambda/8\n"
+                         "length of element 3,0.1," + h + ",below lambda/8\n"),
+            std::string::npos)
+      << csv.out;
+
+  // A sweep reads the file at every frequency: each correction once, with
+  // the frequencies where it applies and the value used at the first.
+  auto sweep = Arrmodel(dir, {"sweep", "BAD.DAT", "--model", "emf", "--from", "140", "--to", "150", "--step", "5",
+                              "--format", "json"});
+  ASSERT_EQ(sweep.status, 0) << sweep.err;
+  const std::vector<std::string> lines = Lines(sweep.err);
+  ASSERT_EQ(lines.size(), 3u) << sweep.err;
+  EXPECT_EQ(lines[0], "Warning: BAD.DAT: height: 0.1 m in the file, " + Shortest(double(299.8f) / 140 / 8) +
+                          " m used at 140 MHz (below lambda/8; at 3 of the 3 frequencies, 140 to 150 MHz)");
+  EXPECT_EQ(Count(sweep.out, "\"points\": 3"), 3u);
+  EXPECT_NE(sweep.out.find("{\"item\": \"height\", \"file_value\": 0.1, \"used_value\": " +
+                           Shortest(double(299.8f) / 140 / 8) +
+                           ", \"reason\": \"below lambda/8\", \"frequencies_mhz\": [140, 150], \"points\": 3}"),
+            std::string::npos)
+      << sweep.out;
+
+  // The sample at 146 MHz needs no correction; at 150 MHz its 10 m are more
+  // than 5 wavelengths.
+  auto clean = Arrmodel(dir, {"report", "YAGI12.DAT", "--model", "emf", "--format", "json"});
+  EXPECT_EQ(clean.err, "");
+  EXPECT_EQ(JsonValue(clean.out, "warnings"), "[]");
+  auto high = Arrmodel(dir, {"sweep", "YAGI12.DAT", "--model", "emf", "--from", "149", "--to", "151", "--step", "1",
+                             "--format", "csv"});
+  EXPECT_EQ(high.err, "Warning: YAGI12.DAT: height: 10 m in the file, " + Shortest(5 * double(299.8f) / 150) +
+                          " m used at 150 MHz (above 5 wavelengths over real ground; at 2 of the 3 frequencies, "
+                          "150 to 151 MHz)\n");
+  EXPECT_NE(high.out.find("\nitem,file_value,used_value,reason,first_mhz,last_mhz,points\nheight,10," +
+                          Shortest(5 * double(299.8f) / 150) + ",above 5 wavelengths over real ground,150,151,2\n"),
+            std::string::npos)
+      << high.out;
+}
+
+TEST(ModeWarnings, SegmentsShorterThanEightWireRadii) {
+  // YAGI12.DAT: elements of about 0.9 m, 0.724 cm thick (8 radii: 2.9 cm).
+  // 21 segments are 4.3 cm long; 41 are 2.2 cm, too short.
+  e2e::WorkDir dir;
+  auto fine = Arrmodel(dir, {"nec", "YAGI12.DAT", "--segments", "21"});
+  ASSERT_EQ(fine.status, 0);
+  EXPECT_EQ(fine.err, "");
+  auto thin = Arrmodel(dir, {"nec", "YAGI12.DAT", "--segments", "41"});
+  ASSERT_EQ(thin.status, 0);
+  const std::vector<std::string> lines = Lines(thin.err);
+  ASSERT_EQ(lines.size(), 12u) << thin.err;
+  EXPECT_EQ(lines[0], "Warning: YAGI12.DAT: segments of element 1: " + Shortest(1.02789 / 41) +
+                          " m long (shorter than 8 wire radii = " + Shortest(8 * .724161 / 200) +
+                          " m, the thin-wire limit)");
+  // The limit is stated where the option is.
+  for (const char* mode : {"nec", "report"}) {
+    auto help = Arrmodel(dir, {mode, "--help"});
+    EXPECT_NE(help.out.find("8 wire radii"), std::string::npos) << mode;
+  }
+}
+
+TEST(ReportMode, AzimuthFiguresAtTheGivenTakeoffAngle) {
+  e2e::WorkDir dir;
+  auto plain = Arrmodel(dir, {"report", "YAGI12.DAT", "--model", "emf", "--format", "json"});
+  auto at = Arrmodel(dir, {"report", "YAGI12.DAT", "--model", "emf", "--format", "json", "--takeoff", "20"});
+  ASSERT_EQ(at.status, 0) << at.err;
+  // The maximum and its take-off angle stay; the azimuth figures move.
+  EXPECT_EQ(JsonValue(at.out, "takeoff_deg"), JsonValue(plain.out, "takeoff_deg"));
+  EXPECT_EQ(JsonValue(at.out, "max_gain_dbi"), JsonValue(plain.out, "max_gain_dbi"));
+  EXPECT_EQ(JsonValue(at.out, "beamwidth_elevation_deg"), JsonValue(plain.out, "beamwidth_elevation_deg"));
+  EXPECT_EQ(JsonValue(at.out, "figures_takeoff_deg"), "20");
+  EXPECT_EQ(JsonValue(plain.out, "figures_takeoff_deg"), JsonValue(plain.out, "takeoff_deg"));
+
+  // Front-to-back at 20 degrees from the gains of the array evaluated here.
+  double fb = 0;
+  {
+    ScopedWorkDir here;
+    ScopedVirtualPlatform v;
+    platform::EnableFpTraps();
+    arrayfile::ArraySpec spec;
+    ASSERT_EQ(arrayfile::ReadArrayFile("YAGI12.DAT", spec), arrayfile::ReadOutcome::Ok);
+    const auto ground = analysis::GroundOf(spec, "YAGI12.DAT");
+    const auto in = analysis::MakePatternInputs(spec, ground, analysis::AnalyseArray(spec));
+    fb = patterns::GainAt(in, 20, 0) - patterns::GainAt(in, 20, 180);
+    platform::DisableFpTraps();
+  }
+  EXPECT_NEAR(std::stod(JsonValue(at.out, "front_to_back_db")), fb, 1e-9);
+  EXPECT_NE(JsonValue(at.out, "front_to_back_db"), JsonValue(plain.out, "front_to_back_db"));
+
+  auto text = Arrmodel(dir, {"report", "YAGI12.DAT", "--model", "emf", "--takeoff", "20"});
+  char fbText[32];
+  std::snprintf(fbText, sizeof fbText, "%.2f", fb);
+  EXPECT_NE(text.out.find("\nFront-to-back        " + std::string(fbText) + " dB at 20.00 deg take-off\n"),
+            std::string::npos)
+      << text.out;
+  EXPECT_NE(text.out.find(" at 20.00 deg take-off, elevation "), std::string::npos);
+  const std::string takeoff = JsonValue(plain.out, "takeoff_deg");
+  EXPECT_NE(text.out.find("dBd) at " + takeoff + " deg take-off\n"), std::string::npos) << text.out;
+
+  auto csv = Arrmodel(dir, {"report", "YAGI12.DAT", "--model", "emf", "--format", "csv", "--takeoff", "20"});
+  EXPECT_NE(csv.out.find("," + takeoff + ",20," + JsonValue(at.out, "front_to_back_db") + ","), std::string::npos)
+      << csv.out;
+}
+
+TEST(SweepMode, BandEdgesAtTheEndsOfTheSweepAreMarked) {
+  // YAGI12.DAT: SWR 1.34 at 146 MHz, rising to 2.04 at 151 MHz.
+  struct Case {
+    std::string from, to;
+    const char* open;      // JSON
+    const char* csvOpen;   // CSV
+    const char* text;      // the 2:1 line
+  } cases[] = {
+      {"146", "151", "[\"low\"]", "low", "<= 146.0000 MHz (sweep end) to 150.8595 MHz, at least 4.8595 MHz wide"},
+      {"146", "148", "[\"low\", \"high\"]", "low high",
+       "<= 146.0000 MHz (sweep end) to >= 148.0000 MHz (sweep end), at least 2.0000 MHz wide"},
+      {"141", "148", "[\"high\"]", "high", ">= 148.0000 MHz (sweep end)"},
+      {"130", "160", "[]", "", ""},
+  };
+  e2e::WorkDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.from + " to " + c.to);
+    const std::vector<std::string> sweep = {"sweep", "YAGI12.DAT", "--model", "emf", "--from", c.from, "--to", c.to,
+                                            "--step", "1"};
+    auto j = sweep;
+    j.insert(j.end(), {"--format", "json", "--plots"});
+    auto json = Arrmodel(dir, j);
+    ASSERT_EQ(json.status, 0) << json.err;
+    EXPECT_EQ(JsonValue(json.out, "bandwidth_swr2_open"), c.open);
+    const std::string swrFile = dir.Read("SWEEPSWR.DAT");
+    const std::string subtitle = swrFile.substr(swrFile.find("\r\n", swrFile.find("\r\n") + 2) + 2);
+    const bool marked = subtitle.substr(0, subtitle.find("\r\n")).find("(sweep end") != std::string::npos;
+    EXPECT_EQ(marked, std::string(c.open) != "[]") << subtitle;
+    auto t = Arrmodel(dir, sweep);
+    const std::size_t line = t.out.find("SWR 2:1 bandwidth    ");
+    ASSERT_NE(line, std::string::npos);
+    const std::string band = t.out.substr(line + 21, t.out.find('\n', line) - line - 21);
+    if (*c.text)
+      EXPECT_NE(band.find(c.text), std::string::npos) << band;
+    else
+      EXPECT_EQ(band.find("sweep end"), std::string::npos) << band;
+    auto v = sweep;
+    v.insert(v.end(), {"--format", "csv"});
+    auto csv = Arrmodel(dir, v);
+    const std::size_t b = csv.out.find("\nbandwidth,low_mhz,high_mhz,open\nswr2,");
+    ASSERT_NE(b, std::string::npos) << csv.out;
+    const std::string row = csv.out.substr(b + 33, csv.out.find('\n', b + 33) - b - 33);
+    EXPECT_EQ(row.substr(row.rfind(',') + 1), c.csvOpen) << row;
+  }
+  // The SWR plot names the open edge.
+  Arrmodel(dir, {"sweep", "YAGI12.DAT", "--model", "emf", "--from", "146", "--to", "151", "--step", "1", "--plots"});
+  EXPECT_NE(dir.Read("SWEEPSWR.DAT").find("\r\nYAGI12.DAT   Z0=50 ohms   2:1 band <= 146 MHz (sweep end)\r\n"),
+            std::string::npos);
+}
+
+TEST(CommandLine, NumericOptionsOutsideTheirRangeNameTheOptionAndTheRange) {
+  struct Case {
+    const char* program;
+    std::vector<std::string> args;
+    std::string message;  // the first line on standard error
+  };
+  const std::string yagi = "YAGI12.DAT";
+  const std::vector<Case> cases = {
+      {ARRMODEL_BIN, {"report", yagi, "--z0", "nan"}, "--z0 must be above 0 and at most 1000000 ohms, not 'nan'"},
+      {ARRMODEL_BIN, {"report", yagi, "--z0", "1e400"}, "--z0 must be above 0 and at most 1000000 ohms, not '1e400'"},
+      {ARRMODEL_BIN, {"report", yagi, "--z0", "0"}, "--z0 must be above 0 and at most 1000000 ohms, not '0'"},
+      {ARRMODEL_BIN, {"report", yagi, "--azimuth", "inf"}, "--azimuth must be -90 to 90 degrees, not 'inf'"},
+      {ARRMODEL_BIN, {"report", yagi, "--azimuth", "-90.5"}, "--azimuth must be -90 to 90 degrees, not '-90.5'"},
+      {ARRMODEL_BIN, {"report", yagi, "--takeoff", "-1e-9"}, "--takeoff must be 0 to 89 degrees, not '-1e-9'"},
+      {ARRMODEL_BIN, {"report", yagi, "--segments", "4"},
+       "--segments must be an odd whole number from 3 to 201, not '4'"},
+      {ARRMODEL_BIN, {"report", yagi, "--segments", "203"},
+       "--segments must be an odd whole number from 3 to 201, not '203'"},
+      {ARRMODEL_BIN, {"nec", yagi, "--segments", "1e9"},
+       "--segments must be an odd whole number from 1 to 201, not '1e9'"},
+      {ARRMODEL_BIN, {"nec", yagi, "--takeoff", "NaN"}, "--takeoff must be 0 to 89 degrees, not 'NaN'"},
+      {ARRMODEL_BIN, {"sweep", yagi, "--from", "1e303", "--to", "1e303", "--step", "1"},
+       "--from must be 0.000001 to 1000000 MHz, not '1e303'"},
+      {ARRMODEL_BIN, {"sweep", yagi, "--from", "144", "--to", "148", "--step", "1e-320"},
+       "--step must be 0.000001 to 1000000 MHz, not '1e-320'"},
+      {ARRMODEL_BIN, {"sweep", yagi, "--from", "0", "--to", "148", "--step", "1"},
+       "--from must be 0.000001 to 1000000 MHz, not '0'"},
+      {ARRDSIGN_BIN, {"list", "--frequency", "nan"}, "--frequency must be 1 to 9999 MHz, not 'nan'"},
+      {ARRDSIGN_BIN, {"list", "--frequency", "1e40"}, "--frequency must be 1 to 9999 MHz, not '1e40'"},
+      {ARRDSIGN_BIN, {"write", "--design", "inf", "--frequency", "146", "OUT.DAT"}, "--design must be 1 to 11, not 'inf'"},
+      {ARRDSIGN_BIN, {"write", "--design", "1", "--frequency", "146", "--ground", "0.005,nan,10", "OUT.DAT"},
+       "--ground must be SIGMA,EPSR,HEIGHT with the dielectric constant EPSR 1 to 100, not '0.005,nan,10'"},
+      {ARRDSIGN_BIN, {"write", "--design", "1", "--frequency", "146", "--ground", "2e9,13,10", "OUT.DAT"},
+       "--ground must be SIGMA,EPSR,HEIGHT with the conductivity SIGMA 0 to 1E9 mhos/m, not '2e9,13,10'"},
+      {ARRDSIGN_BIN, {"write", "--design", "1", "--frequency", "146", "--ground", "0.005,13,1e39", "OUT.DAT"},
+       "--ground must be SIGMA,EPSR,HEIGHT with the height HEIGHT above 0 m (at most 3.4E38 m), not '0.005,13,1e39'"},
+  };
+  e2e::WorkDir dir;
+  for (const Case& c : cases) {
+    auto r = e2e::RunPiped(c.program, c.args, dir.Path());
+    const std::string program = std::string(c.program) == ARRMODEL_BIN ? "arrmodel" : "arrdsign";
+    EXPECT_EQ(r.status, 2) << c.message;
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n')), program + ": " + c.message);
+    EXPECT_EQ(r.out, "");
+  }
+  EXPECT_FALSE(dir.Exists("OUT.DAT"));
+}
