@@ -42,19 +42,16 @@ std::vector<double> EvaluateBatch(SearchState& s, const std::vector<Geometry>& a
   const double minSpacing = s.space ? s.space->minSpacingM : 0;
   std::vector<double> deficit(static_cast<size_t>(take), 0);
   std::vector<std::vector<PointFigures>> figures(static_cast<size_t>(take));
-  std::vector<int> analyse;
-  for (int i = 0; i < take; ++i) {
+  for (int i = 0; i < take; ++i)
     if (s.setup->vary.positions) deficit[static_cast<size_t>(i)] = SpacingDeficit(arrays[static_cast<size_t>(i)], minSpacing);
-    if (deficit[static_cast<size_t>(i)] == 0) analyse.push_back(i);
-  }
-  ParallelMap(static_cast<int>(analyse.size()), s.options->threads, [&](int k) {
-    size_t i = static_cast<size_t>(analyse[static_cast<size_t>(k)]);
+  auto evaluate = [&](size_t i) {
+    if (deficit[i] != 0) return;  // not analysed: the model is not asked
     figures[i] = (*s.evaluate)(arrays[i], s.frequencies);
     if (figures[i].size() != s.frequencies.size())
       throw std::logic_error("the model returned figures for another number of frequencies");
-  });
-  for (int i = 0; i < take; ++i) {
-    size_t u = static_cast<size_t>(i);
+  };
+  // Candidate u joins the run: its number, the log, the bests and the front.
+  auto fold = [&](size_t u) {
     Candidate c;
     c.shard = s.options->shard.index;
     c.evaluation = ++s.used;
@@ -74,8 +71,21 @@ std::vector<double> EvaluateBatch(SearchState& s, const std::vector<Geometry>& a
       s.result->best = c;
     }
     AddToFront(s.result->front, c);
+    s.result->evaluationsUsed = s.used;
+  };
+  if (s.options->threads <= 1) {
+    // One at a time: each joins the run as soon as it is evaluated, so the
+    // progress counts every evaluation and a stop takes effect at the next.
+    for (int i = 0; i < take; ++i) {
+      if (i > 0 && !evenIfStopped && StopRequested(s)) break;
+      evaluate(static_cast<size_t>(i));
+      fold(static_cast<size_t>(i));
+      ReportProgress(s);
+    }
+    return fitness;
   }
-  s.result->evaluationsUsed = s.used;
+  ParallelMap(take, s.options->threads, [&](int i) { evaluate(static_cast<size_t>(i)); });
+  for (int i = 0; i < take; ++i) fold(static_cast<size_t>(i));
   ReportProgress(s);
   return fitness;
 }

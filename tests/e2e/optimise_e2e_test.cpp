@@ -127,7 +127,8 @@ TEST(OptimiseMode, ProgressLineWhenAskedAtMostTenTimesASecond) {
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   ASSERT_EQ(r.status, 0) << r.err;
   ASSERT_GT(seconds, 1.5) << "too quick for a progress line";
-  ASSERT_EQ(r.err.substr(0, 11), "\roptimise: ") << r.err;
+  // (The label "optimise" is cut short when the line is too long for 80 columns.)
+  ASSERT_EQ(r.err.substr(0, 4), "\ropt") << r.err;
   EXPECT_NE(r.err.find(" of 300 evaluations, best "), std::string::npos) << r.err;
   EXPECT_NE(r.err.find(" s left"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.back(), '\r');  // blanked out before the results
@@ -179,7 +180,7 @@ e2e::PipedRun RunAndInterrupt(const e2e::WorkDir& dir, const std::vector<std::st
     }
     // A few generations in, so there is a best to keep.
     if (!sent && r.err.find(" of 1000000 evaluations, best") != std::string::npos &&
-        r.err.find("\roptimise: ") != r.err.rfind("\roptimise: ")) {
+        r.err.find(" of 1000000 evaluations, best") != r.err.rfind(" of 1000000 evaluations, best")) {
       kill(pid, SIGINT);
       sent = true;
     }
