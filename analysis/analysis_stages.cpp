@@ -3,12 +3,13 @@
 #include "analysis/array_file.h"
 #include "base/number_text.h"
 #include "base/numeric.h"
+#include "base/run_constants.h"
 #include "model/assembly.h"
 #include "model/solution.h"
 #include "patterns/azimuth_run.h"
 #include "patterns/elevation_run.h"
 #include "platform/console.h"
-#include "platform/run_context.h"
+#include "platform/memory_pool.h"
 #include "plot/polar_plot.h"
 #include "plot/xy_plot.h"
 
@@ -17,7 +18,6 @@ namespace analysis {
 using platform::ClearScreen;
 using platform::PoolReservation;
 using run::Constants;
-using run::ShowFreeMemory;
 
 patterns::PatternInputs MakePatternInputs(const arrayfile::ArraySpec& spec, const model::GroundIndex& ground,
                                           const model::Solution& s) {
@@ -51,7 +51,7 @@ model::GroundIndex GroundOf(const arrayfile::ArraySpec& spec, const std::string&
                                  // the extremes of every pattern, must be computable as well.
                                  for (int degrees : {0, 90}) {
                                    const double theta =
-                                       numeric::store(static_cast<numeric::ext>(Constants().radPerDeg) * degrees);
+                                       numeric::store(numeric::ext(Constants().radPerDeg) * degrees);
                                    volatile double rh = model::ReflectionCoefficients(theta, ground).rhMag2;
                                    (void)rh;
                                  }
@@ -59,19 +59,19 @@ model::GroundIndex GroundOf(const arrayfile::ArraySpec& spec, const std::string&
   return ground;
 }
 
-model::Solution AnalyseArray(const arrayfile::ArraySpec& spec) {
+model::Solution AnalyseArray(const arrayfile::ArraySpec& spec, model::Progress& progress) {
   const int n = spec.elementCount;
   model::ZMatrix z = model::NewZMatrix(n);
   std::vector<model::Complex> peakRatio(n);
   // Nothing after the solution takes from the pool, so the run's arrays
   // can be given back here.
   PoolReservation zMemory(2 * sizeof(double) * std::size_t(n) * n + sizeof(model::Complex) * n);
-  ShowFreeMemory();
-  model::AssembleImpedanceMatrix(spec, z, peakRatio);
+  progress.FreeMemory();
+  model::AssembleImpedanceMatrix(spec, z, peakRatio, progress);
 
   PoolReservation vMemory(2 * sizeof(model::Complex) * std::size_t(n));
-  ShowFreeMemory();
-  return model::SolveArray(z, peakRatio);
+  progress.FreeMemory();
+  return model::SolveArray(z, peakRatio, progress);
 }
 
 namespace {

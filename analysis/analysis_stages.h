@@ -6,6 +6,7 @@
 
 #include "base/array_spec.h"
 #include "model/ground.h"
+#include "model/progress.h"
 #include "model/solution.h"
 #include "patterns/elevation_run.h"
 #include "patterns/far_field.h"
@@ -22,9 +23,9 @@ patterns::PatternInputs MakePatternInputs(const arrayfile::ArraySpec& spec, cons
 model::GroundIndex GroundOf(const arrayfile::ArraySpec& spec, const std::string& fileName);
 
 // Impedance matrix and solution of the array: the working arrays are taken
-// from the pool with a free-memory line each, the assembly shows its stage
-// headings and pauses.
-model::Solution AnalyseArray(const arrayfile::ArraySpec& spec);
+// from the pool, and every change of it, the stage headings and pauses of
+// the assembly and a failed factorisation are reported to progress.
+model::Solution AnalyseArray(const arrayfile::ArraySpec& spec, model::Progress& progress);
 
 // The plots of the two current files (IB_AMPL.DAT, IB_PHASE.DAT); none for
 // a lone dipole, whose curves have a single point.  The interactive run

@@ -34,7 +34,7 @@ void CheckedDerivation(const std::string& file, const std::string& value, const 
 
 namespace {
 
-std::string Value(double v) { return numtext::CompactNumber(v, 15); }
+std::string MessageNumber(double v) { return numtext::CompactNumber(v, 15); }
 
 [[noreturn]] void InputError(const char* message) {
   platform::Beep(2);
@@ -61,7 +61,6 @@ void ItemsToSpec(const std::string& name, const std::function<double()>& next, c
   spec.dielectricConstant = next();
   double h = next();
   spec.elementCount = numeric::ToInt16(next());
-  spec.polarization = "HORZ";
   const int n = spec.elementCount;
 
   // Arrays are sized for 1 to 90 elements (the impedance matrix is the
@@ -76,18 +75,18 @@ void ItemsToSpec(const std::string& name, const std::function<double()>& next, c
   // must not turn into a gain, and an index of 0 has no inverse.
   if (spec.conductivity < 0)
     platform::RaiseFault(platform::Fault::BadInput, name + ": the ground conductivity is " +
-                                                        Value(spec.conductivity) + " mhos/m; it cannot be negative");
+                                                        MessageNumber(spec.conductivity) + " mhos/m; it cannot be negative");
   if (spec.dielectricConstant < 0)
     platform::RaiseFault(platform::Fault::BadInput, name + ": the ground dielectric constant is " +
-                                                        Value(spec.dielectricConstant) + "; it cannot be negative");
+                                                        MessageNumber(spec.dielectricConstant) + "; it cannot be negative");
   if (spec.dielectricConstant == 0 && spec.conductivity == 0)
     platform::RaiseFault(platform::Fault::BadInput,
                          name + ": the ground dielectric constant and conductivity are both 0, "
                                 "a refractive index of 0 that no ground has");
 
   // 299.8 m*MHz held as a 32-bit real.
-  CheckedDerivation(name, "the frequency " + Value(spec.frequencyMHz) + " MHz", [&spec] {
-    spec.wavelength = store(static_cast<ext>(numeric::c32(299.8f)) / spec.frequencyMHz);
+  CheckedDerivation(name, "the frequency " + MessageNumber(spec.frequencyMHz) + " MHz", [&spec] {
+    spec.wavelength = store(ext(numeric::c32(299.8f)) / spec.frequencyMHz);
     spec.wavenumber = store(8.0L * std::atan(1.0L) / spec.wavelength);
   });
   const ext lambda = spec.wavelength;
@@ -103,8 +102,8 @@ void ItemsToSpec(const std::string& name, const std::function<double()>& next, c
     spec.corrections.push_back({"height", fileHeight, h, "above 5 wavelengths over real ground"});
   }
   spec.height = h;
-  CheckedDerivation(name, "the height " + Value(h) + " m", [&spec, h] {
-    spec.electricalHeight = store(static_cast<ext>(h) * spec.wavenumber);
+  CheckedDerivation(name, "the height " + MessageNumber(h) + " m", [&spec, h] {
+    spec.electricalHeight = store(ext(h) * spec.wavenumber);
   });
 
   spec.position.resize(n);
@@ -112,8 +111,8 @@ void ItemsToSpec(const std::string& name, const std::function<double()>& next, c
   if (spec.position[0] != 0) {
     const double first = spec.position[0];
     for (int i = 0; i < n; ++i)
-      CheckedDerivation(name, "the position " + Value(spec.position[i]) + " m of element " + std::to_string(i + 1),
-                        [&spec, i, first] { spec.position[i] = store(static_cast<ext>(spec.position[i]) - first); });
+      CheckedDerivation(name, "the position " + MessageNumber(spec.position[i]) + " m of element " + std::to_string(i + 1),
+                        [&spec, i, first] { spec.position[i] = store(ext(spec.position[i]) - first); });
   }
   for (int i = 0; i + 1 < n; ++i)
     if (spec.position[i + 1] <= spec.position[i]) InputError("Error in Element Spacing Data ...");
@@ -188,8 +187,8 @@ void SpecFromItems(const std::string& name, const ArrayItems& items, ArraySpec& 
 ElementLimits LimitsAt(double frequencyMHz) {
   ElementLimits l;
   ArraySpec s;
-  CheckedDerivation("the array", "the frequency " + Value(frequencyMHz) + " MHz", [&s, frequencyMHz] {
-    s.wavelength = store(static_cast<ext>(numeric::c32(299.8f)) / frequencyMHz);
+  CheckedDerivation("the array", "the frequency " + MessageNumber(frequencyMHz) + " MHz", [&s, frequencyMHz] {
+    s.wavelength = store(ext(numeric::c32(299.8f)) / frequencyMHz);
   });
   l.wavelength = s.wavelength;
   const ext lambda = s.wavelength;
@@ -206,7 +205,7 @@ double ClampedLength(double length, long double wavelength) {
 }
 
 bool DiameterFits(double lengthM, double diameterCm) {
-  const double d = store(static_cast<ext>(diameterCm) / 100);
+  const double d = store(ext(diameterCm) / 100);
   const ext len = lengthM;
   return len / 100000000 <= d && d <= len / 4;
 }

@@ -14,7 +14,8 @@ ArrayAnalysis EmfAnalysis(const arrayfile::ArraySpec& spec, const model::GroundI
   a.model = ModelKind::Emf;
   a.spec = spec;
   a.ground = ground;
-  a.solution = AnalyseArray(spec);
+  model::ProgressLog progress;  // nothing is shown; a failed factorisation leaves solved false
+  a.solution = AnalyseArray(spec, progress);
   if (!a.solution.solved) return a;
   a.inputs = MakePatternInputs(spec, ground, a.solution);
   a.patternDefined = patterns::PatternDefined(a.inputs);

@@ -20,9 +20,10 @@ using numeric::store;
 ElementFigures CurrentFigures(const model::Solution& s, int element) {
   const model::Complex i = s.current[element - 1];
   ElementFigures f;
-  f.magnitude = store(std::sqrt(static_cast<ext>(i.re) * i.re + static_cast<ext>(i.im) * i.im));
-  f.relativePhase = store(static_cast<ext>(model::CurrentPhase(i)) - s.refPhase);
-  f.percent = store((static_cast<ext>(f.magnitude) * 100) / s.refMagnitude);
+  f.magnitude = model::ComplexModulus(i);
+  f.magnitudeMa = store(1000 * ext(f.magnitude));
+  f.relativePhase = store(ext(model::CurrentPhase(i)) - s.refPhase);
+  f.percent = store((ext(f.magnitude) * 100) / s.refMagnitude);
   return f;
 }
 
@@ -95,7 +96,7 @@ void WriteCurrentReport(const model::Solution& s, int n) {
       const ElementFigures& f = figures[static_cast<std::size_t>(e - 1)];
       platform::AdvanceZone();
       platform::PrintText(numtext::FillTemplate("   ###         ###.##       ####.##         ###.##",
-                                                {double(e), store(1000 * static_cast<ext>(f.magnitude)),
+                                                {double(e), f.magnitudeMa,
                                                  f.relativePhase, f.percent}));
       platform::EndLine();
     }

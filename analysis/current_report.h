@@ -11,6 +11,7 @@ namespace report {
 // The report figures of one element (1..N).
 struct ElementFigures {
   double magnitude = 0;      // |I| in amperes
+  double magnitudeMa = 0;    // |I| in milliamperes, as the report shows it
   double relativePhase = 0;  // phase of I minus that of the driven element, degrees, not folded
   double percent = 0;        // 100 |I| / |I_d|
 };

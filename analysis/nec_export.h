@@ -21,8 +21,8 @@ struct NecOptions {
 };
 
 // True for a segment count the deck can use: odd and at least 1, so that the
-// feed lies on the centre segment of the fed element.  Callers check a typed
-// count with it before asking for a deck.
+// feed lies on the centre segment of the fed element.  The nec mode checks
+// --segments with it; NecDeck refuses any other count.
 bool ValidSegmentCount(int segments);
 
 // The longest card nec2c reads whole (it cuts longer lines at this column).

@@ -27,7 +27,6 @@ struct ArraySpec {
   double dielectricConstant = 0;
   double height = 0;
   std::int16_t elementCount = 0;
-  std::string polarization = "HORZ";
   std::vector<double> position;
   std::vector<double> length;
   std::vector<double> diameterCm;

@@ -57,6 +57,12 @@ std::string RemoveBlanks(std::string_view text) {
   return s;
 }
 
+std::string TrimBlanks(std::string_view text) {
+  const auto b = text.find_first_not_of(' ');
+  if (b == std::string_view::npos) return {};
+  return std::string(text.substr(b, text.find_last_not_of(' ') - b + 1));
+}
+
 std::string CompactNumber(double value, int digits) { return RemoveBlanks(NumberText(value, digits)); }
 
 namespace {

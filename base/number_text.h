@@ -23,6 +23,9 @@ std::string CompactNumber(double value, int digits);
 // Remove every blank from a text.
 std::string RemoveBlanks(std::string_view text);
 
+// A text without its leading and trailing blanks.
+std::string TrimBlanks(std::string_view text);
+
 // One value of a template: a number for a "#" field, a text for a "\ \" field.
 using TemplateValue = std::variant<double, std::string>;
 

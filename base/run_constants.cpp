@@ -14,12 +14,12 @@ namespace {
 RunConstants Compute() {
   RunConstants c;
   c.quarterPi = store(std::atan(1.0L));
-  c.halfPi = store(static_cast<ext>(c.quarterPi) * 2);
-  c.pi = store(static_cast<ext>(c.quarterPi) * 4);
-  c.twoPi = store(static_cast<ext>(c.quarterPi) * 8);
-  c.radPerDeg = store(static_cast<ext>(c.quarterPi) / 45);
-  c.degPerRad = store(45 / static_cast<ext>(c.quarterPi));
-  c.freeSpaceImpedance = store(static_cast<ext>(c.pi) * 120);
+  c.halfPi = store(ext(c.quarterPi) * 2);
+  c.pi = store(ext(c.quarterPi) * 4);
+  c.twoPi = store(ext(c.quarterPi) * 8);
+  c.radPerDeg = store(ext(c.quarterPi) / 45);
+  c.degPerRad = store(45 / ext(c.quarterPi));
+  c.freeSpaceImpedance = store(ext(c.pi) * 120);
   c.pauseSeconds = 1.5f;
   return c;
 }

@@ -39,18 +39,19 @@ struct BenchEnvironment {
   }
   ~BenchEnvironment() { platform::SetCurrent(nullptr); }
   platform::VirtualPlatform vp;
+  model::ProgressLog quiet;
 };
 
 void BM_Mutual(benchmark::State& state) {
   BenchEnvironment env;
-  for (auto _ : state) benchmark::DoNotOptimize(model::MUTUAL(32, 2.25, 2, 1, 2.5));
+  for (auto _ : state) benchmark::DoNotOptimize(model::MUTUAL(32, 2.25, 2, 1, 2.5, env.quiet));
 }
 BENCHMARK(BM_Mutual);
 
 void BM_Dipole(benchmark::State& state) {
   BenchEnvironment env;
   model::DipoleSamples samples;
-  for (auto _ : state) benchmark::DoNotOptimize(model::DIPOLE(3, numeric::c32(0.005f), 0.5, samples));
+  for (auto _ : state) benchmark::DoNotOptimize(model::DIPOLE(3, numeric::c32(0.005f), 0.5, samples, env.quiet));
 }
 BENCHMARK(BM_Dipole);
 
@@ -125,8 +126,9 @@ arrayfile::ArraySpec LongArray() {
 model::Solution AssembleAndSolveOnce(const arrayfile::ArraySpec& spec) {
   model::ZMatrix z = model::NewZMatrix(spec.elementCount);
   std::vector<model::Complex> c(spec.elementCount);
-  model::AssembleImpedanceMatrix(spec, z, c);
-  return model::SolveArray(z, c);
+  model::ProgressLog quiet;
+  model::AssembleImpedanceMatrix(spec, z, c, quiet);
+  return model::SolveArray(z, c, quiet);
 }
 
 // The benchmarks of a whole array run on state.range(0) threads (0: all cores).

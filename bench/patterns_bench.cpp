@@ -30,8 +30,8 @@ patterns::PatternInputs StockArray(int n) {
   in.height = 10;
   in.elementCount = n;
   const double wavelength = 299.7925 / 222;
-  in.wavenumber = store(static_cast<ext>(run::Constants().twoPi) / wavelength);
-  in.electricalHeight = store(static_cast<ext>(in.height) * in.wavenumber);
+  in.wavenumber = store(ext(run::Constants().twoPi) / wavelength);
+  in.electricalHeight = store(ext(in.height) * in.wavenumber);
   for (int m = 0; m < n; ++m) {
     const auto& ref = design::ReferenceArray[m < design::kReferenceElements ? m : design::kReferenceElements - 1];
     const double last = design::ReferenceArray[design::kReferenceElements - 1].positionMm / 1000.0;

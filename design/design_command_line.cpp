@@ -3,8 +3,10 @@
 #include <cfloat>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "design/design_program.h"
+#include "design/design_ranges.h"
 #include "design/design_table.h"
 #include "base/command_options.h"
 #include "platform/mode_runner.h"
@@ -39,11 +41,6 @@ float FrequencyArgument(const std::string& text) {
   return FloatArgument("frequency", text, {1, 9999, "1 to 9999 MHz"});
 }
 
-std::string Trim(const std::string& s) {
-  const auto b = s.find_first_not_of(' ');
-  return b == std::string::npos ? std::string() : s.substr(b);
-}
-
 std::string ListText(const ParsedArgs& a) {
   const bool atFrequency = a.values.count("frequency") > 0;
   float wavelength = 0;
@@ -51,7 +48,7 @@ std::string ListText(const ParsedArgs& a) {
   if (atFrequency) {
     const float f = FrequencyArgument(a.values.at("frequency"));
     wavelength = ScaleForFrequency(f).wavelength;
-    text += "Stock designs at " + Trim(numtext::NumberText(f, 7)) + " MHz\n";
+    text += "Stock designs at " + numtext::TrimBlanks(numtext::NumberText(f, 7)) + " MHz\n";
   }
   text += "Design  Elements  Length (wavelengths)";
   text += atFrequency ? "  Length (m)  Gain (dBi)\n" : "  Gain (dBi)\n";
@@ -61,7 +58,7 @@ std::string ListText(const ParsedArgs& a) {
     std::snprintf(line, sizeof line, "%6d  %8d  %20s", n, row.elements, row.wavelengthText);
     text += line;
     if (atFrequency) {
-      std::snprintf(line, sizeof line, "  %10s", Trim(ApproxLengthText(n, wavelength)).c_str());
+      std::snprintf(line, sizeof line, "  %10s", numtext::TrimBlanks(ApproxLengthText(n, wavelength)).c_str());
       text += line;
     }
     std::snprintf(line, sizeof line, "  %10s\n", row.gainText);
@@ -106,13 +103,10 @@ DesignRun WriteArguments(const ParsedArgs& a) {
       if (!(h > 0)) throw cli::RangeError("ground", g, heightRange);
     }
   }
-  if (sigma == 0 && epsr == 0 && h == 0) {
-    epsr = 1;
-    h = 9999;
-  }
-  run.conductivity = sigma;
-  run.dielectricConstant = epsr;
-  run.height = h;
+  const Environment e = FreeSpaceForZeros({sigma, epsr, h});
+  run.conductivity = e.conductivity;
+  run.dielectricConstant = e.dielectricConstant;
+  run.height = e.height;
 
   run.frequencyMHz = FrequencyArgument(a.values.at("frequency"));
 
@@ -123,6 +117,58 @@ DesignRun WriteArguments(const ParsedArgs& a) {
   if (n < 1 || n > kDesignCount) throw cli::RangeError("design", designText, "1 to 11");
   run.designNumber = n;
   return run;
+}
+
+int ListMode(const ParsedArgs& a) {
+  if (!a.positional.empty()) throw UsageError{"list takes no arguments"};
+  const std::string text = ListText(a);
+  return platform::RunHeadless([&] {
+    platform::WriteOut(text);
+    return 0;
+  });
+}
+
+int WriteMode(const ParsedArgs& a) {
+  DesignRun run = WriteArguments(a);
+  return platform::RunHeadless([&] {
+    run.scale = ScaleForFrequency(run.frequencyMHz);
+    const HeightLimit limit = LimitHeight(run.conductivity, run.dielectricConstant, run.height, run.scale.wavelength);
+    if (limit.changed) {
+      platform::WriteErr(std::string(kHeightLimitMessage) + "\n");
+      run.height = limit.height;
+    }
+    WriteDesignFile(run);
+    return 0;
+  });
+}
+
+// The modes: name, usage line, help text, options and entry point.
+struct Mode {
+  const char* name;
+  const char* usage;
+  const char* help;
+  std::vector<cli::OptionSpec> options;
+  int (*run)(const ParsedArgs&);
+};
+
+const std::vector<Mode>& Modes() {
+  static const std::vector<Mode> modes = {
+      {"list", kListUsage,
+       "The stock designs: element count, approximate boom length in wavelengths\n"
+                           "(and in metres at --frequency, 1 to 9999 MHz) and gain.\n",
+       {{"frequency", true}}, ListMode},
+      {"write", kWriteUsage,
+       "Write design D (1 to 11) at the frequency (1 to 9999 MHz) as the array file\n"
+                           "OUTFILE, byte for byte as the interactive program writes it.\n\n"
+                           "  --ground SIGMA,EPSR,HEIGHT  ground conductivity (0 to 1E9 mhos/m), dielectric\n"
+                           "                              constant (1 to 100) and height (m, above 0, at\n"
+                           "                              most 3.4E38); free space when left out or all\n"
+                           "                              three 0\n"
+                           "Over real ground a height above 5 wavelengths is set to 5 wavelengths, with\n"
+                           "a message on standard error.\n",
+       {{"design", true}, {"frequency", true}, {"ground", true}}, WriteMode},
+  };
+  return modes;
 }
 
 }  // namespace
@@ -141,50 +187,18 @@ int RunDesignCommand(int argc, char** argv) {
     platform::WriteOut(std::string("arrdsign ") + cli::kVersion + "\n");
     return 0;
   }
-  try {
-    if (mode == "list") {
-      const ParsedArgs a = cli::ParseArgs(argc, argv, 2, {{"frequency", true}});
+  for (const Mode& m : Modes()) {
+    if (mode != m.name) continue;
+    try {
+      const ParsedArgs a = cli::ParseArgs(argc, argv, 2, m.options);
       if (a.help) {
-        platform::WriteOut(std::string("Usage: ") + kListUsage +
-                           "\n\nThe stock designs: element count, approximate boom length in wavelengths\n"
-                           "(and in metres at --frequency, 1 to 9999 MHz) and gain.\n");
+        platform::WriteOut(std::string("Usage: ") + m.usage + "\n\n" + m.help);
         return 0;
       }
-      if (!a.positional.empty()) throw UsageError{"list takes no arguments"};
-      const std::string text = ListText(a);
-      return cli::RunHeadlessMode([&] {
-        platform::WriteOut(text);
-        return 0;
-      });
+      return m.run(a);
+    } catch (const UsageError& e) {
+      return cli::UsageFailure("arrdsign", e.message, m.name);
     }
-    if (mode == "write") {
-      const ParsedArgs a = cli::ParseArgs(argc, argv, 2, {{"design", true}, {"frequency", true}, {"ground", true}});
-      if (a.help) {
-        platform::WriteOut(std::string("Usage: ") + kWriteUsage +
-                           "\n\nWrite design D (1 to 11) at the frequency (1 to 9999 MHz) as the array file\n"
-                           "OUTFILE, byte for byte as the interactive program writes it.\n\n"
-                           "  --ground SIGMA,EPSR,HEIGHT  ground conductivity (0 to 1E9 mhos/m), dielectric\n"
-                           "                              constant (1 to 100) and height (m, above 0, at\n"
-                           "                              most 3.4E38); free space when left out or all\n"
-                           "                              three 0\n"
-                           "Over real ground a height above 5 wavelengths is set to 5 wavelengths, with\n"
-                           "a message on standard error.\n");
-        return 0;
-      }
-      DesignRun run = WriteArguments(a);
-      return cli::RunHeadlessMode([&] {
-        run.scale = ScaleForFrequency(run.frequencyMHz);
-        const HeightLimit limit = LimitHeight(run.conductivity, run.dielectricConstant, run.height, run.scale.wavelength);
-        if (limit.changed) {
-          platform::WriteErr(std::string(kHeightLimitMessage) + "\n");
-          run.height = limit.height;
-        }
-        WriteDesignFile(run);
-        return 0;
-      });
-    }
-  } catch (const UsageError& e) {
-    return cli::UsageFailure("arrdsign", e.message, mode);
   }
   return cli::UsageFailure("arrdsign", "unknown mode '" + mode + "'", "");
 }

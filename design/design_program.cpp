@@ -3,15 +3,14 @@
 #include "design/design_program.h"
 
 #include <cctype>
-#include <cfloat>
-#include <cmath>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/item_reader.h"
+#include "design/design_ranges.h"
 #include "base/number_text.h"
-#include "base/numeric.h"
 #include "platform/console.h"
 #include "platform/files.h"
 
@@ -37,10 +36,9 @@ void PrintLine(std::string_view text) {
 // not stored (it would overflow the float): the caller treats it as out of
 // range and asks again.
 bool FloatAnswer(std::string_view prompt, float& value) {
-  double v = arrayfile::NumericAnswer(platform::PromptLine(prompt));
-  if (!(std::fabs(v) <= FLT_MAX)) return false;
-  value = numeric::store32(v);
-  return true;
+  const std::optional<float> v = AsFloat(arrayfile::NumericAnswer(platform::PromptLine(prompt)));
+  if (v) value = *v;
+  return v.has_value();
 }
 
 // Ground conductivity, dielectric constant and height, asked until all
@@ -59,14 +57,12 @@ void AskEnvironment(DesignRun& run) {
     LocateCursor(14, 1);
     fits = FloatAnswer("     Height Above Ground (m)", h) && fits;
     if (fits) {
-      if (sigma == 0 && epsr == 0 && h == 0) {
-        epsr = 1;
-        h = 9999;
-      }
-      if (sigma >= 0 && sigma <= 1000000000 && epsr >= 1 && epsr <= 100 && h > 0) {
-        run.conductivity = sigma;
-        run.dielectricConstant = epsr;
-        run.height = h;
+      const Environment e = FreeSpaceForZeros({sigma, epsr, h});
+      if (ConductivityInRange(e.conductivity) && DielectricConstantInRange(e.dielectricConstant) &&
+          HeightInRange(e.height)) {
+        run.conductivity = e.conductivity;
+        run.dielectricConstant = e.dielectricConstant;
+        run.height = e.height;
         return;
       }
     }
@@ -80,7 +76,7 @@ void AskFrequency(DesignRun& run) {
   for (;;) {
     LocateCursor(3, 1);
     float f = 0;
-    if (FloatAnswer("Operating Frequency (Mhz)", f) && f >= 1 && f <= 9999) {
+    if (FloatAnswer("Operating Frequency (Mhz)", f) && FrequencyInRange(f)) {
       run.frequencyMHz = f;
       return;
     }
@@ -122,13 +118,10 @@ void AskDesignNumber(DesignRun& run) {
   for (;;) {
     ShowDesignTable(run.scale.wavelength);
     LocateCursor(21, 1);
-    double v = arrayfile::NumericAnswer(platform::PromptLine("Your Selection (enter design #)"));
-    if (v > -32768.5 && v < 32767.5) {
-      int n = numeric::ToInt16(v);
-      if (n >= 1 && n <= kDesignCount) {
-        run.designNumber = n;
-        return;
-      }
+    const int n = DesignNumberOf(arrayfile::NumericAnswer(platform::PromptLine("Your Selection (enter design #)")));
+    if (n != 0) {
+      run.designNumber = n;
+      return;
     }
     platform::Beep(1);
     ClearScreen();

@@ -1,3 +1,5 @@
+// The interactive design program: its session, the answers it holds and
+// the array file it writes.
 #pragma once
 
 #include <string>

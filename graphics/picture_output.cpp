@@ -144,19 +144,11 @@ void AppendUtf8(std::string& out, unsigned c) {
   }
 }
 
-// The plot in braille cells: each cell is 2 x 4 dots, and a dot is lit
-// where the plot has drawn enough of the pixels it covers to be a line
-// rather than the stray pixels of a dotted grid: more than half its longer
-// side.  A thin line then stays one dot wide and continuous however much the
-// picture is shrunk, the grid stays dotted, and the background is the plot's
-// own.  Each cell shows its lit dots in the colour most of its drawn pixels
-// have, in the PC colours of the text screen.
-//
-// Compared on elevation and polar plots at 80 x 25 and 160 x 50 with chafa's
-// block, border and sextant symbols and with quadrants: those blur the thin
-// lines into the background or thicken the grid over the curves; braille
-// keeps curves, frame and grid apart and, at 160 x 50, the axis numbers
-// readable.  It uses the whole window, stretched at most to 5:3.
+// The plot in braille cells (2 x 4 dots each), chosen over block and
+// sextant symbols because it keeps thin curves, frame and grid apart.  A
+// dot is lit where more than half its longer side of pixels is drawn, so a
+// line stays one dot wide and the grid stays dotted; each cell takes the PC
+// colour most of its drawn pixels have.
 std::string BrailleCells(const Surface& s, int cols, int rows) {
   const int w = s.Width(), h = s.Height();
   const auto& px = s.Indices();

@@ -22,12 +22,12 @@
 #include <optional>
 
 #include "base/numeric.h"
-#include "platform/run_context.h"
+#include "base/run_constants.h"
 #include "model/dipole.h"
 #include "model/ground.h"
 #include "model/mutual.h"
 #include "platform/parallel.h"
-#include "platform/console.h"
+#include "platform/memory_pool.h"
 #include "base/fault.h"
 
 namespace model {
@@ -38,9 +38,8 @@ using numeric::store;
 namespace {
 
 // A stage heading at (row, 1), then the 2.5 s pause.
-void Stage(int row, const char* text) {
-  platform::PrintLineAt(row, 1, text);
-  platform::TimedPause(store(1 + ext(run::Constants().pauseSeconds)));
+void Stage(Progress& progress, int row, const char* text) {
+  progress.Stage(row, text, store(1 + ext(run::Constants().pauseSeconds)));
 }
 
 // A symmetric n by n matrix (row-major re and im parts) completed from its
@@ -103,10 +102,10 @@ MutualBatch ComputeMutuals(std::vector<MutualCall> calls, double lambda, const s
 
 // Call c of the batch in its turn: the value computed, with the footprint of
 // its MUTUAL call; a call that did not run clean is made here and now.
-Complex TakeMutual(const MutualBatch& b, int c, double lambda, const std::vector<double>& len) {
+Complex TakeMutual(const MutualBatch& b, int c, double lambda, const std::vector<double>& len, Progress& progress) {
   const MutualCall& m = b.calls[c];
-  if (!b.clean[c]) return MUTUAL(kPoints, lambda, len[m.i], len[m.j], m.d);
-  MutualFootprint(kPoints);
+  if (!b.clean[c]) return MUTUAL(kPoints, lambda, len[m.i], len[m.j], m.d, progress);
+  MutualFootprint(kPoints, progress);
   return b.value[c];
 }
 
@@ -121,7 +120,8 @@ std::vector<MutualCall> LowerPairs(int n, Distance d) {
 
 }  // namespace
 
-void AssembleImpedanceMatrix(const arrayfile::ArraySpec& spec, ZMatrix& z, std::vector<Complex>& peakRatio) {
+void AssembleImpedanceMatrix(const arrayfile::ArraySpec& spec, ZMatrix& z, std::vector<Complex>& peakRatio,
+                             Progress& progress) {
   const int n = spec.elementCount;
   const double lambda = spec.wavelength;
   const double h = spec.height;
@@ -130,39 +130,37 @@ void AssembleImpedanceMatrix(const arrayfile::ArraySpec& spec, ZMatrix& z, std::
   std::vector<Complex>& c = peakRatio;
   auto at = [n](int i, int j) { return std::size_t(i) * n + j; };  // 0-based
 
-  platform::ClearScreen();
-  run::ShowFreeMemory();
-  platform::LocateCursor(5, 1);
-  platform::PrintText("Computing ...");
-  platform::EndLine();
-  Stage(7, "   Self Impedances");
+  progress.Computing();
+  Stage(progress, 7, "   Self Impedances");
 
   // Self impedances and current ratios of the isolated elements.
   {
     DipoleSamples samples;
-    run::ShowFreeMemory();
+    progress.FreeMemory();
     auto radius = [&](int e) { return store((ext(spec.diameterCm[e]) / 200) / lambda); };
     auto length = [&](int e) { return store(ext(len[e]) / lambda); };
     std::vector<DipoleOutcome> solved(n);
     const std::vector<char> clean =
         platform::ParallelFor(n, [&](int e) { solved[e] = ComputeDipole(3, radius(e), length(e)); });
     for (int e = 0; e < n; ++e) {
-      const DipoleResult r =
-          clean[e] ? ReplayDipole(3, solved[e], samples) : DIPOLE(3, radius(e), length(e), samples);
+      const DipoleResult r = clean[e] ? ReplayDipole(3, solved[e], samples, progress)
+                                      : DIPOLE(3, radius(e), length(e), samples, progress);
       c[e] = ComplexDivide(r.peakCurrent, r.feedCurrent);
       z.re[at(e, e)] = r.inputImpedance.re;
       z.im[at(e, e)] = r.inputImpedance.im;
     }
   }
-  run::ShowFreeMemory();
-  run::ShowFreeMemory();
+  // Reported twice, as the run has always shown it: for the samples given
+  // back, then as the mutual stages begin (the same line both times).
+  progress.FreeMemory();
+  progress.FreeMemory();
 
-  Stage(9, "   Real Mutual Impedances");
+  Stage(progress, 9, "   Real Mutual Impedances");
   const MutualBatch real =
       ComputeMutuals(LowerPairs(n, [&](int i, int j) { return store(std::fabs(ext(y[i]) - y[j])); }), lambda, len);
   for (int i = 0, call = 0; i < n; ++i)
     for (int j = 0; j < i; ++j) {
-      const Complex zm = TakeMutual(real, call++, lambda, len);
+      const Complex zm = TakeMutual(real, call++, lambda, len, progress);
       const Complex t = ComplexMultiply(c[i], c[j]);
       const Complex v = ComplexMultiply(t, zm);
       z.re[at(i, j)] = v.re;
@@ -172,8 +170,8 @@ void AssembleImpedanceMatrix(const arrayfile::ArraySpec& spec, ZMatrix& z, std::
 
   // The images 2H below the elements (computed for free space too, where
   // the reflection factor is 0).
-  run::ShowFreeMemory();
-  Stage(11, "   Virtual Self Impedances");
+  progress.FreeMemory();
+  Stage(progress, 11, "   Virtual Self Impedances");
   auto zvRe = std::make_unique<platform::PoolArray<double>>(std::size_t(n) * n);
   auto zvIm = std::make_unique<platform::PoolArray<double>>(std::size_t(n) * n);
   std::vector<MutualCall> selfCalls;
@@ -181,30 +179,30 @@ void AssembleImpedanceMatrix(const arrayfile::ArraySpec& spec, ZMatrix& z, std::
   const MutualBatch imageSelf = ComputeMutuals(std::move(selfCalls), lambda, len);
   for (int i = 0; i < n; ++i) {
     const Complex t = ComplexMultiply(c[i], c[i]);
-    const Complex v = ComplexMultiply(t, TakeMutual(imageSelf, i, lambda, len));
+    const Complex v = ComplexMultiply(t, TakeMutual(imageSelf, i, lambda, len, progress));
     (*zvRe)[at(i, i)] = v.re;
     (*zvIm)[at(i, i)] = v.im;
   }
 
-  run::ShowFreeMemory();
-  Stage(13, "   Virtual Mutual Impedances");
+  progress.FreeMemory();
+  Stage(progress, 13, "   Virtual Mutual Impedances");
   const MutualBatch image =
       ComputeMutuals(LowerPairs(n, [&](int i, int j) { return ImageSpacing(h, y[i], y[j]); }), lambda, len);
   for (int i = 0, call = 0; i < n; ++i)
     for (int j = 0; j < i; ++j) {
       const Complex t = ComplexMultiply(c[i], c[j]);
-      const Complex v = ComplexMultiply(t, TakeMutual(image, call++, lambda, len));
+      const Complex v = ComplexMultiply(t, TakeMutual(image, call++, lambda, len, progress));
       (*zvRe)[at(i, j)] = v.re;
       (*zvIm)[at(i, j)] = v.im;
     }
   MirrorLowerTriangle(n, zvRe->data(), zvIm->data());
 
-  run::ShowFreeMemory();
-  Stage(15, "   Reflection Coefficients");
+  progress.FreeMemory();
+  Stage(progress, 15, "   Reflection Coefficients");
   const Complex gamma = GroundReflectionFactor(spec.dielectricConstant, spec.conductivity, spec.frequencyMHz);
 
-  run::ShowFreeMemory();
-  Stage(17, "Combining Impedance Matrices");
+  progress.FreeMemory();
+  Stage(progress, 17, "Combining Impedance Matrices");
   for (int i = 0; i < n; ++i)
     for (int j = 0; j <= i; ++j) {
       const Complex g = ComplexMultiply(gamma, {(*zvRe)[at(i, j)], (*zvIm)[at(i, j)]});
@@ -214,7 +212,7 @@ void AssembleImpedanceMatrix(const arrayfile::ArraySpec& spec, ZMatrix& z, std::
   MirrorLowerTriangle(n, z.re.data(), z.im.data());
   zvRe.reset();
   zvIm.reset();
-  run::ShowFreeMemory();
+  progress.FreeMemory();
 }
 
 }  // namespace model

@@ -5,6 +5,7 @@
 
 #include "base/array_spec.h"
 #include "model/complex.h"
+#include "model/progress.h"
 
 namespace model {
 
@@ -22,8 +23,10 @@ inline ZMatrix NewZMatrix(int n) {
 }
 
 // Fill Z and the peak-to-feed current ratio of every element (index 0 is
-// element 1), showing the stage headings and pauses on the screen.  Z and
-// peakRatio are allocated by the caller (sized n*n and n).
-void AssembleImpedanceMatrix(const arrayfile::ArraySpec& spec, ZMatrix& z, std::vector<Complex>& peakRatio);
+// element 1), reporting the stage headings, pauses and the working-array
+// pool to progress.  Z and peakRatio are allocated by the caller (sized n*n
+// and n).
+void AssembleImpedanceMatrix(const arrayfile::ArraySpec& spec, ZMatrix& z, std::vector<Complex>& peakRatio,
+                             Progress& progress);
 
 }  // namespace model

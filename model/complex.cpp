@@ -28,18 +28,14 @@ Complex ComplexDivide(Complex a, Complex b) {
   return r;
 }
 
+double ComplexModulus(Complex a) { return store(std::sqrt(ext(a.re) * a.re + ext(a.im) * a.im)); }
+
 Complex ComplexSqrt(Complex a) {
-  const double h0 = store(2 * std::atan(1.0L));
-  const double r = store(std::sqrt(ext(a.re) * a.re + ext(a.im) * a.im));
+  const double halfPi = store(2 * std::atan(1.0L));
+  const double r = ComplexModulus(a);
   // The angle lies in (-pi/2, 3pi/2]: a negative real part is shifted by pi,
   // so the third quadrant yields the negative of the principal root.
-  double theta;
-  if (a.re != 0) {
-    theta = store(std::atan(ext(a.im) / a.re));
-    if (a.re < 0) theta = store(theta + 2 * ext(h0));
-  } else {
-    theta = a.im >= 0 ? h0 : -h0;
-  }
+  const double theta = ArgumentRule(a, store, 2 * ext(halfPi), halfPi);
   const double s = store(std::sqrt(ext(r)));
   const double h = store(ext(theta) / 2);
   Complex out;

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "base/numeric.h"
-#include "platform/run_context.h"
+#include "base/run_constants.h"
 #include "model/gauss.h"
 #include "model/solver.h"
 
@@ -118,7 +118,7 @@ void SampleCurrents(int n, double length, const double* cRe, const double* cIm, 
     position[j] = zj;
     currentRe[j] = iRe;
     currentIm[j] = iIm;
-    const double mag = store(std::sqrt(ext(iRe) * iRe + ext(iIm) * iIm));
+    const double mag = ComplexModulus({iRe, iIm});
     if (mag >= best) {
       result.peakCurrent = {iRe, iIm};
       best = mag;
@@ -139,29 +139,29 @@ std::unique_ptr<platform::PoolArray<T>> Allocate(int count) {
   return std::make_unique<platform::PoolArray<T>>(static_cast<std::size_t>(count));
 }
 
-// DIPOLE step by step, with the working arrays and the free-memory line as
-// specified; the numbers are computed here, or taken from `done`.
+// DIPOLE step by step, with its working arrays and their reports in order;
+// the numbers are computed here, or taken from `done`.
 DipoleResult DipoleSteps(int modeCount, double radius, double length, DipoleSamples& samples,
-                         const DipoleOutcome* done) {
+                         const DipoleOutcome* done, Progress& progress) {
   GuardInputs(radius, length);
-  run::ShowFreeMemory();
+  progress.FreeMemory();
 
   const int n = modeCount;
   const int size = n + 1;  // the n mode amplitudes and the homogeneous term
   auto table = std::make_unique<GaussTable>(32, false);
   if (!done) LoadGaussTable(*table);
-  run::ShowFreeMemory();
+  progress.FreeMemory();
   auto aRe = Allocate<double>(size * size), aIm = Allocate<double>(size * size);
   auto bRe = Allocate<double>(size), bIm = Allocate<double>(size);
-  run::ShowFreeMemory();
+  progress.FreeMemory();
   if (!done)
     FillSystem(n, radius, length, table->abscissa.data(), table->weight.data(), table->count, aRe->data(),
                aIm->data(), bRe->data(), bIm->data());
   table.reset();
-  run::ShowFreeMemory();
+  progress.FreeMemory();
 
   auto piv = Allocate<std::int16_t>(size);
-  run::ShowFreeMemory();
+  progress.FreeMemory();
   std::int16_t status = kFactored;
   if (done) {
     status = done->status;
@@ -169,10 +169,10 @@ DipoleResult DipoleSteps(int modeCount, double radius, double length, DipoleSamp
   } else {
     FACTOR(aRe->data(), aIm->data(), piv->data(), size, status);
   }
-  if (status != kFactored) ShowFactorError();
+  if (status != kFactored) progress.FactorFailed();
 
   auto cRe = Allocate<double>(size), cIm = Allocate<double>(size);
-  run::ShowFreeMemory();
+  progress.FreeMemory();
   if (!done)
     SolveWithFactors(aRe->data(), aIm->data(), bRe->data(), bIm->data(), cRe->data(), cIm->data(), piv->data(), size);
   aRe.reset();
@@ -180,7 +180,7 @@ DipoleResult DipoleSteps(int modeCount, double radius, double length, DipoleSamp
   bRe.reset();
   bIm.reset();
   piv.reset();
-  run::ShowFreeMemory();
+  progress.FreeMemory();
 
   DipoleResult result;
   if (done) {
@@ -196,7 +196,7 @@ DipoleResult DipoleSteps(int modeCount, double radius, double length, DipoleSamp
   }
   cRe.reset();
   cIm.reset();
-  run::ShowFreeMemory();
+  progress.FreeMemory();
 
   if (!done) FinishResult(result);
   return result;
@@ -204,12 +204,12 @@ DipoleResult DipoleSteps(int modeCount, double radius, double length, DipoleSamp
 
 }  // namespace
 
-DipoleResult DIPOLE(int modeCount, double radius, double length, DipoleSamples& samples) {
-  return DipoleSteps(modeCount, radius, length, samples, nullptr);
+DipoleResult DIPOLE(int modeCount, double radius, double length, DipoleSamples& samples, Progress& progress) {
+  return DipoleSteps(modeCount, radius, length, samples, nullptr, progress);
 }
 
-DipoleResult ReplayDipole(int modeCount, const DipoleOutcome& done, DipoleSamples& samples) {
-  return DipoleSteps(modeCount, 1, 1, samples, &done);
+DipoleResult ReplayDipole(int modeCount, const DipoleOutcome& done, DipoleSamples& samples, Progress& progress) {
+  return DipoleSteps(modeCount, 1, 1, samples, &done, progress);
 }
 
 DipoleOutcome ComputeDipole(int modeCount, double radius, double length) {

@@ -7,7 +7,8 @@
 #include <cstdint>
 
 #include "model/complex.h"
-#include "platform/console.h"
+#include "model/progress.h"
+#include "platform/memory_pool.h"
 
 namespace model {
 
@@ -31,9 +32,9 @@ struct DipoleResult {
 
 // Solve a dipole of the given radius and total length (wavelengths) with
 // modeCount modes; a non-positive radius or length is replaced by 1e-20 or
-// 0.1 (32-bit values).  A failed factorisation shows "Error in FACTOR" and
-// waits for a key, then goes on.
-DipoleResult DIPOLE(int modeCount, double radius, double length, DipoleSamples& samples);
+// 0.1 (32-bit values).  Each change of the working-array pool is reported
+// to progress, and so is a failed factorisation, after which it goes on.
+DipoleResult DIPOLE(int modeCount, double radius, double length, DipoleSamples& samples, Progress& progress);
 
 // What DIPOLE computes, apart from what it shows and takes from the pool:
 // the result, the status of its factorisation and the current samples.
@@ -43,15 +44,15 @@ struct DipoleOutcome {
   std::array<double, kDipoleSamples> position{}, currentRe{}, currentIm{};
 };
 
-// DIPOLE's numbers alone, on plain memory, showing nothing: the same
+// DIPOLE's numbers alone, on plain memory, reporting nothing: the same
 // reading of the table and the same steps, so the very same doubles.
 DipoleOutcome ComputeDipole(int modeCount, double radius, double length);
 
 // DIPOLE with its numbers taken from `done` (computed by ComputeDipole for
 // the same dipole): the same working arrays taken from and given back to
-// the pool, the same free-memory lines and the same "Error in FACTOR"
-// pause, in the same order; the samples are filled from `done`.
-DipoleResult ReplayDipole(int modeCount, const DipoleOutcome& done, DipoleSamples& samples);
+// the pool and the same reports to progress, in the same order; the samples
+// are filled from `done`.
+DipoleResult ReplayDipole(int modeCount, const DipoleOutcome& done, DipoleSamples& samples, Progress& progress);
 
 // Current of mode m (1-based) at x on a dipole of length L: sin((L/2 - |x|) pi m / L).
 double ModeCurrent(int m, double x, double length);

@@ -1,5 +1,6 @@
 // The 32-point Gauss-Legendre rule of the impedance model, read from
-// GAUSS32.DAT by each routine that integrates, and its two ways of use.
+// GAUSS32.DAT by each routine that integrates: into a table on the
+// working-array pool (GaussTable) or as plain numbers (ReadGaussNodes).
 #pragma once
 
 #include <cstdint>
@@ -8,7 +9,7 @@
 
 #include "base/numeric.h"
 
-#include "platform/console.h"
+#include "platform/memory_pool.h"
 
 namespace model {
 
@@ -45,33 +46,5 @@ const GaussNodes& ReadGaussNodes(int n);
 // Fill an allocated table from its file (a missing file or one with too few
 // numbers ends the program with the file fault); returns the numbers read.
 const GaussNodes& LoadGaussTable(GaussTable& table);
-
-// A freshly read table of n points; it is released when it goes out of scope.
-inline GaussTable ReadGaussTable(int n) { return GaussTable(n); }
-
-// Sum of w_i (g(mid - half x_i) + g(mid + half x_i)) in table order; each
-// point handed to g and each partial sum is a stored double.
-template <typename G>
-double GaussSum(G&& g, double mid, double half, const GaussTable& table) {
-  using numeric::ext;
-  using numeric::store;
-  double sum = 0;
-  for (int i = 0; i < table.count; ++i) {
-    const double p = g(store(ext(mid) - ext(half) * table.abscissa[i]));
-    const double q = g(store(ext(mid) + ext(half) * table.abscissa[i]));
-    sum = store(table.weight[i] * (ext(p) + q) + sum);
-  }
-  return sum;
-}
-
-// Integral of g from a to b (a > b gives the negative of the integral from b to a).
-template <typename G>
-double GaussRule(G&& g, double a, double b, const GaussTable& table) {
-  using numeric::ext;
-  using numeric::store;
-  const double half = store((ext(b) - a) / 2);
-  const double mid = store((ext(b) + a) / 2);
-  return store(GaussSum(g, mid, half, table) * ext(half));
-}
 
 }  // namespace model

@@ -18,23 +18,14 @@ namespace {
 // A refractive index within this distance of 1 in magnitude is free space.
 constexpr double kFreeSpaceThreshold = c32(1e-6f);
 
-// Phase of a reflection coefficient in radians: atan(im/re), plus pi in the
-// left half plane; +-pi/2 on the imaginary axis.  The range is (-pi/2, 3pi/2].
-// The same argument rule as ComplexSqrt: the arctangent is stored before
-// the shift by pi is added.
-double CoefficientPhase(Complex r, double halfPi) {
-  if (r.re != 0) {
-    double phase = store(std::atan(static_cast<ext>(r.im) / r.re));
-    if (r.re < 0) phase = store(phase + static_cast<ext>(2) * halfPi);
-    return phase;
-  }
-  return r.im >= 0 ? halfPi : -halfPi;
-}
+// Phase of a reflection coefficient in radians, (-pi/2, 3pi/2]: the
+// model's argument rule with the arctangent stored before pi is added.
+double CoefficientPhase(Complex r, double halfPi) { return ArgumentRule(r, store, ext(2) * halfPi, halfPi); }
 
 // (c - X) / (c + X) for a complex X and a real c.
 Complex CosineQuotient(double c, Complex x) {
-  const Complex num{store(static_cast<ext>(c) - x.re), store(-static_cast<ext>(x.im))};
-  const Complex den{store(static_cast<ext>(x.re) + c), x.im};
+  const Complex num{store(ext(c) - x.re), store(-ext(x.im))};
+  const Complex den{store(ext(x.re) + c), x.im};
   return ComplexDivide(num, den);
 }
 
@@ -55,7 +46,7 @@ Complex GroundReflectionFactor(double dielectricConstant, double conductivity, d
 
 GroundIndex ComputeGroundIndex(double dielectricConstant, double conductivity, double frequencyMHz) {
   GroundIndex g;
-  const double lossPart = store((static_cast<ext>(-18000) * conductivity) / frequencyMHz);
+  const double lossPart = store((ext(-18000) * conductivity) / frequencyMHz);
   g.n = ComplexSqrt(Complex{dielectricConstant, lossPart});
   g.nInv = ComplexDivide(Complex{1, 0}, g.n);
   g.nInv2 = ComplexMultiply(g.nInv, g.nInv);
@@ -63,8 +54,8 @@ GroundIndex ComputeGroundIndex(double dielectricConstant, double conductivity, d
 }
 
 bool IsFreeSpace(const GroundIndex& ground) {
-  const ext nAbs = std::sqrt(static_cast<ext>(ground.n.re) * ground.n.re +
-                             static_cast<ext>(ground.n.im) * ground.n.im);
+  const ext nAbs = std::sqrt(ext(ground.n.re) * ground.n.re +
+                             ext(ground.n.im) * ground.n.im);
   return std::fabs(1 - nAbs) < kFreeSpaceThreshold;
 }
 
@@ -73,13 +64,13 @@ ReflectionResult ReflectionCoefficients(double theta, const GroundIndex& ground)
   if (IsFreeSpace(ground)) return r;  // free space: no reflection
 
   const double halfPi = run::Constants().halfPi;
-  const double c = store(std::cos(static_cast<ext>(theta)));
-  const ext sinTheta = std::sin(static_cast<ext>(theta));
+  const double c = store(std::cos(ext(theta)));
+  const ext sinTheta = std::sin(ext(theta));
   const double s2 = store(sinTheta * sinTheta);
 
   // B = sqrt(1 - sin^2(theta) / n^2), the cosine of the refracted angle.
-  const Complex a{store(1 - static_cast<ext>(s2) * ground.nInv2.re),
-                  store(-static_cast<ext>(ground.nInv2.im) * s2)};
+  const Complex a{store(1 - ext(s2) * ground.nInv2.re),
+                  store(-ext(ground.nInv2.im) * s2)};
   const Complex b = ComplexSqrt(a);
 
   const Complex cH = ComplexMultiply(ground.n, b);
@@ -87,8 +78,8 @@ ReflectionResult ReflectionCoefficients(double theta, const GroundIndex& ground)
   const Complex cV = ComplexMultiply(ground.nInv, b);
   r.rv = CosineQuotient(c, cV);
 
-  r.rhMag2 = store(static_cast<ext>(r.rh.re) * r.rh.re + static_cast<ext>(r.rh.im) * r.rh.im);
-  r.rvMag2 = store(static_cast<ext>(r.rv.re) * r.rv.re + static_cast<ext>(r.rv.im) * r.rv.im);
+  r.rhMag2 = store(ext(r.rh.re) * r.rh.re + ext(r.rh.im) * r.rh.im);
+  r.rvMag2 = store(ext(r.rv.re) * r.rv.re + ext(r.rv.im) * r.rv.im);
   r.rhPhase = CoefficientPhase(r.rh, halfPi);
   r.rvPhase = CoefficientPhase(r.rv, halfPi);
   return r;

@@ -13,7 +13,6 @@
 
 #include <cmath>
 
-#include "platform/run_context.h"
 
 namespace model {
 
@@ -96,12 +95,13 @@ Complex MutualFromTerms(double k, const MutualElement& e1, const MutualElement& 
   return Result(e1, e2, Integrate(k, e1, e2, spacing, table));
 }
 
-void MutualFootprint(int pointCount) {
+void MutualFootprint(int pointCount, Progress& progress) {
   { const GaussTable table(pointCount, false); }
-  run::ShowFreeMemory();
+  progress.FreeMemory();
 }
 
-Complex MUTUAL(int pointCount, double wavelength, double length1, double length2, double spacing) {
+Complex MUTUAL(int pointCount, double wavelength, double length1, double length2, double spacing,
+               Progress& progress) {
   const double k = MutualWavenumber(wavelength);
   MutualElement e1, e2;
   MutualSums sum;
@@ -112,7 +112,7 @@ Complex MUTUAL(int pointCount, double wavelength, double length1, double length2
     e2 = MutualElementTerms(k, length2, nodes);
     sum = Integrate(k, e1, e2, spacing, nodes);
   }  // the table is released here
-  run::ShowFreeMemory();
+  progress.FreeMemory();
   return Result(e1, e2, sum);
 }
 

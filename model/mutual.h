@@ -7,6 +7,7 @@
 #include "base/numeric.h"
 #include "model/complex.h"
 #include "model/gauss.h"
+#include "model/progress.h"
 
 namespace model {
 
@@ -14,8 +15,10 @@ namespace model {
 // integrated over) at distance spacing, all in the unit of wavelength.
 // Not symmetric in the two lengths.  Non-positive wavelength or lengths are
 // replaced by 1 and 0.5; the spacing is not guarded (0 is allowed).
-// Reads its own quadrature table of pointCount points.
-Complex MUTUAL(int pointCount, double wavelength, double length1, double length2, double spacing);
+// Reads its own quadrature table of pointCount points, and reports the pool
+// to progress once the table is given back.
+Complex MUTUAL(int pointCount, double wavelength, double length1, double length2, double spacing,
+               Progress& progress);
 
 // The parts of MUTUAL that depend on one element only, for one wavelength
 // and one quadrature table; an array computes them once per element instead
@@ -37,9 +40,9 @@ MutualElement MutualElementTerms(double k, double length, const GaussNodes& tabl
 Complex MutualFromTerms(double k, const MutualElement& e1, const MutualElement& e2, double spacing,
                         const GaussNodes& table);
 
-// What a MUTUAL call leaves on the working-array pool and the screen: its
-// table taken and given back, then the free-memory line.  A caller that has
-// the value computed elsewhere shows this in its place.
-void MutualFootprint(int pointCount);
+// What a MUTUAL call leaves on the working-array pool and reports: its
+// table taken and given back, then the pool.  A caller that has the value
+// computed elsewhere (on another thread) makes this call in its place.
+void MutualFootprint(int pointCount, Progress& progress);
 
 }  // namespace model

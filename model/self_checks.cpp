@@ -8,13 +8,11 @@
 #include <memory>
 
 #include "base/numeric.h"
-#include "platform/run_context.h"
+#include "base/run_constants.h"
 #include "model/dipole.h"
 #include "model/gauss.h"
 #include "model/ground.h"
 #include "model/mutual.h"
-#include "platform/console.h"
-#include "base/fault.h"
 
 namespace model {
 
@@ -23,22 +21,6 @@ using numeric::ext;
 using numeric::store;
 
 namespace {
-
-void Heading(int row, const char* text) { platform::PrintLineAt(row, 1, text); }
-
-// Clear the screen, beep, name the failed routine and end the program.
-[[noreturn]] void Fail(const char* message, int column, bool endLastLine = true) {
-  platform::ClearScreen();
-  platform::Beep(1);
-  platform::LocateCursor(10, column);
-  platform::PrintText(message);
-  platform::EndLine();
-  platform::LocateCursor(11, column);
-  platform::PrintText("          Execution terminated.");
-  if (endLastLine) platform::EndLine();
-  // A failed check ends the program with a failure status.
-  throw platform::ProgramEnd{1};
-}
 
 // A reference value, with its sign, and its 32-bit tolerance: a computed
 // value passes when |computed - value| is not above the tolerance.
@@ -91,14 +73,14 @@ SelfCheckRow QuadratureRow(const GaussTable& table) {
 }
 
 std::vector<SelfCheckRow> MutualRows(const char* check, double wavelength, double l1, double l2, double d,
-                                     const Reference (&ref)[2]) {
-  const Complex z = MUTUAL(32, wavelength, l1, l2, d);
+                                     const Reference (&ref)[2], Progress& progress) {
+  const Complex z = MUTUAL(32, wavelength, l1, l2, d, progress);
   return {Row(check, "R", z.re, ref[0]), Row(check, "X", z.im, ref[1])};
 }
 
 std::vector<SelfCheckRow> DipoleRows(const char* check, double radius, double length, DipoleSamples& samples,
-                                     const Reference (&ref)[4]) {
-  const DipoleResult r = DIPOLE(3, radius, length, samples);
+                                     const Reference (&ref)[4], Progress& progress) {
+  const DipoleResult r = DIPOLE(3, radius, length, samples, progress);
   return {Row(check, "Re Zin", r.inputImpedance.re, ref[0]), Row(check, "Im Zin", r.inputImpedance.im, ref[1]),
           Row(check, "Re Yin (mmho)", r.inputAdmittance.re, ref[2]),
           Row(check, "Im Yin (mmho)", r.inputAdmittance.im, ref[3])};
@@ -116,78 +98,50 @@ std::vector<SelfCheckRow> ReflectionRows() {
           Row("Reflection", "Rv phase (deg)", (45 * ext(r.rvPhase)) / quarter, kReflection[3])};
 }
 
-void CheckMutual(const char* check, double wavelength, double l1, double l2, double d, const Reference (&ref)[2],
-                 bool endLastLine) {
-  if (!AllPassed(MutualRows(check, wavelength, l1, l2, d, ref)))
-    Fail("WARNING!  Error in MUTUAL IMPEDANCE Routine.", 18, endLastLine);
-}
-
-void CheckDipole(const char* check, double radius, double length, DipoleSamples& samples, const Reference (&ref)[4]) {
-  if (!AllPassed(DipoleRows(check, radius, length, samples, ref))) Fail("WARNING!  Error in DIPOLE Routine.", 20);
-}
-
 }  // namespace
 
-void RunSelfChecks(int n) {
+SelfCheckOutcome RunSelfChecks(int n, Progress& progress, bool stopAtFailure) {
   const run::RunConstants& rc = run::Constants();
   const double shortPause = rc.pauseSeconds;
   const double longPause = store(1 + ext(rc.pauseSeconds));
-
-  platform::LocateCursor(1, 1);
-  platform::PrintText("Initializing ...  Please wait.");
+  SelfCheckOutcome out;
+  // Adds the rows of a check; true when the run goes on.
+  auto take = [&](std::vector<SelfCheckRow> rows, SelfCheckFailure failure) {
+    out.rows.insert(out.rows.end(), rows.begin(), rows.end());
+    if (!out.failure && !AllPassed(rows)) out.failure = failure;
+    return !(stopAtFailure && out.failure);
+  };
 
   // Quadrature data: the sum of all nodes and weights.
   auto table = std::make_unique<GaussTable>(n, false);
-  run::ShowFreeMemory();
+  progress.FreeMemory();
   LoadGaussTable(*table);
   const SelfCheckRow quadrature = QuadratureRow(*table);
-  Heading(7, "Checking Quadrature Data ...");
-  platform::TimedPause(shortPause);
+  progress.Stage(7, "Checking Quadrature Data ...", shortPause);
   table.reset();
-  run::ShowFreeMemory();
-  if (!quadrature.passed) Fail("WARNING!  Error in GAUSS Routine.", 20);
+  progress.FreeMemory();
+  if (!take({quadrature}, {"WARNING!  Error in GAUSS Routine.", 20, true})) return out;
 
   // Mutual impedance: the induced-EMF self impedance of a half-wave dipole,
   // then two unequal elements far apart.
-  Heading(9, "Checking Mutual Impedance Subroutine: Pass 1 ...");
-  platform::TimedPause(shortPause);
-  CheckMutual("Mutual 1", 1, 0.5, 0.5, 0, kMutual1, false);
-  Heading(11, "Checking Mutual Impedance Subroutine: Pass 2 ...");
-  platform::TimedPause(shortPause);
-  CheckMutual("Mutual 2", 2.25, 2, 1, 2.5, kMutual2, true);
+  const SelfCheckFailure mutualFailure{"WARNING!  Error in MUTUAL IMPEDANCE Routine.", 18, true};
+  progress.Stage(9, "Checking Mutual Impedance Subroutine: Pass 1 ...", shortPause);
+  if (!take(MutualRows("Mutual 1", 1, 0.5, 0.5, 0, kMutual1, progress), {mutualFailure.message, 18, false}))
+    return out;
+  progress.Stage(11, "Checking Mutual Impedance Subroutine: Pass 2 ...", shortPause);
+  if (!take(MutualRows("Mutual 2", 2.25, 2, 1, 2.5, kMutual2, progress), mutualFailure)) return out;
 
   // Isolated dipoles: half-wave and full-wave.
-  {
-    DipoleSamples samples;
-    Heading(13, "Checking Dipole Subroutine: Pass 1 ...");
-    platform::TimedPause(shortPause);
-    CheckDipole("Dipole 1", c32(0.005f), 0.5, samples, kDipole1);
-    Heading(15, "Checking Dipole Subroutine: Pass 2 ...");
-    platform::TimedPause(shortPause);
-    CheckDipole("Dipole 2", c32(0.01f), 1, samples, kDipole2);
+  DipoleSamples samples;
+  const SelfCheckFailure dipoleFailure{"WARNING!  Error in DIPOLE Routine.", 20, true};
+  progress.Stage(13, "Checking Dipole Subroutine: Pass 1 ...", shortPause);
+  if (!take(DipoleRows("Dipole 1", c32(0.005f), 0.5, samples, kDipole1, progress), dipoleFailure)) return out;
+  progress.Stage(15, "Checking Dipole Subroutine: Pass 2 ...", shortPause);
+  if (!take(DipoleRows("Dipole 2", c32(0.01f), 1, samples, kDipole2, progress), dipoleFailure)) return out;
 
-    Heading(17, "Checking Reflection Coefficient Subroutine ...");
-    platform::TimedPause(longPause);
-    if (!AllPassed(ReflectionRows())) Fail("WARNING!  Error in Reflection Coefficient Routine.", 20);
-  }  // the sample arrays are released here
-}
-
-std::vector<SelfCheckRow> SelfCheckTable(int n) {
-  std::vector<SelfCheckRow> rows;
-  {
-    GaussTable table(n);
-    rows.push_back(QuadratureRow(table));
-  }
-  auto add = [&rows](std::vector<SelfCheckRow> more) { rows.insert(rows.end(), more.begin(), more.end()); };
-  add(MutualRows("Mutual 1", 1, 0.5, 0.5, 0, kMutual1));
-  add(MutualRows("Mutual 2", 2.25, 2, 1, 2.5, kMutual2));
-  {
-    DipoleSamples samples;
-    add(DipoleRows("Dipole 1", c32(0.005f), 0.5, samples, kDipole1));
-    add(DipoleRows("Dipole 2", c32(0.01f), 1, samples, kDipole2));
-  }
-  add(ReflectionRows());
-  return rows;
+  progress.Stage(17, "Checking Reflection Coefficient Subroutine ...", longPause);
+  take(ReflectionRows(), {"WARNING!  Error in Reflection Coefficient Routine.", 20, true});
+  return out;  // the sample arrays are given back here
 }
 
 }  // namespace model

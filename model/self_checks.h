@@ -1,7 +1,12 @@
+// The start-up self-checks of the model: the quadrature table, MUTUAL,
+// DIPOLE and the reflection coefficients against stored references.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "model/progress.h"
 
 namespace model {
 
@@ -16,12 +21,23 @@ struct SelfCheckRow {
   bool passed = false;  // difference <= tolerance
 };
 
-// Every row of the self-checks with quadrature order n, in the order the
-// start-up checks compare them, without stage headings or pauses.
-std::vector<SelfCheckRow> SelfCheckTable(int n);
+// The warning of a failed check, as the start-up screen shows it on row 10
+// from `column` (the line ends after it unless endsLastLine is false).
+struct SelfCheckFailure {
+  const char* message;
+  int column;
+  bool endsLastLine;
+};
 
-// Start-up self-checks with quadrature order n (32).  Returns only when every
-// check passes; otherwise shows the failure and ends the program.
-void RunSelfChecks(int n);
+struct SelfCheckOutcome {
+  std::vector<SelfCheckRow> rows;          // in the order of the checks
+  std::optional<SelfCheckFailure> failure;  // of the first check that failed
+};
+
+// The self-checks with quadrature order n (32), in their order: each
+// heading and pause, and every change of the working-array pool, reported
+// to progress.  With stopAtFailure the run ends after the first check that
+// fails; otherwise every check is made.
+SelfCheckOutcome RunSelfChecks(int n, Progress& progress, bool stopAtFailure);
 
 }  // namespace model

@@ -9,7 +9,7 @@
 #include "base/numeric.h"
 #include "base/run_constants.h"
 #include "model/solver.h"
-#include "platform/console.h"
+#include "platform/memory_pool.h"
 
 namespace model {
 
@@ -17,15 +17,11 @@ using numeric::ext;
 using numeric::store;
 
 double CurrentPhase(Complex i) {
-  if (i.re != 0) {
-    double phi = store(ext(run::Constants().degPerRad) * std::atan(ext(i.im) / i.re));
-    if (i.re < 0) phi = store(180 + ext(phi));
-    return phi;
-  }
-  return i.im >= 0 ? 90 : -90;
+  const double degPerRad = run::Constants().degPerRad;
+  return ArgumentRule(i, [degPerRad](ext radians) { return store(ext(degPerRad) * radians); }, 180, 90);
 }
 
-Solution SolveArray(ZMatrix& z, const std::vector<Complex>& peakRatio) {
+Solution SolveArray(ZMatrix& z, const std::vector<Complex>& peakRatio, Progress& progress) {
   const int n = z.n;
   Solution s;
   s.reference = n > 1 ? 2 : 1;
@@ -45,7 +41,7 @@ Solution SolveArray(ZMatrix& z, const std::vector<Complex>& peakRatio) {
     if (status != kFactored) {
       // A matrix that cannot be factored has no solution: the back
       // substitution would divide by its zero pivot.
-      ShowFactorError();
+      progress.FactorFailed();
       s.solved = false;
       return s;
     }
@@ -60,7 +56,7 @@ Solution SolveArray(ZMatrix& z, const std::vector<Complex>& peakRatio) {
   }
   s.zin = ComplexDivide(s.v[d], s.current[d]);
   const Complex id = s.current[d];
-  s.refMagnitude = store(std::sqrt(ext(id.re) * id.re + ext(id.im) * id.im));
+  s.refMagnitude = ComplexModulus(id);
   s.refPhase = CurrentPhase(id);
   return s;
 }

@@ -6,6 +6,7 @@
 
 #include "model/assembly.h"
 #include "model/complex.h"
+#include "model/progress.h"
 
 namespace model {
 
@@ -25,9 +26,8 @@ struct Solution {
 double CurrentPhase(Complex i);
 
 // Factor z in place, solve, and form the figures.  A failed factorisation
-// shows "Error in FACTOR" and waits for a key (left queued), and the result
-// has solved = false and no currents: the caller reports the array as one
-// without a solution.
-Solution SolveArray(ZMatrix& z, const std::vector<Complex>& peakRatio);
+// is reported to progress and the result has solved = false and no
+// currents: the caller reports the array as one without a solution.
+Solution SolveArray(ZMatrix& z, const std::vector<Complex>& peakRatio, Progress& progress);
 
 }  // namespace model

@@ -10,7 +10,7 @@
 
 #include "base/numeric.h"
 #include "model/complex.h"
-#include "platform/console.h"
+#include "platform/memory_pool.h"
 
 namespace model {
 
@@ -19,7 +19,7 @@ using numeric::store;
 
 namespace {
 
-double Modulus(double re, double im) { return store(std::sqrt(ext(re) * re + ext(im) * im)); }
+double Modulus(double re, double im) { return ComplexModulus({re, im}); }
 
 }  // namespace
 
@@ -123,16 +123,6 @@ void SolveWithFactors(const double* aRe, const double* aIm, const double* bRe, c
     xRe[i] = x.re;
     xIm[i] = x.im;
   }
-}
-
-void ShowFactorError() {
-  platform::PrintText("Error in FACTOR");
-  platform::EndLine();
-  platform::EndLine();
-  platform::PrintText("Any Key .... ");
-  platform::EndLine();
-  platform::Beep(1);
-  platform::WaitUntilKeyWaiting();
 }
 
 }  // namespace model

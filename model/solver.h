@@ -31,12 +31,3 @@ void SolveWithFactors(const double* aRe, const double* aIm, const double* bRe, c
                       double* xRe, double* xIm, const std::int16_t* piv, int n);
 
 }  // namespace model
-
-namespace model {
-
-// What the callers of FACTOR show when it fails: "Error in FACTOR" at the
-// cursor, an empty line, "Any Key .... ", one beep, then a wait until a key
-// is available (the key is left queued for the next keyboard input).
-void ShowFactorError();
-
-}  // namespace model

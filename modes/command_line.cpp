@@ -9,6 +9,7 @@
 #include "base/command_options.h"
 #include "platform/mode_runner.h"
 #include "platform/parallel.h"
+#include "platform/data_files.h"
 #include "platform/headless.h"
 
 namespace cli {
@@ -114,6 +115,9 @@ int RunAnalysisCommand(int argc, char** argv) {
         if (n < 1 || n > 9999) throw UsageError{"--threads must be a whole number from 1 to 9999"};
         platform::SetThreadLimit(n);
       }
+      // A data file that is not in the current folder is read from the
+      // installed data folder.
+      platform::SetDataFolder(platform::InstalledDataFolder());
       return m.run(a);
     } catch (const UsageError& e) {
       return UsageFailure("arrmodel", e.message, m.name);

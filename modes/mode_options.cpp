@@ -1,5 +1,7 @@
 #include "modes/mode_options.h"
 
+#include "patterns/pattern_file.h"
+
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -83,10 +85,9 @@ const std::string& OneArray(const ParsedArgs& a) {
 
 Cuts CutArguments(const ParsedArgs& a) {
   Cuts c;
-  c.hasAzimuth = a.values.count("azimuth") > 0;
   c.hasTakeoff = a.values.count("takeoff") > 0;
   c.azimuth = OptionalNumber(a, "azimuth", 0, {-90, 90, "-90 to 90 degrees"});
-  c.takeoff = OptionalNumber(a, "takeoff", 0, {0, 89, "0 to 89 degrees"});
+  c.takeoff = OptionalNumber(a, "takeoff", 0, {0, patterns::kMaxTakeOffDeg, "0 to 89 degrees"});
   return c;
 }
 
@@ -111,7 +112,7 @@ void PrepareResultFiles(const std::string& folder) {
 
 double DefaultTakeoff(const ArrayReport& r) {
   if (!r.patternDefined) return 0;
-  return r.figures.takeoffDeg > 89 ? 89 : r.figures.takeoffDeg;
+  return r.figures.takeoffDeg > patterns::kMaxTakeOffDeg ? patterns::kMaxTakeOffDeg : r.figures.takeoffDeg;
 }
 
 }  // namespace cli

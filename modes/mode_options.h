@@ -2,6 +2,7 @@
 // the running of a mode's body.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -10,6 +11,7 @@
 #include "base/result_text.h"
 #include "platform/data_files.h"
 #include "platform/files.h"
+#include "platform/headless.h"
 #include "platform/mode_runner.h"
 
 namespace cli {
@@ -42,7 +44,7 @@ const std::string& OneArray(const ParsedArgs& a);
 // Azimuth of the elevation cut and take-off angle of the azimuth cut, with
 // the ranges the interactive prompts accept.
 struct Cuts {
-  bool hasAzimuth = false, hasTakeoff = false;
+  bool hasTakeoff = false;
   double azimuth = 0, takeoff = 0;
 };
 
@@ -65,13 +67,11 @@ void PrepareResultFiles(const std::string& folder);
 // Whether the mode shows its progress line (on a terminal): not with --quiet.
 inline bool ProgressShown(const ParsedArgs& a) { return !a.Has("quiet"); }
 
-// Run body on the headless platform with the data folder of the modes, the
-// causes of unreadable files named.
-template <typename Body>
-int Headless(Body&& body) {
-  platform::SetDataFolder(platform::InstalledDataFolder());
+// platform::RunHeadless with the causes of unreadable files named (the
+// data folder of the modes is set where the mode is chosen).
+inline int Headless(const std::function<int()>& body) {
   platform::NameOpenFailureCauses(true);
-  return RunHeadlessMode(std::forward<Body>(body));
+  return platform::RunHeadless(body);
 }
 
 }  // namespace cli

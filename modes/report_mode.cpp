@@ -65,7 +65,7 @@ std::string ReportText(const ArrayReport& r, const std::string& name) {
   for (int e = 1; e <= s.elementCount; ++e) {
     const report::ElementFigures c = report::CurrentFigures(r.solution, e);
     t += numtext::FillTemplate("     ###         ###.##       ####.##         ###.##",
-                               {double(e), numeric::store(1000 * static_cast<numeric::ext>(c.magnitude)),
+                               {double(e), c.magnitudeMa,
                                 c.relativePhase, c.percent}) +
          "\n";
   }
@@ -73,7 +73,7 @@ std::string ReportText(const ArrayReport& r, const std::string& name) {
 }
 
 double MagnitudeMa(const report::ElementFigures& c) {
-  return numeric::store(1000 * static_cast<numeric::ext>(c.magnitude));
+  return c.magnitudeMa;
 }
 
 std::string ReportJson(const ArrayReport& r, const std::string& name, const std::vector<ModeWarning>& warnings) {

@@ -19,12 +19,8 @@ void AzimuthPatternRun(const PatternInputs& in, double takeOffDeg) {
   AzimuthPatternRun(in, takeOffDeg, FarFieldGains(in));
 }
 
-void AzimuthPatternRun(const PatternInputs& in, double takeOffDeg, const GainFunction& gainAt) {
-  AzimuthPatternRun(in, takeOffDeg, GainsOneByOne(gainAt));
-}
-
 void AzimuthPatternRun(const PatternInputs& in, double takeOffDeg, const GainsFunction& gainsOf) {
-  const auto& k = run::Constants();
+  const run::RunConstants& rc = run::Constants();
 
   platform::OutFile file("AZIMPATT.DAT");
   file.WriteLine(".65,.7,8,5,1,1,2,1,2,1,1,1,1,ON");
@@ -35,9 +31,9 @@ void AzimuthPatternRun(const PatternInputs& in, double takeOffDeg, const GainsFu
   file.WriteLine("Azimuth (deg)    Gain (dBi)    Zero Line");
 
   // Entry i (0-based here) belongs to the azimuth i degrees from the front.
-  const double theta = store(static_cast<ext>(k.radPerDeg) * (90 - static_cast<ext>(takeOffDeg)));
+  const double theta = store(ext(rc.radPerDeg) * (90 - ext(takeOffDeg)));
   std::vector<Direction> directions;
-  for (int i = 0; i < 181; ++i) directions.emplace_back(theta, store(static_cast<ext>(k.radPerDeg) * (90 + i)));
+  for (int i = 0; i < 181; ++i) directions.emplace_back(theta, store(ext(rc.radPerDeg) * (90 + i)));
   std::vector<double> gain = gainsOf(directions);
 
   double best = -9999, low = 9999;
@@ -45,9 +41,7 @@ void AzimuthPatternRun(const PatternInputs& in, double takeOffDeg, const GainsFu
     if (g > best) best = g;
     if (g < low) low = g;
   }
-  // At most 30 dB of pattern below the maximum are shown.
-  const double cut = store(static_cast<ext>(best) - 30);
-  const double floor = low > cut ? low : cut;
+  const double floor = PatternFloor(best, low);
   for (double& g : gain)
     if (g < floor) g = floor;
   std::vector<std::array<double, 3>> rows;

@@ -1,15 +1,17 @@
+// The azimuth pattern run: AZIMPATT.DAT, the gain on the cone of one
+// take-off angle.
 #pragma once
 
-#include "patterns/elevation_run.h"
 #include "patterns/far_field.h"
+#include "patterns/pattern_file.h"
 
 namespace patterns {
 
-// Writes AZIMPATT.DAT.
+// Writes AZIMPATT.DAT with the gains of FarFieldGain.
 void AzimuthPatternRun(const PatternInputs& in, double takeOffDeg);
 
-// The same run with the gain taken from `gain` instead of FarFieldGain.
-void AzimuthPatternRun(const PatternInputs& in, double takeOffDeg, const GainFunction& gain);
+// The same run with the gains of any model (the header lines still come
+// from `in`).
 void AzimuthPatternRun(const PatternInputs& in, double takeOffDeg, const GainsFunction& gains);
 
 }  // namespace patterns

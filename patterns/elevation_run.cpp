@@ -3,13 +3,11 @@
 // steps, written to ELEVPATT.DAT as a curve file for the plots.
 #include "patterns/elevation_run.h"
 
-#include <string>
 #include <vector>
 
 #include "base/number_text.h"
 #include "base/numeric.h"
 #include "base/run_constants.h"
-#include "platform/parallel.h"
 #include "platform/files.h"
 
 namespace patterns {
@@ -17,41 +15,12 @@ namespace patterns {
 using numeric::ext;
 using numeric::store;
 
-std::string PatternParameterLine(const PatternInputs& in) {
-  return numtext::FillTemplate("F=####.### Mhz   S=#####.#### mhos/m   EPSR=###.##   H=####.## m",
-                               {in.frequencyMHz, in.conductivity, in.dielectricConstant, in.height});
-}
-
-GainsFunction FarFieldGains(const PatternInputs& in) {
-  return [&in](const std::vector<Direction>& d) { return DirectionGains(in, d); };
-}
-
-GainsFunction GainsOneByOne(const GainFunction& gain) {
-  return [&gain](const std::vector<Direction>& d) {
-    std::vector<double> g;
-    for (const Direction& x : d) g.push_back(gain(x.first, x.second));
-    return g;
-  };
-}
-
-void WriteDataLines(platform::OutFile& file, const char* dataLine, const std::vector<std::array<double, 3>>& rows) {
-  auto text = [&](std::size_t r) { return numtext::FillTemplate(dataLine, {rows[r][0], rows[r][1], rows[r][2]}); };
-  std::vector<std::string> lines(rows.size());
-  const std::vector<char> clean =
-      platform::ParallelFor(static_cast<int>(rows.size()), [&](int r) { lines[r] = text(static_cast<std::size_t>(r)); });
-  for (std::size_t r = 0; r < rows.size(); ++r) file.WriteLine(clean[r] ? lines[r] : text(r));
-}
-
 double ElevationPatternRun(const PatternInputs& in, double azimuthDeg) {
   return ElevationPatternRun(in, azimuthDeg, FarFieldGains(in));
 }
 
-double ElevationPatternRun(const PatternInputs& in, double azimuthDeg, const GainFunction& gainAt) {
-  return ElevationPatternRun(in, azimuthDeg, GainsOneByOne(gainAt));
-}
-
 double ElevationPatternRun(const PatternInputs& in, double azimuthDeg, const GainsFunction& gainsOf) {
-  const auto& k = run::Constants();
+  const run::RunConstants& rc = run::Constants();
   const char* const dataLine = "   ###.##         ####.###         #.#";
 
   platform::OutFile file("ELEVPATT.DAT");
@@ -64,12 +33,12 @@ double ElevationPatternRun(const PatternInputs& in, double azimuthDeg, const Gai
 
   // Entry i (0-based here) belongs to the zenith angle i degrees.
   std::vector<double> gain;
-  const double phiFront = store(static_cast<ext>(k.radPerDeg) * azimuthDeg + k.halfPi);
+  const double phiFront = store(ext(rc.radPerDeg) * azimuthDeg + rc.halfPi);
   const double phiBack =
-      store((static_cast<ext>(k.radPerDeg) * azimuthDeg + k.halfPi) + static_cast<ext>(2) * k.halfPi);
-  auto half = [&k](double phi) {
+      store((ext(rc.radPerDeg) * azimuthDeg + rc.halfPi) + ext(2) * rc.halfPi);
+  auto half = [&rc](double phi) {
     std::vector<Direction> d;
-    for (int i = 0; i < 91; ++i) d.emplace_back(store(static_cast<ext>(k.radPerDeg) * i), phi);
+    for (int i = 0; i < 91; ++i) d.emplace_back(store(ext(rc.radPerDeg) * i), phi);
     return d;
   };
 
@@ -84,9 +53,7 @@ double ElevationPatternRun(const PatternInputs& in, double azimuthDeg, const Gai
     }
     if (gain[i] < low) low = gain[i];
   }
-  // At most 30 dB of pattern below the maximum are shown.
-  const double cut = store(static_cast<ext>(best) - 30);
-  const double floor = low > cut ? low : cut;
+  const double floor = PatternFloor(best, low);
   for (double& g : gain)
     if (g < floor) g = floor;
   std::vector<std::array<double, 3>> rows;

@@ -27,30 +27,21 @@ using numeric::store;
 
 namespace {
 
-// The element factor for a shared w = 1 - u*u and the element's cos(kh).
-double ElementFactorW(double kh, ext cosKh, double u, double w) {
-  if (w != 0) return store((std::cos(static_cast<ext>(kh) * u) - cosKh) / w);
-  // Along the wire axis: the limit of the quotient for u^2 -> 1.
-  return store(static_cast<ext>(kh) * std::sin(static_cast<ext>(kh)) / 2);
-}
-
-// |I_fed|^2, the squared current of the fed element (stored once per run).
+// |I_fed|^2, the squared current of the fed element, as a stored double.
 double FedCurrentSquared(const PatternInputs& in) {
   const Complex fed = in.baseCurrent[in.elementCount > 1 ? 1 : 0];
-  return store(static_cast<ext>(fed.re) * fed.re + static_cast<ext>(fed.im) * fed.im);
+  return store(ext(fed.re) * fed.re + ext(fed.im) * fed.im);
 }
 
 // The power put into the array, Rin |I_fed|^2 / 2, for the 1 V drive: a term
 // of the gain formula, kept in extended precision.
-ext InputPower(const PatternInputs& in) { return static_cast<ext>(in.inputResistance) * FedCurrentSquared(in) / 2; }
+ext InputPower(const PatternInputs& in) { return ext(in.inputResistance) * FedCurrentSquared(in) / 2; }
 
 }  // namespace
 
-double ElementFactor(double kh, double u) {
-  // The general expression serves every electrical half-length, a half-wave
-  // element included: its own closed form is only the value at kh = pi/2.
-  const double w = store(1 - static_cast<ext>(u) * u);
-  return ElementFactorW(kh, std::cos(static_cast<ext>(kh)), u, w);
+double ElementFactor(double kh, ext cosKh, double u, double w) {
+  if (w != 0) return store((std::cos(ext(kh) * u) - cosKh) / w);
+  return store(ext(kh) * std::sin(ext(kh)) / 2);
 }
 
 namespace {
@@ -65,8 +56,8 @@ struct ElementTerms {
 std::vector<ElementTerms> ElementTermsOf(const PatternInputs& in) {
   std::vector<ElementTerms> terms;
   for (int m = 0; m < in.elementCount; ++m) {
-    const double kh = store(static_cast<ext>(in.length[m]) * in.wavenumber / 2);
-    terms.push_back({kh, std::cos(static_cast<ext>(kh))});
+    const double kh = store(ext(in.length[m]) * in.wavenumber / 2);
+    terms.push_back({kh, std::cos(ext(kh))});
   }
   return terms;
 }
@@ -91,47 +82,47 @@ namespace {
 double GainWithTerms(const PatternInputs& in, const std::vector<ElementTerms>& terms, double theta, double phi) {
   const ext inputPower = InputPower(in);
 
-  const ext sinTheta = std::sin(static_cast<ext>(theta));
-  const ext cosTheta = std::cos(static_cast<ext>(theta));
-  const ext sinPhi = std::sin(static_cast<ext>(phi));
-  const ext cosPhi = std::cos(static_cast<ext>(phi));
+  const ext sinTheta = std::sin(ext(theta));
+  const ext cosTheta = std::cos(ext(theta));
+  const ext sinPhi = std::sin(ext(phi));
+  const ext cosPhi = std::cos(ext(phi));
   const double u = store(cosPhi * sinTheta);
-  const double w = store(1 - static_cast<ext>(u) * u);
+  const double w = store(1 - ext(u) * u);
 
   // Array sum of the element fields with their path phases along the boom.
   const double k = in.wavenumber;
   Complex sum{0, 0};
   for (int m = 0; m < in.elementCount; ++m) {
-    const double f = ElementFactorW(terms[m].kh, terms[m].cosKh, u, w);
-    const double psi = store(static_cast<ext>(in.position[m]) * k * sinTheta * sinPhi);
-    const Complex phase{store(std::cos(static_cast<ext>(psi))), store(std::sin(static_cast<ext>(psi)))};
+    const double f = ElementFactor(terms[m].kh, terms[m].cosKh, u, w);
+    const double psi = store(ext(in.position[m]) * k * sinTheta * sinPhi);
+    const Complex phase{store(std::cos(ext(psi))), store(std::sin(ext(psi)))};
     const Complex t = ComplexMultiply(in.patternCurrent[m], phase);
-    sum.re = store(sum.re + static_cast<ext>(f) * t.re);
-    sum.im = store(sum.im + static_cast<ext>(f) * t.im);
+    sum.re = store(sum.re + ext(f) * t.re);
+    sum.im = store(sum.im + ext(f) * t.im);
   }
-  const double s2 = store(static_cast<ext>(sum.re) * sum.re + static_cast<ext>(sum.im) * sum.im);
+  const double s2 = store(ext(sum.re) * sum.re + ext(sum.im) * sum.im);
 
   // Direct and ground-reflected rays, delayed by delta, for each component.
   const ReflectionResult r = ReflectionCoefficients(theta, in.ground);
-  const double rhAbs = store(std::sqrt(static_cast<ext>(r.rhMag2)));
-  const double rvAbs = store(std::sqrt(static_cast<ext>(r.rvMag2)));
-  const double delta = store((static_cast<ext>(in.electricalHeight) * 2) * cosTheta);
+  const double rhAbs = store(std::sqrt(ext(r.rhMag2)));
+  const double rvAbs = store(std::sqrt(ext(r.rvMag2)));
+  const double delta = store((ext(in.electricalHeight) * 2) * cosTheta);
 
   const double pTheta = store(cosTheta * cosTheta * cosPhi * cosPhi *
-                              (r.rvMag2 + static_cast<ext>(1) -
-                               2 * static_cast<ext>(rvAbs) * std::cos(static_cast<ext>(r.rvPhase) - delta)));
+                              (r.rvMag2 + ext(1) -
+                               2 * ext(rvAbs) * std::cos(ext(r.rvPhase) - delta)));
   const double pPhi = store(sinPhi * sinPhi *
-                            (r.rhMag2 + static_cast<ext>(1) +
-                             2 * static_cast<ext>(rhAbs) * std::cos(static_cast<ext>(r.rhPhase) - delta)));
+                            (r.rhMag2 + ext(1) +
+                             2 * ext(rhAbs) * std::cos(ext(r.rhPhase) - delta)));
 
   // Without a positive input power there is no gain to speak of; the caller
   // checks PatternDefined first, this only keeps the routine total.
   if (!(inputPower > 0)) return kNullGainDb;
-  const double g = store((120 * static_cast<ext>(s2) * (static_cast<ext>(pPhi) + pTheta)) / inputPower);
+  const double g = store((120 * ext(s2) * (ext(pPhi) + pTheta)) / inputPower);
   // An exact null (or a power ratio rounded to zero or below) has no
   // logarithm: it gets a very low finite gain, which the pattern floor raises.
   if (!(g > 0)) return kNullGainDb;
-  return store(10 * std::log10(static_cast<ext>(g)));
+  return store(10 * std::log10(ext(g)));
 }
 
 }  // namespace

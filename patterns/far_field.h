@@ -28,8 +28,11 @@ struct PatternInputs {
 };
 
 // Far-field factor of one element of electrical half-length kh = k L / 2
-// in a direction at cosine u to the wire axis.
-double ElementFactor(double kh, double u);
+// (cosKh its extended cosine) in a direction at cosine u to the wire axis,
+// w = 1 - u^2 as a stored double: (cos(kh u) - cos(kh)) / w, and the limit
+// kh sin(kh) / 2 along the axis (w = 0).  The general expression serves
+// every half-length, a half-wave element included.
+double ElementFactor(double kh, numeric::ext cosKh, double u, double w);
 
 // The gain given to a direction whose power ratio is not above zero (an
 // exact null): very low but finite, so the pattern floor raises it.

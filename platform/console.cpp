@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "base/numeric.h"
 #include "base/fault.h"
 
 namespace platform {
@@ -49,7 +50,7 @@ void Beep(int count) {
 void TimedPause(double seconds) {
   if (!(seconds >= 0 && seconds <= 86400)) RaiseFault(Fault::InvalidOperation, "pause length out of range");
   // 18.20648193359375 ticks per second is the PC timer rate as the BIOS counts it.
-  long double t = static_cast<long double>(seconds) * 18.20648193359375L;
+  const numeric::ext t = numeric::ext(seconds) * 18.20648193359375L;
   long ticks = static_cast<long>(std::nearbyintl(t));  // ties go to the even count
   Current().WaitTicks(ticks);
 }

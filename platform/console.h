@@ -1,8 +1,7 @@
-// Screen, key, pause and memory routines used by both programs, acting on
-// the current platform.  Rows and columns count from 1.
+// Screen, key and pause routines used by both programs, acting on the
+// current platform.  Rows and columns count from 1.
 #pragma once
 
-#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -33,40 +32,6 @@ void Beep(int count);
 // meanwhile neither end the pause nor are consumed.  Seconds outside 0 to
 // 86400 are an invalid-operation fault.
 void TimedPause(double seconds);
-
-// Bytes of the 640 KiB pool held for the lifetime of the object: taken on
-// construction, given back on destruction.
-class PoolReservation {
- public:
-  explicit PoolReservation(std::size_t bytes) : bytes_(bytes) { Current().Take(bytes); }
-  ~PoolReservation() { Current().Give(bytes_); }
-  PoolReservation(const PoolReservation&) = delete;
-  PoolReservation& operator=(const PoolReservation&) = delete;
-
- private:
-  std::size_t bytes_;
-};
-
-// Working arrays: their bytes are reserved in the pool while they live.
-template <typename T>
-class PoolArray {
- public:
-  explicit PoolArray(std::size_t count)
-      : count_(count), reservation_(count * sizeof(T)), data_(std::make_unique<T[]>(count)) {}
-  T& operator[](std::size_t i) { return data_[i]; }
-  const T& operator[](std::size_t i) const { return data_[i]; }
-  std::size_t size() const { return count_; }
-  T* data() { return data_.get(); }
-
- private:
-  std::size_t count_;
-  PoolReservation reservation_;
-  std::unique_ptr<T[]> data_;
-};
-
-}  // namespace platform
-
-namespace platform {
 
 // A prompt: print its text, then "? ", read one typed line, end the line.
 // Returns the typed line as it was typed.

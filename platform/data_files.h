@@ -11,7 +11,6 @@ namespace platform {
 // The folder searched after the current folder; empty (the default): the
 // current folder only.
 void SetDataFolder(const std::string& folder);
-const std::string& DataFolder();
 
 // True for the names of the data files.
 bool IsDataFile(const std::string& name);

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "base/numeric.h"
 #include "base/fault.h"
 #include "platform/fp_traps.h"
 
@@ -43,7 +44,7 @@ constexpr long double kCoordinateLimit = 4.0e18L;
 
 std::int64_t RoundPixel(double v) {
   if (!std::isfinite(v)) RaiseFault(Fault::InvalidOperation, "pixel coordinate is not a number");
-  long double r = std::nearbyint(static_cast<long double>(v));  // halves to even
+  const numeric::ext r = std::nearbyint(numeric::ext(v));  // halves to even
   if (std::fabs(r) > kCoordinateLimit) RaiseFault(Fault::Overflow, "pixel coordinate");
   return static_cast<std::int64_t>(r);
 }

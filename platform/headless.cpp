@@ -9,6 +9,7 @@
 #include <new>
 
 #include "base/fault.h"
+#include "base/number_text.h"
 #include "platform/fp_traps.h"
 #include "base/shown_text.h"
 #include "platform/progress_line.h"
@@ -20,18 +21,12 @@ namespace {
 
 std::string* g_capture = nullptr;
 
-std::string Trim(const std::string& s) {
-  const auto b = s.find_first_not_of(' ');
-  if (b == std::string::npos) return {};
-  return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
-
 }  // namespace
 
 std::string HeadlessPlatform::ScreenMessage() const {
   std::string out;
   for (int r = 1; r <= kRows; ++r) {
-    std::string line = Trim(RowText(r));
+    std::string line = numtext::TrimBlanks(RowText(r));
     if (line.empty() || line == "Any key ...") continue;
     if (!out.empty()) out += ' ';
     out += line;
@@ -39,7 +34,7 @@ std::string HeadlessPlatform::ScreenMessage() const {
   return out;
 }
 
-int RunHeadless(int (*body)(void*), void* context) {
+int RunHeadless(const std::function<int()>& body) {
   HeadlessPlatform hp;
   SetCurrent(&hp);
   struct sigaction oldFpe {};
@@ -48,7 +43,7 @@ int RunHeadless(int (*body)(void*), void* context) {
   std::string report;
   bool ended = false;
   EnableFpTraps();
-  int status = RunCatchingFaults([&] { return body(context); }, &report, &ended);
+  int status = RunCatchingFaults(body, &report, &ended);
   DisableFpTraps();
   if (ended && status != 0) {
     const std::string message = hp.ScreenMessage();

@@ -6,6 +6,7 @@
 // saved as PNG files.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -32,7 +33,7 @@ class HeadlessPlatform : public Platform {
 // on standard error and gives status 1; a routine that ends the program
 // with a failure status after showing a message gives "Error: message"
 // and that status.  An arithmetic trap reports its fault and exits with 1.
-int RunHeadless(int (*body)(void* context), void* context);
+int RunHeadless(const std::function<int()>& body);
 
 // Results and error lines of the command-line modes.
 void WriteOut(std::string_view text);  // standard output; a failed write is a FileWrite fault

@@ -21,6 +21,11 @@ namespace {
 
 int limit = 0;
 
+// True on a thread while it runs items of a batch: the workers always, the
+// calling thread during Run.  A ParallelFor called from an item (an
+// analysis inside a sweep's batch) then runs its items on its own thread.
+thread_local bool insideBatch = false;
+
 // Runs one item with the traps off and tells whether it ran clean.  The
 // flags are cleared first, so that only this item's own exceptions count.
 bool RunClean(const std::function<void(int)>& body, int i) {
@@ -57,6 +62,7 @@ struct Pool {
 
   void Work(const std::stop_token& stop, int index) {
     platform::BlockSignalsOnWorkerThread();
+    insideBatch = true;
     long seen = 0;
     for (;;) {
       Batch* b;
@@ -104,8 +110,6 @@ Pool& ThePool() {
   static Pool pool;
   return pool;
 }
-
-thread_local bool insideBatch = false;
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/text_file.h"
+#include "base/number_text.h"
 #include "base/numeric.h"
 #include "platform/console.h"
 #include "base/fault.h"
@@ -28,6 +29,11 @@ void SetUpPlotScreen(const HardwareConfig& config) {
   platform::Surface& s = platform::Current().Graphics();
   s.SetColours(15, 1);
   s.Clear();
+}
+
+void ShowRecordCount(int count) {
+  platform::LocateCursor(1, 1);
+  platform::PrintText(numtext::PlainNumber(count, 7));
 }
 
 void WaitForKey() {

@@ -24,6 +24,10 @@ HardwareConfig ReadHardwareConfig();
 // set bright white on blue; the screen is cleared to the background.
 void SetUpPlotScreen(const HardwareConfig& config);
 
+// The count of data records read so far, at (1, 1) as a number printed on
+// its own, while a curve file is read.
+void ShowRecordCount(int count);
+
 // The key wait at the end of a plot: a key already waiting is thrown away,
 // then wait until a key is waiting; that key is left for the next reader.
 void WaitForKey();

@@ -43,11 +43,6 @@ struct PolarScale {
   double ringDotStep = 0;    // degrees between the dots of a ring
 };
 
-void ShowCount(int n) {
-  platform::LocateCursor(1, 1);
-  platform::PrintText(numtext::PlainNumber(n, 7));
-}
-
 // Every occurrence of what removed, scanning from the left and going on
 // after each removed occurrence.
 std::string RemoveAll(std::string text, const std::string& what) {
@@ -114,7 +109,7 @@ void DrawPolarPlot(const std::string& fileName, const std::function<arrayfile::T
     while (!arrayfile::AtEnd(f)) {
       arrayfile::NextText(f);
       n = ToInt16(static_cast<ext>(n) + 1);
-      ShowCount(n);
+      ShowRecordCount(n);
     }
   }
   // Without a single record there is no pattern to draw (and no gain range
@@ -129,7 +124,7 @@ void DrawPolarPlot(const std::string& fileName, const std::function<arrayfile::T
     arrayfile::TextFile f = open();
     for (int i = 1; i <= kHeaderItems; ++i) {
       header.push_back(arrayfile::NextText(f));
-      ShowCount(i);
+      ShowRecordCount(i);
     }
     for (int i = 0; i < n; ++i) {
       angle[i] = arrayfile::NextNumber(f);
@@ -137,7 +132,7 @@ void DrawPolarPlot(const std::string& fileName, const std::function<arrayfile::T
       arrayfile::NextText(f);  // the zero-line column
       if (gain[i] <= gmin) gmin = gain[i];
       if (gain[i] >= gmax) gmax = gain[i];
-      ShowCount(i + 1);
+      ShowRecordCount(i + 1);
     }
   }
   for (double& g : gain) g = store(static_cast<ext>(g) - gmin);  // radius in dB

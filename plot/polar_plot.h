@@ -1,3 +1,4 @@
+// The polar plot of a pattern file (ELEVPATT.DAT, AZIMPATT.DAT).
 #pragma once
 
 #include <string>

@@ -55,11 +55,6 @@ constexpr std::uint16_t kCurvePattern[kMaxCurves] = {0xFFFF, 0xF0F0, 0xFF00, 0xC
 // overflow fault like every other integer conversion.
 std::int16_t I16(ext v) { return ToInt16(v); }
 
-void ShowRecordCount(std::int16_t n) {
-  platform::LocateCursor(1, 1);
-  platform::PrintText(numtext::PlainNumber(n, 7));
-}
-
 PlotSpec ReadPlotSpec(arrayfile::TextFile& f) {
   PlotSpec p;
   p.heightFraction = arrayfile::NextNumber(f);

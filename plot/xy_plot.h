@@ -1,3 +1,4 @@
+// The rectangular plot of a curve file (current and pattern files).
 #pragma once
 
 #include <string>

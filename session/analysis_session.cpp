@@ -11,12 +11,12 @@
 #include "platform/run_context.h"
 #include "model/assembly.h"
 #include "model/ground.h"
-#include "model/self_checks.h"
 #include "model/solution.h"
 #include "patterns/azimuth_run.h"
 #include "patterns/elevation_run.h"
 #include "patterns/far_field.h"
 #include "platform/console.h"
+#include "session/screen_progress.h"
 #include "base/fault.h"
 #include "plot/polar_plot.h"
 #include "plot/xy_plot.h"
@@ -27,14 +27,13 @@ using platform::AnyKeyPause;
 using platform::ClearScreen;
 using platform::EndLine;
 using platform::LocateCursor;
-using platform::PoolReservation;
 using platform::PrintText;
 using run::Constants;
 using run::ShowFreeMemory;
 
 namespace {
 
-std::string Num(double v) { return numtext::PlainNumber(v, 15); }
+std::string ShownNumber(double v) { return numtext::PlainNumber(v, 15); }
 
 void ShowTitle() {
   platform::Current().SetColours(15, 1);
@@ -71,11 +70,11 @@ void ShowEnvironment(const arrayfile::ArraySpec& spec) {
   PrintText("OPERATING ENVIRONMENT");
   EndLine();
   EndLine();
-  PrintText("   Frequency = " + Num(spec.frequencyMHz) + " MHz");
+  PrintText("   Frequency = " + ShownNumber(spec.frequencyMHz) + " MHz");
   EndLine();
-  PrintText("   Ground Conductivity = " + Num(spec.conductivity) + " mhos/m");
+  PrintText("   Ground Conductivity = " + ShownNumber(spec.conductivity) + " mhos/m");
   EndLine();
-  PrintText("   Gnd Dielectric Constant = " + Num(spec.dielectricConstant));
+  PrintText("   Gnd Dielectric Constant = " + ShownNumber(spec.dielectricConstant));
   EndLine();
   PrintText("   Height Above Ground = " + numtext::CompactNumber(spec.height, 6) + " meters");
   EndLine();
@@ -143,7 +142,7 @@ void RunPatterns(const patterns::PatternInputs& inputs) {
     PrintText("AZIMUTH (deg) for the Elevation Pattern");
     g = patterns::ElevationPatternRun(inputs, 0);
     az = arrayfile::NumericAnswer(platform::PromptLine(""));
-    if (az > 90 || az < -90) {
+    if (patterns::AzimuthOutOfRange(az)) {
       platform::Beep(1);
       continue;
     }
@@ -152,12 +151,12 @@ void RunPatterns(const patterns::PatternInputs& inputs) {
   double t = 0;
   for (;;) {
     LocateCursor(7, 1);
-    PrintText("INFO:  At Zero Azimuth, Maximum Gain is at " + Num(g) + " deg Take-Off");
+    PrintText("INFO:  At Zero Azimuth, Maximum Gain is at " + ShownNumber(g) + " deg Take-Off");
     EndLine();
     LocateCursor(10, 1);
     PrintText("TAKE-OFF Angle (deg) for Azimuth Pattern");
     t = arrayfile::NumericAnswer(platform::PromptLine(""));
-    if (t < 0 || t > 89) {
+    if (patterns::TakeOffOutOfRange(t)) {
       platform::Beep(1);
       ClearScreen();
       continue;
@@ -180,7 +179,7 @@ void RunOnce() {
   run::ComputeRunConstants();
   ShowFreeMemory();
   if (SelfChecksSwitchedOn()) {
-    model::RunSelfChecks(32);
+    ShowSelfChecks(32);
     platform::TimedPause(Constants().pauseSeconds);
     ClearScreen();
   }
@@ -190,7 +189,8 @@ void RunOnce() {
   ShowEnvironment(spec);
   ShowGeometry(spec);
 
-  const model::Solution solution = analysis::AnalyseArray(spec);
+  ScreenProgress progress;
+  const model::Solution solution = analysis::AnalyseArray(spec, progress);
   if (!solution.solved) {
     ShowNoCurrents();
     ClearScreen();

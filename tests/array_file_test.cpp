@@ -140,7 +140,6 @@ const std::string kHeader = " 146 , 0 , 1 , 10 , 3 \r\n";
 TEST_F(ReadFixture, ReadsAndDerives) {
   ASSERT_EQ(Read(kHeader + " 3.5, 3.7, 4\r\n 1, 1, 1\r\n 1, 1, 1\r\n"), arrayfile::ReadOutcome::Ok);
   EXPECT_EQ(spec.elementCount, 3);
-  EXPECT_EQ(spec.polarization, "HORZ");
   EXPECT_EQ(spec.position[0], 0);
   EXPECT_NEAR(spec.position[1], 0.2, 1e-12);
   EXPECT_NEAR(spec.position[2], 0.5, 1e-12);

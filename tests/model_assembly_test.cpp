@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "session/screen_progress.h"
 #include "base/array_spec.h"
 #include "base/numeric.h"
 #include "model/assembly.h"
@@ -36,13 +37,14 @@ class Assembly : public ::testing::Test {
   testing_support::ScopedWorkDir dir;
   testing_support::ScopedVirtualPlatform vp;
 
+  flow::ScreenProgress screen;  // the interactive run's screens
   model::ZMatrix z;
   std::vector<Complex> c;
   void Assemble(const arrayfile::ArraySpec& spec) {
     const int n = spec.elementCount;
     z = model::NewZMatrix(n);
     c.assign(n, {});
-    model::AssembleImpedanceMatrix(spec, z, c);
+    model::AssembleImpedanceMatrix(spec, z, c, screen);
   }
   Complex Z(int i, int j) const { return {z.re[(i - 1) * z.n + j - 1], z.im[(i - 1) * z.n + j - 1]}; }
   static void ExpectNear(Complex got, double re, double im, double tol, const char* what) {
@@ -103,7 +105,7 @@ TEST_F(Assembly, LargerArrayIsExactlySymmetric) {
 TEST_F(Assembly, SolutionDrivesTheDrivenElement) {
   Assemble(TwoElements(0.005, 13));
   const model::ZMatrix original = z;
-  const model::Solution s = model::SolveArray(z, c);
+  const model::Solution s = model::SolveArray(z, c, screen);
   ASSERT_EQ(s.reference, 2);
   EXPECT_EQ(s.v[0].re, 0);
   EXPECT_EQ(s.v[1].re, 1);
@@ -131,7 +133,7 @@ TEST_F(Assembly, SolutionDrivesTheDrivenElement) {
 TEST_F(Assembly, SingleElementIsDrivenItself) {
   Assemble(testing_support::MakeSpec(14.2, 0, 1, 10, {0}, {10.2}, {2}));
   const Complex z11 = Z(1, 1);
-  const model::Solution s = model::SolveArray(z, c);
+  const model::Solution s = model::SolveArray(z, c, screen);
   EXPECT_EQ(s.reference, 1);
   EXPECT_NEAR(s.zin.re, z11.re, 1e-12);
   EXPECT_NEAR(s.zin.im, z11.im, 1e-12);
@@ -141,9 +143,9 @@ TEST_F(Assembly, SingleElementIsDrivenItself) {
 // model may raise division by zero, overflow or an invalid operation.
 TEST_F(Assembly, RunsWithArithmeticTrapsOn) {
   platform::EnableFpTraps();
-  model::RunSelfChecks(32);
+  flow::ShowSelfChecks(32);
   Assemble(TwoElements(0.005, 13));
-  const model::Solution s = model::SolveArray(z, c);
+  const model::Solution s = model::SolveArray(z, c, screen);
   platform::DisableFpTraps();
   EXPECT_GT(s.zin.re, 0);
 }
@@ -155,7 +157,8 @@ TEST(Solution, FailedFactorisationIsReportedAndNoCurrentsAreFormed) {
   vp.vp.Type("x");
   vp.vp.Locate(3, 1);
   model::ZMatrix z{2, {1, 2, 0, 0}, {0, 0, 0, 0}};
-  const model::Solution s = model::SolveArray(z, {{1, 0}, {1, 0}});
+  flow::ScreenProgress screen;
+  const model::Solution s = model::SolveArray(z, {{1, 0}, {1, 0}}, screen);
   EXPECT_FALSE(s.solved);
   EXPECT_TRUE(s.current.empty());
   EXPECT_EQ(vp.vp.RowText(3).substr(0, 16), "Error in FACTOR ");

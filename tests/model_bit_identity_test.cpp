@@ -32,7 +32,8 @@ using model::Complex;
 using numeric::ext;
 using numeric::store;
 
-// The eleven stock designs at 144.2 MHz, 12 m over average ground.
+// The eleven stock designs at 144.2 MHz, 10 m over average ground (below
+// the five wavelengths the reader limits a height over ground to).
 std::vector<arrayfile::ArraySpec> StockDesigns() {
   std::vector<arrayfile::ArraySpec> out;
   const design::DesignScale scale = design::ScaleForFrequency(144.2f);
@@ -44,7 +45,7 @@ std::vector<arrayfile::ArraySpec> StockDesigns() {
       len.push_back(g.length[e]);
       dia.push_back(g.diameterCm);
     }
-    out.push_back(testing_support::MakeSpec(144.2, 0.005, 13, 12, y, len, dia));
+    out.push_back(testing_support::MakeSpec(144.2, 0.005, 13, 10, y, len, dia));
   }
   return out;
 }
@@ -115,9 +116,11 @@ class BitIdentity : public ::testing::Test {
   void TearDown() override { platform::SetThreadLimit(0); }
   testing_support::ScopedWorkDir dir;
   testing_support::ScopedVirtualPlatform vp;
+  model::ProgressLog quiet;
 
-  // Compares the program's analysis of every array with the direct
-  // evaluation and returns the hash of the program's stored doubles.
+  // Compares the program's Z and C of every array with the direct
+  // evaluation, double for double, and returns the hash of the doubles no
+  // independent evaluation covers here: the currents, Zin and the gains.
   std::uint64_t CheckArrays(const std::vector<arrayfile::ArraySpec>& specs, int threads) {
     platform::SetThreadLimit(threads);
     const reference::Gauss g = reference::ReadGauss();
@@ -129,18 +132,16 @@ class BitIdentity : public ::testing::Test {
       const int n = spec.elementCount;
       model::ZMatrix z = model::NewZMatrix(n);
       std::vector<Complex> c(n);
-      model::AssembleImpedanceMatrix(spec, z, c);
+      model::AssembleImpedanceMatrix(spec, z, c, quiet);
       reference::Matrix r = reference::Assemble(g, spec);
       int wrong = 0;
       for (std::size_t i = 0; i < z.re.size(); ++i) wrong += !Same(z.re[i], r.re[i]) + !Same(z.im[i], r.im[i]);
       for (int e = 0; e < n; ++e) wrong += !Same(c[e].re, r.peakRatio[e].re) + !Same(c[e].im, r.peakRatio[e].im);
       EXPECT_EQ(wrong, 0) << "doubles of Z and C that differ from the direct evaluation";
-      for (std::size_t i = 0; i < z.re.size(); ++i) hash.Add(Complex{z.re[i], z.im[i]});
-      for (const Complex& v : c) hash.Add(v);
 
       // The solution stage is the same routine for both; the gains are
       // compared with FarFieldGain called direction by direction.
-      const model::Solution s = model::SolveArray(z, c);
+      const model::Solution s = model::SolveArray(z, c, quiet);
       for (const Complex& v : s.current) hash.Add(v);
       hash.Add(s.zin);
       const model::GroundIndex ground =
@@ -158,14 +159,11 @@ class BitIdentity : public ::testing::Test {
   }
 };
 
-// Hashes of the doubles as the analysis stored them before it was made fast,
-// with the gains of the extended-precision input power term and the stored
-// arctangent of the reflection phases (pinned on their own, against direct
-// evaluations, in the far-field and ground tests; with the former stored
-// input power and one-expression phase the hashes were 13015677409927506416
-// and 10777170963608306708).
-constexpr std::uint64_t kStockHash = 3071477380526094751ull;
-constexpr std::uint64_t kRandomHash = 8439159644720993491ull;
+// Hashes of the stored doubles of the solution and the gains, which the
+// direct evaluation above does not cover (Z and C are compared with it
+// double for double).
+constexpr std::uint64_t kStockHash = 15667376353571526352ull;
+constexpr std::uint64_t kRandomHash = 15842260846276456309ull;
 
 TEST_F(BitIdentity, StockDesignsOnOneThreadAndOnMany) {
   const auto specs = StockDesigns();
@@ -186,7 +184,7 @@ TEST_F(BitIdentity, MutualAndDipoleAlone) {
   const Case cases[] = {{1, 0.5, 0.5, 0},     {2.25, 2, 1, 2.5},  {1, 0.5, 0.5, 0.1}, {-1, 0, -2, 0.3},
                         {20.8, 10.9, 10.4, 4}, {0.7, 0.3, 0.61, 0.05}, {1, 1, 0.5, 0.2}};
   for (const Case& k : cases) {
-    const Complex p = model::MUTUAL(32, k.lambda, k.l1, k.l2, k.d);
+    const Complex p = model::MUTUAL(32, k.lambda, k.l1, k.l2, k.d, quiet);
     const Complex r = reference::Mutual(g, k.lambda, k.l1, k.l2, k.d);
     EXPECT_TRUE(Same(p.re, r.re) && Same(p.im, r.im)) << k.lambda << " " << k.l1 << " " << k.l2 << " " << k.d;
   }
@@ -194,7 +192,7 @@ TEST_F(BitIdentity, MutualAndDipoleAlone) {
   const double dipoles[][3] = {{3, numeric::c32(0.005f), 0.5}, {3, numeric::c32(0.01f), 1}, {1, 0.004, 0.5},
                                {5, 0.0001, 0.47},              {3, 0, 0},                    {2, 0.002, 0.8}};
   for (const auto& d : dipoles) {
-    const model::DipoleResult p = model::DIPOLE(int(d[0]), d[1], d[2], samples);
+    const model::DipoleResult p = model::DIPOLE(int(d[0]), d[1], d[2], samples, quiet);
     const reference::Dipole r = reference::SolveDipole(g, int(d[0]), d[1], d[2]);
     EXPECT_TRUE(Same(p.inputImpedance.re, r.inputImpedance.re) && Same(p.inputImpedance.im, r.inputImpedance.im));
     EXPECT_TRUE(Same(p.inputAdmittance.re, r.inputAdmittance.re) && Same(p.inputAdmittance.im, r.inputAdmittance.im));

@@ -11,6 +11,7 @@
 
 #include "base/numeric.h"
 #include "base/run_constants.h"
+#include "tests/gauss_rule.h"
 #include "model/complex.h"
 #include "model/dipole.h"
 #include "model/gauss.h"
@@ -72,22 +73,22 @@ class Quadrature : public ::testing::Test {
 
 TEST_F(Quadrature, RuleIntegratesPolynomialsAndHandlesReversedOrEmptyIntervals) {
   EXPECT_EQ(model::GaussFileName(32), "GAUSS32.DAT");
-  const model::GaussTable t = model::ReadGaussTable(32);
+  const model::GaussTable t(32);
   ASSERT_EQ(t.count, 16);
-  EXPECT_NEAR(model::GaussRule([](double x) { return x * x; }, -1, 1, t), 2.0 / 3, 1e-15);
-  EXPECT_NEAR(model::GaussRule([](double) { return 1.0; }, 0, 5, t), 5, 1e-14);
+  EXPECT_NEAR(testing_support::GaussRule([](double x) { return x * x; }, -1, 1, t), 2.0 / 3, 1e-15);
+  EXPECT_NEAR(testing_support::GaussRule([](double) { return 1.0; }, 0, 5, t), 5, 1e-14);
   // Degree 63 is still exact: the integral of x^62 over [0, 1] is 1/63.
-  EXPECT_NEAR(model::GaussRule([](double x) { return std::pow(x, 62); }, 0, 1, t), 1.0 / 63, 1e-15);
+  EXPECT_NEAR(testing_support::GaussRule([](double x) { return std::pow(x, 62); }, 0, 1, t), 1.0 / 63, 1e-15);
   int calls = 0;
-  EXPECT_EQ(model::GaussRule([&](double x) { ++calls; return x; }, 2, 2, t), 0);
+  EXPECT_EQ(testing_support::GaussRule([&](double x) { ++calls; return x; }, 2, 2, t), 0);
   EXPECT_EQ(calls, 32);  // g is still called, at the midpoint
-  EXPECT_NEAR(model::GaussRule([](double x) { return x * x; }, 3, 1, t), -26.0 / 3, 1e-13);
+  EXPECT_NEAR(testing_support::GaussRule([](double x) { return x * x; }, 3, 1, t), -26.0 / 3, 1e-13);
 }
 
 TEST_F(Quadrature, TableIsHeldInThePoolOnlyWhileInUse) {
   const std::size_t before = vp.vp.FreeBytes();
   {
-    const model::GaussTable t = model::ReadGaussTable(32);
+    const model::GaussTable t(32);
     EXPECT_EQ(vp.vp.FreeBytes(), before - 32 * sizeof(double));
   }
   EXPECT_EQ(vp.vp.FreeBytes(), before);
@@ -96,14 +97,14 @@ TEST_F(Quadrature, TableIsHeldInThePoolOnlyWhileInUse) {
 TEST_F(Quadrature, MissingOrShortFileIsAFileFault) {
   testing_support::ScopedWorkDir::Write("GAUSS32.DAT", "0.5, 0.5\r\n");
   try {
-    model::ReadGaussTable(32);
+    model::GaussTable(32);
     FAIL() << "a short table was accepted";
   } catch (const platform::ProgramFault& f) {
     EXPECT_EQ(f.fault, platform::Fault::PastEnd);
   }
   std::remove("GAUSS32.DAT");
   try {
-    model::ReadGaussTable(32);
+    model::GaussTable(32);
     FAIL() << "a missing table was accepted";
   } catch (const platform::ProgramFault& f) {
     EXPECT_EQ(f.fault, platform::Fault::FileNotFound);
@@ -245,6 +246,7 @@ class ImpedanceRoutines : public ::testing::Test {
  protected:
   testing_support::ScopedWorkDir dir;
   testing_support::ScopedVirtualPlatform vp;
+  model::ProgressLog quiet;
 };
 
 TEST_F(ImpedanceRoutines, MutualOfTwoHalfWaveDipoles) {
@@ -252,30 +254,30 @@ TEST_F(ImpedanceRoutines, MutualOfTwoHalfWaveDipoles) {
     double d, r, x;
   };
   for (const Case& c : {Case{0.1, 67.3336, 7.5378}, Case{0.5, -12.5321, -29.9286}, Case{1, 4.0116, 17.7420}}) {
-    const Complex z = model::MUTUAL(32, 1, 0.5, 0.5, c.d);
+    const Complex z = model::MUTUAL(32, 1, 0.5, 0.5, c.d, quiet);
     EXPECT_NEAR(z.re, c.r, 1e-4) << "d = " << c.d;
     EXPECT_NEAR(z.im, c.x, 1e-4) << "d = " << c.d;
   }
   // Not symmetric in the two lengths.
-  const Complex swapped = model::MUTUAL(32, 2.25, 1, 2, 2.5);
+  const Complex swapped = model::MUTUAL(32, 2.25, 1, 2, 2.5, quiet);
   EXPECT_NEAR(swapped.re, 62.4008, 1e-4);
   EXPECT_NEAR(swapped.im, 41.7018, 1e-4);
   // The guards: non-positive wavelength and lengths become 1 and 0.5.
-  const Complex guarded = model::MUTUAL(32, 0, -1, 0, 0);
-  const Complex plain = model::MUTUAL(32, 1, 0.5, 0.5, 0);
+  const Complex guarded = model::MUTUAL(32, 0, -1, 0, 0, quiet);
+  const Complex plain = model::MUTUAL(32, 1, 0.5, 0.5, 0, quiet);
   ExpectExact(guarded, plain, "guards");
   // A full-wave first element gives a finite but meaningless value.
-  const Complex fullWave = model::MUTUAL(32, 1, 1, 0.5, 0.2);
+  const Complex fullWave = model::MUTUAL(32, 1, 1, 0.5, 0.2, quiet);
   EXPECT_TRUE(std::isfinite(fullWave.re));
   EXPECT_GT(std::hypot(fullWave.re, fullWave.im), 1e15);
   // The table is released and the free-memory line refreshed.
   EXPECT_EQ(vp.vp.FreeBytes(), platform::kPoolBytes);
-  EXPECT_EQ(vp.vp.RowText(2).substr(0, 11), "Free Memory");
+  EXPECT_EQ(quiet.freeMemoryReports, 7);  // one per call, its table given back
 }
 
 TEST_F(ImpedanceRoutines, DipolePeakCurrentsAndGuards) {
   model::DipoleSamples s;
-  const model::DipoleResult half = model::DIPOLE(3, c32(0.005f), 0.5, s);
+  const model::DipoleResult half = model::DIPOLE(3, c32(0.005f), 0.5, s, quiet);
   const Complex halfRatio = model::ComplexDivide(half.peakCurrent, half.feedCurrent);
   EXPECT_NEAR(halfRatio.re, 1.00170, 1e-5);
   EXPECT_NEAR(halfRatio.im, -0.03877, 1e-5);
@@ -283,21 +285,21 @@ TEST_F(ImpedanceRoutines, DipolePeakCurrentsAndGuards) {
   EXPECT_EQ(s.position[0], 0);
   EXPECT_EQ(s.position[99], 0.25);
 
-  const model::DipoleResult full = model::DIPOLE(3, c32(0.01f), 1, s);
+  const model::DipoleResult full = model::DIPOLE(3, c32(0.01f), 1, s, quiet);
   const Complex fullRatio = model::ComplexDivide(full.peakCurrent, full.feedCurrent);
   EXPECT_NEAR(fullRatio.re, -0.92694, 1e-5);
   EXPECT_NEAR(fullRatio.im, -0.88552, 1e-5);
   ExpectExact(full.peakCurrent, {s.currentRe[52], s.currentIm[52]}, "full-wave peak at sample 53");
 
   // One mode: the cosine distribution, peaked at the feed.
-  const model::DipoleResult one = model::DIPOLE(1, c32(0.005f), 0.5, s);
+  const model::DipoleResult one = model::DIPOLE(1, c32(0.005f), 0.5, s, quiet);
   EXPECT_NEAR(one.inputImpedance.re, 73.1148, 1e-4);
   EXPECT_NEAR(one.inputImpedance.im, 40.6644, 1e-4);
   ExpectExact(one.peakCurrent, one.feedCurrent, "one mode");
 
   // Non-positive radius and length take the guard values.
-  const model::DipoleResult guarded = model::DIPOLE(3, 0, -2, s);
-  const model::DipoleResult direct = model::DIPOLE(3, c32(1e-20f), c32(0.1f), s);
+  const model::DipoleResult guarded = model::DIPOLE(3, 0, -2, s, quiet);
+  const model::DipoleResult direct = model::DIPOLE(3, c32(1e-20f), c32(0.1f), s, quiet);
   ExpectExact(guarded.inputImpedance, direct.inputImpedance, "guards");
 
   // Every working array is back in the pool except the caller's samples.
@@ -314,21 +316,21 @@ TEST(Ground, ReflectionPhaseStoresTheArctangentBeforeTheShift) {
   const double halfPi = run::Constants().halfPi;
   auto phase = [halfPi](Complex r) {
     if (r.re == 0) return r.im >= 0 ? halfPi : -halfPi;
-    const double atanPart = store(std::atan(static_cast<ext>(r.im) / r.re));
-    return r.re < 0 ? store(atanPart + 2 * static_cast<ext>(halfPi)) : atanPart;
+    const double atanPart = store(std::atan(ext(r.im) / r.re));
+    return r.re < 0 ? store(atanPart + 2 * ext(halfPi)) : atanPart;
   };
   int shifted = 0, oneRoundingDiffers = 0;
   for (const auto& g : {model::ComputeGroundIndex(13, 0.005, 14.2), model::ComputeGroundIndex(4, c32(0.001f), 10),
                         model::ComputeGroundIndex(81, 5, 7.1)}) {
     for (int tenths = 0; tenths <= 900; tenths += 7) {
-      const double theta = store(static_cast<ext>(run::Constants().radPerDeg) * tenths / 10);
+      const double theta = store(ext(run::Constants().radPerDeg) * tenths / 10);
       const auto r = model::ReflectionCoefficients(theta, g);
       EXPECT_EQ(std::bit_cast<std::uint64_t>(r.rhPhase), std::bit_cast<std::uint64_t>(phase(r.rh))) << tenths;
       EXPECT_EQ(std::bit_cast<std::uint64_t>(r.rvPhase), std::bit_cast<std::uint64_t>(phase(r.rv))) << tenths;
       for (const Complex c : {r.rh, r.rv}) {
         if (!(c.re < 0)) continue;
         ++shifted;
-        const double once = store(std::atan(static_cast<ext>(c.im) / c.re) + 2 * static_cast<ext>(halfPi));
+        const double once = store(std::atan(ext(c.im) / c.re) + 2 * ext(halfPi));
         if (once != phase(c)) ++oneRoundingDiffers;
       }
     }

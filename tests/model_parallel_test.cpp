@@ -15,6 +15,7 @@
 
 #include <pthread.h>
 
+#include "session/screen_progress.h"
 #include "base/array_spec.h"
 #include "base/numeric.h"
 #include "base/run_constants.h"
@@ -144,7 +145,8 @@ RunRecord Assemble(int threads, int at, const std::function<void()>& step) {
   model::ZMatrix z = model::NewZMatrix(4);
   std::vector<model::Complex> c(4);
   try {
-    model::AssembleImpedanceMatrix(spec, z, c);
+    flow::ScreenProgress screen;
+    model::AssembleImpedanceMatrix(spec, z, c, screen);
   } catch (const platform::ProgramFault& f) {
     r.fault = f.Message();
   }

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "session/screen_progress.h"
 #include "analysis/array_file.h"
 #include "platform/text_file.h"
 #include "base/numeric.h"
@@ -40,17 +41,18 @@ struct Row {
 TEST(SelfCheckValues, AllSeventeenRowsMatchTheirReferences) {
   testing_support::ScopedWorkDir dir;
   testing_support::ScopedVirtualPlatform vp;
+  model::ProgressLog quiet;
 
   double sum = 0;
   {
-    const model::GaussTable t = model::ReadGaussTable(32);
+    const model::GaussTable t(32);
     for (int i = 0; i < t.count; ++i) sum = store((ext(t.weight[i]) + t.abscissa[i]) + sum);
   }
-  const model::Complex m1 = model::MUTUAL(32, 1, 0.5, 0.5, 0);
-  const model::Complex m2 = model::MUTUAL(32, 2.25, 2, 1, 2.5);
+  const model::Complex m1 = model::MUTUAL(32, 1, 0.5, 0.5, 0, quiet);
+  const model::Complex m2 = model::MUTUAL(32, 2.25, 2, 1, 2.5, quiet);
   model::DipoleSamples samples;
-  const model::DipoleResult d1 = model::DIPOLE(3, c32(0.005f), 0.5, samples);
-  const model::DipoleResult d2 = model::DIPOLE(3, c32(0.01f), 1, samples);
+  const model::DipoleResult d1 = model::DIPOLE(3, c32(0.005f), 0.5, samples, quiet);
+  const model::DipoleResult d2 = model::DIPOLE(3, c32(0.01f), 1, samples, quiet);
   const ext quarter = std::atan(1.0L);
   const model::ReflectionResult r =
       model::ReflectionCoefficients(store((quarter * 40) / 45), model::ComputeGroundIndex(4, c32(0.001f), 10));
@@ -97,7 +99,7 @@ class SelfCheckScreen : public ::testing::Test {
   // Run the checks and expect them to end the program.
   void RunExpectingEnd() {
     try {
-      model::RunSelfChecks(32);
+      flow::ShowSelfChecks(32);
       FAIL() << "the checks returned";
     } catch (const platform::ProgramEnd&) {
     }
@@ -121,7 +123,7 @@ class SelfCheckScreen : public ::testing::Test {
 };
 
 TEST_F(SelfCheckScreen, PassingChecksLeaveTheirHeadingsAndPauses) {
-  model::RunSelfChecks(32);
+  flow::ShowSelfChecks(32);
   EXPECT_EQ(Row(1), Padded("Initializing ...  Please wait."));
   EXPECT_EQ(Row(2).substr(0, 12), "Free Memory ");
   EXPECT_EQ(Row(7), Padded("Checking Quadrature Data ..."));
@@ -167,7 +169,7 @@ TEST_F(SelfCheckScreen, TableShortOfItsLastPairIsAFileFaultBeforeTheFirstHeading
   table.erase(table.rfind("9.9726"));
   testing_support::ScopedWorkDir::Write("GAUSS32.DAT", table);
   try {
-    model::RunSelfChecks(32);
+    flow::ShowSelfChecks(32);
     FAIL() << "the checks returned";
   } catch (const platform::ProgramFault& f) {
     EXPECT_EQ(f.fault, platform::Fault::PastEnd);

@@ -267,8 +267,9 @@ ModelRun Analyse(const arrayfile::ArraySpec& spec) {
   const int n = spec.elementCount;
   model::ZMatrix z = model::NewZMatrix(n);
   std::vector<Complex> peakRatio(n);
-  model::AssembleImpedanceMatrix(spec, z, peakRatio);
-  const model::Solution s = model::SolveArray(z, peakRatio);
+  model::ProgressLog quiet;
+  model::AssembleImpedanceMatrix(spec, z, peakRatio, quiet);
+  const model::Solution s = model::SolveArray(z, peakRatio, quiet);
   const patterns::PatternInputs in = analysis::MakePatternInputs(spec, ground, s);
   ModelRun run;
   run.zin = s.zin;

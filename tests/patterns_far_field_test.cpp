@@ -36,10 +36,10 @@ TEST_F(FarFieldTest, ReflectionMatchesTheReferenceGround) {
   const ext quarter = std::atan(1.0L);
   const double theta = store(quarter * 40 / 45);
   const auto r = model::ReflectionCoefficients(theta, ground);
-  EXPECT_LE(std::fabs(std::sqrt(static_cast<ext>(r.rhMag2)) - 0.4611544151544087L), c32(4e-9f));
-  EXPECT_LE(std::fabs(45 * static_cast<ext>(r.rhPhase) / quarter - 168.3353477096642L), c32(4e-7f));
-  EXPECT_LE(std::fabs(std::sqrt(static_cast<ext>(r.rvMag2)) - 0.2703065394127657L), c32(3e-9f));
-  EXPECT_LE(std::fabs(45 * static_cast<ext>(r.rvPhase) / quarter - -19.2856248180899), c32(7e-7f));
+  EXPECT_LE(std::fabs(std::sqrt(ext(r.rhMag2)) - 0.4611544151544087L), c32(4e-9f));
+  EXPECT_LE(std::fabs(45 * ext(r.rhPhase) / quarter - 168.3353477096642L), c32(4e-7f));
+  EXPECT_LE(std::fabs(std::sqrt(ext(r.rvMag2)) - 0.2703065394127657L), c32(3e-9f));
+  EXPECT_LE(std::fabs(45 * ext(r.rvPhase) / quarter - -19.2856248180899), c32(7e-7f));
   // Rh lies in the left half plane: the phase took the +pi branch.
   EXPECT_LT(r.rh.re, 0);
   EXPECT_GT(r.rv.re, 0);
@@ -62,11 +62,16 @@ TEST_F(FarFieldTest, FreeSpaceAndNearUnitIndexReflectNothing) {
 
 TEST_F(FarFieldTest, GrazingIncidenceReflectsAlmostTotallyWithPhaseReversal) {
   const auto g = model::ComputeGroundIndex(13, 0.005, 14.2);
-  const double theta = store(static_cast<ext>(run::Constants().radPerDeg) * 90);
+  const double theta = store(ext(run::Constants().radPerDeg) * 90);
   const auto r = model::ReflectionCoefficients(theta, g);
   EXPECT_NEAR(r.rh.re, -1, 1e-6);
   EXPECT_NEAR(r.rv.re, -1, 1e-6);
   EXPECT_TRUE(std::isfinite(r.rhPhase) && std::isfinite(r.rvPhase));
+}
+
+// The element factor as the pattern loop calls it, w formed from u.
+double Factor(double kh, double u) {
+  return patterns::ElementFactor(kh, std::cos(numeric::ext(kh)), u, numeric::store(1 - numeric::ext(u) * u));
 }
 
 TEST_F(FarFieldTest, ElementFactorRows) {
@@ -82,9 +87,9 @@ TEST_F(FarFieldTest, ElementFactorRows) {
       {halfPi, 0.0, 1.0},
       {halfPi, 1.0, halfPi / 2},
   };
-  for (const auto& c : cases) EXPECT_NEAR(patterns::ElementFactor(c.kh, c.u), c.expected, 1e-14) << c.kh << " " << c.u;
+  for (const auto& c : cases) EXPECT_NEAR(Factor(c.kh, c.u), c.expected, 1e-14) << c.kh << " " << c.u;
   // The limit row is the limit of the quotient.
-  EXPECT_NEAR(patterns::ElementFactor(1.2, 1 - 1e-7), patterns::ElementFactor(1.2, 1.0), 1e-6);
+  EXPECT_NEAR(Factor(1.2, 1 - 1e-7), Factor(1.2, 1.0), 1e-6);
 }
 
 // A two-element array for a 2 m wavelength over a real ground; a driven
@@ -106,7 +111,7 @@ PatternInputs HalfWaveArray(double drivenLength) {
 
 TEST_F(FarFieldTest, HalfWaveElementHasTheSamePatternAsOneAHairLonger) {
   const auto exact = HalfWaveArray(1.0);
-  ASSERT_EQ(store(static_cast<ext>(exact.length[1]) * exact.wavenumber / 2), run::Constants().halfPi);
+  ASSERT_EQ(store(ext(exact.length[1]) * exact.wavenumber / 2), run::Constants().halfPi);
   const auto longer = HalfWaveArray(1.0 + 1e-12);
   const double rad = run::Constants().radPerDeg;
   for (int zenith = 0; zenith <= 90; zenith += 5)
@@ -131,7 +136,8 @@ TEST_F(FarFieldTest, FreeSpaceGainFollowsTheClosedForm) {
   in.ground = model::ComputeGroundIndex(1, 0, 300);
   const double theta = 0.7, phi = 2.1;
   const double u = std::cos(phi) * std::sin(theta);
-  const double f = patterns::ElementFactor(0.48 * in.wavenumber / 2, u);
+  const double kh = 0.48 * in.wavenumber / 2;
+  const double f = (std::cos(kh * u) - std::cos(kh)) / (1 - u * u);
   const double s2 = (0.01 * 0.01 + 0.003 * 0.003) * f * f;
   const double p = std::sin(phi) * std::sin(phi) + std::cos(theta) * std::cos(theta) * std::cos(phi) * std::cos(phi);
   const double g = 120 * s2 * p / (70 * (0.009 * 0.009 + 0.002 * 0.002) / 2);
@@ -184,33 +190,33 @@ TEST_F(FarFieldTest, GainKeepsTheInputPowerInExtendedPrecision) {
   in.ground = model::ComputeGroundIndex(1, 0, 146);
   ASSERT_TRUE(patterns::PatternDefined(in));
 
-  const ext i2 = store(static_cast<ext>(in.baseCurrent[0].re) * in.baseCurrent[0].re +
-                       static_cast<ext>(in.baseCurrent[0].im) * in.baseCurrent[0].im);
+  const ext i2 = store(ext(in.baseCurrent[0].re) * in.baseCurrent[0].re +
+                       ext(in.baseCurrent[0].im) * in.baseCurrent[0].im);
   const double storedPower = store(in.inputResistance * i2 / 2);
   int checked = 0, storedPowerDiffers = 0;
   for (int zenith = 0; zenith <= 90; zenith += 3) {
     for (int azimuth = 0; azimuth <= 180; azimuth += 15) {
-      const double theta = store(static_cast<ext>(run::Constants().radPerDeg) * zenith);
-      const double phi = store(static_cast<ext>(run::Constants().radPerDeg) * azimuth + run::Constants().halfPi);
-      const ext st = std::sin(static_cast<ext>(theta)), ct = std::cos(static_cast<ext>(theta));
-      const ext sp = std::sin(static_cast<ext>(phi)), cp = std::cos(static_cast<ext>(phi));
+      const double theta = store(ext(run::Constants().radPerDeg) * zenith);
+      const double phi = store(ext(run::Constants().radPerDeg) * azimuth + run::Constants().halfPi);
+      const ext st = std::sin(ext(theta)), ct = std::cos(ext(theta));
+      const ext sp = std::sin(ext(phi)), cp = std::cos(ext(phi));
       const double u = store(cp * st);
-      const double w = store(1 - static_cast<ext>(u) * u);
+      const double w = store(1 - ext(u) * u);
       if (w == 0) continue;  // the axis limit is another row
-      const double kh = store(static_cast<ext>(in.length[0]) * in.wavenumber / 2);
-      const double f = store((std::cos(static_cast<ext>(kh) * u) - std::cos(static_cast<ext>(kh))) / w);
-      const double sRe = store(static_cast<ext>(f) * in.patternCurrent[0].re);
-      const double sIm = store(static_cast<ext>(f) * in.patternCurrent[0].im);
-      const double s2 = store(static_cast<ext>(sRe) * sRe + static_cast<ext>(sIm) * sIm);
+      const double kh = store(ext(in.length[0]) * in.wavenumber / 2);
+      const double f = store((std::cos(ext(kh) * u) - std::cos(ext(kh))) / w);
+      const double sRe = store(ext(f) * in.patternCurrent[0].re);
+      const double sIm = store(ext(f) * in.patternCurrent[0].im);
+      const double s2 = store(ext(sRe) * sRe + ext(sIm) * sIm);
       const double pTheta = store(ct * ct * cp * cp);
       const double pPhi = store(sp * sp);
-      const ext powerSum = 120 * static_cast<ext>(s2) * (static_cast<ext>(pPhi) + pTheta);
-      const double g = store(powerSum / (static_cast<ext>(in.inputResistance) * i2 / 2));
-      const double expected = store(10 * std::log10(static_cast<ext>(g)));
+      const ext powerSum = 120 * ext(s2) * (ext(pPhi) + pTheta);
+      const double g = store(powerSum / (ext(in.inputResistance) * i2 / 2));
+      const double expected = store(10 * std::log10(ext(g)));
       const double gain = patterns::FarFieldGain(in, theta, phi);
       EXPECT_EQ(Bits(gain), Bits(expected)) << zenith << " " << azimuth << ": " << gain << " " << expected;
       ++checked;
-      if (store(10 * std::log10(static_cast<ext>(store(powerSum / storedPower)))) != expected) ++storedPowerDiffers;
+      if (store(10 * std::log10(ext(store(powerSum / storedPower)))) != expected) ++storedPowerDiffers;
     }
   }
   EXPECT_GT(checked, 300);

@@ -31,6 +31,16 @@ std::vector<std::string> Lines(const std::string& bytes) {
   return lines;
 }
 
+// The gains of a function of one direction (theta, phi), called direction
+// by direction in order.
+patterns::GainsFunction OneByOne(std::function<double(double, double)> gain) {
+  return [gain](const std::vector<patterns::Direction>& d) {
+    std::vector<double> g;
+    for (const patterns::Direction& x : d) g.push_back(gain(x.first, x.second));
+    return g;
+  };
+}
+
 PatternInputs HeaderOnlyInputs() {
   PatternInputs in;
   in.frequencyMHz = 14.2;
@@ -55,11 +65,11 @@ class PatternRunTest : public ::testing::Test {
 
   // Elevation run at azimuth 0 with gains given per take-off angle 0..180.
   double Elevation(const std::function<double(int takeOff)>& byTakeOff) {
-    return patterns::ElevationPatternRun(HeaderOnlyInputs(), 0, [&](double theta, double phi) {
+    return patterns::ElevationPatternRun(HeaderOnlyInputs(), 0, OneByOne([&](double theta, double phi) {
       const bool back = phi > run::Constants().pi;
       const int z = Zenith(theta);
       return byTakeOff(back ? 90 + z : 90 - z);
-    });
+    }));
   }
   // Gains column of ELEVPATT.DAT by take-off angle.
   static std::vector<double> ElevationGains() {
@@ -91,7 +101,7 @@ TEST_F(PatternRunTest, ElevationFileLayout) {
     EXPECT_EQ(std::stod(l.substr(3, 6)), t);
     EXPECT_EQ(l.substr(35), "0.0");
   }
-  patterns::ElevationPatternRun(HeaderOnlyInputs(), -45.5, [](double, double) { return 1.0; });
+  patterns::ElevationPatternRun(HeaderOnlyInputs(), -45.5, OneByOne([](double, double) { return 1.0; }));
   EXPECT_EQ(Lines(ScopedWorkDir::Read("ELEVPATT.DAT"))[1], "Yagi Elevation Pattern at -45.5 deg Azimuth");
 }
 
@@ -138,9 +148,9 @@ TEST_F(PatternRunTest, FaultInTheGainLoopLeavesTheOlderFile) {
     if (++calls == 100) platform::RaiseFault(platform::Fault::Overflow, "gain");
     return 0;
   };
-  EXPECT_THROW(patterns::ElevationPatternRun(HeaderOnlyInputs(), 0, failing), platform::ProgramFault);
+  EXPECT_THROW(patterns::ElevationPatternRun(HeaderOnlyInputs(), 0, OneByOne(failing)), platform::ProgramFault);
   calls = 0;
-  EXPECT_THROW(patterns::AzimuthPatternRun(HeaderOnlyInputs(), 10, failing), platform::ProgramFault);
+  EXPECT_THROW(patterns::AzimuthPatternRun(HeaderOnlyInputs(), 10, OneByOne(failing)), platform::ProgramFault);
   EXPECT_EQ(ScopedWorkDir::Read("ELEVPATT.DAT"), "older");
   EXPECT_EQ(ScopedWorkDir::Read("AZIMPATT.DAT"), "older");
 }
@@ -148,10 +158,10 @@ TEST_F(PatternRunTest, FaultInTheGainLoopLeavesTheOlderFile) {
 TEST_F(PatternRunTest, AzimuthFileAndFloor) {
   const double rad = run::Constants().radPerDeg;
   auto byAzimuth = [rad](std::function<double(int)> f) {
-    return [rad, f](double theta, double phi) {
+    return OneByOne([rad, f](double theta, double phi) {
       EXPECT_NEAR(theta, rad * 60, 1e-15);  // take-off 30
       return f(static_cast<int>(std::lround(phi / rad)) - 90);
-    };
+    });
   };
   // Span 20 dB: unclipped.
   patterns::AzimuthPatternRun(HeaderOnlyInputs(), 30, byAzimuth([](int a) { return -20.0 * a / 180; }));
@@ -201,8 +211,8 @@ PatternInputs SmallArray() {
   in.dielectricConstant = a.dielectricConstant;
   in.height = a.height;
   in.elementCount = a.elementCount;
-  in.wavenumber = numeric::store(static_cast<numeric::ext>(run::Constants().twoPi) / a.wavelength);
-  in.electricalHeight = numeric::store(static_cast<numeric::ext>(in.height) * in.wavenumber);
+  in.wavenumber = numeric::store(numeric::ext(run::Constants().twoPi) / a.wavelength);
+  in.electricalHeight = numeric::store(numeric::ext(in.height) * in.wavenumber);
   in.position.assign(a.position, a.position + a.elementCount);
   in.length.assign(a.length, a.length + a.elementCount);
   for (const golden::Current& j : a.patternCurrent) in.patternCurrent.push_back({j.re, j.im});

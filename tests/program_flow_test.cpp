@@ -1,3 +1,4 @@
+#include "session/screen_progress.h"
 #include "session/analysis_session.h"
 #include "platform/run_context.h"
 
@@ -36,7 +37,7 @@ struct FlowFixture : ::testing::Test {
   static std::string At(const std::string& screenText, int row, int col, std::size_t len) {
     return screenText.substr(std::size_t(row - 1) * 81 + std::size_t(col - 1), len);
   }
-  static std::string Line(const std::string& screenText, int row) {
+  static std::string ScreenRow(const std::string& screenText, int row) {
     std::string r = screenText.substr(std::size_t(row - 1) * 81, 80);
     return r.substr(0, r.find_last_not_of(' ') + 1);
   }
@@ -74,11 +75,11 @@ TEST_F(FlowFixture, FileNamePromptAndMistypedName) {
   Run();
   ASSERT_GE(vp.snapshots.size(), 3u);
   // The prompt, below the free-memory line.
-  EXPECT_EQ(Line(vp.snapshots[1], 2), "Free Memory 640.00 K");
-  EXPECT_EQ(Line(vp.snapshots[1], 7), "             YAGI FILENAME (including extension)?");
+  EXPECT_EQ(ScreenRow(vp.snapshots[1], 2), "Free Memory 640.00 K");
+  EXPECT_EQ(ScreenRow(vp.snapshots[1], 7), "             YAGI FILENAME (including extension)?");
   // After the mistyped name: the message at (12, 30), one beep, the prompt again on the same screen,
   // the old answer blanked.
-  EXPECT_EQ(Line(vp.snapshots[2], 7), "             YAGI FILENAME (including extension)?");
+  EXPECT_EQ(ScreenRow(vp.snapshots[2], 7), "             YAGI FILENAME (including extension)?");
   EXPECT_EQ(At(vp.snapshots[2], 12, 30, 19), "Error Opening File!");
   EXPECT_EQ(vp.beeps, 1);
   EXPECT_FALSE(std::filesystem::exists("NOSUCH.DAT"));
@@ -103,27 +104,27 @@ TEST_F(FlowFixture, EnvironmentAndGeometryPages) {
     // title, file name, environment, geometry pages, then the next stage
     ASSERT_GE(v.snapshots.size(), 3 + c.pages) << c.n;
     const std::string& env = v.snapshots[2];
-    EXPECT_EQ(Line(env, 1), "OPERATING ENVIRONMENT");
-    EXPECT_EQ(Line(env, 3), "   Frequency =  146  MHz");
-    EXPECT_EQ(Line(env, 4), "   Ground Conductivity =  0  mhos/m");
-    EXPECT_EQ(Line(env, 5), "   Gnd Dielectric Constant =  1");
-    EXPECT_EQ(Line(env, 6), "   Height Above Ground = 10 meters");
-    EXPECT_EQ(Line(env, 7), "   Number of Elements  =  " + std::to_string(c.n));
-    EXPECT_EQ(Line(env, 10), "Any key ...");
+    EXPECT_EQ(ScreenRow(env, 1), "OPERATING ENVIRONMENT");
+    EXPECT_EQ(ScreenRow(env, 3), "   Frequency =  146  MHz");
+    EXPECT_EQ(ScreenRow(env, 4), "   Ground Conductivity =  0  mhos/m");
+    EXPECT_EQ(ScreenRow(env, 5), "   Gnd Dielectric Constant =  1");
+    EXPECT_EQ(ScreenRow(env, 6), "   Height Above Ground = 10 meters");
+    EXPECT_EQ(ScreenRow(env, 7), "   Number of Elements  =  " + std::to_string(c.n));
+    EXPECT_EQ(ScreenRow(env, 10), "Any key ...");
     for (std::size_t p = 0; p < c.pages; ++p) {
       const std::string& g = v.snapshots[3 + p];
-      EXPECT_EQ(Line(g, 1), "    ANTENNA GEOMETRY  (#1,Reflector   #2,Driven Element   #3-N,Directors)");
-      EXPECT_EQ(Line(g, 3), "            Elem. No.      Length (m)     Distance (m)      Diam (cm)");
-      EXPECT_EQ(Line(g, 4), "            ---------      ----------     ------------      ---------");
-      EXPECT_EQ(Line(g, 24), "Any key ...");
+      EXPECT_EQ(ScreenRow(g, 1), "    ANTENNA GEOMETRY  (#1,Reflector   #2,Driven Element   #3-N,Directors)");
+      EXPECT_EQ(ScreenRow(g, 3), "            Elem. No.      Length (m)     Distance (m)      Diam (cm)");
+      EXPECT_EQ(ScreenRow(g, 4), "            ---------      ----------     ------------      ---------");
+      EXPECT_EQ(ScreenRow(g, 24), "Any key ...");
       const int first = int(p) * 15 + 1;
       char expect[100];
       std::snprintf(expect, sizeof expect, "%17d          %7.3f          %7.3f         %6.2f", first, 1.0, 0.3 * (first - 1), 0.6);
-      EXPECT_EQ(Line(g, 5), expect) << c.n << " page " << p;
+      EXPECT_EQ(ScreenRow(g, 5), expect) << c.n << " page " << p;
       const int rows = std::min(15, c.n - int(p) * 15);
-      EXPECT_NE(Line(g, 4 + rows), "");
+      EXPECT_NE(ScreenRow(g, 4 + rows), "");
       if (rows < 15) {
-        EXPECT_EQ(Line(g, 5 + rows), "");
+        EXPECT_EQ(ScreenRow(g, 5 + rows), "");
       }
     }
   }
@@ -136,8 +137,8 @@ TEST_F(FlowFixture, HeightEchoUsesSixDigits) {
   vp.TypeLine("G.DAT");
   Run();
   ASSERT_GE(vp.snapshots.size(), 3u);
-  EXPECT_EQ(Line(vp.snapshots[2], 6), "   Height Above Ground = .256678 meters");
-  EXPECT_EQ(Line(vp.snapshots[2], 4), "   Ground Conductivity =  .005  mhos/m");
+  EXPECT_EQ(ScreenRow(vp.snapshots[2], 6), "   Height Above Ground = .256678 meters");
+  EXPECT_EQ(ScreenRow(vp.snapshots[2], 4), "   Ground Conductivity =  .005  mhos/m");
 }
 
 TEST_F(FlowFixture, SwitchFileVariants) {
@@ -216,7 +217,7 @@ TEST_F(FlowFixture, LoneDipoleSkipsTheCurrentPlots) {
   vp.TypeLine("ONE.DAT");
   vp.Type("xxx");  // environment, geometry, report page
   EXPECT_EQ(Run(), "Error: End of scripted input: no more scripted keys");
-  EXPECT_EQ(Line(vp.ScreenText(), 4).substr(0, 39), "AZIMUTH (deg) for the Elevation Pattern");
+  EXPECT_EQ(ScreenRow(vp.ScreenText(), 4).substr(0, 39), "AZIMUTH (deg) for the Elevation Pattern");
   EXPECT_NE(ScopedWorkDir::Read("IB_AMPL.DAT").find("  1         100.00       100.0"), std::string::npos);
   EXPECT_TRUE(std::filesystem::exists("IB_PHASE.DAT"));
 }
@@ -237,13 +238,14 @@ TEST_F(FlowFixture, UnsolvableMatrixEndsTheRunWithAMessage) {
   vp.Type("ab");
   vp.Locate(3, 1);
   model::ZMatrix z{2, {1, 2, 0, 0}, {0, 0, 0, 0}};
-  const model::Solution s = model::SolveArray(z, {{1, 0}, {1, 0}});
+  flow::ScreenProgress screen;
+  const model::Solution s = model::SolveArray(z, {{1, 0}, {1, 0}}, screen);
   EXPECT_FALSE(s.solved);
   EXPECT_EQ(vp.keys.size(), 2u);  // the key of "Error in FACTOR" is still queued
   flow::ShowNoCurrents();
   EXPECT_TRUE(vp.keys.empty());
   const std::string& shown = vp.snapshots.back();
-  EXPECT_EQ(Line(shown, 10), "         The impedance matrix of this array cannot be solved:");
-  EXPECT_EQ(Line(shown, 11), "         no currents can be computed for it.");
-  EXPECT_EQ(Line(shown, 24), "Any key ...");
+  EXPECT_EQ(ScreenRow(shown, 10), "         The impedance matrix of this array cannot be solved:");
+  EXPECT_EQ(ScreenRow(shown, 11), "         no currents can be computed for it.");
+  EXPECT_EQ(ScreenRow(shown, 24), "Any key ...");
 }

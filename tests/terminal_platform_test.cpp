@@ -688,19 +688,17 @@ TEST(RunProgramDeathTest, IntegerDivisionByZeroStops) {
 // The command-line modes end the same ways: a trap or a fault is one line
 // and status 1, a message the program shows before it ends is the line.
 TEST(RunHeadlessDeathTest, TrapsAndFaultsAreOneLine) {
-  EXPECT_EXIT(std::exit(platform::RunHeadless([](void*) { volatile double x = 1.0 / g_zero; (void)x; return 0; },
-                                              nullptr)),
+  EXPECT_EXIT(std::exit(platform::RunHeadless([] { volatile double x = 1.0 / g_zero; (void)x; return 0; })),
               ::testing::ExitedWithCode(1), "^Error: Division by zero\n$");
   EXPECT_EXIT(std::exit(platform::RunHeadless(
-                  [](void*) -> int { platform::RaiseFault(platform::Fault::FileNotFound, "HDWRE.CFG"); }, nullptr)),
+                  []() -> int { platform::RaiseFault(platform::Fault::FileNotFound, "HDWRE.CFG"); })),
               ::testing::ExitedWithCode(1), "^Error: File not found: HDWRE.CFG\n$");
   EXPECT_EXIT(std::exit(platform::RunHeadless(
-                  [](void*) -> int {
+                  []() -> int {
                     platform::Current().Locate(3, 1);
                     platform::Current().Print("No such thing.");
                     throw platform::ProgramEnd{1};
-                  },
-                  nullptr)),
+                  })),
               ::testing::ExitedWithCode(1), "^Error: No such thing.\n$");
 }
 

@@ -80,21 +80,21 @@ class ScopedVirtualPlatform {
   ScopedFpTraps traps_;
 };
 
-// An array spec filled the way the array-file reader fills it.
+// The spec the program's reader makes of an array file with these numbers
+// (frequency MHz, conductivity, dielectric constant, height m, then the
+// positions m, lengths m and diameters cm of the elements).
 inline arrayfile::ArraySpec MakeSpec(double f, double sigma, double epsr, double h, std::vector<double> y,
                                      std::vector<double> len, std::vector<double> dia) {
+  arrayfile::ArrayItems items;
+  items.frequencyMHz = f;
+  items.conductivity = sigma;
+  items.dielectricConstant = epsr;
+  items.height = h;
+  items.position = std::move(y);
+  items.length = std::move(len);
+  items.diameterCm = std::move(dia);
   arrayfile::ArraySpec s;
-  s.frequencyMHz = f;
-  s.conductivity = sigma;
-  s.dielectricConstant = epsr;
-  s.height = h;
-  s.elementCount = static_cast<std::int16_t>(y.size());
-  s.position = std::move(y);
-  s.length = std::move(len);
-  s.diameterCm = std::move(dia);
-  s.wavelength = numeric::store(numeric::ext(numeric::c32(299.8f)) / f);
-  s.wavenumber = numeric::store(8 * std::atan(1.0L) / s.wavelength);
-  s.electricalHeight = numeric::store(numeric::ext(h) * s.wavenumber);
+  arrayfile::SpecFromItems("the test array", items, s);
   return s;
 }
 

@@ -123,7 +123,8 @@ TEST(ReportMode, JsonHoldsTheComputedImpedanceAndEveryKey) {
     ScopedVirtualPlatform v;
     arrayfile::ArraySpec spec;
     ASSERT_EQ(arrayfile::ReadArrayFile("YAGI12.DAT", spec), arrayfile::ReadOutcome::Ok);
-    s = analysis::AnalyseArray(spec);
+    model::ProgressLog quiet;
+    s = analysis::AnalyseArray(spec, quiet);
   }
   EXPECT_EQ(JsonValue(r.out, "r_ohm"), cli::ShortestNumber(s.zin.re));
   EXPECT_EQ(JsonValue(r.out, "x_ohm"), cli::ShortestNumber(s.zin.im));

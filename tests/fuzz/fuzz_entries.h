@@ -31,10 +31,12 @@
 #include "platform/text_file.h"
 #include "base/number_text.h"
 #include "session/analysis_session.h"
+#include "tests/gauss_rule.h"
 #include "model/dipole.h"
 #include "model/gauss.h"
 #include "model/mutual.h"
 #include "model/self_checks.h"
+#include "session/screen_progress.h"
 #include "patterns/far_field.h"
 #include "platform/console.h"
 #include "base/fault.h"
@@ -306,18 +308,19 @@ inline Outcome GaussFile(const std::uint8_t* data, std::size_t size) {
   WriteFile("GAUSS32.DAT", Bytes(data, size));
   return OnVirtualPlatform(
       [&](platform::VirtualPlatform&) {
+        model::ProgressLog quiet;
         {
-          model::GaussTable t = model::ReadGaussTable(32);
-          volatile double integral = model::GaussRule([](double x) { return x * x; }, -1, 1, t);
+          model::GaussTable t(32);
+          volatile double integral = testing_support::GaussRule([](double x) { return x * x; }, -1, 1, t);
           (void)integral;
         }
-        (void)model::MUTUAL(32, 1, 0.5, 0.5, 0);
-        (void)model::MUTUAL(32, 2.25, 2, 1, 2.5);
+        (void)model::MUTUAL(32, 1, 0.5, 0.5, 0, quiet);
+        (void)model::MUTUAL(32, 2.25, 2, 1, 2.5, quiet);
         {
           model::DipoleSamples samples;
-          (void)model::DIPOLE(3, 0.004999999888241291, 0.5, samples);
+          (void)model::DIPOLE(3, 0.004999999888241291, 0.5, samples, quiet);
         }
-        model::RunSelfChecks(32);
+        flow::ShowSelfChecks(32);
       },
       {'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x'});
 }

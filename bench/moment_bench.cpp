@@ -1,0 +1,78 @@
+// In-process timings of the moment model: the whole analysis of the
+// 22-element stock design (free space and 1 wavelength over average
+// ground), of the 90-element array of bench/vs_nec2c.sh, and the gains of
+// the NEC deck's two cuts.  Whole-process ratios against nec2c come from
+// bench/moment_vs_nec2c.sh.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+#include "design/design_table.h"
+#include "model/moment_model.h"
+#include "platform/parallel.h"
+
+namespace {
+
+namespace mm = model::moment;
+
+mm::Array Design22(bool ground) {
+  const design::Design d = design::BuildDesignInMetres(11, design::ScaleForFrequency(146.f));
+  mm::Array a;
+  a.frequencyMHz = 146;
+  for (int m = 0; m < d.elementCount; ++m) {
+    a.position.push_back(d.position[m]);
+    a.length.push_back(d.length[m]);
+    a.diameterCm.push_back(d.diameterCm);
+  }
+  if (ground) {
+    a.ground = mm::GroundKind::Reflection;
+    a.conductivity = 0.005;
+    a.dielectricConstant = 13;
+    a.height = mm::kSpeedOfLight / 146;
+  }
+  return a;
+}
+
+mm::Array Big90() {
+  mm::Array a;
+  a.frequencyMHz = 14;
+  for (int e = 0; e < 90; ++e) {
+    a.position.push_back(e == 0 ? 0 : 4.0 + 4.3 * (e - 1));
+    a.length.push_back(e == 0 ? 10.9 : e == 1 ? 10.4 : 9.6);
+    a.diameterCm.push_back(2.5);
+  }
+  a.ground = mm::GroundKind::Reflection;
+  a.conductivity = 0.005;
+  a.dielectricConstant = 13;
+  a.height = 21.414;
+  return a;
+}
+
+std::vector<std::pair<double, double>> DeckCuts() {
+  const double deg = 3.14159265358979323846 / 180;
+  std::vector<std::pair<double, double>> dirs;
+  for (int t = -90; t <= 90; ++t) dirs.push_back({t * deg, 90 * deg});
+  for (int p = 0; p <= 360; ++p) dirs.push_back({80 * deg, p * deg});
+  return dirs;
+}
+
+void AnalyseAndCuts(benchmark::State& state, const mm::Array& a) {
+  platform::SetThreadLimit(static_cast<int>(state.range(0)));
+  const auto dirs = DeckCuts();
+  for (auto _ : state) {
+    const mm::Result r = mm::Analyse(a, {});
+    benchmark::DoNotOptimize(mm::Gains(a, r, dirs));
+  }
+  platform::SetThreadLimit(0);
+}
+
+void BM_Moment22FreeSpace(benchmark::State& s) { AnalyseAndCuts(s, Design22(false)); }
+void BM_Moment22Ground(benchmark::State& s) { AnalyseAndCuts(s, Design22(true)); }
+void BM_Moment90Ground(benchmark::State& s) { AnalyseAndCuts(s, Big90()); }
+
+}  // namespace
+
+BENCHMARK(BM_Moment22FreeSpace)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Moment22Ground)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Moment90Ground)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,203 @@
+// Filling the Galerkin matrix of the moment model.
+//
+// Self blocks: the impedances of two bases of one wire depend on their
+// offset alone, so K-1 values PwsMutual(offset) fill the block (Toeplitz
+// plus the mirror terms).  Blocks between two wires (and with the images)
+// go by a table: the kernel exp(-jkR)/R from every node of the source wire
+// to every Gauss point of the test half of the other wire, from which the
+// node sums of the PWS field give the field of every source pair at every
+// test point, and the test integrals are weighted sums of those.
+#include "model/moment_assembly.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/parallel.h"
+
+namespace model::moment {
+
+namespace {
+
+constexpr int kSelfOrder = 10;  // Gauss points per piece in the sinh variable
+
+// x of node i of a wire of `segments` segments of length d.
+double NodeX(int i, int segments, double d) { return (i - segments / 2.0) * d; }
+
+}  // namespace
+
+Problem MakeProblem(const Array& a, int segments) {
+  Problem pr;
+  pr.k = 2 * kPi * a.frequencyMHz / kSpeedOfLight;
+  pr.segments = segments;
+  pr.fed = a.fedElement;
+  int offset = 0;
+  for (std::size_t m = 0; m < a.position.size(); ++m) {
+    const int segs = segments;
+    // The flat end faces: a/2 more wire at each end (see the header).
+    const double radius = a.diameterCm[m] / 200;
+    pr.elements.push_back({a.position[m], (a.length[m] + radius) / segs, a.diameterCm[m] / 200, segs, (segs - 1) / 2, offset});
+    offset += (segs - 1) / 2;
+  }
+  pr.unknowns = offset;
+  pr.ground = MakeGroundModel(a);
+  return pr;
+}
+
+int TestOrder(double rho, double d) {
+  if (rho >= 6 * d) return 2;
+  if (rho >= 3 * d) return 3;
+  if (rho >= 1.5 * d) return 5;
+  if (rho >= 0.5 * d) return 8;
+  return 16;
+}
+
+void SelfBlock(const Problem& pr, int p, Complex* out) {
+  const ElementGrid& e = pr.elements[p];
+  const int m = e.unknowns;
+  std::vector<Complex> z(e.segments - 1);
+  for (int off = 0; off < e.segments - 1; ++off)
+    z[off] = PwsMutual(pr.k, e.radius, e.delta, e.delta, off * e.delta, kSelfOrder);
+  // Test basis j sits at node (K+1)/2 + j, source pair l at nodes
+  // (K+1)/2 + l and its mirror (K-1)/2 - l: offsets |j - l| and j + l + 1.
+  for (int j = 0; j < m; ++j)
+    for (int l = 0; l < m; ++l) out[j * m + l] = z[std::abs(j - l)] + z[j + l + 1];
+}
+
+void MutualBlock(const Problem& pr, int p, int q, bool image, Complex* out) {
+  const ElementGrid& t = pr.elements[p];
+  const ElementGrid& s = pr.elements[q];
+  const int segs = s.segments, mt = t.unknowns, ms = s.unknowns;
+  const double k = pr.k;
+  const double dy = t.y - s.y;
+  const double twoH = 2 * pr.ground.height;
+  const double rho2 = image ? dy * dy + twoH * twoH : dy * dy;
+  const int order = TestOrder(std::sqrt(rho2), t.delta);
+  const GaussRule& g = Gauss(order);
+  const bool fresnel = image && pr.ground.kind == GroundKind::Reflection;
+
+  // Test points on the segments of the positive half, from the centre
+  // segment (index 0) outwards: segment c spans (c - 1/2, c + 1/2) d.
+  const int tsegs = mt + 1, npts = tsegs * order;
+  std::vector<double> tx(npts), tw(npts);
+  for (int c = 0; c < tsegs; ++c)
+    for (int i = 0; i < order; ++i) {
+      tx[c * order + i] = (c + g.x[i] / 2) * t.delta;
+      tw[c * order + i] = g.w[i] * t.delta / 2;
+    }
+
+  // Kernel table: node n of the source wire to test point i.
+  const int nodes = segs + 1;
+  std::vector<Complex> table(static_cast<std::size_t>(nodes) * npts);
+  for (int n = 0; n < nodes; ++n) {
+    const double xn = NodeX(n, segs, s.delta);
+    ImageFactors f{-1.0, -1.0};
+    for (int i = 0; i < npts; ++i) {
+      const double dx = tx[i] - xn;
+      const double r2 = rho2 + dx * dx;
+      const double r = std::sqrt(r2);
+      Complex gk = Green(k, r);
+      if (image) {
+        if (fresnel) {
+          // The reflection coefficients at the specular angle from the node
+          // to the centre of the test segment (as NEC-2 takes them per
+          // source segment and match point); the image field at the point
+          // split along the plane of incidence: per node term,
+          // E_x - E_rho dx / rho' = E_x R^2 / rho'^2, and the part normal
+          // to the plane is that times dy^2 / (dx^2 + dy^2).
+          if (i % order == 0) {
+            const double cx = (i / order) * t.delta - xn;
+            f = ImageReflection(pr.ground, twoH / std::sqrt(rho2 + cx * cx));
+          }
+          const double h2 = dx * dx + dy * dy;
+          const double share = h2 > 0 ? dy * dy / h2 * (r2 / rho2) : 0;
+          gk *= f.parallel + (f.perpendicular - f.parallel) * share;
+        } else {
+          gk = -gk;  // perfect ground: the reversed image
+        }
+      }
+      table[static_cast<std::size_t>(n) * npts + i] = gk;
+    }
+  }
+
+  // Field (up to the factor -j eta / (4 pi sin kd)) of source pair l at
+  // every test point: the node sums of its two PWS bases.
+  const double c0 = -2 * std::cos(k * s.delta);
+  std::vector<Complex> field(static_cast<std::size_t>(ms) * npts);
+  for (int l = 0; l < ms; ++l) {
+    const int a = (segs + 1) / 2 + l, b = segs - a;  // node of the basis and of its mirror
+    const Complex* ta[3] = {&table[(a - 1) * npts], &table[a * npts], &table[(a + 1) * npts]};
+    const Complex* tb[3] = {&table[(b - 1) * npts], &table[b * npts], &table[(b + 1) * npts]};
+    Complex* f = &field[static_cast<std::size_t>(l) * npts];
+    for (int i = 0; i < npts; ++i) f[i] = ta[0][i] + ta[2][i] + c0 * ta[1][i] + tb[0][i] + tb[2][i] + c0 * tb[1][i];
+  }
+
+  // Test basis j at x_j = (j + 1/2) d covers test segments j and j + 1.
+  const double sinKdt = std::sin(k * t.delta);
+  std::vector<double> wf(2 * order);
+  const Complex pref(0, kEta0 / (4 * kPi * std::sin(k * s.delta)));
+  for (int j = 0; j < mt; ++j) {
+    const double xj = (j + 0.5) * t.delta;
+    const int first = j * order;
+    for (int i = 0; i < 2 * order; ++i)
+      wf[i] = tw[first + i] * std::sin(k * (t.delta - std::fabs(tx[first + i] - xj))) / sinKdt;
+    for (int l = 0; l < ms; ++l) {
+      const Complex* f = &field[static_cast<std::size_t>(l) * npts + first];
+      Complex sum = 0;
+      for (int i = 0; i < 2 * order; ++i) sum += wf[i] * f[i];
+      out[j * ms + l] = pref * sum;
+    }
+  }
+}
+
+Eigen::MatrixXcd AssembleMatrix(const Problem& pr) {
+  const int n = static_cast<int>(pr.elements.size());
+  const bool ground = pr.ground.kind != GroundKind::FreeSpace;
+  Eigen::MatrixXcd a(pr.unknowns, pr.unknowns);
+  // One item per pair p <= q: its direct and image blocks, written to
+  // A_pq and (transposed) A_qp.  Items write disjoint parts of A only.
+  std::vector<std::pair<int, int>> pairs;
+  for (int p = 0; p < n; ++p)
+    for (int q = p; q < n; ++q) pairs.push_back({p, q});
+  auto body = [&](int item) {
+    const auto [p, q] = pairs[item];
+    const ElementGrid &ep = pr.elements[p], &eq = pr.elements[q];
+    const int mp = ep.unknowns, mq = eq.unknowns;
+    std::vector<Complex> block(mp * mq), img(mp * mq);
+    if (p == q)
+      SelfBlock(pr, p, block.data());
+    else
+      MutualBlock(pr, p, q, false, block.data());
+    if (ground) {
+      MutualBlock(pr, p, q, true, img.data());
+      for (int i = 0; i < mp * mq; ++i) block[i] += img[i];
+      // The image block of a wire with itself is symmetric in exact
+      // arithmetic; its quadrature is made so as well.
+      if (p == q)
+        for (int j = 0; j < mp; ++j)
+          for (int l = j + 1; l < mp; ++l)
+            block[j * mp + l] = block[l * mp + j] = (block[j * mp + l] + block[l * mp + j]) / 2.0;
+    }
+    for (int j = 0; j < mp; ++j)
+      for (int l = 0; l < mq; ++l) {
+        a(ep.offset + j, eq.offset + l) = block[j * mq + l];
+        a(eq.offset + l, ep.offset + j) = block[j * mq + l];
+      }
+  };
+  const std::vector<char> clean = platform::ParallelFor(static_cast<int>(pairs.size()), body);
+  for (std::size_t i = 0; i < pairs.size(); ++i)
+    if (!clean[i]) body(static_cast<int>(i));
+  return a;
+}
+
+Eigen::VectorXcd SourceVector(const Problem& pr) {
+  Eigen::VectorXcd b = Eigen::VectorXcd::Zero(pr.unknowns);
+  const ElementGrid& e = pr.elements[pr.fed];
+  const double kd = pr.k * e.delta;
+  const int g = pr.gapSegments;
+  const double half = (1 - std::cos(kd)) / (pr.k * std::sin(kd)) / (g * e.delta);
+  for (int j = 0; j < (g - 1) / 2; ++j) b(e.offset + j) = 2 * half;
+  b(e.offset + (g - 1) / 2) = half;
+  return b;
+}
+
+}  // namespace model::moment

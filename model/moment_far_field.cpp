@@ -1,0 +1,52 @@
+#include "model/moment_far_field.h"
+
+#include <cmath>
+
+namespace model::moment {
+
+namespace {
+
+double Sinc(double z) { return z == 0 ? 1 : std::sin(z) / z; }
+
+}  // namespace
+
+double GainRatio(const Problem& pr, const std::vector<Complex>& x, double pin, double theta, double phi) {
+  const double k = pr.k;
+  const double st = std::sin(theta), ct = std::cos(theta);
+  const double sp = std::sin(phi), cp = std::cos(phi);
+  const bool ground = pr.ground.kind != GroundKind::FreeSpace;
+  if (ground && ct < 0) return 0;  // below the horizon
+  const double u = st * cp, v = st * sp;
+  Complex sum = 0;
+  for (std::size_t p = 0; p < pr.elements.size(); ++p) {
+    const ElementGrid& e = pr.elements[p];
+    const double a = k * e.delta / 2;
+    const double shape = 4 * a * a * Sinc(a * (1 + u)) * Sinc(a * (1 - u)) / (k * std::sin(k * e.delta));
+    // The mirror pair (x_j, -x_j) of one amplitude: 2 cos(k u x_j), with
+    // x_j = (j + 1/2) d, by the recurrence cos((j+1) t + t/2) =
+    // 2 cos t cos(j t + t/2) - cos((j-1) t + t/2), t = k u d.
+    const double t = k * u * e.delta, twoCos = 2 * std::cos(t);
+    double c = std::cos(t / 2), before = c;
+    Complex pairs = 0;
+    for (int j = 0; j < e.unknowns; ++j) {
+      pairs += x[e.offset + j] * (2 * c);
+      const double next = twoCos * c - before;
+      before = c;
+      c = next;
+    }
+    const double py = k * v * e.y;
+    sum += pairs * shape * Complex(std::cos(py), std::sin(py));
+  }
+  Complex eTheta = sum * (ct * cp), ePhi = sum * (-sp);
+  if (ground) {
+    const double pz = k * pr.ground.height * ct;
+    const Complex direct(std::cos(pz), std::sin(pz)), mirror(std::cos(pz), -std::sin(pz));
+    const ImageFactors f = ImageReflection(pr.ground, ct);
+    eTheta *= direct + f.parallel * mirror;
+    ePhi *= direct + f.perpendicular * mirror;
+  }
+  const double s2 = std::norm(eTheta) + std::norm(ePhi);
+  return k * k * kEta0 * s2 / (8 * kPi * pin);
+}
+
+}  // namespace model::moment

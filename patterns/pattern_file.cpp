@@ -1,0 +1,34 @@
+#include "patterns/pattern_file.h"
+
+#include "base/number_text.h"
+#include "base/numeric.h"
+#include "platform/parallel.h"
+
+namespace patterns {
+
+GainsFunction FarFieldGains(const PatternInputs& in) {
+  return [&in](const std::vector<Direction>& d) { return DirectionGains(in, d); };
+}
+
+double PatternFloor(double best, double low) {
+  const double cut = numeric::store(numeric::ext(best) - 30);
+  return low > cut ? low : cut;
+}
+
+bool AzimuthOutOfRange(double azimuthDeg) { return azimuthDeg > 90 || azimuthDeg < -90; }
+bool TakeOffOutOfRange(double takeOffDeg) { return takeOffDeg < 0 || takeOffDeg > kMaxTakeOffDeg; }
+
+std::string PatternParameterLine(const PatternInputs& in) {
+  return numtext::FillTemplate("F=####.### Mhz   S=#####.#### mhos/m   EPSR=###.##   H=####.## m",
+                               {in.frequencyMHz, in.conductivity, in.dielectricConstant, in.height});
+}
+
+void WriteDataLines(platform::OutFile& file, const char* dataLine, const std::vector<std::array<double, 3>>& rows) {
+  auto text = [&](std::size_t r) { return numtext::FillTemplate(dataLine, {rows[r][0], rows[r][1], rows[r][2]}); };
+  std::vector<std::string> lines(rows.size());
+  const std::vector<char> clean =
+      platform::ParallelFor(static_cast<int>(rows.size()), [&](int r) { lines[r] = text(static_cast<std::size_t>(r)); });
+  for (std::size_t r = 0; r < rows.size(); ++r) file.WriteLine(clean[r] ? lines[r] : text(r));
+}
+
+}  // namespace patterns

@@ -1,0 +1,51 @@
+#include "session/screen_progress.h"
+
+#include "base/fault.h"
+#include "model/self_checks.h"
+#include "platform/console.h"
+#include "platform/run_context.h"
+
+namespace flow {
+
+void ScreenProgress::Computing() {
+  platform::ClearScreen();
+  run::ShowFreeMemory();
+  platform::PrintLineAt(5, 1, "Computing ...");
+}
+
+void ScreenProgress::Stage(int row, const char* heading, double pauseSeconds) {
+  platform::PrintLineAt(row, 1, heading);
+  platform::TimedPause(pauseSeconds);
+}
+
+void ScreenProgress::FreeMemory() { run::ShowFreeMemory(); }
+
+void ScreenProgress::FactorFailed() {
+  platform::PrintText("Error in FACTOR");
+  platform::EndLine();
+  platform::EndLine();
+  platform::PrintText("Any Key .... ");
+  platform::EndLine();
+  platform::Beep(1);
+  platform::WaitUntilKeyWaiting();
+}
+
+void ShowSelfChecks(int n) {
+  platform::LocateCursor(1, 1);
+  platform::PrintText("Initializing ...  Please wait.");
+  ScreenProgress progress;
+  const model::SelfCheckOutcome outcome = model::RunSelfChecks(n, progress, true);
+  if (!outcome.failure) return;
+  const model::SelfCheckFailure& f = *outcome.failure;
+  platform::ClearScreen();
+  platform::Beep(1);
+  platform::LocateCursor(10, f.column);
+  platform::PrintText(f.message);
+  platform::EndLine();
+  platform::LocateCursor(11, f.column);
+  platform::PrintText("          Execution terminated.");
+  if (f.endsLastLine) platform::EndLine();
+  throw platform::ProgramEnd{1};
+}
+
+}  // namespace flow

@@ -1,0 +1,271 @@
+// Checks of the moment model that need no peer: power balance over the
+// sphere, reciprocity of the impedance matrix, the thin half-wave dipole's
+// classical impedance, convergence with the segment count, the iterative
+// solver against the direct one, and the faults of bad input.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "design/design_table.h"
+#include "model/moment_assembly.h"
+#include "model/moment_model.h"
+#include "model/moment_solve.h"
+#include "base/fault.h"
+
+namespace {
+
+namespace mm = model::moment;
+
+constexpr double kWl146 = mm::kSpeedOfLight / 146;
+
+// A Yagi-like array of n elements at 146 MHz (lengths and spacings in
+// wavelengths), free space unless changed.
+mm::Array Yagi(int n, double diameterCm = 1.0) {
+  mm::Array a;
+  a.frequencyMHz = 146;
+  double y = 0;
+  for (int m = 0; m < n; ++m) {
+    a.position.push_back(y * kWl146);
+    a.length.push_back((m == 0 ? 0.495 : m == 1 ? 0.47 : 0.44 - 0.002 * m) * kWl146);
+    a.diameterCm.push_back(diameterCm);
+    y += m == 0 ? 0.2 : 0.15 + 0.005 * m;
+  }
+  a.fedElement = n > 1 ? 1 : 0;
+  return a;
+}
+
+mm::Array Dipole(double lengthWl, double diameterCm) {
+  mm::Array a;
+  a.frequencyMHz = 146;
+  a.position = {0};
+  a.length = {lengthWl * kWl146};
+  a.diameterCm = {diameterCm};
+  a.fedElement = 0;
+  return a;
+}
+
+// The power radiated over the sphere (or the upper half over a ground) as
+// a fraction of the input power: the mean of the gain ratio over solid
+// angle, by Gauss-Legendre in cos(theta) and the trapezoid rule in phi.
+double RadiatedFraction(const mm::Array& a, const mm::Result& r, bool upperHalf) {
+  const mm::GaussRule& g = mm::Gauss(32);
+  constexpr int kPhi = 180, kPanels = 4;
+  std::vector<std::pair<double, double>> dirs;
+  std::vector<double> w;
+  const double lo = upperHalf ? 0 : -1;
+  for (int panel = 0; panel < kPanels; ++panel) {
+    const double a0 = lo + (1 - lo) * panel / kPanels, a1 = lo + (1 - lo) * (panel + 1) / kPanels;
+    for (int i = 0; i < 32; ++i) {
+      const double c = (a0 + a1) / 2 + (a1 - a0) / 2 * g.x[i];
+      for (int p = 0; p < kPhi; ++p) {
+        dirs.push_back({std::acos(c), 2 * mm::kPi * p / kPhi});
+        w.push_back(g.w[i] * (a1 - a0) / 2 * (2 * mm::kPi / kPhi));
+      }
+    }
+  }
+  const std::vector<double> gains = mm::Gains(a, r, dirs);
+  double sum = 0;
+  for (std::size_t i = 0; i < gains.size(); ++i)
+    if (gains[i] > mm::kNullGainDb) sum += w[i] * std::pow(10.0, gains[i] / 10);
+  return sum / (4 * mm::kPi);
+}
+
+TEST(MomentPowerBalance, RadiatedPowerEqualsInputPowerInFreeSpaceAndOverPerfectGround) {
+  struct Row {
+    const char* name;
+    mm::Array a;
+    double heightWl;  // 0: free space
+  };
+  std::vector<Row> rows = {{"dipole 0.5 wl", Dipole(0.5, 1.0), 0},
+                           {"dipole 0.7 wl", Dipole(0.7, 1.0), 0},
+                           {"3 elements", Yagi(3), 0},
+                           {"12 elements", Yagi(12), 0},
+                           {"3 elements 0.3 wl over perfect ground", Yagi(3), 0.3},
+                           {"12 elements 1 wl over perfect ground", Yagi(12), 1.0}};
+  for (Row& row : rows) {
+    if (row.heightWl > 0) {
+      row.a.ground = mm::GroundKind::Perfect;
+      row.a.height = row.heightWl * kWl146;
+    }
+    const mm::Result r = mm::Analyse(row.a, {});
+    const double f = RadiatedFraction(row.a, r, row.heightWl > 0);
+    std::printf("%-40s radiated / input %.5f\n", row.name, f);
+    EXPECT_NEAR(f, 1.0, 0.005) << row.name;
+  }
+}
+
+// Largest |A_pq - A_qp^T| over the block, relative to its largest entry.
+double Asymmetry(const mm::Problem& pr, int p, int q, bool image) {
+  const int mp = pr.elements[p].unknowns, mq = pr.elements[q].unknowns;
+  std::vector<mm::Complex> ab(mp * mq), ba(mq * mp);
+  mm::MutualBlock(pr, p, q, image, ab.data());
+  mm::MutualBlock(pr, q, p, image, ba.data());
+  double diff = 0, size = 0;
+  for (int j = 0; j < mp; ++j)
+    for (int l = 0; l < mq; ++l) {
+      diff = std::max(diff, std::abs(ab[j * mq + l] - ba[l * mp + j]));
+      size = std::max(size, std::abs(ab[j * mq + l]));
+    }
+  return diff / size;
+}
+
+TEST(MomentMatrix, BlocksComputedFromEitherSideAgree) {
+  // Each block between two elements computed with either as the test
+  // element: reciprocity holds to the accuracy of the quadrature.
+  mm::Array a = Yagi(6);
+  a.length[3] *= 0.97;  // unequal segment lengths on the two sides
+  for (mm::GroundKind g : {mm::GroundKind::FreeSpace, mm::GroundKind::Perfect, mm::GroundKind::Reflection}) {
+    a.ground = g;
+    a.height = 0.6 * kWl146;
+    a.conductivity = 0.005;
+    a.dielectricConstant = 13;
+    const mm::Problem pr = mm::MakeProblem(a, 21);
+    for (int p = 0; p < 6; ++p)
+      for (int q = p + 1; q < 6; ++q) {
+        EXPECT_LT(Asymmetry(pr, p, q, false), 5e-5) << p << " " << q;
+        // The reflection coefficients are taken per test segment centre
+        // (as NEC-2 does per match point), which reciprocity does not
+        // quite survive.
+        if (g != mm::GroundKind::FreeSpace) {
+          EXPECT_LT(Asymmetry(pr, p, q, true), g == mm::GroundKind::Perfect ? 5e-5 : 1e-2) << p << " " << q;
+        }
+      }
+    const Eigen::MatrixXcd z = mm::AssembleMatrix(pr);
+    EXPECT_EQ((z - z.transpose()).cwiseAbs().maxCoeff(), 0.0);
+  }
+}
+
+TEST(MomentDipole, ThinHalfWaveDipoleApproaches73PlusJ42) {
+  // The induced-EMF impedance of an infinitely thin half-wave dipole with
+  // a sinusoidal current: 73.1 + j42.5 ohm (Balanis, ch. 4 and 8).  A wire
+  // of radius a departs from it in powers of 1 / ln(L / a) (King's
+  // expansion parameter), so the approach is slow: about 3 ohm left at
+  // a = 1e-7 wavelengths.
+  const std::complex<double> classic(73.08, 42.51);
+  double previous = 1e9;
+  for (double radiusWl : {1e-3, 1e-4, 1e-5, 1e-6, 1e-7}) {
+    const mm::Result r = mm::Analyse(Dipole(0.5, 200 * radiusWl * kWl146), {});
+    const double d = std::abs(r.zin - classic);
+    std::printf("a = %.0e wl: Zin %.2f %+.2fj, %.2f ohm from 73.08 + j42.51\n", radiusWl, r.zin.real(), r.zin.imag(), d);
+    EXPECT_LT(d, previous);
+    previous = d;
+  }
+  EXPECT_LT(previous, 3.5);
+}
+
+TEST(MomentConvergence, GainAndImpedanceSettleAsSegmentsGrow) {
+  // Stock design 1 at 146 MHz.  Zin keeps moving by a couple of ohm per
+  // doubling, since the source gap narrows with the segments (nec2c's does
+  // the same); the steps shrink.
+  const design::Design d = design::BuildDesignInMetres(1, design::ScaleForFrequency(146.f));
+  mm::Array a;
+  a.frequencyMHz = 146;
+  for (int m = 0; m < d.elementCount; ++m) {
+    a.position.push_back(d.position[m]);
+    a.length.push_back(d.length[m]);
+    a.diameterCm.push_back(d.diameterCm);
+  }
+  std::vector<std::pair<double, double>> dirs = {{mm::kPi / 2, mm::kPi / 2}};
+  double gainPrev = 0, gainStep = 1e9, zStep = 1e9;
+  std::complex<double> zPrev;
+  for (int k : {11, 21, 41, 81}) {
+    mm::Options o;
+    o.segments = k;
+    const mm::Result r = mm::Analyse(a, o);
+    const double gain = mm::Gains(a, r, dirs)[0];
+    std::printf("K = %d: forward gain %.3f dBi, Zin %.2f %+.2fj\n", k, gain, r.zin.real(), r.zin.imag());
+    if (k > 11) {
+      EXPECT_LT(std::fabs(gain - gainPrev), gainStep);
+      EXPECT_LT(std::abs(r.zin - zPrev), zStep);
+      gainStep = std::fabs(gain - gainPrev);
+      zStep = std::abs(r.zin - zPrev);
+    }
+    gainPrev = gain;
+    zPrev = r.zin;
+  }
+  EXPECT_LT(gainStep, 0.05);
+}
+
+TEST(MomentSolver, IterativeSolutionMatchesLu) {
+  mm::Array a = Yagi(50);
+  a.ground = mm::GroundKind::Reflection;
+  a.height = 1.5 * kWl146;
+  a.conductivity = 0.005;
+  a.dielectricConstant = 13;
+  const mm::Problem pr = mm::MakeProblem(a, 21);
+  const Eigen::MatrixXcd z = mm::AssembleMatrix(pr);
+  const Eigen::VectorXcd b = mm::SourceVector(pr);
+  std::vector<int> offsets;
+  for (const mm::ElementGrid& e : pr.elements) offsets.push_back(e.offset);
+  offsets.push_back(pr.unknowns);
+  Eigen::VectorXcd xi;
+  ASSERT_TRUE(mm::SolveIterative(z, b, offsets, xi));
+  const Eigen::VectorXcd xd = mm::SolveDirect(z, b);
+  EXPECT_LT((xi - xd).norm() / xd.norm(), 1e-9);
+}
+
+// The message of the fault that f raises, "" when none.
+template <typename F>
+std::string FaultOf(F f) {
+  try {
+    f();
+  } catch (const platform::ProgramFault& e) {
+    EXPECT_EQ(e.fault, platform::Fault::BadInput);
+    return e.detail;
+  }
+  return {};
+}
+
+TEST(MomentFaults, BadInputIsRefusedWithAMessage) {
+  struct Row {
+    const char* what;
+    void (*spoil)(mm::Array&, mm::Options&);
+    const char* says;
+  };
+  const Row rows[] = {
+      {"no frequency", [](mm::Array& a, mm::Options&) { a.frequencyMHz = 0; }, "frequency"},
+      {"NaN position", [](mm::Array& a, mm::Options&) { a.position[2] = NAN; }, "element 3: the position"},
+      {"infinite length", [](mm::Array& a, mm::Options&) { a.length[0] = INFINITY; }, "element 1: the length"},
+      {"negative diameter", [](mm::Array& a, mm::Options&) { a.diameterCm[1] = -1; }, "element 2: the diameter"},
+      {"even segments", [](mm::Array&, mm::Options& o) { o.segments = 20; }, "odd"},
+      {"one segment", [](mm::Array&, mm::Options& o) { o.segments = 1; }, "odd and at least 3"},
+      {"short segments", [](mm::Array&, mm::Options& o) { o.segments = 201; }, "shorter than two wire radii"},
+      {"touching wires", [](mm::Array& a, mm::Options&) { a.position[2] = a.position[1] + 0.005; }, "touch"},
+      {"fed element", [](mm::Array& a, mm::Options&) { a.fedElement = 5; }, "fed element"},
+      {"missing length", [](mm::Array& a, mm::Options&) { a.length.pop_back(); }, "every element"},
+      {"no elements",
+       [](mm::Array& a, mm::Options&) {
+         a.position.clear();
+         a.length.clear();
+         a.diameterCm.clear();
+       },
+       "no elements"},
+      {"wire in the ground",
+       [](mm::Array& a, mm::Options&) {
+         a.ground = mm::GroundKind::Perfect;
+         a.height = 0.004;
+       },
+       "at or below the ground"},
+      {"negative conductivity",
+       [](mm::Array& a, mm::Options&) {
+         a.ground = mm::GroundKind::Reflection;
+         a.height = 5;
+         a.conductivity = -1;
+       },
+       "conductivity"},
+  };
+  for (const Row& row : rows) {
+    mm::Array a = Yagi(4, 2.0);
+    mm::Options o;
+    row.spoil(a, o);
+    const std::string message = FaultOf([&] { mm::Analyse(a, o); });
+    EXPECT_NE(message.find("moment model: "), std::string::npos) << row.what << ": " << message;
+    EXPECT_NE(message.find(row.says), std::string::npos) << row.what << ": " << message;
+  }
+  const std::string singular = FaultOf([] { mm::SolveDirect(Eigen::MatrixXcd::Zero(3, 3), Eigen::VectorXcd::Ones(3)); });
+  EXPECT_NE(singular.find("singular"), std::string::npos) << singular;
+}
+
+}  // namespace
