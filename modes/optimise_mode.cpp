@@ -208,8 +208,8 @@ int OptimiseMode(const ParsedArgs& a) {
     if (!q.logFile.empty()) log.emplace(q.logFile);
 
     optimise::SearchOptions& o = q.options;
-    // The analyses share the program's working arrays: one at a time, each
-    // on all the threads of --threads.
+    // The analyses share the program's working arrays and its pool of
+    // analysis threads: one at a time, each on all the threads of --threads.
     o.threads = 1;
     const int most = std::max(setup.elements.max, static_cast<int>(items.position.size()));
     const int points = static_cast<int>(optimise::AnalysedFrequencies(setup.band, setup.goals.objective).size());
