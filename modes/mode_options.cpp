@@ -13,7 +13,7 @@
 namespace cli {
 
 // The model of the command-line modes unless --model names another.
-constexpr analysis::ModelKind kDefaultModel = analysis::ModelKind::Emf;
+constexpr analysis::ModelKind kDefaultModel = analysis::ModelKind::Moment;
 
 // ------------------------------------------------------------ common options
 

@@ -317,7 +317,9 @@ TEST(CommandLine, FaultsAreOneErrorLineWithStatus1) {
                      "Input past end of file: SHORT.DAT");
   e2e::WorkDir empty(false);
   empty.Write("YAGI12.DAT", dir.Read("YAGI12.DAT"));
-  ExpectOneErrorLine(Arrmodel(empty, {"report", "YAGI12.DAT"}), "File not found: GAUSS32.DAT");
+  // The induced-EMF model needs the quadrature table; the moment model does not.
+  ExpectOneErrorLine(Arrmodel(empty, {"report", "YAGI12.DAT", "--model", "emf"}), "File not found: GAUSS32.DAT");
+  EXPECT_EQ(Arrmodel(empty, {"report", "YAGI12.DAT"}).status, 0);
   ExpectOneErrorLine(Arrmodel(empty, {"check"}), "File not found: GAUSS32.DAT");
   ExpectOneErrorLine(Arrdsign(dir, {"write", "--design", "1", "--frequency", "146", "NO/SUCH/DIR.DAT"}),
                      "File cannot be created: NO/SUCH/DIR.DAT: No such file or directory");
