@@ -23,14 +23,12 @@ ArrayReport Analyse(const std::string& name, const double* frequencyMHz, double 
   return AnalyseSpec(spec, analysis::GroundOf(spec, name), z0, choice, name, figuresTakeoffDeg);
 }
 
-ArrayReport AnalyseSpec(const arrayfile::ArraySpec& spec, const model::GroundIndex& ground, double z0,
-                        const analysis::ModelChoice& choice, const std::string& name,
-                        std::optional<double> figuresTakeoffDeg) {
+std::optional<ArrayReport> AnalyseSpecIfSolvable(const arrayfile::ArraySpec& spec, const model::GroundIndex& ground,
+                                                  double z0, const analysis::ModelChoice& choice,
+                                                  std::optional<double> figuresTakeoffDeg) {
   ArrayReport r;
   static_cast<analysis::ArrayAnalysis&>(r) = analysis::AnalyseWith(spec, ground, choice);
-  if (!r.solution.solved)
-    platform::RaiseFault(platform::Fault::BadInput,
-                         name + ": the impedance matrix of this array cannot be solved; no currents can be computed");
+  if (!r.solution.solved) return std::nullopt;
   if (r.patternDefined)
     r.figures = figuresTakeoffDeg
                     ? patterns::ComputePatternFigures(r.gains, model::IsFreeSpace(r.ground), *figuresTakeoffDeg)
@@ -38,6 +36,16 @@ ArrayReport AnalyseSpec(const arrayfile::ArraySpec& spec, const model::GroundInd
   r.z0 = z0;
   r.swr = patterns::StandingWaveRatio(r.solution.zin, z0);
   return r;
+}
+
+ArrayReport AnalyseSpec(const arrayfile::ArraySpec& spec, const model::GroundIndex& ground, double z0,
+                        const analysis::ModelChoice& choice, const std::string& name,
+                        std::optional<double> figuresTakeoffDeg) {
+  std::optional<ArrayReport> r = AnalyseSpecIfSolvable(spec, ground, z0, choice, figuresTakeoffDeg);
+  if (!r)
+    platform::RaiseFault(platform::Fault::BadInput,
+                         name + ": the impedance matrix of this array cannot be solved; no currents can be computed");
+  return std::move(*r);
 }
 
 std::optional<double> Figure(const ArrayReport& r, double patterns::PatternFigures::*field) {

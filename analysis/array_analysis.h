@@ -34,6 +34,12 @@ ArrayReport AnalyseSpec(const arrayfile::ArraySpec& spec, const model::GroundInd
                         const analysis::ModelChoice& choice, const std::string& name,
                         std::optional<double> figuresTakeoffDeg = std::nullopt);
 
+// The same, or nothing when the impedance matrix cannot be solved (the
+// optimiser meets such arrays on its way and passes them by).
+std::optional<ArrayReport> AnalyseSpecIfSolvable(const arrayfile::ArraySpec& spec, const model::GroundIndex& ground,
+                                                  double z0, const analysis::ModelChoice& choice,
+                                                  std::optional<double> figuresTakeoffDeg = std::nullopt);
+
 using PF = patterns::PatternFigures;
 
 // A figure of the pattern (a value, or a beamwidth that may be missing):

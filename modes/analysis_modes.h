@@ -28,6 +28,16 @@ int CheckMode(const ParsedArgs& a);
 extern const char* const kCheckUsage;
 extern const char* const kCheckHelp;
 
+// optimise: the search for the best array over a band (optimise_mode.cpp).
+int OptimiseMode(const ParsedArgs& a);
+extern const char* const kOptimiseUsage;
+extern const char* const kOptimiseHelp;
+
+// optimise-merge: the results of a campaign's shards merged (optimise_merge_mode.cpp).
+int OptimiseMergeMode(const ParsedArgs& a);
+extern const char* const kOptimiseMergeUsage;
+extern const char* const kOptimiseMergeHelp;
+
 // tune: the live tuning screen of one array (tune_mode.cpp).
 int TuneMode(const ParsedArgs& a);
 extern const char* const kTuneUsage;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -44,6 +45,10 @@ InputCheck CheckInputFile(const std::string& name);
 // BadInput for a file larger than 64 MiB and for an empty file (which is
 // left as it is).  Returns when the file can be read.
 void RequireInputFile(const std::string& name);
+
+// The names of the regular files in a folder (not its subfolders), sorted
+// byte by byte; nothing when the name is no folder that can be read.
+std::optional<std::vector<std::string>> FilesInFolder(const std::string& folder);
 
 // The one way either program writes a file: the bytes go to a temporary
 // file in the target's folder, which is flushed, closed and then renamed

@@ -36,4 +36,21 @@ class FpTrapsOff {
   int saved_;
 };
 
+// While it lives, the traps are on (a computation that relies on them, run
+// from code that holds them off); on destruction they are as they were.
+class FpTrapsOn {
+ public:
+  FpTrapsOn() : saved_(fegetexcept()) { EnableFpTraps(); }
+  ~FpTrapsOn() {
+    fedisableexcept(FE_ALL_EXCEPT);
+    feclearexcept(FE_ALL_EXCEPT);
+    if (saved_) feenableexcept(saved_);
+  }
+  FpTrapsOn(const FpTrapsOn&) = delete;
+  FpTrapsOn& operator=(const FpTrapsOn&) = delete;
+
+ private:
+  int saved_;
+};
+
 }  // namespace platform

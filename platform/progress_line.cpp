@@ -54,8 +54,10 @@ std::string Seconds(long long ms) {
 
 }  // namespace
 
-std::string ProgressText(const std::string& label, int done, int total, const std::string& unit, long long elapsedMs) {
+std::string ProgressText(const std::string& label, int done, int total, const std::string& unit, long long elapsedMs,
+                         const std::string& note) {
   std::string t = label + ": " + std::to_string(done) + " of " + std::to_string(total) + " " + unit + ", ";
+  if (!note.empty()) t += note + ", ";
   if (done <= 0) return t + Seconds(elapsedMs);
   // The time left at the pace so far (whole milliseconds: no floating point
   // on the clock thread).
@@ -85,9 +87,9 @@ void EraseProgressLineFromSignal() {
   WriteAll("\r", 1);
 }
 
-ProgressLine::ProgressLine(std::string label, int total, std::string unit, bool shown)
+ProgressLine::ProgressLine(std::string label, int total, std::string unit, bool shown, bool onPipeToo)
     : label_(std::move(label)), unit_(std::move(unit)), total_(total) {
-  if (!shown || !StandardErrorIsTerminal()) return;
+  if (!shown || !(onPipeToo || StandardErrorIsTerminal())) return;
   std::memset(g_blanks, ' ', sizeof g_blanks);
   // The clock thread takes no signal meant for the program.
   clock_ = std::thread([this] {
@@ -99,6 +101,11 @@ ProgressLine::ProgressLine(std::string label, int total, std::string unit, bool 
 ProgressLine::~ProgressLine() { Done(); }
 
 void ProgressLine::Update(int done) { done_.store(done); }
+
+void ProgressLine::SetNote(std::string note) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  note_ = std::move(note);
+}
 
 void ProgressLine::Done() {
   if (!clock_.joinable()) return;
@@ -125,11 +132,12 @@ void ProgressLine::Run() {
     winsize ws{};
     if (ioctl(STDERR_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 1 && ws.ws_col - 1u < width) width = ws.ws_col - 1u;
     const int done = done_.load();
-    std::string text = ProgressText(label_, done, total_, unit_, elapsed);
+    std::string text = ProgressText(label_, done, total_, unit_, elapsed, note_);
     if (text.size() > width) {
       const std::size_t rest = text.size() - label_.size();
-      text = rest + 3 < width ? ProgressText(label_.substr(0, width - rest - 3) + "...", done, total_, unit_, elapsed)
-                              : text.substr(0, width);
+      text = rest + 3 < width
+                 ? ProgressText(label_.substr(0, width - rest - 3) + "...", done, total_, unit_, elapsed, note_)
+                 : text.substr(0, width);
     }
     std::lock_guard<std::mutex> draw(g_drawMutex);
     const int shown = g_shownWidth.load();

@@ -21,21 +21,25 @@ namespace platform {
 class ProgressLine {
  public:
   // total things of the kind unit ("points", "steps") are to be done.
-  // Nothing is ever drawn unless shown and standard error is a terminal.
-  ProgressLine(std::string label, int total, std::string unit, bool shown);
+  // Nothing is ever drawn unless shown and standard error is a terminal
+  // (or onPipeToo: a run that asks for the line wherever its standard error
+  // goes).
+  ProgressLine(std::string label, int total, std::string unit, bool shown, bool onPipeToo = false);
   ~ProgressLine();  // Done()
   ProgressLine(const ProgressLine&) = delete;
   ProgressLine& operator=(const ProgressLine&) = delete;
 
   // done of the total are done.
   void Update(int done);
+  // A short note shown after the count ("best 14.2 dBi"), until replaced.
+  void SetNote(std::string note);
   // The work is over: the line is erased and not drawn again.
   void Done();
 
  private:
   void Run();
 
-  std::string label_, unit_;
+  std::string label_, unit_, note_;
   int total_ = 0;
   std::atomic<int> done_{0};
   std::mutex mutex_;
@@ -46,8 +50,9 @@ class ProgressLine {
 
 // The text of the line after elapsedMs with done of total done:
 // "LABEL: DONE of TOTAL UNIT, about N s left" ("..., N s" before the first is
-// done).
-std::string ProgressText(const std::string& label, int done, int total, const std::string& unit, long long elapsedMs);
+// done); a note goes after the count: "LABEL: DONE of TOTAL UNIT, NOTE, ...".
+std::string ProgressText(const std::string& label, int done, int total, const std::string& unit, long long elapsedMs,
+                         const std::string& note = {});
 
 // Erase the progress line now on the terminal, if any.  The second form is
 // safe in a signal handler.

@@ -6,7 +6,8 @@
 # A layer is a folder.  LAYERS lists them bottom to top: each may include
 # itself and the folders before it.  design/ (the design generator) stands on
 # base and platform alone, and programs/ (the two programs) may include
-# every layer.
+# every layer.  optimise/ (the optimiser's search engine) stands on base and
+# platform alone, and the modes drive it.
 
 cmake_minimum_required(VERSION 3.20)
 
@@ -16,8 +17,10 @@ foreach(layer ${LAYERS})
   set(ALLOWED_${layer} ${below})
 endforeach()
 set(ALLOWED_design base platform design)
-set(ALLOWED_programs ${LAYERS} design programs)
-set(all_layers ${LAYERS} design programs)
+set(ALLOWED_optimise base platform optimise)
+list(APPEND ALLOWED_modes optimise)
+set(ALLOWED_programs ${LAYERS} design optimise programs)
+set(all_layers ${LAYERS} design optimise programs)
 
 # Layer of a path relative to the root ("base/numeric.h"), in LAYER.
 function(layer_of path)

@@ -74,7 +74,7 @@ TEST(ManPages, HoldEveryLineOfTheHelpOfTheProgramAndOfEveryMode) {
     ASSERT_GE(modes.size(), 2u);
     std::vector<std::vector<std::string>> helps = {{"--help"}};
     for (const std::string& m : modes) {
-      EXPECT_NE(page.find("\n.SS " + m + "\n"), std::string::npos) << m;
+      EXPECT_NE(page.find("\n.SS " + Roff(m) + "\n"), std::string::npos) << m;
       helps.push_back({m, "--help"});
     }
     // Every line of every help text is in the page: an option's name and

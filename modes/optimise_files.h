@@ -1,0 +1,37 @@
+// The files of the optimiser's modes: the best array as an array file, the
+// result file beside it (what a merge of shards reads), and the identity of
+// the array a result belongs to (model, Z0 and the file's header items).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "optimise/evaluator.h"
+
+namespace cli {
+
+struct ArrayIdentity {
+  std::string model = "emf";
+  int segments = 0;
+  double z0 = 50;
+  double frequencyMHz = 0, conductivity = 0, dielectricConstant = 0, height = 0;  // as the file holds them
+};
+
+// "model=emf segments=0 z0=50 frequency=145 conductivity=0 dielectric=1 height=9999".
+std::string FormatIdentity(const ArrayIdentity& id);
+std::optional<ArrayIdentity> ParseIdentity(std::string_view text);
+
+// The array file of g with the header of id: four lines (frequency,
+// conductivity, dielectric constant, height and N; the positions; the
+// lengths; the diameters), every number in the shortest form that the
+// reader reads back as the same value, lines ending in CR LF.
+std::string ArrayFileText(const ArrayIdentity& id, const optimise::Geometry& g);
+
+// The result file that goes with the array file `out`.
+std::string ResultFileName(const std::string& out);
+
+// The end of a result file's name.
+constexpr std::string_view kResultSuffix = ".result";
+
+}  // namespace cli

@@ -1,0 +1,99 @@
+// The optimise-merge mode: the results of a campaign's shards, run apart
+// (on the nodes of a cluster, or as parallel jobs), merged into the best of
+// them all and one Pareto front, as one run of the same shards gives.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/fault.h"
+#include "modes/analysis_modes.h"
+#include "modes/mode_options.h"
+#include "modes/optimise_files.h"
+#include "modes/optimise_report.h"
+#include "optimise/pareto_front.h"
+#include "optimise/result_file.h"
+#include "optimise/setup_error.h"
+#include "optimise/shards.h"
+#include "platform/files.h"
+
+namespace cli {
+
+namespace {
+
+bool EndsWith(const std::string& s, std::string_view end) {
+  return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+}
+
+// The result files named: a folder gives every result file in it (the
+// merge's own output excepted), a file itself.
+std::vector<std::string> ResultFiles(const std::vector<std::string>& names, const std::string& own) {
+  std::vector<std::string> files;
+  for (const std::string& name : names) {
+    if (auto inFolder = platform::FilesInFolder(name)) {
+      const std::string folder = EndsWith(name, "/") ? name : name + "/";
+      for (const std::string& f : *inFolder)
+        if (EndsWith(f, kResultSuffix) && folder + f != own) files.push_back(folder + f);
+      continue;
+    }
+    files.push_back(name);
+  }
+  return files;
+}
+
+}  // namespace
+
+const char* const kOptimiseMergeUsage =
+    "arrmodel optimise-merge OUTDIR... --out BEST [--pareto FILE] [--format text|json|csv]";
+const char* const kOptimiseMergeHelp =
+    "Merges the results of the shards of an optimise campaign: every *.result file\n"
+    "in each OUTDIR (or the result files named). The best of the shards' best\n"
+    "arrays is written to BEST (with BEST.result) and the merged front to --pareto,\n"
+    "as one run of the same shards writes them. Results of another array, goals or\n"
+    "campaign, and a shard given twice, are refused.\n\n"
+    "  --out BEST          the array file of the best array\n"
+    "  --pareto FILE       the merged front of gain against F/B and SWR, as CSV\n"
+    "  --format FORMAT     text (default), json or csv\n";
+
+int OptimiseMergeMode(const ParsedArgs& a) {
+  if (a.positional.empty()) throw UsageError{"missing OUTDIR"};
+  auto out = a.values.find("out");
+  if (out == a.values.end() || out->second.empty()) throw UsageError{"missing option '--out'"};
+  const std::string outName = out->second;
+  const std::string paretoName = a.values.count("pareto") ? a.values.at("pareto") : "";
+  const Format format = FormatArgument(a);
+  return Headless([&] {
+    const std::vector<std::string> files = ResultFiles(a.positional, ResultFileName(outName));
+    if (files.empty()) platform::RaiseFault(platform::Fault::BadInput, "no result files in " + a.positional[0]);
+    std::vector<optimise::SearchResult> results;
+    for (const std::string& f : files) {
+      const std::string text = platform::ReadRequiredFile(f);
+      try {
+        results.push_back(optimise::ParseResult(text));
+      } catch (const optimise::SetupError& e) {
+        platform::RaiseFault(platform::Fault::BadInput, f + ": " + e.what());
+      }
+    }
+    optimise::SearchResult merged;
+    try {
+      merged = optimise::MergeResults(results);
+    } catch (const optimise::SetupError& e) {
+      platform::RaiseFault(platform::Fault::BadInput, e.what());
+    }
+    const std::optional<ArrayIdentity> id = ParseIdentity(merged.identity);
+    if (!id) platform::RaiseFault(platform::Fault::BadInput, files[0] + ": the result names no array");
+    platform::OutFile best(outName), result(ResultFileName(outName));
+    std::optional<platform::OutFile> pareto;
+    if (!paretoName.empty()) pareto.emplace(paretoName);
+    best.Write(ArrayFileText(*id, merged.best.geometry));
+    result.Write(optimise::FormatResult(merged));
+    if (pareto) pareto->Write(optimise::ParetoCsv(merged.front));
+    best.Close();
+    result.Close();
+    if (pareto) pareto->Close();
+    std::string what = std::to_string(files.size()) + " shard result" + (files.size() == 1 ? "" : "s");
+    platform::WriteOut(OptimiseReport(merged, *id, {what, outName}, format));
+    return 0;
+  });
+}
+
+}  // namespace cli

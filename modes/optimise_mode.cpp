@@ -1,0 +1,258 @@
+// The optimise mode: a search for the array that best meets the goals over
+// the band, from the array of a file, and the files of its result.
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include "analysis/array_file.h"
+#include "base/fault.h"
+#include "modes/analysis_modes.h"
+#include "modes/mode_options.h"
+#include "modes/optimise_evaluator.h"
+#include "modes/optimise_files.h"
+#include "modes/optimise_progress.h"
+#include "modes/optimise_report.h"
+#include "optimise/band.h"
+#include "optimise/element_counts.h"
+#include "optimise/evaluation_log.h"
+#include "optimise/goals.h"
+#include "optimise/limits_file.h"
+#include "optimise/pareto_front.h"
+#include "optimise/result_file.h"
+#include "optimise/search.h"
+#include "optimise/setup_error.h"
+#include "optimise/shards.h"
+#include "optimise/vary_set.h"
+#include "platform/files.h"
+#include "platform/fp_traps.h"
+#include "platform/progress_line.h"
+#include "platform/stop_request.h"
+
+namespace cli {
+
+namespace {
+
+// A form the optimiser parses: its fault is a usage error.
+template <typename F>
+auto Parsed(F&& parse) {
+  try {
+    return parse();
+  } catch (const optimise::SetupError& e) {
+    throw UsageError{e.what()};
+  }
+}
+
+std::optional<double> OptionalValue(const ParsedArgs& a, const std::string& name) {
+  auto it = a.values.find(name);
+  if (it == a.values.end()) return std::nullopt;
+  return NumberArgument(name, it->second);
+}
+
+std::string Value(const ParsedArgs& a, const std::string& name, const std::string& fallback) {
+  auto it = a.values.find(name);
+  return it == a.values.end() ? fallback : it->second;
+}
+
+// The options of a search, checked before any file is read.
+struct Request {
+  std::string array, out, limitsFile, paretoFile, logFile;
+  optimise::Setup setup;
+  std::optional<optimise::Band> band;
+  optimise::SearchOptions options;
+  bool progress = false;   // --progress: the line on a pipe too
+  bool shown = true;       // not --quiet
+  bool allShards = false;  // --shards N: every shard of the campaign in this run
+};
+
+Request ParseRequest(const ParsedArgs& a) {
+  Request q;
+  q.array = OneArray(a);
+  q.out = Value(a, "out", "");
+  if (q.out.empty()) throw UsageError{"missing option '--out'"};
+  if (q.out == q.array) throw UsageError{"--out must name another file than ARRAY"};
+  q.setup.vary = Parsed([&] { return optimise::ParseVarySet(Value(a, "vary", "lengths")); });
+  q.limitsFile = Value(a, "limits", "");
+  q.paretoFile = Value(a, "pareto", "");
+  q.logFile = Value(a, "log", "");
+  if (auto s = OptionalValue(a, "min-spacing")) {
+    if (!(*s > 0) || *s >= 1) throw UsageError{"--min-spacing must be above 0 and below 1 wavelength"};
+    q.setup.minSpacingWavelengths = *s;
+  }
+  q.setup.keepBoom = a.Has("keep-boom");
+  if (a.values.count("elements"))
+    q.setup.elements = Parsed([&] { return optimise::ParseElementCounts(a.values.at("elements")); });
+  if (a.values.count("band")) q.band = Parsed([&] { return optimise::ParseBand(a.values.at("band")); });
+  q.setup.goals.maxSwr = OptionalValue(a, "max-swr");
+  if (q.setup.goals.maxSwr && !(*q.setup.goals.maxSwr > 1)) throw UsageError{"--max-swr must be above 1"};
+  q.setup.goals.minFbDb = OptionalValue(a, "min-fb");
+  q.setup.goals.minFrDb = OptionalValue(a, "min-fr");
+  q.setup.goals.objective = Parsed([&] { return optimise::ParseObjective(Value(a, "objective", "worst-gain")); });
+  if (a.values.count("evaluations")) {
+    const int n = IntegerArgument("evaluations", a.values.at("evaluations"));
+    if (n < 1) throw UsageError{"--evaluations must be at least 1"};
+    q.options.evaluations = n;
+  } else {
+    q.options.evaluations = 2000;
+  }
+  if (a.values.count("seed")) {
+    const int s = IntegerArgument("seed", a.values.at("seed"));
+    if (s < 0) throw UsageError{"--seed must be 0 or more"};
+    q.options.seed = static_cast<std::uint64_t>(s);
+  }
+  if (a.values.count("shard")) q.options.shard = Parsed([&] { return optimise::ParseShard(a.values.at("shard")); });
+  if (a.values.count("shards")) {
+    if (a.values.count("shard")) throw UsageError{"--shard and --shards cannot both be given"};
+    const int n = IntegerArgument("shards", a.values.at("shards"));
+    if (n < 1 || n > 100000) throw UsageError{"--shards must be 1 to 100000"};
+    q.options.shard = {0, n};
+    q.allShards = true;
+  }
+  q.progress = a.Has("progress");
+  q.shown = ProgressShown(a);
+  if (q.progress && !q.shown) throw UsageError{"--progress and --quiet cannot both be given"};
+  return q;
+}
+
+std::string OptionalFileText(const std::string& name) {
+  if (auto bytes = platform::ReadFileBytes(name)) return *bytes;
+  platform::RaiseFault(platform::Fault::FileNotFound, name);
+}
+
+}  // namespace
+
+const char* const kOptimiseUsage =
+    "arrmodel optimise ARRAY --out BEST [--vary LIST] [--limits FILE] [--min-spacing WL] [--keep-boom]\n"
+    "                         [--elements N|A:B] [--band F1:F2:N] [--z0 OHMS] [--max-swr S] [--min-fb DB]\n"
+    "                         [--min-fr DB] [--objective worst-gain|centre-gain] [--evaluations N] [--seed S]\n"
+    "                         [--shard I/N | --shards N] [--pareto FILE] [--log FILE] [--progress] [--model moment|emf]\n"
+    "                         [--segments K] [--format text|json|csv]";
+const char* const kOptimiseHelp =
+    "Searches for the array that best meets the goals over the band, starting from\n"
+    "ARRAY: a global search (particle swarm) and a local polish (subplex). The\n"
+    "goals are constraints, met first; among the arrays that meet them the one of\n"
+    "highest gain wins. A run that cannot meet them says by how much the best\n"
+    "missed and still writes it. Writes BEST (an array file) and BEST.result (what\n"
+    "optimise-merge reads); prints the start and the best at every frequency.\n\n"
+    "  --out BEST          the array file of the best array found\n"
+    "  --vary LIST         what may change: lengths (default), positions, diameters,\n"
+    "                      or a comma-separated list of them\n"
+    "  --limits FILE       element-by-element limits, lines 'ELEMENT QUANTITY MIN MAX'\n"
+    "                      (ELEMENT a number or 'all'; QUANTITY position, length (m)\n"
+    "                      or diameter (cm)); default: lengths and diameters within\n"
+    "                      15 % and 50 % of the start, positions as --min-spacing lets\n"
+    "  --min-spacing WL    neighbours at least WL wavelengths apart (default 0.05)\n"
+    "  --keep-boom         the reflector and the front element stay where they are\n"
+    "  --elements N|A:B    directors added or dropped at the front: N elements, or\n"
+    "                      each count from A to B (the evaluations shared among them)\n"
+    "  --band F1:F2:N      N frequencies from F1 to F2 MHz (default: 5 over the file's\n"
+    "                      frequency +-1 %)\n"
+    "  --z0 OHMS           reference impedance of the SWR (default 50)\n"
+    "  --max-swr S         goal: SWR at most S at every band frequency\n"
+    "  --min-fb DB         goal: front-to-back at least DB at every band frequency\n"
+    "  --min-fr DB         goal: front-to-rear at least DB at every band frequency\n"
+    "  --objective NAME    worst-gain (default: the lowest gain over the band) or\n"
+    "                      centre-gain (the gain at the centre of the band)\n"
+    "  --evaluations N     analyses of a whole band the search may make (default 2000;\n"
+    "                      with --shard, of the whole campaign)\n"
+    "  --seed S            the seed of the search (default 1): the same seed gives the\n"
+    "                      same result on any number of threads\n"
+    "  --shard I/N         run shard I (0 to N-1) of a campaign of N: its own seed and\n"
+    "                      its share of the evaluations\n"
+    "  --shards N          run all N shards of such a campaign here, one after the\n"
+    "                      other, and merge them (what optimise-merge of the N\n"
+    "                      shards run apart gives)\n"
+    "  --pareto FILE       the front of gain against F/B and SWR, as CSV\n"
+    "  --log FILE          every evaluation (array and figures), as CSV\n"
+    "  --progress          the progress line on standard error even when it is no\n"
+    "                      terminal\n"
+    "  --format FORMAT     text (default), json or csv\n"
+    "Ctrl-C (or SIGTERM) stops the search: the best so far is written, status 130\n"
+    "(143).\n";
+
+int OptimiseMode(const ParsedArgs& a) {
+  Request q = ParseRequest(a);
+  const Format format = FormatArgument(a);
+  const double z0 = Z0Argument(a);
+  const analysis::ModelChoice model = ModelArgument(a);
+  return Headless([&] {
+    if (!platform::ReadFileBytes(q.array)) platform::RaiseFault(platform::Fault::FileNotFound, q.array);
+    arrayfile::ArraySpec spec;
+    arrayfile::ArrayItems items;
+    if (arrayfile::ReadArrayFileItems(q.array, spec, items) != arrayfile::ReadOutcome::Ok)
+      platform::RaiseFault(platform::Fault::BadInput, q.array + ": the file is empty");
+    optimise::Setup& setup = q.setup;
+    setup.start = {items.position, items.length, items.diameterCm};
+    setup.wavelengthM = spec.wavelength;
+    setup.band = q.band ? *q.band : optimise::DefaultBand(items.frequencyMHz);
+    if (!q.limitsFile.empty()) {
+      try {
+        setup.limits = optimise::ParseLimits(OptionalFileText(q.limitsFile));
+      } catch (const optimise::SetupError& e) {
+        platform::RaiseFault(platform::Fault::BadInput, q.limitsFile + ": " + e.what());
+      }
+    }
+    ArrayIdentity id;
+    id.model = analysis::ModelName(model.kind);
+    id.segments = model.segments;
+    id.z0 = z0;
+    id.frequencyMHz = items.frequencyMHz;
+    id.conductivity = items.conductivity;
+    id.dielectricConstant = items.dielectricConstant;
+    id.height = items.height;
+    setup.identity = FormatIdentity(id);
+
+    // Every output is checked before the search and written whole after it.
+    platform::OutFile best(q.out), result(ResultFileName(q.out));
+    std::optional<platform::OutFile> pareto, log;
+    if (!q.paretoFile.empty()) pareto.emplace(q.paretoFile);
+    if (!q.logFile.empty()) log.emplace(q.logFile);
+
+    optimise::SearchOptions& o = q.options;
+    // The analyses share the program's working arrays and its pool of
+    // analysis threads: one at a time, each on all the threads of --threads.
+    o.threads = 1;
+    const int most = std::max(setup.elements.max, static_cast<int>(items.position.size()));
+    const int points = static_cast<int>(optimise::AnalysedFrequencies(setup.band, setup.goals.objective).size());
+    if (log) {
+      log->Write(optimise::EvaluationLogHeader(most, points));
+      o.log = [&](const optimise::Candidate& c, std::string_view phase) {
+        log->Write(optimise::EvaluationLogLine(c, phase, most, points));
+      };
+    }
+    const long total = q.allShards ? o.evaluations : optimise::ShardEvaluations(o.evaluations, o.shard);
+    platform::ProgressLine line("optimise", static_cast<int>(total), "evaluations", q.shown, q.progress);
+    // With --shards the count runs on from shard to shard.
+    long before = 0, last = 0;
+    o.progress = [&](const optimise::Progress& p) {
+      if (p.done < last) before += last;
+      last = p.done;
+      line.SetNote(ProgressNote(p, setup.goals));
+      line.Update(static_cast<int>(before + p.done));
+    };
+    platform::StopRequest stop;
+    o.stopRequested = [] { return platform::StopRequest::Signal() != 0; };
+
+    optimise::SearchResult r;
+    try {
+      platform::FpTrapsOff searchArithmetic;  // the model's calls turn the traps on again
+      const optimise::Evaluator evaluate = SeamEvaluator(q.array, items, z0, model);
+      r = q.allShards ? optimise::OptimiseAllShards(setup, evaluate, o) : optimise::Optimise(setup, evaluate, o);
+    } catch (const optimise::SetupError& e) {
+      line.Done();
+      platform::RaiseFault(platform::Fault::BadInput, q.array + ": " + e.what());
+    }
+    line.Done();
+
+    best.Write(ArrayFileText(id, r.best.geometry));
+    result.Write(optimise::FormatResult(r));
+    if (pareto) pareto->Write(optimise::ParetoCsv(r.front));
+    best.Close();
+    result.Close();
+    if (pareto) pareto->Close();
+    if (log) log->Close();
+    platform::WriteOut(OptimiseReport(r, id, {q.array, q.out}, format));
+    return r.stopped ? 128 + platform::StopRequest::Signal() : 0;
+  });
+}
+
+}  // namespace cli

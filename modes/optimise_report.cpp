@@ -1,0 +1,186 @@
+#include "modes/optimise_report.h"
+
+#include <cmath>
+#include <vector>
+
+#include "optimise/goals.h"
+
+namespace cli {
+
+namespace {
+
+using optimise::Candidate;
+using optimise::PointFigures;
+
+std::string Padded(const std::string& s, std::size_t width) {
+  return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
+}
+
+std::string Model(const ArrayIdentity& id) {
+  analysis::ArrayAnalysis a;
+  a.model = id.model == "moment" ? analysis::ModelKind::Moment : analysis::ModelKind::Emf;
+  a.segments = id.segments;
+  if (a.model == analysis::ModelKind::Moment && id.segments == 0)
+    return "moment (the whole array solved together, its default segmentation)";
+  return ModelLine(a);
+}
+
+std::string OptionalGoalJson(const std::optional<double>& g) { return g ? JsonNumber(*g) : "null"; }
+
+// A figure the model gives none of is NaN; the SWR of an array without
+// input power infinite.
+std::string FigureJson(double v) { return JsonNumber(v); }
+std::string FigureText(double v, int decimals) { return std::isnan(v) ? "-" : Fixed(v, decimals); }
+
+std::string PointsJson(const Candidate& c) {
+  std::string o = "[";
+  for (size_t i = 0; i < c.figures.size(); ++i) {
+    const PointFigures& p = c.figures[i];
+    o += std::string(i ? ", " : "") + "{\"frequency_mhz\": " + JsonNumber(p.frequencyMHz) +
+         ", \"r_ohm\": " + FigureJson(p.r) + ", \"x_ohm\": " + FigureJson(p.x) + ", \"swr\": " + FigureJson(p.swr) +
+         ", \"gain_dbi\": " + FigureJson(p.gainDbi) + ", \"fb_db\": " + FigureJson(p.fbDb) +
+         ", \"fr_db\": " + FigureJson(p.frDb) + "}";
+  }
+  return o + "]";
+}
+
+std::string NumbersJson(const std::vector<double>& v) {
+  std::string o = "[";
+  for (size_t i = 0; i < v.size(); ++i) o += (i ? ", " : "") + JsonNumber(v[i]);
+  return o + "]";
+}
+
+// A worst figure of the band: the floor of the score (no value) as null.
+std::string WorstJson(double v) { return v <= optimise::kMissingDb ? "null" : JsonNumber(v); }
+
+std::string CandidateJson(const Candidate& c, bool withArray) {
+  const optimise::Score& s = c.score;
+  std::string o = "{\"points\": " + PointsJson(c) + ", \"objective_dbi\": " + WorstJson(s.objective) +
+                  ", \"worst_swr\": " + JsonNumber(s.worstSwr) + ", \"worst_gain_dbi\": " + WorstJson(s.worstGainDbi) +
+                  ", \"worst_fb_db\": " + WorstJson(s.worstFbDb) + ", \"worst_fr_db\": " + WorstJson(s.worstFrDb) +
+                  ", \"total_miss\": " + JsonNumber(s.miss);
+  if (withArray)
+    o += ", \"shard\": " + std::to_string(c.shard) + ", \"evaluation\": " + std::to_string(c.evaluation) +
+         ", \"elements\": " + std::to_string(c.geometry.position.size()) +
+         ", \"positions_m\": " + NumbersJson(c.geometry.position) + ", \"lengths_m\": " + NumbersJson(c.geometry.length) +
+         ", \"diameters_cm\": " + NumbersJson(c.geometry.diameterCm);
+  return o + "}";
+}
+
+std::string ShardsText(const optimise::SearchResult& r) {
+  if (r.shardCount == 1) return "";
+  if (static_cast<int>(r.shards.size()) == 1) return ", shard " + std::to_string(r.shards[0]) + "/" + std::to_string(r.shardCount);
+  return ", " + std::to_string(r.shards.size()) + " of " + std::to_string(r.shardCount) + " shards merged";
+}
+
+std::string GoalsText(const optimise::Goals& g) {
+  std::vector<std::string> parts;
+  if (g.maxSwr) parts.push_back("SWR at most " + ShortestNumber(*g.maxSwr));
+  if (g.minFbDb) parts.push_back("F/B at least " + ShortestNumber(*g.minFbDb) + " dB");
+  if (g.minFrDb) parts.push_back("F/R at least " + ShortestNumber(*g.minFrDb) + " dB");
+  std::string o;
+  for (size_t i = 0; i < parts.size(); ++i) o += (i ? ", " : "") + parts[i];
+  if (o.empty()) o = "none";
+  return o;
+}
+
+}  // namespace
+
+std::string MissText(const optimise::Goals& goals, const optimise::Score& s) {
+  const optimise::Shortfall f = optimise::ShortfallOf(goals, s);
+  std::vector<std::string> parts;
+  if (f.swr > 0)
+    parts.push_back(std::isfinite(s.worstSwr) ? "SWR " + Fixed(s.worstSwr, 2) + " above " + ShortestNumber(*goals.maxSwr) +
+                                                    " by " + Fixed(f.swr, 2)
+                                              : "SWR infinite (no input power)");
+  if (f.fbDb > 0)
+    parts.push_back("F/B " + Fixed(s.worstFbDb, 2) + " dB below " + ShortestNumber(*goals.minFbDb) + " dB by " +
+                    Fixed(f.fbDb, 2) + " dB");
+  if (f.frDb > 0)
+    parts.push_back("F/R " + Fixed(s.worstFrDb, 2) + " dB below " + ShortestNumber(*goals.minFrDb) + " dB by " +
+                    Fixed(f.frDb, 2) + " dB");
+  if (!s.analysed) parts.push_back("the array was not analysed");
+  std::string o;
+  for (size_t i = 0; i < parts.size(); ++i) o += (i ? "; " : "") + parts[i];
+  return o;
+}
+
+std::string OptimiseReport(const optimise::SearchResult& r, const ArrayIdentity& id, const OptimiseReportNames& names,
+                           Format format) {
+  const Candidate& a = r.start;
+  const Candidate& b = r.best;
+  const bool met = b.score.Feasible();
+  const optimise::Shortfall miss = optimise::ShortfallOf(r.goals, b.score);
+  std::string o;
+  if (format == Format::Json) {
+    std::string shards;
+    for (size_t i = 0; i < r.shards.size(); ++i) shards += (i ? ", " : "") + std::to_string(r.shards[i]);
+    o = "{\n  \"array\": " + JsonString(names.array) + ",\n  \"model\": " + JsonString(id.model) +
+        ",\n  \"z0_ohm\": " + JsonNumber(id.z0) + ",\n  \"frequencies_mhz\": " + NumbersJson(r.frequencies) +
+        ",\n  \"goals\": {\"max_swr\": " + OptionalGoalJson(r.goals.maxSwr) +
+        ", \"min_fb_db\": " + OptionalGoalJson(r.goals.minFbDb) + ", \"min_fr_db\": " + OptionalGoalJson(r.goals.minFrDb) +
+        ", \"objective\": " + JsonString(optimise::ObjectiveName(r.goals.objective)) + "}" +
+        ",\n  \"seed\": " + std::to_string(r.seed) + ",\n  \"shard_count\": " + std::to_string(r.shardCount) +
+        ",\n  \"shards\": [" + shards + "]" + ",\n  \"evaluations\": " + std::to_string(r.campaignEvaluations) +
+        ",\n  \"evaluations_used\": " + std::to_string(r.evaluationsUsed) + ",\n  \"first_feasible_evaluation\": " +
+        (r.firstFeasibleAt ? std::to_string(r.firstFeasibleAt) : "null") + ",\n  \"stopped\": " +
+        (r.stopped ? "true" : "false") + ",\n  \"goals_met\": " + (met ? "true" : "false") +
+        ",\n  \"misses\": {\"swr\": " + JsonNumber(miss.swr) + ", \"fb_db\": " + JsonNumber(miss.fbDb) +
+        ", \"fr_db\": " + JsonNumber(miss.frDb) + "}" + ",\n  \"pareto_points\": " + std::to_string(r.front.size()) +
+        ",\n  \"out\": " + JsonString(names.out) + ",\n  \"start\": " + CandidateJson(a, false) +
+        ",\n  \"best\": " + CandidateJson(b, true) + "\n}\n";
+  } else if (format == Format::Csv) {
+    o = "model,frequency_mhz,start_r_ohm,start_x_ohm,start_swr,start_gain_dbi,start_fb_db,start_fr_db,"
+        "best_r_ohm,best_x_ohm,best_swr,best_gain_dbi,best_fb_db,best_fr_db\n";
+    for (size_t i = 0; i < r.frequencies.size(); ++i) {
+      o += id.model + "," + CsvNumber(r.frequencies[i]);
+      for (const Candidate* c : {&a, &b}) {
+        if (i < c->figures.size()) {
+          const PointFigures& p = c->figures[i];
+          for (double v : {p.r, p.x, p.swr, p.gainDbi, p.fbDb, p.frDb}) o += "," + CsvNumber(v);
+        } else {
+          o += ",,,,,,";
+        }
+      }
+      o += "\n";
+    }
+    auto goal = [](const std::optional<double>& g) { return g ? CsvNumber(*g) : std::string(); };
+    o += "\ngoal,limit,start_worst,best_worst,best_miss\n";
+    o += "swr," + goal(r.goals.maxSwr) + "," + CsvNumber(a.score.worstSwr) + "," + CsvNumber(b.score.worstSwr) + "," +
+         CsvNumber(miss.swr) + "\n";
+    o += "fb_db," + goal(r.goals.minFbDb) + "," + CsvNumber(a.score.worstFbDb) + "," + CsvNumber(b.score.worstFbDb) +
+         "," + CsvNumber(miss.fbDb) + "\n";
+    o += "fr_db," + goal(r.goals.minFrDb) + "," + CsvNumber(a.score.worstFrDb) + "," + CsvNumber(b.score.worstFrDb) +
+         "," + CsvNumber(miss.frDb) + "\n";
+    o += "\nevaluations,evaluations_used,first_feasible_evaluation,stopped,goals_met,objective\n" +
+         std::to_string(r.campaignEvaluations) + "," + std::to_string(r.evaluationsUsed) + "," +
+         (r.firstFeasibleAt ? std::to_string(r.firstFeasibleAt) : "") + "," + (r.stopped ? "yes" : "no") + "," +
+         (met ? "yes" : "no") + "," + optimise::ObjectiveName(r.goals.objective) + "\n";
+  } else {
+    o = "Optimisation of " + names.array + ", SWR against " + ShortestNumber(id.z0) + " ohms\n";
+    o += "Model: " + Model(id) + "\n";
+    o += "Goals: " + GoalsText(r.goals) + "; objective " + optimise::ObjectiveName(r.goals.objective) + "\n";
+    o += "Search: " + std::to_string(r.evaluationsUsed) + " of " + std::to_string(r.campaignEvaluations) +
+         " evaluations, seed " + std::to_string(r.seed) + ShardsText(r) +
+         (r.firstFeasibleAt ? "; goals first met at evaluation " + std::to_string(r.firstFeasibleAt) : "") +
+         (r.stopped ? "; stopped before the end" : "") + "\n";
+    o += "              ------------------- start -------------------   -------------------- best -------------------\n";
+    o += "  Freq (MHz)    R (ohms)  X (ohms)    SWR  Gain (dBi)  F/B (dB)  F/R (dB)    R (ohms)  X (ohms)    SWR  Gain (dBi)  F/B (dB)  F/R (dB)\n";
+    for (size_t i = 0; i < r.frequencies.size(); ++i) {
+      o += Padded(Fixed(r.frequencies[i], 4), 12);
+      for (const Candidate* c : {&a, &b}) {
+        if (i >= c->figures.size()) continue;
+        const PointFigures& p = c->figures[i];
+        o += Padded(FigureText(p.r, 2), 12) + Padded(FigureText(p.x, 2), 10) + Padded(FigureText(p.swr, 2), 7) +
+             Padded(FigureText(p.gainDbi, 2), 12) + Padded(FigureText(p.fbDb, 2), 10) + Padded(FigureText(p.frDb, 2), 10);
+      }
+      o += "\n";
+    }
+    o += "Best: " + std::to_string(b.geometry.position.size()) + " elements, evaluation " + std::to_string(b.evaluation) +
+         (r.shardCount > 1 ? " of shard " + std::to_string(b.shard) : "") + ", written to " + names.out + "\n";
+    o += met ? "Every goal is met.\n" : "The goals are not met: " + MissText(r.goals, b.score) + ".\n";
+  }
+  return o;
+}
+
+}  // namespace cli

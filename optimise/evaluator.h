@@ -1,0 +1,32 @@
+// What the optimiser asks of an array model: the figures of one geometry at
+// a list of frequencies.  The search never looks inside the model; it only
+// ranks the figures it gets back.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+namespace optimise {
+
+// The elements of an array, index 0 = element 1 (the reflector), index 1 =
+// element 2 (the driven element), then the directors along the boom.
+// Positions and lengths in metres, diameters in centimetres (as in the
+// array file).
+struct Geometry {
+  std::vector<double> position, length, diameterCm;
+};
+
+// The figures of one geometry at one frequency.  A value the model cannot
+// give (no input power, so no pattern) is NaN; the SWR of an array that takes
+// no power is +infinity.
+struct PointFigures {
+  double frequencyMHz, r, x, swr, gainDbi, fbDb, frDb;
+};
+
+// One evaluation: the figures at every frequency asked for, in that order.
+// It must be a pure function of its arguments (the search runs it on several
+// threads at once when told it may, and relies on getting the same figures
+// for the same geometry every time).  A fault it throws ends the search.
+using Evaluator = std::function<std::vector<PointFigures>(const Geometry&, const std::vector<double>& bandMHz)>;
+
+}  // namespace optimise

@@ -1,0 +1,122 @@
+#include "optimise/search_space.h"
+
+#include <algorithm>
+#include <string>
+
+#include "optimise/number_format.h"
+#include "optimise/setup_error.h"
+
+namespace optimise {
+
+namespace {
+
+std::vector<double>& Values(Geometry& g, Quantity q) {
+  return q == Quantity::Position ? g.position : q == Quantity::Length ? g.length : g.diameterCm;
+}
+
+const char* Name(Quantity q) {
+  return q == Quantity::Position ? "position" : q == Quantity::Length ? "length" : "diameter";
+}
+
+const std::optional<Range>& UserRange(const ElementLimits& e, Quantity q) {
+  return q == Quantity::Position ? e.position : q == Quantity::Length ? e.length : e.diameterCm;
+}
+
+}  // namespace
+
+SearchSpace BuildSearchSpace(const Setup& setup, const Geometry& start) {
+  if (!setup.vary.lengths && !setup.vary.positions && !setup.vary.diameters)
+    throw SetupError("nothing to vary: give lengths, positions and/or diameters");
+  SearchSpace space;
+  space.start = start;
+  space.minSpacingM = setup.minSpacingWavelengths * setup.wavelengthM;
+  const int n = static_cast<int>(start.position.size());
+  if (setup.limits.elements.size() > static_cast<size_t>(n))
+    throw SetupError("the limits name element " + std::to_string(setup.limits.elements.size()) +
+                     " but the array has " + std::to_string(n) + " elements");
+  if (setup.vary.positions) {
+    for (int i = 0; i + 1 < n; ++i) {
+      double gap = start.position[i + 1] - start.position[i];
+      if (gap < space.minSpacingM)
+        throw SetupError("elements " + std::to_string(i + 1) + " and " + std::to_string(i + 2) + " are " +
+                         ShortestText(gap) + " m apart in the start array, closer than the minimum spacing of " +
+                         ShortestText(space.minSpacingM) + " m");
+    }
+  }
+  auto movable = [&](int i) {
+    if (!setup.vary.positions) return false;
+    if (setup.keepBoom && (i == 0 || i == n - 1)) return false;
+    return true;
+  };
+  auto addQuantity = [&](Quantity q) {
+    for (int i = 0; i < n; ++i) {
+      double v = Values(space.start, q)[i];
+      Range r;
+      if (q == Quantity::Length) r = {v * 0.85, v * 1.15};
+      else if (q == Quantity::Diameter) r = {v * 0.5, v * 1.5};
+      else {
+        if (!movable(i)) continue;
+        auto room = [&](int a) {  // room in the gap between elements a and a+1 for one of them
+          double spare = start.position[a + 1] - start.position[a] - space.minSpacingM;
+          return movable(a) && movable(a + 1) ? spare / 2 : spare;
+        };
+        double back = i > 0 ? room(i - 1) : (n > 1 ? room(0) : 0);
+        double ahead = i + 1 < n ? room(i) : (n > 1 ? room(n - 2) : 0);
+        r = {v - back, v + ahead};
+      }
+      bool fixed = false;
+      {
+        const ElementLimits& given = static_cast<size_t>(i) < setup.limits.elements.size()
+                                         ? setup.limits.elements[static_cast<size_t>(i)]
+                                         : setup.limits.all;
+        if (const auto& user = UserRange(given, q)) {
+          r = *user;
+          if (v < r.lo || v > r.hi)
+            throw SetupError("the limits of element " + std::to_string(i + 1) + "'s " + Name(q) + " (" +
+                             ShortestText(r.lo) + " to " + ShortestText(r.hi) + ") exclude its start value " +
+                             ShortestText(v));
+          fixed = r.lo == r.hi;
+        }
+      }
+      if (q == Quantity::Position && setup.keepBoom && (i == 0 || i == n - 1)) fixed = true;
+      if (!fixed && r.lo < r.hi) space.variables.push_back({i, q, r.lo, r.hi});
+    }
+  };
+  if (setup.vary.positions) addQuantity(Quantity::Position);
+  if (setup.vary.lengths) addQuantity(Quantity::Length);
+  if (setup.vary.diameters) addQuantity(Quantity::Diameter);
+  if (space.variables.empty())
+    throw SetupError("nothing can vary: every chosen dimension is held fixed by the limits or the kept boom");
+  return space;
+}
+
+Geometry Decode(const SearchSpace& space, const std::vector<double>& unit) {
+  Geometry g = space.start;
+  for (size_t k = 0; k < space.variables.size(); ++k) {
+    const Variable& v = space.variables[k];
+    double t = std::clamp(unit[k], 0.0, 1.0);
+    Values(g, v.quantity)[static_cast<size_t>(v.element)] = v.lo + (v.hi - v.lo) * t;
+  }
+  return g;
+}
+
+std::vector<double> Encode(const SearchSpace& space, const Geometry& g) {
+  std::vector<double> unit;
+  Geometry copy = g;
+  for (const Variable& v : space.variables) {
+    double x = Values(copy, v.quantity)[static_cast<size_t>(v.element)];
+    unit.push_back(std::clamp((x - v.lo) / (v.hi - v.lo), 0.0, 1.0));
+  }
+  return unit;
+}
+
+double SpacingDeficit(const Geometry& g, double minSpacingM) {
+  double deficit = 0;
+  for (size_t i = 0; i + 1 < g.position.size(); ++i) {
+    double gap = g.position[i + 1] - g.position[i];
+    if (gap < minSpacingM) deficit += minSpacingM - gap;
+  }
+  return deficit;
+}
+
+}  // namespace optimise
