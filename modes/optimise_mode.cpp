@@ -23,6 +23,7 @@
 #include "optimise/setup_error.h"
 #include "optimise/shards.h"
 #include "optimise/vary_set.h"
+#include "platform/parallel.h"
 #include "platform/files.h"
 #include "platform/fp_traps.h"
 #include "platform/progress_line.h"
@@ -208,9 +209,11 @@ int OptimiseMode(const ParsedArgs& a) {
     if (!q.logFile.empty()) log.emplace(q.logFile);
 
     optimise::SearchOptions& o = q.options;
-    // The analyses share the program's working arrays and its pool of
-    // analysis threads: one at a time, each on all the threads of --threads.
-    o.threads = 1;
+    // The moment model's analyses are independent: the candidates of a
+    // generation run on the threads of --threads at once, each analysis on
+    // one thread.  The induced-EMF model's analyses share the program's
+    // working arrays: one at a time, each on all the threads.
+    o.threads = model.kind == analysis::ModelKind::Moment ? platform::ThreadLimit() : 1;
     const int most = std::max(setup.elements.max, static_cast<int>(items.position.size()));
     const int points = static_cast<int>(optimise::AnalysedFrequencies(setup.band, setup.goals.objective).size());
     if (log) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/fp_traps.h"
+#include "platform/parallel.h"
 #include "platform/threads.h"
 
 namespace optimise {
@@ -26,6 +27,8 @@ void ParallelMap(int count, int threads, const std::function<void(int)>& body) {
       feclearexcept(FE_ALL_EXCEPT);
       bool ok = true;
       try {
+        // The analysis of a candidate runs whole on this thread.
+        platform::ItemsOnThisThread alone;
         body(i);
       } catch (...) {
         ok = false;

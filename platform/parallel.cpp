@@ -149,4 +149,8 @@ std::vector<char> ParallelFor(int count, const std::function<void(int)>& body) {
   return clean;
 }
 
+ItemsOnThisThread::ItemsOnThisThread() : was_(insideBatch) { insideBatch = true; }
+
+ItemsOnThisThread::~ItemsOnThisThread() { insideBatch = was_; }
+
 }  // namespace platform

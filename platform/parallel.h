@@ -27,4 +27,18 @@ int ThreadLimit();
 // serial run would, at the first faulty item.
 std::vector<char> ParallelFor(int count, const std::function<void(int)>& body);
 
+// While one lives, every ParallelFor of this thread runs its items on this
+// thread alone, in order: for work that already runs on threads of its own
+// (the optimiser's candidates, each a whole analysis).
+class ItemsOnThisThread {
+ public:
+  ItemsOnThisThread();
+  ~ItemsOnThisThread();
+  ItemsOnThisThread(const ItemsOnThisThread&) = delete;
+  ItemsOnThisThread& operator=(const ItemsOnThisThread&) = delete;
+
+ private:
+  bool was_;
+};
+
 }  // namespace platform
