@@ -79,13 +79,13 @@ std::optional<double> FindEdge(const Cut& cut, double from, double limit, double
 }  // namespace
 
 Direction DirectionAt(double elevationDeg, double azimuthDeg) {
-  const auto& k = run::Constants();
+  const auto& rc = run::Constants();
   // Beyond the zenith the direction lies over the opposite azimuth.
   if (elevationDeg <= 90)
-    return {store(static_cast<ext>(k.radPerDeg) * (90 - static_cast<ext>(elevationDeg))),
-            store(static_cast<ext>(k.radPerDeg) * (90 + static_cast<ext>(azimuthDeg)))};
-  return {store(static_cast<ext>(k.radPerDeg) * (static_cast<ext>(elevationDeg) - 90)),
-          store(static_cast<ext>(k.radPerDeg) * (270 + static_cast<ext>(azimuthDeg)))};
+    return {store(ext(rc.radPerDeg) * (90 - ext(elevationDeg))),
+            store(ext(rc.radPerDeg) * (90 + ext(azimuthDeg)))};
+  return {store(ext(rc.radPerDeg) * (ext(elevationDeg) - 90)),
+          store(ext(rc.radPerDeg) * (270 + ext(azimuthDeg)))};
 }
 
 double GainAt(const PatternInputs& in, double elevationDeg, double azimuthDeg) {
@@ -119,7 +119,7 @@ PatternFigures Figures(const GainsFunction& gains, bool freeSpace, std::optional
   const Peak peak = freeSpace ? Peak{0, forward(0)} : FindPeak(forwardGains, 0, 90);
   f.takeoffDeg = peak.angle;
   f.maxGainDbi = peak.gain;
-  f.maxGainDbd = store(static_cast<ext>(peak.gain) - 2.15L);
+  f.maxGainDbd = store(ext(peak.gain) - 2.15L);
 
   // The azimuth cut of the figures, and the forward gain in it.
   const double a = figuresTakeoff ? *figuresTakeoff : f.takeoffDeg;
@@ -131,16 +131,16 @@ PatternFigures Figures(const GainsFunction& gains, bool freeSpace, std::optional
     return gains(d);
   };
   const double front = figuresTakeoff ? around(0) : peak.gain;
-  f.frontToBackDb = store(static_cast<ext>(front) - around(180));
-  f.frontToRearDb = store(static_cast<ext>(front) - FindPeak(aroundGains, 90, 270).gain);
+  f.frontToBackDb = store(ext(front) - around(180));
+  f.frontToRearDb = store(ext(front) - FindPeak(aroundGains, 90, 270).gain);
 
-  const double frontLevel = store(static_cast<ext>(front) - 3);
+  const double frontLevel = store(ext(front) - 3);
   const auto right = FindEdge(around, 0, 180, frontLevel);
   const auto left = FindEdge(around, 0, -180, frontLevel);
   if (right && left) f.beamwidthAzimuthDeg = std::round((*right - *left) * 100) / 100;
 
   const double t = f.takeoffDeg;
-  const double level = store(static_cast<ext>(peak.gain) - 3);
+  const double level = store(ext(peak.gain) - 3);
   const auto upper = FindEdge(forward, t, 180, level);
   if (freeSpace) {
     if (upper) f.beamwidthElevationDeg = std::round(2 * *upper * 100) / 100;
@@ -162,9 +162,9 @@ PatternFigures ComputePatternFigures(const GainsFunction& gains, bool freeSpace,
 }
 
 double StandingWaveRatio(model::Complex z, double z0) {
-  const ext dr = static_cast<ext>(z.re) - z0;
-  const ext sr = static_cast<ext>(z.re) + z0;
-  const ext x2 = static_cast<ext>(z.im) * z.im;
+  const ext dr = ext(z.re) - z0;
+  const ext sr = ext(z.re) + z0;
+  const ext x2 = ext(z.im) * z.im;
   const ext den = sr * sr + x2;
   if (!(z.re > 0) || !(den > 0)) return std::numeric_limits<double>::infinity();
   const ext g = std::sqrt((dr * dr + x2) / den);
