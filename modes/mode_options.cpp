@@ -31,7 +31,8 @@ Format FormatArgument(const ParsedArgs& a) {
   if (it == a.values.end() || it->second == "text") return Format::Text;
   if (it->second == "json") return Format::Json;
   if (it->second == "csv") return Format::Csv;
-  throw UsageError{"invalid format '" + it->second + "' (text, json or csv)"};
+  if (it->second == "html") return Format::Html;
+  throw UsageError{"invalid format '" + it->second + "' (text, json, csv or html)"};
 }
 
 double Z0Argument(const ParsedArgs& a) {

@@ -18,7 +18,7 @@ namespace cli {
 
 // ------------------------------------------------------------ common options
 
-enum class Format { Text, Json, Csv };
+enum class Format { Text, Json, Csv, Html };
 
 Format FormatArgument(const ParsedArgs& a);
 

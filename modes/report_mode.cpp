@@ -6,8 +6,11 @@
 #include <vector>
 
 #include "modes/analysis_modes.h"
+#include "modes/html_pages.h"
 #include "modes/mode_options.h"
 #include "modes/mode_warnings.h"
+#include "modes/output_options.h"
+#include "modes/svg_plots.h"
 #include "base/number_text.h"
 #include "base/numeric.h"
 #include "analysis/analysis_stages.h"
@@ -72,6 +75,13 @@ std::string ReportText(const ArrayReport& r, const std::string& name) {
   return t;
 }
 
+// A pair of -3 dB edges: [first, second], null for a missing one; null
+// without a gain pattern.
+std::string EdgesJson(const ArrayReport& r, std::optional<double> PF::*first, std::optional<double> PF::*second) {
+  if (!r.patternDefined) return "null";
+  return "[" + OptionalJson(r.figures.*first) + ", " + OptionalJson(r.figures.*second) + "]";
+}
+
 double MagnitudeMa(const report::ElementFigures& c) {
   return c.magnitudeMa;
 }
@@ -101,6 +111,16 @@ std::string ReportJson(const ArrayReport& r, const std::string& name, const std:
   j += "  \"front_to_rear_db\": " + OptionalJson(Figure(r, &PF::frontToRearDb)) + ",\n";
   j += "  \"beamwidth_azimuth_deg\": " + OptionalJson(Beamwidth(r, &PF::beamwidthAzimuthDeg)) + ",\n";
   j += "  \"beamwidth_elevation_deg\": " + OptionalJson(Beamwidth(r, &PF::beamwidthElevationDeg)) + ",\n";
+  j += "  \"beamwidth_azimuth_edges_deg\": " + EdgesJson(r, &PF::azimuthEdgeLeftDeg, &PF::azimuthEdgeRightDeg) + ",\n";
+  j += "  \"beamwidth_elevation_edges_deg\": " +
+       EdgesJson(r, &PF::elevationEdgeLowerDeg, &PF::elevationEdgeUpperDeg) + ",\n";
+  j += "  \"front_to_rear_azimuth_deg\": " + OptionalJson(Figure(r, &PF::rearAzimuthDeg)) + ",\n";
+  j += "  \"geometry\": [";
+  for (int e = 1; e <= s.elementCount; ++e)
+    j += std::string(e > 1 ? "," : "") + "\n    {\"element\": " + std::to_string(e) + ", \"position_m\": " +
+         JsonNumber(s.position[e - 1]) + ", \"length_m\": " + JsonNumber(s.length[e - 1]) +
+         ", \"diameter_cm\": " + JsonNumber(s.diameterCm[e - 1]) + "}";
+  j += "\n  ],\n";
   j += "  \"warnings\": " + WarningsJson(warnings, false, "  ") + ",\n";
   j += "  \"currents\": [";
   for (int e = 1; e <= s.elementCount; ++e) {
@@ -113,32 +133,76 @@ std::string ReportJson(const ArrayReport& r, const std::string& name, const std:
   return j;
 }
 
-std::string ReportCsv(const ArrayReport& r, const std::vector<ModeWarning>& warnings) {
-  const auto& s = r.spec;
+// The CSV of one or more runs: the figures of each on its own line; then
+// the currents, each line led by the model's name when there are several;
+// then the warnings of all.
+std::string ReportCsv(const std::vector<ArrayReport>& runs, const std::vector<ModeWarning>& warnings) {
   std::string c =
       "model,frequency_mhz,elements,r_ohm,x_ohm,z0_ohm,swr,max_gain_dbi,max_gain_dbd,takeoff_deg,figures_takeoff_deg,front_to_back_db,"
       "front_to_rear_db,beamwidth_azimuth_deg,beamwidth_elevation_deg\n";
-  c += std::string(analysis::ModelName(r.model)) + "," + CsvNumber(s.frequencyMHz) + "," + std::to_string(s.elementCount) + "," + CsvNumber(r.solution.zin.re) + "," +
-       CsvNumber(r.solution.zin.im) + "," + CsvNumber(r.z0) + "," + CsvNumber(r.swr) + "," +
-       OptionalCsv(Figure(r, &PF::maxGainDbi)) + "," + OptionalCsv(Figure(r, &PF::maxGainDbd)) + "," +
-       OptionalCsv(Figure(r, &PF::takeoffDeg)) + "," + OptionalCsv(Figure(r, &PF::figuresTakeoffDeg)) + "," +
-       OptionalCsv(Figure(r, &PF::frontToBackDb)) + "," +
-       OptionalCsv(Figure(r, &PF::frontToRearDb)) + "," + OptionalCsv(Beamwidth(r, &PF::beamwidthAzimuthDeg)) +
-       "," + OptionalCsv(Beamwidth(r, &PF::beamwidthElevationDeg)) + "\n";
-  c += "\nelement,magnitude_ma,phase_deg,percent\n";
-  for (int e = 1; e <= s.elementCount; ++e) {
-    const report::ElementFigures f = report::CurrentFigures(r.solution, e);
-    c += std::to_string(e) + "," + CsvNumber(MagnitudeMa(f)) + "," + CsvNumber(f.relativePhase) + "," +
-         CsvNumber(f.percent) + "\n";
+  for (const ArrayReport& r : runs)
+    c += std::string(analysis::ModelName(r.model)) + "," + CsvNumber(r.spec.frequencyMHz) + "," + std::to_string(r.spec.elementCount) + "," + CsvNumber(r.solution.zin.re) + "," +
+         CsvNumber(r.solution.zin.im) + "," + CsvNumber(r.z0) + "," + CsvNumber(r.swr) + "," +
+         OptionalCsv(Figure(r, &PF::maxGainDbi)) + "," + OptionalCsv(Figure(r, &PF::maxGainDbd)) + "," +
+         OptionalCsv(Figure(r, &PF::takeoffDeg)) + "," + OptionalCsv(Figure(r, &PF::figuresTakeoffDeg)) + "," +
+         OptionalCsv(Figure(r, &PF::frontToBackDb)) + "," +
+         OptionalCsv(Figure(r, &PF::frontToRearDb)) + "," + OptionalCsv(Beamwidth(r, &PF::beamwidthAzimuthDeg)) +
+         "," + OptionalCsv(Beamwidth(r, &PF::beamwidthElevationDeg)) + "\n";
+  const bool several = runs.size() > 1;
+  c += several ? "\nmodel,element,magnitude_ma,phase_deg,percent\n" : "\nelement,magnitude_ma,phase_deg,percent\n";
+  for (const ArrayReport& r : runs) {
+    for (int e = 1; e <= r.spec.elementCount; ++e) {
+      const report::ElementFigures f = report::CurrentFigures(r.solution, e);
+      c += (several ? std::string(analysis::ModelName(r.model)) + "," : std::string()) + std::to_string(e) + "," +
+           CsvNumber(MagnitudeMa(f)) + "," + CsvNumber(f.relativePhase) + "," + CsvNumber(f.percent) + "\n";
+    }
   }
   return c + "\n" + WarningsCsv(warnings, false);
+}
+
+// The report of every run in the chosen format: several runs (--model
+// both) one after the other in the text, as "models" in the JSON, side by
+// side on the page.
+std::string ReportOutput(const std::vector<ArrayReport>& runs, const std::vector<std::vector<ModeWarning>>& warnings,
+                         const std::vector<ModeWarning>& allWarnings, Format format, const std::string& name) {
+  switch (format) {
+    case Format::Csv:
+      return ReportCsv(runs, allWarnings);
+    case Format::Html: {
+      std::vector<LabelledReport> labelled;
+      for (const ArrayReport& r : runs) labelled.push_back({ModelLabel(r.model), &r});
+      return ReportPage(name, labelled);
+    }
+    case Format::Json: {
+      if (runs.size() == 1) return ReportJson(runs.front(), name, warnings.front());
+      std::string j = "{\n  \"array\": " + JsonString(name) + ",\n  \"models\": [";
+      for (std::size_t i = 0; i < runs.size(); ++i) {
+        // Each run's report object, indented one level.
+        std::string one = ReportJson(runs[i], name, warnings[i]), indented;
+        one.pop_back();
+        for (std::size_t b = 0, e; b < one.size(); b = e + 1) {
+          e = one.find('\n', b);
+          if (e == std::string::npos) e = one.size();
+          indented += "\n    " + one.substr(b, e - b);
+        }
+        j += (i ? "," : "") + indented;
+      }
+      return j + "\n  ]\n}\n";
+    }
+    case Format::Text:
+      break;
+  }
+  std::string t;
+  for (std::size_t i = 0; i < runs.size(); ++i) t += (i ? "\n" : "") + ReportText(runs[i], name);
+  return t;
 }
 
 }  // namespace
 
 const char* const kReportUsage =
-    "arrmodel report ARRAY [--model moment|emf] [--segments K] [--azimuth DEG] [--takeoff DEG] [--z0 OHMS]\n"
-    "                       [--format text|json|csv] [--files] [--plots] [--out-dir DIR]";
+    "arrmodel report ARRAY [--model moment|emf|both] [--segments K] [--azimuth DEG] [--takeoff DEG] [--z0 OHMS]\n"
+    "                       [--format text|json|csv|html] [--out FILE] [--files] [--plots]\n"
+    "                       [--plot-format png|svg|both] [--out-dir DIR]";
 const char* const kReportHelp =
     "The analysis of ARRAY: input impedance, SWR, maximum gain and its take-off angle,\n"
     "front-to-back and front-to-rear ratios, -3 dB beamwidths and the base currents.\n\n"
@@ -147,49 +211,74 @@ const char* const kReportHelp =
     "are named in a 'Warning:' line on standard error and in the JSON and CSV results.\n\n"
     "  --z0 OHMS           reference impedance of the SWR, above 0 and at most 1000000\n"
     "                      (default 50)\n"
-    "  --format FORMAT     text (default), json or csv\n"
+    "  --format FORMAT     text (default), json, csv, or html: one self-contained page\n"
+    "                      with the figures, the array drawn to scale and the patterns\n"
+    "  --out FILE          write the result to FILE instead of standard output\n"
     "  --files             write IB_AMPL.DAT, IB_PHASE.DAT, ELEVPATT.DAT and AZIMPATT.DAT\n"
     "                      in the formats of an interactive run (with --model emf, the\n"
     "                      files an interactive run with the same answers writes)\n"
     "  --plots             also write the six plots as PNG files\n"
+    "  --plot-format F     the plot files of --plots (implied): png (default), svg\n"
+    "                      (IB_AMPL.SVG ... AZIMPOLR.SVG instead), or both\n"
     "  --out-dir DIR       write the files into the folder DIR (default: the current one)\n"
     "  --azimuth DEG       azimuth of the elevation cut, -90 to 90 (default 0)\n"
     "  --takeoff DEG       take-off angle of the azimuth cut, 0 to 89 (default: that of\n"
     "                      the maximum gain); front-to-back, front-to-rear and the\n"
-    "                      azimuth beamwidth are then taken at this angle\n";
+    "                      azimuth beamwidth are then taken at this angle\n\n"
+    "  --model both        analyse with both models: the moment model, then emf (its\n"
+    "                      reports one after the other, in JSON under \"models\"; the\n"
+    "                      files and PNG plots of the moment model)\n";
 
 int ReportMode(const ParsedArgs& a) {
   const std::string name = OneArray(a);
   const Format format = FormatArgument(a);
   const double z0 = Z0Argument(a);
   const Cuts cuts = CutArguments(a);
-  const bool files = a.Has("files"), plots = a.Has("plots");
-  const analysis::ModelChoice model = ModelArgument(a);
+  const PlotFiles plots = PlotArguments(a);
+  const bool files = a.Has("files");
+  const std::vector<analysis::ModelChoice> models = ModelChoices(a);
+  OutArgument(a);
   const std::string outDir = OutDirArgument(a);
   return Headless([&] {
-    if (files || plots) PrepareResultFiles(outDir);
-    // The steps: the analysis with its figures, and the files and plots.
-    platform::ProgressLine progress("report " + name, files || plots ? 2 : 1, "steps", ProgressShown(a));
-    const ArrayReport r =
-        Analyse(name, nullptr, z0, model, cuts.hasTakeoff ? std::optional<double>(cuts.takeoff) : std::nullopt);
-    progress.Update(1);
-    ModeWarnings warnings;
-    warnings.AddCorrections(r.spec);
-    warnings.AddThinWire(r.spec, r.segments);
-    WriteErr(WarningLines(name, warnings.List()));
-    // The files of an interactive run given the same answers; the plots
-    // drawn from the bytes written.
-    if (files || plots) {
+    ResultOutput out(a);
+    if (files || plots.Any()) PrepareResultFiles(outDir);
+    // The steps: the analysis of each model with its figures, and the files
+    // and plots.
+    const int steps = static_cast<int>(models.size()) + (files || plots.Any() ? 1 : 0);
+    platform::ProgressLine progress("report " + name, steps, "steps", ProgressShown(a));
+    std::vector<ArrayReport> runs;
+    std::vector<std::vector<ModeWarning>> runWarnings;
+    ModeWarnings all;
+    for (const analysis::ModelChoice& m : models) {
+      runs.push_back(
+          Analyse(name, nullptr, z0, m, cuts.hasTakeoff ? std::optional<double>(cuts.takeoff) : std::nullopt));
+      progress.Update(static_cast<int>(runs.size()));
+      ModeWarnings w;
+      w.AddCorrections(runs.back().spec);
+      w.AddThinWire(runs.back().spec, runs.back().segments);
+      runWarnings.push_back(w.List());
+      if (runs.size() == 1) all.AddCorrections(runs.back().spec);
+      all.AddThinWire(runs.back().spec, runs.back().segments);
+    }
+    WriteErr(WarningLines(name, all.List()));
+    const ArrayReport& r = runs.front();
+    // The files of an interactive run given the same answers (of the first
+    // model), the PNG plots drawn from the bytes written; the SVG plots
+    // draw every model.
+    if (files || plots.Any()) {
+      const double takeoff = cuts.hasTakeoff ? cuts.takeoff : DefaultTakeoff(r);
       report::WriteCurrentReport(r.solution, r.spec.elementCount);
-      if (plots) analysis::PlotCurrentFiles(r.spec.elementCount, true);
+      if (plots.png) analysis::PlotCurrentFiles(r.spec.elementCount, true);
       if (r.patternDefined)
-        analysis::PatternFilesAndPlots(r.inputs, r.gains, cuts.azimuth,
-                                       cuts.hasTakeoff ? cuts.takeoff : DefaultTakeoff(r), plots, true);
+        analysis::PatternFilesAndPlots(r.inputs, r.gains, cuts.azimuth, takeoff, plots.png, true);
+      if (plots.svg) {
+        std::vector<LabelledReport> labelled;
+        for (const ArrayReport& run : runs) labelled.push_back({ModelLabel(run.model), &run});
+        WriteReportSvgFiles(labelled, cuts.azimuth, takeoff);
+      }
     }
     progress.Done();
-    WriteOut(format == Format::Json  ? ReportJson(r, name, warnings.List())
-             : format == Format::Csv ? ReportCsv(r, warnings.List())
-                                     : ReportText(r, name));
+    out.Write(ReportOutput(runs, runWarnings, all.List(), format, name));
     return 0;
   });
 }

@@ -7,8 +7,11 @@
 #include <vector>
 
 #include "modes/analysis_modes.h"
+#include "modes/html_pages.h"
 #include "modes/mode_options.h"
 #include "modes/mode_warnings.h"
+#include "modes/output_options.h"
+#include "modes/svg_plots.h"
 #include "base/number_text.h"
 #include "platform/files.h"
 #include "base/shown_text.h"
@@ -243,11 +246,32 @@ std::string SweepOutput(const std::vector<SweepPoint>& points, Format format, co
   return o;
 }
 
+// The sweep as a series of the pictures and the page, with its bands.
+SweepSeries SeriesOf(const std::vector<SweepPoint>& points) {
+  SweepSeries s;
+  s.label = ModelLabel(points.front().report.model);
+  std::vector<double> swr;
+  for (const SweepPoint& p : points) {
+    s.frequencies.push_back(p.frequency);
+    s.reports.push_back(&p.report);
+    swr.push_back(p.report.swr);
+  }
+  const auto band = [&](double limit) -> std::optional<SweepBand> {
+    const std::optional<Band> b = Bandwidth(s.frequencies, swr, limit);
+    if (!b) return std::nullopt;
+    return SweepBand{b->low, b->high, b->openLow, b->openHigh};
+  };
+  s.swr2 = band(2);
+  s.swr15 = band(1.5);
+  return s;
+}
+
 }  // namespace
 
 const char* const kSweepUsage =
     "arrmodel sweep ARRAY --from MHZ --to MHZ --step MHZ [--model moment|emf] [--segments K]\n"
-    "                      [--z0 OHMS] [--format text|json|csv] [--plots] [--out-dir DIR]";
+    "                      [--z0 OHMS] [--format text|json|csv|html] [--out FILE] [--plots]\n"
+    "                      [--plot-format png|svg|both] [--out-dir DIR]";
 const char* const kSweepHelp =
     "ARRAY (positions, lengths and diameters kept) analysed at each frequency from\n"
     "--from to --to in --step steps (each 0.000001 to 1000000 MHz; at most 2001\n"
@@ -260,8 +284,12 @@ const char* const kSweepHelp =
     "JSON and CSV results, with the frequencies at which they apply.\n\n"
     "  --z0 OHMS           reference impedance of the SWR, above 0 and at most 1000000\n"
     "                      (default 50)\n"
-    "  --format FORMAT     text (default), json or csv\n"
+    "  --format FORMAT     text (default), json, csv, or html: one self-contained page\n"
+    "                      with SWR, R and X, gain and F/B against frequency and a Smith chart\n"
+    "  --out FILE          write the result to FILE instead of standard output\n"
     "  --plots             write SWEEPSWR.DAT and SWEEPGAN.DAT and their plots as PNG files\n"
+    "  --plot-format F     the plot files of --plots (implied): png (default), svg\n"
+    "                      (SWEEPSWR.SVG and SWEEPGAN.SVG instead), or both\n"
     "  --out-dir DIR       write the files into the folder DIR (default: the current one)\n";
 
 int SweepMode(const ParsedArgs& a) {
@@ -272,12 +300,14 @@ int SweepMode(const ParsedArgs& a) {
   const double to = RequiredNumber(a, "to", kSweepFrequencyRange);
   const double step = RequiredNumber(a, "step", kSweepFrequencyRange);
   const std::vector<double> freqs = SweepFrequencies(from, to, step);
-  const bool plots = a.Has("plots");
+  const PlotFiles plots = PlotArguments(a);
   const analysis::ModelChoice model = ModelArgument(a);
-  if (plots && freqs.size() < 2) throw UsageError{"--plots needs at least two frequencies"};
+  OutArgument(a);
+  if (plots.Any() && freqs.size() < 2) throw UsageError{"--plots needs at least two frequencies"};
   const std::string outDir = OutDirArgument(a);
   return Headless([&] {
-    if (plots) PrepareResultFiles(outDir);
+    ResultOutput out(a);
+    if (plots.Any()) PrepareResultFiles(outDir);
     std::vector<SweepPoint> points;
     points.reserve(freqs.size());
     ModeWarnings warnings;
@@ -290,7 +320,7 @@ int SweepMode(const ParsedArgs& a) {
     }
     progress.Done();
     WriteErr(WarningLines(name, warnings.List(), static_cast<int>(points.size())));
-    if (plots) {
+    if (plots.Any()) {
       // The name in a line of the curve file: a line end in it would break
       // the file's layout, and the plot draws the line.
       const std::string z0Line = platform::ShownText(name) + "   Z0=" + ShortestNumber(z0) + " ohms";
@@ -299,10 +329,14 @@ int SweepMode(const ParsedArgs& a) {
       WriteSweepCurveFile("SWEEPGAN.DAT", "Yagi Gain and Front-to-Back against Frequency",
                           "Gain (dBi) and F/B (dB)", "Frequency (MHz)   Gain (dBi)   F/B (dB)", 1, points, z0Line,
                           GainRecord);
-      plot::XyPlotOfWrittenFile("SWEEPSWR.DAT");
-      plot::XyPlotOfWrittenFile("SWEEPGAN.DAT");
+      if (plots.png) {
+        plot::XyPlotOfWrittenFile("SWEEPSWR.DAT");
+        plot::XyPlotOfWrittenFile("SWEEPGAN.DAT");
+      }
+      if (plots.svg) WriteSweepSvgFiles({SeriesOf(points)}, z0);
     }
-    WriteOut(SweepOutput(points, format, name, z0, warnings.List()));
+    out.Write(format == Format::Html ? SweepPage(name, z0, {SeriesOf(points)})
+                                     : SweepOutput(points, format, name, z0, warnings.List()));
     return 0;
   });
 }

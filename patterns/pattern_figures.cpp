@@ -132,21 +132,30 @@ PatternFigures Figures(const GainsFunction& gains, bool freeSpace, std::optional
   };
   const double front = figuresTakeoff ? around(0) : peak.gain;
   f.frontToBackDb = store(ext(front) - around(180));
-  f.frontToRearDb = store(ext(front) - FindPeak(aroundGains, 90, 270).gain);
+  const Peak rear = FindPeak(aroundGains, 90, 270);
+  f.frontToRearDb = store(ext(front) - rear.gain);
+  f.rearAzimuthDeg = rear.angle;
 
   const double frontLevel = store(ext(front) - 3);
   const auto right = FindEdge(around, 0, 180, frontLevel);
   const auto left = FindEdge(around, 0, -180, frontLevel);
   if (right && left) f.beamwidthAzimuthDeg = std::round((*right - *left) * 100) / 100;
+  f.azimuthEdgeLeftDeg = left;
+  f.azimuthEdgeRightDeg = right;
 
   const double t = f.takeoffDeg;
   const double level = store(ext(peak.gain) - 3);
   const auto upper = FindEdge(forward, t, 180, level);
+  f.elevationEdgeUpperDeg = upper;
   if (freeSpace) {
-    if (upper) f.beamwidthElevationDeg = std::round(2 * *upper * 100) / 100;
+    if (upper) {
+      f.beamwidthElevationDeg = std::round(2 * *upper * 100) / 100;
+      f.elevationEdgeLowerDeg = -*upper;
+    }
   } else {
     const auto lower = FindEdge(forward, t, 0, level);
     if (upper && lower) f.beamwidthElevationDeg = std::round((*upper - *lower) * 100) / 100;
+    f.elevationEdgeLowerDeg = lower;
   }
   return f;
 }

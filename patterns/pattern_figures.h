@@ -36,6 +36,13 @@ struct PatternFigures {
   // below the maximum on one side.  The edges are found to 0.01 degree.
   std::optional<double> beamwidthAzimuthDeg;    // in the azimuth cut at figuresTakeoffDeg, 3 dB below azimuth 0
   std::optional<double> beamwidthElevationDeg;  // in the elevation cut at azimuth 0, 3 dB below the maximum
+  // The -3 dB edges the beamwidths are measured between: azimuth left
+  // (negative) and right of the front; elevation below and above the
+  // take-off angle (in free space the lower edge is the mirror of the upper
+  // one below the horizon).
+  std::optional<double> azimuthEdgeLeftDeg, azimuthEdgeRightDeg;
+  std::optional<double> elevationEdgeLowerDeg, elevationEdgeUpperDeg;
+  double rearAzimuthDeg = 180;  // azimuth of the largest rear gain at figuresTakeoffDeg (the F/R direction)
 };
 
 // Needs PatternDefined(in).

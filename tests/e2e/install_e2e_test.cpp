@@ -140,7 +140,8 @@ TEST(BashCompletion, ModesOptionsTheirValuesAndArrayFiles) {
   const std::vector<std::pair<std::string, Case>> cases = {
       {m, {{"re"}, "report\n"}},
       {m, {{"report", "--fo"}, "--format\n"}},
-      {m, {{"report", "--format", ""}, "csv\njson\ntext\n"}},
+      {m, {{"report", "--format", ""}, "csv\nhtml\njson\ntext\n"}},
+      {m, {{"report", "--plot-format", ""}, "both\npng\nsvg\n"}},
       {m, {{"sweep", "--model", "m"}, "moment\n"}},
       {m, {{"nec", "--ground", ""}, "reflection\nsommerfeld\n"}},
       {m, {{"report", "--z0", ""}, ""}},

@@ -1,0 +1,66 @@
+#include "modes/output_options.h"
+
+#include <filesystem>
+
+#include "modes/mode_options.h"
+#include "platform/headless.h"
+
+namespace cli {
+
+PlotFiles PlotArguments(const ParsedArgs& a) {
+  PlotFiles p;
+  auto it = a.values.find("plot-format");
+  if (it == a.values.end()) {
+    p.png = a.Has("plots");
+    return p;
+  }
+  if (it->second == "png")
+    p.png = true;
+  else if (it->second == "svg")
+    p.svg = true;
+  else if (it->second == "both")
+    p.png = p.svg = true;
+  else
+    throw UsageError{"invalid plot format '" + it->second + "' (png, svg or both)"};
+  return p;
+}
+
+std::string OutArgument(const ParsedArgs& a) {
+  auto it = a.values.find("out");
+  if (it == a.values.end()) return "";
+  if (it->second.empty()) throw UsageError{"--out needs a file name"};
+  return it->second;
+}
+
+ResultOutput::ResultOutput(const ParsedArgs& a) {
+  const std::string name = OutArgument(a);
+  // A relative name is in the current folder, not in that of --out-dir.
+  if (!name.empty()) file_ = std::make_unique<platform::OutFile>(std::filesystem::absolute(name).string());
+}
+
+void ResultOutput::Write(const std::string& text) {
+  if (!file_) {
+    platform::WriteOut(text);
+    return;
+  }
+  file_->Write(text);
+  file_->Close();
+}
+
+std::vector<analysis::ModelChoice> ModelChoices(const ParsedArgs& a) {
+  auto it = a.values.find("model");
+  if (it == a.values.end() || it->second != "both") {
+    if (it != a.values.end() && it->second != "emf" && it->second != "moment")
+      throw UsageError{"invalid model '" + it->second + "' (moment, emf or both)"};
+    return {ModelArgument(a)};
+  }
+  ParsedArgs moment = a, emf = a;
+  moment.values["model"] = "moment";
+  emf.values["model"] = "emf";
+  emf.values.erase("segments");
+  return {ModelArgument(moment), ModelArgument(emf)};
+}
+
+std::string ModelLabel(analysis::ModelKind kind) { return std::string(analysis::ModelName(kind)) + " model"; }
+
+}  // namespace cli
