@@ -45,4 +45,9 @@ std::optional<double> Figure(const ArrayReport& r, double patterns::PatternFigur
   return r.figures.*field;
 }
 
+std::optional<double> Figure(const ArrayReport& r, std::optional<double> patterns::PatternFigures::*field) {
+  if (!r.patternDefined) return std::nullopt;
+  return r.figures.*field;
+}
+
 }  // namespace cli

@@ -36,7 +36,9 @@ ArrayReport AnalyseSpec(const arrayfile::ArraySpec& spec, const model::GroundInd
 
 using PF = patterns::PatternFigures;
 
-// A figure of the pattern: none when the array has no gain pattern.
+// A figure of the pattern (a value, or a beamwidth that may be missing):
+// none when the array has no gain pattern.
 std::optional<double> Figure(const ArrayReport& r, double patterns::PatternFigures::*field);
+std::optional<double> Figure(const ArrayReport& r, std::optional<double> patterns::PatternFigures::*field);
 
 }  // namespace cli

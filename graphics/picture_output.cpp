@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -36,19 +37,21 @@ bool Utf8Locale() {
 
 // The picture's place: the largest 4:3 rectangle in the terminal with one
 // row left for the file name, in cells (a cell of unknown size taken as
-// 10 x 20 pixels).
+// 10 x 20 pixels), and at most maxW x maxH pixels when those are given.
 struct Area {
   int cols, rows, cellW, cellH;
 };
 
-Area FourByThree(const PictureRequest& r) {
+Area FourByThree(const PictureRequest& r, long maxW = 0, long maxH = 0) {
   Area a{1, 1, r.cellW, r.cellH};
   if (a.cellW <= 0 || a.cellH <= 0) {
     a.cellW = 10;  // a typical cell of twice its width in height
     a.cellH = 20;
   }
-  const long availW = static_cast<long>(r.cols) * a.cellW;
-  const long availH = static_cast<long>(r.rows > 1 ? r.rows - 1 : 1) * a.cellH;
+  long availW = static_cast<long>(r.cols) * a.cellW;
+  long availH = static_cast<long>(r.rows > 1 ? r.rows - 1 : 1) * a.cellH;
+  if (maxW > 0) availW = std::min(availW, maxW);
+  if (maxH > 0) availH = std::min(availH, maxH);
   long dispW, dispH;
   if (availW * 3 > availH * 4) {
     dispH = availH;
@@ -61,6 +64,9 @@ Area FourByThree(const PictureRequest& r) {
   a.rows = std::max(1, static_cast<int>(dispH / a.cellH));
   return a;
 }
+
+// The largest sixel image for a terminal that does not say its limit.
+constexpr long kDefaultSixelLimit = 1000;
 
 // ---------------------------------------------------------------- PNG protocols
 
@@ -144,61 +150,171 @@ void AppendUtf8(std::string& out, unsigned c) {
   }
 }
 
-// The plot in braille cells (2 x 4 dots each), chosen over block and
-// sextant symbols because it keeps thin curves, frame and grid apart.  A
-// dot is lit where more than half its longer side of pixels is drawn, so a
-// line stays one dot wide and the grid stays dotted; each cell takes the PC
-// colour most of its drawn pixels have.
-std::string BrailleCells(const Surface& s, int cols, int rows) {
-  const int w = s.Width(), h = s.Height();
+// A picture in character cells: per cell a braille pattern of 2 x 4 dots
+// (or, for a line of the plot's lettering, the character itself) and its
+// colour.
+struct CellPicture {
+  int cols = 0, rows = 0;
+  int background = 1;
+  struct Cell {
+    int bits = 0;     // braille dots lit (lettering strokes left out)
+    int fg = 1;
+    char text = 0;    // a character of the lettering, 0 for none
+  };
+  std::vector<Cell> cells;
+  Cell& At(int col, int row) { return cells[static_cast<std::size_t>(row) * cols + col]; }
+  const Cell& At(int col, int row) const { return cells[static_cast<std::size_t>(row) * cols + col]; }
+};
+
+// The pixel area of dot (or sub-cell) g of n across a side of `size` pixels.
+std::pair<int, int> Span(int g, int n, int size) {
+  const int from = static_cast<int>(static_cast<long>(g) * size / n);
+  const int to = std::max(from + 1, static_cast<int>(static_cast<long>(g + 1) * size / n));
+  return {from, std::min(to, size)};
+}
+
+// The colour a spot of the plot shows when scaled down: the colour most of
+// its drawn pixels have, the strokes of the lettering left out; -1 where
+// nothing but the background (or lettering) is.  A single drawn pixel is
+// enough, so that one-pixel lines and the dots of a grid never vanish
+// however much the picture is shrunk.
+int DrawnColour(const Surface& s, std::pair<int, int> xs, std::pair<int, int> ys) {
   const auto& px = s.Indices();
+  const int w = s.Width(), bg = s.Background() & 15;
+  std::array<int, 16> count{};
+  bool any = false;
+  for (int y = ys.first; y < ys.second; ++y) {
+    for (int x = xs.first; x < xs.second; ++x) {
+      const int idx = px[static_cast<std::size_t>(y) * w + x] & 15;
+      if (idx == bg || s.IsLettering(x, y)) continue;
+      ++count[idx];
+      any = true;
+    }
+  }
+  if (!any) return -1;
+  return static_cast<int>(std::max_element(count.begin(), count.end()) - count.begin());
+}
+
+// The plot in braille dots (2 x 4 a cell), chosen over block and sextant
+// symbols because it keeps thin curves, frame and grid apart: a dot is lit
+// where any pixel of its area is drawn.  Each cell shows its lit dots in
+// the colour most of them have, in the PC colours of the text screen; the
+// background is the plot's own.
+CellPicture BrailleDots(const Surface& s, int cols, int rows) {
+  const int w = s.Width(), h = s.Height();
   const bool mono = s.Mode().colours == 2;
-  const int bgIndex = mono ? 0 : s.Background() & 15;
-  const int dotsW = cols * 2, dotsH = rows * 4;
+  CellPicture pic;
+  pic.cols = cols;
+  pic.rows = rows;
+  pic.background = mono ? 0 : s.Background() & 15;
+  pic.cells.assign(static_cast<std::size_t>(cols) * rows, {0, pic.background, 0});
   // Braille dot bits for (column, row) of the 2 x 4 cell.
   static const int kBit[4][2] = {{0x01, 0x08}, {0x02, 0x10}, {0x04, 0x20}, {0x40, 0x80}};
-  std::string out;
-  int curFg = -1, curBg = -1;
   for (int row = 0; row < rows; ++row) {
-    if (row > 0) out += "\r\n";
     for (int col = 0; col < cols; ++col) {
-      int bits = 0;
-      std::array<long, 16> count{};
+      CellPicture::Cell& cell = pic.At(col, row);
+      std::array<int, 16> count{};
       for (int dy = 0; dy < 4; ++dy) {
         for (int dx = 0; dx < 2; ++dx) {
-          const int gx = col * 2 + dx, gy = row * 4 + dy;
-          const int x0 = static_cast<int>(static_cast<long>(gx) * w / dotsW);
-          const int x1 = std::max(x0 + 1, static_cast<int>(static_cast<long>(gx + 1) * w / dotsW));
-          const int y0 = static_cast<int>(static_cast<long>(gy) * h / dotsH);
-          const int y1 = std::max(y0 + 1, static_cast<int>(static_cast<long>(gy + 1) * h / dotsH));
-          int lit = 0;
-          std::array<int, 16> here{};
-          for (int y = y0; y < y1 && y < h; ++y) {
-            for (int x = x0; x < x1 && x < w; ++x) {
-              const int idx = px[static_cast<std::size_t>(y) * w + x] & 15;
-              if (idx == (s.Background() & 15)) continue;
-              ++lit;
-              ++here[idx];
-            }
-          }
-          const int need = std::max(1, (std::max(x1 - x0, y1 - y0) * 11 + 19) / 20);  // 0.55 of the side, up
-          if (lit >= need) {
-            bits |= kBit[dy][dx];
-            for (int i = 0; i < 16; ++i) count[i] += here[i];
-          }
+          const int c = DrawnColour(s, Span(col * 2 + dx, cols * 2, w), Span(row * 4 + dy, rows * 4, h));
+          if (c < 0) continue;
+          cell.bits |= kBit[dy][dx];
+          ++count[c];
         }
       }
-      int fg = bgIndex;
-      if (bits) {
-        fg = static_cast<int>(std::max_element(count.begin(), count.end()) - count.begin());
-        if (mono) fg = 15;
+      if (cell.bits)
+        cell.fg = mono ? 15 : static_cast<int>(std::max_element(count.begin(), count.end()) - count.begin());
+    }
+  }
+  return pic;
+}
+
+// The plot's lettering as characters, each line in the cells nearest to
+// where the plot drew it: centred on the middle of its strokes, on the row
+// nearest their middle height, or up to two rows up or down where that row
+// holds lettering already or would cover a line of the plot.  The
+// characters take the colour the lettering was drawn in.
+void PlaceLettering(const Surface& s, CellPicture& pic) {
+  const bool mono = s.Mode().colours == 2;
+  const double w = s.Width(), h = s.Height();
+  for (const SurfaceText& t : s.Texts()) {
+    const std::size_t first = t.text.find_first_not_of(' ');
+    if (first == std::string::npos) continue;
+    const std::size_t last = t.text.find_last_not_of(' ');
+    std::string chars = t.text.substr(first, last - first + 1);
+    if (static_cast<int>(chars.size()) > pic.cols) chars.resize(static_cast<std::size_t>(pic.cols));
+    const int len = static_cast<int>(chars.size());
+    const double middleX = t.left + (static_cast<double>(first) + static_cast<double>(last + 1)) * t.pitch / 2;
+    const double middleY = t.baseline - t.height / 2;
+    const int col0 = std::clamp(static_cast<int>(std::lround(middleX * pic.cols / w - len / 2.0)), 0, pic.cols - len);
+    const double rowF = middleY * pic.rows / h;
+    const int nearest = std::clamp(static_cast<int>(std::floor(rowF)), 0, pic.rows - 1);
+    std::vector<int> candidates;
+    for (int d = -2; d <= 2; ++d)
+      if (nearest + d >= 0 && nearest + d < pic.rows) candidates.push_back(nearest + d);
+    std::stable_sort(candidates.begin(), candidates.end(), [&](int a, int b) {
+      return std::fabs(a + 0.5 - rowF) < std::fabs(b + 0.5 - rowF);
+    });
+    auto fits = [&](int row, bool keepLines) {
+      for (int c = col0; c < col0 + len; ++c) {
+        const CellPicture::Cell& cell = pic.At(c, row);
+        if (cell.text || (keepLines && cell.bits)) return false;
       }
-      if (fg != curFg || bgIndex != curBg) {
-        AppendColours(out, fg, bgIndex);
+      return true;
+    };
+    int row = -1;
+    for (bool keepLines : {true, false}) {
+      for (int r : candidates) {
+        if (fits(r, keepLines)) {
+          row = r;
+          break;
+        }
+      }
+      if (row >= 0) break;
+    }
+    if (row < 0) row = nearest;
+    for (int c = col0; c < col0 + len; ++c) {
+      CellPicture::Cell& cell = pic.At(c, row);
+      cell.text = chars[static_cast<std::size_t>(c - col0)];
+      cell.fg = mono ? 15 : t.colour & 15;
+    }
+  }
+}
+
+// The cells as terminal output, from the top left corner of the picture.
+std::string BrailleCells(const CellPicture& pic) {
+  std::string out;
+  int curFg = -1;
+  for (int row = 0; row < pic.rows; ++row) {
+    if (row > 0) out += "\r\n";
+    for (int col = 0; col < pic.cols; ++col) {
+      const CellPicture::Cell& cell = pic.At(col, row);
+      const int fg = cell.text || cell.bits ? cell.fg : pic.background;
+      if (fg != curFg) {
+        AppendColours(out, fg, pic.background);
         curFg = fg;
-        curBg = bgIndex;
       }
-      AppendUtf8(out, bits ? 0x2800u + static_cast<unsigned>(bits) : ' ');
+      if (cell.text)
+        out += cell.text;
+      else
+        AppendUtf8(out, cell.bits ? 0x2800u + static_cast<unsigned>(cell.bits) : ' ');
+    }
+  }
+  return out;
+}
+
+// The lettering placed in pic, written over a picture already drawn from
+// the top left corner (the ASCII cells of libchafa).
+std::string LetteringOver(const CellPicture& pic) {
+  std::string out;
+  for (int row = 0; row < pic.rows; ++row) {
+    for (int col = 0; col < pic.cols; ++col) {
+      const CellPicture::Cell& cell = pic.At(col, row);
+      if (!cell.text) continue;
+      if (col == 0 || !pic.At(col - 1, row).text)
+        out += "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(col + 1) + "H";
+      AppendColours(out, cell.fg, pic.background);
+      out += cell.text;
     }
   }
   return out;
@@ -218,10 +334,27 @@ Area WholeWindow(const PictureRequest& r) {
   return a;
 }
 
-// Sixels, or ASCII cells where the locale has no UTF-8: libchafa.
+// The plot scaled to w x h pixels for character cells: every pixel of the
+// result takes the colour drawn in its area (DrawnColour), the lettering
+// left out.
+std::vector<Rgb> StrokesKept(const Surface& s, int w, int h) {
+  std::vector<Rgb> out(static_cast<std::size_t>(w) * h, s.DisplayColour(s.Background()));
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const int c = DrawnColour(s, Span(x, w, s.Width()), Span(y, h, s.Height()));
+      if (c >= 0) out[static_cast<std::size_t>(y) * w + x] = s.DisplayColour(c);
+    }
+  }
+  return out;
+}
+
+// Sixels, or ASCII cells where the locale has no UTF-8: libchafa.  For the
+// cells, the plot is first scaled to 8 x 8 pixels a cell keeping its thin
+// lines, without the lettering (written as characters instead).
 std::string ChafaPicture(const Surface& s, const Area& a, ChafaPixelMode pixelMode, ChafaTermInfo* termInfo) {
-  const int w = s.Width(), h = s.Height();
-  std::vector<Rgb> px = s.DisplayPixels();
+  const bool cells = pixelMode == CHAFA_PIXEL_MODE_SYMBOLS;
+  const int w = cells ? a.cols * 8 : s.Width(), h = cells ? a.rows * 8 : s.Height();
+  std::vector<Rgb> px = cells ? StrokesKept(s, w, h) : s.DisplayPixels();
   std::vector<guint8> rgb(static_cast<std::size_t>(w) * h * 3);
   for (std::size_t i = 0; i < static_cast<std::size_t>(w) * h; ++i) {
     rgb[3 * i] = px[i].r;
@@ -275,6 +408,7 @@ Picture RenderPicture(const PictureRequest& request) {
       pic.bytes = KittyPicture(PngBytes(request), a.rows, mux);
       pic.protocol = "kitty";
       pic.rowsUsed = a.rows;
+      pic.colsUsed = a.cols;
       pic.erase = PassThrough(mux, "\x1b_Ga=d\x1b\\");  // kitty images outlive erasing the screen
       break;
     }
@@ -283,10 +417,16 @@ Picture RenderPicture(const PictureRequest& request) {
       pic.bytes = Iterm2Picture(PngBytes(request), request.pngName, a.rows);
       pic.protocol = "iterm2";
       pic.rowsUsed = a.rows;
+      pic.colsUsed = a.cols;
       break;
     }
     case PictureProtocol::Sixel: {
-      const Area a = FourByThree(request);
+      // A terminal refuses a sixel image larger than its limit (xterm's
+      // maxGraphicSize, 1000 x 1000 unless set otherwise) and shows nothing:
+      // the limit it answered, or that common one.
+      const bool told = request.abilities.sixelMaxW > 0 && request.abilities.sixelMaxH > 0;
+      const Area a = FourByThree(request, told ? request.abilities.sixelMaxW : kDefaultSixelLimit,
+                                 told ? request.abilities.sixelMaxH : kDefaultSixelLimit);
       // The terminal said it draws sixels, whatever its type's entry knows:
       // the standard sequences.
       ChafaTermInfo* standard = chafa_term_db_get_fallback_info(chafa_term_db_get_default());
@@ -294,20 +434,24 @@ Picture RenderPicture(const PictureRequest& request) {
       chafa_term_info_unref(standard);
       pic.protocol = "sixels";
       pic.rowsUsed = a.rows;
+      pic.colsUsed = a.cols;
       break;
     }
     case PictureProtocol::Cells: {
       const Area a = WholeWindow(request);
+      CellPicture cells = BrailleDots(s, a.cols, a.rows);
+      PlaceLettering(s, cells);
       if (Utf8Locale()) {
-        pic.bytes = BrailleCells(s, a.cols, a.rows);
+        pic.bytes = BrailleCells(cells);
       } else {
         Area ascii = a;
         ascii.cellW = 10;
         ascii.cellH = 20;
-        pic.bytes = ChafaPicture(s, ascii, CHAFA_PIXEL_MODE_SYMBOLS, termInfo);
+        pic.bytes = ChafaPicture(s, ascii, CHAFA_PIXEL_MODE_SYMBOLS, termInfo) + "\x1b[0m" + LetteringOver(cells);
       }
       pic.protocol = "symbols";
       pic.rowsUsed = a.rows;
+      pic.colsUsed = a.cols;
       break;
     }
   }

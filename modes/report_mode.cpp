@@ -26,12 +26,6 @@ namespace {
 using platform::WriteErr;
 using platform::WriteOut;
 
-// A beamwidth of the pattern: none when the array has no gain pattern.
-std::optional<double> Beamwidth(const ArrayReport& r, std::optional<double> patterns::PatternFigures::*field) {
-  if (!r.patternDefined) return std::nullopt;
-  return r.figures.*field;
-}
-
 // One line of the text report: the label in a 21-column field, the value.
 std::string Line(const std::string& label, const std::string& value) {
   return label + std::string(label.size() < 21 ? 21 - label.size() : 1, ' ') + value + "\n";
@@ -109,8 +103,8 @@ std::string ReportJson(const ArrayReport& r, const std::string& name, const std:
   j += "  \"figures_takeoff_deg\": " + OptionalJson(Figure(r, &PF::figuresTakeoffDeg)) + ",\n";
   j += "  \"front_to_back_db\": " + OptionalJson(Figure(r, &PF::frontToBackDb)) + ",\n";
   j += "  \"front_to_rear_db\": " + OptionalJson(Figure(r, &PF::frontToRearDb)) + ",\n";
-  j += "  \"beamwidth_azimuth_deg\": " + OptionalJson(Beamwidth(r, &PF::beamwidthAzimuthDeg)) + ",\n";
-  j += "  \"beamwidth_elevation_deg\": " + OptionalJson(Beamwidth(r, &PF::beamwidthElevationDeg)) + ",\n";
+  j += "  \"beamwidth_azimuth_deg\": " + OptionalJson(Figure(r, &PF::beamwidthAzimuthDeg)) + ",\n";
+  j += "  \"beamwidth_elevation_deg\": " + OptionalJson(Figure(r, &PF::beamwidthElevationDeg)) + ",\n";
   j += "  \"beamwidth_azimuth_edges_deg\": " + EdgesJson(r, &PF::azimuthEdgeLeftDeg, &PF::azimuthEdgeRightDeg) + ",\n";
   j += "  \"beamwidth_elevation_edges_deg\": " +
        EdgesJson(r, &PF::elevationEdgeLowerDeg, &PF::elevationEdgeUpperDeg) + ",\n";
@@ -146,8 +140,8 @@ std::string ReportCsv(const std::vector<ArrayReport>& runs, const std::vector<Mo
          OptionalCsv(Figure(r, &PF::maxGainDbi)) + "," + OptionalCsv(Figure(r, &PF::maxGainDbd)) + "," +
          OptionalCsv(Figure(r, &PF::takeoffDeg)) + "," + OptionalCsv(Figure(r, &PF::figuresTakeoffDeg)) + "," +
          OptionalCsv(Figure(r, &PF::frontToBackDb)) + "," +
-         OptionalCsv(Figure(r, &PF::frontToRearDb)) + "," + OptionalCsv(Beamwidth(r, &PF::beamwidthAzimuthDeg)) +
-         "," + OptionalCsv(Beamwidth(r, &PF::beamwidthElevationDeg)) + "\n";
+         OptionalCsv(Figure(r, &PF::frontToRearDb)) + "," + OptionalCsv(Figure(r, &PF::beamwidthAzimuthDeg)) +
+         "," + OptionalCsv(Figure(r, &PF::beamwidthElevationDeg)) + "\n";
   const bool several = runs.size() > 1;
   c += several ? "\nmodel,element,magnitude_ma,phase_deg,percent\n" : "\nelement,magnitude_ma,phase_deg,percent\n";
   for (const ArrayReport& r : runs) {

@@ -72,14 +72,33 @@ void Surface::SetColours(int fg, int bg) {
   bg_ = bg & 15;
 }
 
-void Surface::Clear() { std::fill(pixels_.begin(), pixels_.end(), static_cast<std::uint8_t>(bg_)); }
+void Surface::Clear() {
+  std::fill(pixels_.begin(), pixels_.end(), static_cast<std::uint8_t>(bg_));
+  texts_.clear();
+  lettering_.clear();
+}
+
+void Surface::BeginLettering(SurfaceText item) {
+  item.colour = fg_;
+  texts_.push_back(std::move(item));
+  if (lettering_.empty()) lettering_.assign(pixels_.size(), false);
+  inLettering_ = true;
+}
+
+void Surface::EndLettering() { inLettering_ = false; }
+
+bool Surface::IsLettering(int x, int y) const {
+  if (lettering_.empty() || x < 0 || y < 0 || x >= mode_.width || y >= mode_.height) return false;
+  return lettering_[static_cast<std::size_t>(y) * static_cast<std::size_t>(mode_.width) + static_cast<std::size_t>(x)];
+}
 
 int Surface::CurrentX() const { return ClampToInt(curX_); }
 int Surface::CurrentY() const { return ClampToInt(curY_); }
 
 void Surface::Plot(int x, int y) {
-  pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(mode_.width) + static_cast<std::size_t>(x)] =
-      static_cast<std::uint8_t>(fg_);
+  const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(mode_.width) + static_cast<std::size_t>(x);
+  pixels_[i] = static_cast<std::uint8_t>(fg_);
+  if (!lettering_.empty()) lettering_[i] = inLettering_;
 }
 
 int Surface::PixelAt(int x, int y) const {

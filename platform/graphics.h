@@ -27,6 +27,18 @@ struct Rgb {
   bool operator==(const Rgb&) const = default;
 };
 
+// A line of lettering on the surface, as the plot placed it: the characters
+// of its fixed-pitch cells (a blank leaves its cell empty), the left edge of
+// the first cell, the baseline, the pitch from cell to cell and the height of
+// a capital, in pixels, and the colour it was drawn in.  Cell pictures of the
+// plot write these as characters, so that the words and numbers stay
+// readable in a small window.
+struct SurfaceText {
+  std::string text;
+  double left = 0, baseline = 0, pitch = 8, height = 8;
+  int colour = 15;
+};
+
 class Surface {
  public:
   explicit Surface(const GraphicsMode& m);
@@ -68,6 +80,15 @@ class Surface {
   // The colour indices, row by row.
   const std::vector<std::uint8_t>& Indices() const { return pixels_; }
 
+  // Lettering: the text items drawn since the last Clear, and which pixels
+  // their strokes set last (between BeginLettering and EndLettering; any
+  // other drawing on a pixel takes it back).  The pixels themselves are the
+  // same as without.
+  void BeginLettering(SurfaceText item);
+  void EndLettering();
+  const std::vector<SurfaceText>& Texts() const { return texts_; }
+  bool IsLettering(int x, int y) const;
+
  private:
   void Plot(int x, int y);
   void DrawRounded(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
@@ -76,6 +97,9 @@ class Surface {
   int fg_ = 15, bg_ = 1;
   std::int64_t curX_ = 0, curY_ = 0;
   std::vector<std::uint8_t> pixels_;
+  std::vector<SurfaceText> texts_;
+  std::vector<bool> lettering_;  // per pixel; empty until the first lettering
+  bool inLettering_ = false;
 };
 
 }  // namespace platform

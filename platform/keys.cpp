@@ -8,6 +8,9 @@ namespace {
 
 constexpr char kEsc = 0x1b;
 constexpr std::size_t kMaxSequence = 32;  // longer "sequences" are junk: one unknown key
+// Internal codes of the paste markers, never returned as keys.
+constexpr int kPasteStartCode = -200;
+constexpr int kPasteEndCode = -201;
 
 int FromCsiTilde(int n) {
   switch (n) {
@@ -21,6 +24,8 @@ int FromCsiTilde(int n) {
     case 17: case 18: case 19: case 20: case 21: return kKeyF1 + 5 + (n - 17);  // F6..F10
     case 23: return kKeyF11;
     case 24: return kKeyF12;
+    case 200: return kPasteStartCode;
+    case 201: return kPasteEndCode;
     default: return kUnknownExtended;
   }
 }
@@ -144,6 +149,11 @@ std::optional<int> KeyDecoder::Next(bool flush) {
       afterCr_ = false;
       if (s.state == Seq::Done) {
         buf_.erase(0, s.length);
+        if (s.key == kPasteStartCode || s.key == kPasteEndCode) {
+          inPaste_ = s.key == kPasteStartCode;
+          pasteEnterGiven_ = false;
+          continue;
+        }
         modifiers_ = s.modifiers;
         return s.key;
       }
@@ -153,7 +163,13 @@ std::optional<int> KeyDecoder::Next(bool flush) {
     }
     buf_.erase(0, 1);
     afterCr_ = (c == '\r');
-    if (c == '\r' || c == '\n') return kKeyEnter;
+    if (c == '\r' || c == '\n') {
+      if (inPaste_) {
+        if (pasteEnterGiven_) continue;  // the paste has answered its one prompt
+        pasteEnterGiven_ = true;
+      }
+      return kKeyEnter;
+    }
     if (c == 127 || c == 8) return kKeyBackspace;
     return c;
   }

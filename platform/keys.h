@@ -12,6 +12,10 @@
 //   ESC followed by anything else, or by nothing within the caller's
 //   timeout (Next(true)), is Esc (27); the byte after it is a key of its own.
 //   Every other byte is its own code (0 to 255).
+//   Bracketed paste: ESC [ 200 ~ and ESC [ 201 ~ enclose pasted text and
+//   are no keys; inside one paste the line ends (CR, LF, CR LF, however
+//   many) give one Enter at most, the first, so that a pasted line with its
+//   line break answers one prompt and not the next one too.
 #pragma once
 
 #include <optional>
@@ -32,6 +36,9 @@ constexpr int kKeyF11 = kExtended + 133;
 constexpr int kKeyF12 = kExtended + 134;
 constexpr int kKeyShiftTab = kExtended + 15;
 constexpr int kUnknownExtended = kExtended + 0;  // an escape sequence naming no known key
+// The bracketed-paste markers as the terminal sends them (DEC private mode 2004).
+inline constexpr char kPasteStart[] = "\x1b[200~";
+inline constexpr char kPasteEnd[] = "\x1b[201~";
 
 class KeyDecoder {
  public:
@@ -48,10 +55,14 @@ class KeyDecoder {
   int Modifiers() const { return modifiers_; }
   // Forget that the last key was a CR (so a later LF is an Enter again).
   void ForgetCr() { afterCr_ = false; }
+  // Between the start and the end of a bracketed paste.
+  bool InPaste() const { return inPaste_; }
 
  private:
   std::string buf_;
   bool afterCr_ = false;
+  bool inPaste_ = false;
+  bool pasteEnterGiven_ = false;  // the one Enter of this paste has been given
   int modifiers_ = 0;
 };
 

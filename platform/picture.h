@@ -21,6 +21,9 @@ struct TerminalAbilities {
   bool answered = false;  // the device attributes came back in time
   bool sixel = false;     // attribute 4 in the device attributes
   bool kitty = false;     // the kitty graphics query was answered OK
+  // The largest sixel image the terminal shows, in pixels, as it answered
+  // the graphics attributes query; 0 when it did not say.
+  int sixelMaxW = 0, sixelMaxH = 0;
   Multiplexer multiplexer = Multiplexer::None;
 };
 
@@ -36,6 +39,7 @@ struct Picture {
   std::string bytes;     // drawn from the top left corner, cursor hidden
   std::string protocol;  // "symbols", "sixels", "kitty" or "iterm2"
   int rowsUsed = 0;      // terminal rows the picture covers from the top
+  int colsUsed = 0;      // and columns from the left
   std::string erase;     // removes the picture where clearing the screen does not (kitty)
 };
 

@@ -29,9 +29,12 @@ SignalRestore g_restore;
 volatile sig_atomic_t g_restoreArmed = 0;
 volatile sig_atomic_t g_resized = 0;
 volatile sig_atomic_t g_resumed = 0;
+// The lowest row in use: the 25 rows, or a plot's picture and its name row.
+volatile sig_atomic_t g_lastRow = 25;
 // What puts the screen back and what sets it up again after a suspension:
-// the 80 x 25 screen's sequences unless a full-screen view set its own.
-const char* volatile g_restoreSeq = kRestoreSequence;
+// the 80 x 25 screen's sequences (the cursor below g_lastRow) unless a
+// full-screen view set its own.
+const char* volatile g_restoreSeq = nullptr;
 const char* volatile g_resumeSeq = kResumeSequence;
 
 void WriteSeq(int fd, const char* seq) {
@@ -40,10 +43,20 @@ void WriteSeq(int fd, const char* seq) {
   WriteAll(fd, seq, n);
 }
 
+// The terminal's modes back, the cursor below what is on the screen.
+void WriteRestoreSequence() {
+  if (const char* own = g_restoreSeq) {
+    WriteSeq(g_restore.outFd, own);
+    return;
+  }
+  char buf[kRestoreBufferSize];
+  WriteAll(g_restore.outFd, buf, FormatRestoreSequence(buf, g_lastRow));
+}
+
 void RestoreFromSignal() {
   if (!g_restoreArmed) return;
   g_restoreArmed = 0;
-  if (g_restore.ttyOut) WriteSeq(g_restore.outFd, g_restoreSeq);
+  if (g_restore.ttyOut) WriteRestoreSequence();
   if (g_restore.raw) tcsetattr(g_restore.inFd, TCSANOW, &g_restore.saved);
 }
 
@@ -139,7 +152,7 @@ void OnSuspend(int) {
   const int savedErrno = errno;
   const bool ours = g_restoreArmed != 0;
   if (ours) {
-    if (g_restore.ttyOut) WriteSeq(g_restore.outFd, g_restoreSeq);
+    if (g_restore.ttyOut) WriteRestoreSequence();
     if (g_restore.raw) tcsetattr(g_restore.inFd, TCSANOW, &g_restore.saved);
   }
   struct sigaction dfl {}, mine {};
@@ -287,8 +300,11 @@ void ArmSignalRestore(int inFd, int outFd, bool ttyOut, bool raw, const struct t
 
 void DisarmSignalRestore() { g_restoreArmed = 0; }
 
+void SetLastScreenRow(int row) { g_lastRow = row; }
+int LastScreenRow() { return g_lastRow; }
+
 void SetScreenSequences(const char* restore, const char* resume) {
-  g_restoreSeq = restore ? restore : kRestoreSequence;
+  g_restoreSeq = restore;
   g_resumeSeq = resume ? resume : kResumeSequence;
 }
 

@@ -35,6 +35,13 @@ void SetScreenSequences(const char* restore, const char* resume);
 // replaces (may be nullptr).
 void InstallArithmeticHandler(struct sigaction* old);
 
+// The lowest terminal row the program's output reaches (25, or the name row
+// under a plot's picture in a taller window): putting the terminal back, at
+// the end, on a signal or at Ctrl-Z, leaves the cursor below it, so that a
+// message or the shell's prompt does not land on the picture.
+void SetLastScreenRow(int row);
+int LastScreenRow();
+
 // The signals of a command-line mode, where there is no terminal to put
 // back: every signal that would end the process ends it with status 128 + n
 // and the line "Stopped by SIG..." on standard error (a SIGPIPE of a closed

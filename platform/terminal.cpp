@@ -76,6 +76,7 @@ bool TerminalPlatform::Start(std::string* error) {
     }
   }
   started_ = true;
+  SetLastScreenRow(kRows);
   // The queries go first: a terminal that shows what it does not understand
   // has it cleared by the start sequence.
   if (inTty_ && outTty_ && CurrentPictureRenderer()) AskTerminal();
@@ -112,6 +113,8 @@ void TerminalPlatform::AskTerminal() {
   abilities_.answered = replies_->AttributesSeen();
   abilities_.sixel = replies_->Sixel();
   abilities_.kitty = replies_->Kitty();
+  abilities_.sixelMaxW = replies_->SixelMaxWidth();
+  abilities_.sixelMaxH = replies_->SixelMaxHeight();
   if (!keys.empty()) {
     decoder_.Feed(keys);
     escDeadlineMs_ = NowMs() + kEscapeTimeoutMs;
@@ -124,7 +127,10 @@ void TerminalPlatform::RestoreTerminal() {
   sigset_t old;
   BlockTerminatingSignals(&old);
   DisarmSignalRestore();  // the signal handlers have nothing left to do
-  if (outTty_) Write(kRestoreSequence);
+  if (outTty_) {
+    char buf[kRestoreBufferSize];
+    Write(std::string(buf, FormatRestoreSequence(buf, LastScreenRow())));
+  }
   if (rawSet_) {
     tcsetattr(in_, TCSANOW, &saved_);
     rawSet_ = false;

@@ -3,10 +3,12 @@
 // On a terminal: raw mode (termios; Ctrl-C still interrupts and Ctrl-Z
 // suspends), the 80 x 25 screen drawn at the top left with ANSI sequences in
 // the cells' colours, the cursor hidden except while a line is typed, escape
-// sequences decoded into single keys (platform/keys.h), plots shown as
-// pictures made by the installed renderer (platform/picture.h) with the row
-// under them naming the PNG file.  No alternate screen: at the end the
-// screen stays, the cursor goes below it.
+// sequences decoded into single keys (platform/keys.h), bracketed paste on,
+// plots shown as pictures made by the installed renderer (platform/picture.h)
+// with the row under them naming the PNG file, drawn again for the new size
+// after a resize.  No alternate screen: at the end (or on a signal) the
+// screen stays and the cursor goes below it, below the picture of a plot in
+// a taller window.
 //
 // With standard input not a terminal, keys are read from it byte by byte
 // (LF or CR LF is Enter); its end where a key is due is an EndOfInput fault.
@@ -82,6 +84,7 @@ class TerminalPlatform : public Platform {
   void Write(const std::string& bytes);
   void RestoreTerminal();
   void AskTerminal();
+  void DrawPicture();
 
   int in_, out_;
   bool inTty_ = false, outTty_ = false;
@@ -105,7 +108,6 @@ class TerminalPlatform : public Platform {
 
   // Plots.
   bool graphicsShown_ = false;
-  std::string pictureBytes_;  // the plot as last drawn, for a repaint after a suspension
   std::string pictureErase_;  // what removes a picture that clearing the screen leaves
   std::string plotName_;
   std::string lastProtocol_;

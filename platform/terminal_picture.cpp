@@ -6,19 +6,26 @@
 #include <sys/ioctl.h>
 
 #include "platform/picture.h"
+#include "platform/signals.h"
 
 namespace platform {
 
 void TerminalPlatform::PresentGraphics(const std::string& pngName) {
   plotName_ = pngName;
   if (!outTty_ || !started_ || finished_) return;  // the snapshot at the key wait names the PNG
+  DrawPicture();
+}
+
+// The picture of the plot for the terminal's present size: when the plot is
+// shown, and again after a resize or a suspension while it waits.
+void TerminalPlatform::DrawPicture() {
   PictureRenderer render = CurrentPictureRenderer();
   if (!render) return;
 
   // The terminal in cells and, if it says, in pixels.
   PictureRequest request;
   request.surface = &Graphics();
-  request.pngName = pngName;
+  request.pngName = plotName_;
   winsize ws{};
   if (ioctl(out_, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
     request.cols = ws.ws_col;
@@ -33,11 +40,13 @@ void TerminalPlatform::PresentGraphics(const std::string& pngName) {
 
   // The row under the picture (the last row at most) names the file.
   const int nameRow = pic.rowsUsed + 1 < request.rows ? pic.rowsUsed + 1 : request.rows;
-  const std::string body = pic.bytes + "\x1b[0m\x1b[" + std::to_string(nameRow) + ";1H\x1b[K" + pngName + " saved";
+  const std::string body = pic.bytes + "\x1b[0m\x1b[" + std::to_string(nameRow) + ";1H\x1b[K" + plotName_ + " saved";
   const std::string clear = "\x1b[0m\x1b[?25l\x1b[2J";
   const std::string out = clear + pictureErase_ + "\x1b[H" + body;
-  pictureBytes_ = clear + pic.erase + "\x1b[H" + body;
   pictureErase_ = pic.erase;
+  // Put back at the end or on a signal, the terminal has its cursor below
+  // the name row.
+  SetLastScreenRow(nameRow > kRows ? nameRow : kRows);
   lastProtocol_ = pic.protocol;
   Write(out);
   shownCursor_ = 0;

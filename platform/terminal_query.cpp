@@ -1,6 +1,7 @@
 #include "platform/terminal_query.h"
 
 #include <cstring>
+#include <vector>
 
 namespace platform {
 
@@ -10,15 +11,18 @@ constexpr char kEsc = 0x1b;
 // Query id 31, a 1 x 1 RGB image sent directly (3 zero bytes in base64).
 constexpr char kKittyQuery[] = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
 constexpr char kAttributesQuery[] = "\x1b[c";
+// XTSMGRAPHICS: item 2 (the sixel graphics geometry), action 1 (read).
+constexpr char kSixelSizeQuery[] = "\x1b[?2;1S";
 constexpr std::size_t kMaxReply = 256;  // longer is not a reply
 
 bool StartsWith(const char* s, const char* prefix) {
   return s && std::strncmp(s, prefix, std::strlen(prefix)) == 0;
 }
 
-enum class Match { No, Partial, Attributes, Kitty };
+enum class Match { No, Partial, Attributes, Graphics, Kitty };
 
-// Does data at i start a reply: ESC [ ? params c, or ESC _ G ... ESC \ ?
+// Does data at i start a reply: ESC [ ? params c, ESC [ ? params S, or
+// ESC _ G ... ESC \ ?
 // On a whole reply, *end is one past it.
 Match MatchReply(std::string_view d, std::size_t i, std::size_t* end) {
   const std::size_t n = d.size();
@@ -28,9 +32,9 @@ Match MatchReply(std::string_view d, std::size_t i, std::size_t* end) {
     if (d[i + 2] != '?') return Match::No;
     for (std::size_t j = i + 3; j < n && j - i < kMaxReply; ++j) {
       char c = d[j];
-      if (c == 'c') {
+      if (c == 'c' || c == 'S') {
         *end = j + 1;
-        return Match::Attributes;
+        return c == 'c' ? Match::Attributes : Match::Graphics;
       }
       if (!((c >= '0' && c <= '9') || c == ';')) return Match::No;
     }
@@ -60,6 +64,23 @@ bool HasAttribute4(std::string_view reply) {
     i = j + 1;
   }
   return false;
+}
+
+// The numeric parameters of ESC [ ? p1 ; p2 ... final.
+std::vector<long> Parameters(std::string_view reply) {
+  std::vector<long> out;
+  long v = 0;
+  for (std::size_t i = 3; i + 1 < reply.size(); ++i) {
+    const char c = reply[i];
+    if (c == ';') {
+      out.push_back(v);
+      v = 0;
+    } else if (v < 1000000) {
+      v = v * 10 + (c - '0');
+    }
+  }
+  out.push_back(v);
+  return out;
 }
 
 }  // namespace
@@ -97,7 +118,9 @@ std::string PassThrough(Multiplexer m, std::string_view sequence) {
   return out;
 }
 
-std::string QuerySequence(Multiplexer m) { return PassThrough(m, kKittyQuery) + kAttributesQuery; }
+std::string QuerySequence(Multiplexer m) {
+  return PassThrough(m, kKittyQuery) + kSixelSizeQuery + kAttributesQuery;
+}
 
 std::string ReplyScanner::Scan(std::string_view data, bool hold) {
   std::string d = held_;
@@ -127,6 +150,16 @@ std::string ReplyScanner::Scan(std::string_view data, bool hold) {
         if (HasAttribute4(std::string_view(d).substr(i, end - i))) sixel_ = true;
         i = end;
         break;
+      case Match::Graphics: {
+        // Item 2 (sixel geometry), status 0 (success): the width and height.
+        const std::vector<long> p = Parameters(std::string_view(d).substr(i, end - i));
+        if (p.size() == 4 && p[0] == 2 && p[1] == 0 && p[2] > 0 && p[3] > 0) {
+          sixelMaxW_ = static_cast<int>(p[2]);
+          sixelMaxH_ = static_cast<int>(p[3]);
+        }
+        i = end;
+        break;
+      }
       case Match::Kitty: {
         std::string_view body = std::string_view(d).substr(i + 3, end - i - 5);
         if (body.find(";OK") != std::string_view::npos) kitty_ = true;

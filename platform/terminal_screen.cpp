@@ -46,19 +46,22 @@ char Printable(char c) {
 
 void TerminalPlatform::Refresh() {
   if (!outTty_ || !started_ || finished_) return;
-  if (TakeResize()) shownValid_ = false;  // the terminal may have reflowed: draw it all again
-  const bool resumed = TakeResume();      // back from a suspension: the shell has drawn over it all
+  const bool resized = TakeResize();  // the terminal may have reflowed: draw it all again
+  const bool resumed = TakeResume();  // back from a suspension: the shell has drawn over it all
+  if (resized) shownValid_ = false;
   if (resumed) {
     shownValid_ = false;
     shownCursor_ = -1;
   }
   if (graphicsShown_) {
     if (InGraphics()) {  // the plot stays until the caller clears the screen
-      if (resumed) Write(pictureBytes_);
+      // Drawn again for the size the window has now.
+      if (resized || resumed) DrawPicture();
       return;
     }
     graphicsShown_ = false;
     shownValid_ = false;
+    SetLastScreenRow(kRows);
   }
   std::string out;
   if (!shownValid_) {

@@ -6,16 +6,23 @@
 
 namespace platform {
 
-// Cancel a sequence cut short by a signal (CAN), reset the colours, autowrap
-// back on, cursor shown, cursor to the start of the line below the 25 rows
-// (a terminal of exactly 25 rows scrolls by one).
-inline constexpr char kRestoreSequence[] = "\x18\x1b[0m\x1b[?7h\x1b[?25h\x1b[25;1H\r\n";
-// Back from a suspension: autowrap off and the cursor hidden again (the
-// screen is drawn again whole at the next repaint).
-inline constexpr char kResumeSequence[] = "\x1b[?7l\x1b[?25l";
+// Back from a suspension: autowrap off, the cursor hidden and bracketed
+// paste on again (the screen is drawn again whole at the next repaint).
+inline constexpr char kResumeSequence[] = "\x1b[?7l\x1b[?25l\x1b[?2004h";
 // Autowrap off (so the last cell of row 25 never scrolls), cursor hidden,
+// bracketed paste on (a terminal that has it marks pasted text, so that the
+// line ends of one paste answer one prompt only; others ignore the mode),
 // colours reset, the whole terminal cleared.
-inline constexpr char kStartSequence[] = "\x1b[?7l\x1b[?25l\x1b[0m\x1b[H\x1b[2J";
+inline constexpr char kStartSequence[] = "\x1b[?7l\x1b[?25l\x1b[?2004h\x1b[0m\x1b[H\x1b[2J";
+
+// The terminal put back: cancel a sequence cut short by a signal (CAN),
+// reset the colours, autowrap back on, cursor shown, bracketed paste off,
+// cursor to the start of the line below row lastRow (25, or further down
+// where a plot's picture reaches in a tall window; a terminal with no row
+// below scrolls by one).  Async-signal-safe: formats into buf (at least
+// kRestoreBufferSize bytes) and returns the length.
+constexpr std::size_t kRestoreBufferSize = 64;
+std::size_t FormatRestoreSequence(char* buf, int lastRow);
 
 // Async-signal-safe: write everything, retrying on EINTR and waiting while
 // the descriptor would block.  False when the write failed (a closed

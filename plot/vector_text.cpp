@@ -17,6 +17,24 @@ using numeric::ext;
 using numeric::store;
 using numeric::ToInt16;
 
+namespace {
+
+// The text item of a line of lettering, for pictures in character cells;
+// a character without a glyph shows as a blank there too.
+platform::SurfaceText Lettering(std::string text, std::int16_t left, std::int16_t baselineY, double size) {
+  for (char& ch : text)
+    if (!FindGlyph(ch)) ch = ' ';
+  platform::SurfaceText t;
+  t.text = std::move(text);
+  t.left = left;
+  t.baseline = baselineY;
+  t.pitch = 8 * size;
+  t.height = 8 * size;
+  return t;
+}
+
+}  // namespace
+
 double RoundToDecimals(double value, int decimals) {
   if (decimals < 0 || decimals > 18)
     platform::RaiseFault(platform::Fault::InvalidOperation,
@@ -31,10 +49,12 @@ void DrawVectorText(platform::Surface& s, std::string_view text, std::int16_t xO
   const ext n = static_cast<ext>(text.size());
   const std::int16_t w = ToInt16(8 * n * size);
   const std::int16_t x0 = ToInt16(static_cast<ext>(spanWidth - w) / 2 + xOffset);
+  s.BeginLettering(Lettering(std::string(text), x0, baselineY, size));
   for (std::size_t i = 0; i < text.size(); ++i) {
     const std::int16_t cell = ToInt16(8 * static_cast<ext>(i) * size + x0);
     if (const Glyph* g = FindGlyph(text[i])) DrawGlyph(s, *g, cell, baselineY, size);
   }
+  s.EndLettering();
 }
 
 void DrawVectorNumber(platform::Surface& s, double value, std::int16_t& decimals, std::int16_t leftX,
@@ -46,6 +66,10 @@ void DrawVectorNumber(platform::Surface& s, double value, std::int16_t& decimals
   const std::size_t dot = text.find('.');
   const std::size_t k = dot == std::string::npos ? n : dot + 1;
   const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(decimals) + k, n);
+  std::string shown = text.substr(0, count);
+  for (char& ch : shown)
+    if (!((ch >= '0' && ch <= '9') || ch == '.' || ch == '-' || ch == 'E')) ch = ' ';
+  s.BeginLettering(Lettering(shown, leftX, baselineY, size));
   for (std::size_t j = 0; j < count; ++j) {
     const char ch = text[j];
     // Only digits, the point, the minus sign and the exponent letter are
@@ -55,6 +79,7 @@ void DrawVectorNumber(platform::Surface& s, double value, std::int16_t& decimals
     const std::int16_t cell = ToInt16(8 * static_cast<ext>(j) * size + leftX);
     if (const Glyph* g = FindGlyph(ch)) DrawGlyph(s, *g, cell, baselineY, size);
   }
+  s.EndLettering();
 }
 
 }  // namespace plot

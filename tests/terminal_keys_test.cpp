@@ -126,6 +126,39 @@ TEST(KeyDecoder, OverlongSequenceIsOneKey) {
   EXPECT_EQ(keys.back(), 'q');
 }
 
+// Bracketed paste: the markers are no keys, and the line ends of one paste
+// (CR CR from a CR LF clipboard, LF, a second line) are one Enter at most,
+// so that a pasted answer does not answer the next prompt too.  Outside a
+// paste, every line end is an Enter as before.
+TEST(KeyDecoder, OnePasteIsOneEnterAtMost) {
+  const std::string start = platform::kPasteStart, end = platform::kPasteEnd;
+  struct Case {
+    std::string bytes;
+    std::vector<int> keys;
+  } cases[] = {
+      {start + "0\r\r" + end, {'0', kKeyEnter}},
+      {start + "A.B\r\n" + end + "\r", {'A', '.', 'B', kKeyEnter, kKeyEnter}},
+      {start + "x\ry\nz" + end, {'x', kKeyEnter, 'y', 'z'}},
+      {start + "abc" + end + start + "\n" + end, {'a', 'b', 'c', kKeyEnter}},
+      {start + end, {}},
+      {"1\r\r", {'1', kKeyEnter, kKeyEnter}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Decode(c.bytes), c.keys);
+  // A paste that comes in pieces is still one paste.
+  KeyDecoder d;
+  d.Feed(start.substr(0, 3));
+  EXPECT_FALSE(d.Next(false));
+  d.Feed(start.substr(3) + "5\r");
+  EXPECT_EQ(d.Next(false), '5');
+  EXPECT_EQ(d.Next(false), kKeyEnter);
+  EXPECT_TRUE(d.InPaste());
+  d.Feed("\r" + end);
+  EXPECT_FALSE(d.Next(false));
+  EXPECT_FALSE(d.InPaste());
+  d.Feed("\r");
+  EXPECT_EQ(d.Next(false), kKeyEnter);
+}
+
 TEST(KeyDecoder, Describe) {
   EXPECT_EQ(DescribeKey(kKeyUp), "Up");
   EXPECT_EQ(DescribeKey(kKeyF1 + 4), "F5");

@@ -630,6 +630,74 @@ TEST(ReplyScanner, RepliesOutKeysInOrder) {
   EXPECT_TRUE(t.Sixel());
 }
 
+// The sixel size limit (XTSMGRAPHICS): asked before the device attributes,
+// its answer taken only when it reports success for the sixel geometry.
+TEST(ReplyScanner, SixelSizeLimit) {
+  const std::string q = platform::QuerySequence(platform::Multiplexer::None);
+  ASSERT_NE(q.find("\x1b[?2;1S"), std::string::npos);
+  EXPECT_LT(q.find("\x1b[?2;1S"), q.find("\x1b[c"));
+  struct Case {
+    const char* replies;
+    int w, h;
+    const char* keys;
+  } cases[] = {
+      {"\x1b[?2;0;1000;1000Sa\x1b[?62;4c", 1000, 1000, "a"},
+      {"\x1b[?2;0;4096;2160S", 4096, 2160, ""},
+      {"\x1b[?2;3;0S\x1b[?62;4c", 0, 0, ""},     // failure: no limit known
+      {"\x1b[?1;0;256Sb", 0, 0, "b"},            // colour registers, not the size
+  };
+  for (const Case& c : cases) {
+    platform::ReplyScanner s;
+    EXPECT_EQ(s.Scan(c.replies, false), c.keys) << c.replies;
+    EXPECT_EQ(s.SixelMaxWidth(), c.w) << c.replies;
+    EXPECT_EQ(s.SixelMaxHeight(), c.h) << c.replies;
+  }
+  // Split over two reads while waiting.
+  platform::ReplyScanner t;
+  EXPECT_EQ(t.Scan("\x1b[?2;0;80", true), "");
+  EXPECT_EQ(t.Scan("0;600S", true), "");
+  EXPECT_EQ(t.SixelMaxWidth(), 800);
+}
+
+// The width and height of the first sixel image in bytes, from its raster
+// attributes (" Pan ; Pad ; Ph ; Pv).
+std::pair<int, int> SixelSize(const std::string& bytes) {
+  const std::size_t dcs = bytes.find("\x1bP");
+  if (dcs == std::string::npos) return {-1, -1};
+  const std::size_t q = bytes.find('"', dcs);
+  if (q == std::string::npos) return {-1, -1};
+  int pan = 0, pad = 0, w = 0, h = 0;
+  if (std::sscanf(bytes.c_str() + q, "\"%d;%d;%d;%d", &pan, &pad, &w, &h) != 4) return {-1, -1};
+  return {w, h};
+}
+
+// In a wide window the sixel image stays within the terminal's limit: the
+// one it answered, or 1000 x 1000 (xterm's default) when it says nothing.
+TEST(TerminalQueries, SixelsWithinTheTerminalsLimit) {
+  struct Case {
+    Replies replies;
+    int maxW, maxH;
+    int minW;  // the picture still uses what it may
+  } cases[] = {
+      {{{"\x1b[c", kAttributesSixel}}, 1000, 1000, 900},
+      {{{"\x1b[?2;1S", "\x1b[?2;0;800;600S"}, {"\x1b[c", kAttributesSixel}}, 800, 600, 700},
+      {{{"\x1b[?2;1S", "\x1b[?2;0;4096;4096S"}, {"\x1b[c", kAttributesSixel}}, 4096, 4096, 1300},
+  };
+  ScopedEnv env({"TERM=xterm-256color"});
+  platform::InstallPictureOutput();
+  for (const Case& c : cases) {
+    PtyPlatform p(200, 60, true, c.replies);  // 2000 x 1180 pixels of 10 x 20 cells
+    ShownPlot plot = ShowPlot(p);
+    ASSERT_EQ(p.tp->LastGraphicsProtocol(), "sixels");
+    const auto [w, h] = SixelSize(plot.shown);
+    EXPECT_GT(w, 0);
+    EXPECT_LE(w, c.maxW);
+    EXPECT_LE(h, c.maxH);
+    EXPECT_GE(w, c.minW);
+  }
+  platform::SetPictureRenderer(nullptr);
+}
+
 TEST(PassThrough, WrapsForTheOuterTerminal) {
   using platform::Multiplexer;
   EXPECT_EQ(platform::PassThrough(Multiplexer::None, "\x1b_Ga=d\x1b\\"), "\x1b_Ga=d\x1b\\");

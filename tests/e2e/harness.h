@@ -118,6 +118,7 @@ class PtyProgram {
 
   // Change the size of the terminal (the program gets SIGWINCH).
   void Resize(int rows, int cols);
+  int Rows() const { return rows_; }
 
   pid_t Pid() const { return pid_; }
   void Signal(int sig);  // kill(2) to the program

@@ -115,6 +115,101 @@ TEST_P(CtrlZ, SuspendsAndResumes) {
 INSTANTIATE_TEST_SUITE_P(Places, CtrlZ, ::testing::Values(false, true),
                          [](const auto& info) { return std::string(info.param ? "AtAPlot" : "AtTheTitle"); });
 
+// The braille cells of the picture reach column col (from 1).
+bool BrailleBeyond(const e2e::PtyProgram& p, int col) {
+  for (int r = 1; r <= p.Rows(); ++r) {
+    const std::string t = p.CellAt(r, col).text;
+    if (t.size() == 3 && t[0] == '\xe2' && (t[1] & 0xFC) == ('\xa0' & 0xFC)) return true;
+  }
+  return false;
+}
+
+// A resize while a plot waits draws the plot again for the new size, its
+// name row under it; the key still ends the plot.
+TEST(PlotResize, DrawnAgainForTheNewSize) {
+  e2e::WorkDir dir;
+  e2e::PtyProgram p(ARRMODEL_BIN, dir.Path());
+  ASSERT_TRUE(e2e::UpToTheReport(p));
+  p.Send(" ");
+  ASSERT_TRUE(p.WaitForTextAt(25, 1, "IB_AMPL.PNG saved", e2e::kSlowMs)) << p.ScreenText();
+  p.Pump(200);
+  p.Resize(50, 160);
+  ASSERT_TRUE(p.WaitForTextAt(50, 1, "IB_AMPL.PNG saved")) << p.ScreenText();
+  EXPECT_TRUE(BrailleBeyond(p, 120)) << p.ScreenText();
+  EXPECT_NE(p.RowText(25).substr(0, 17), "IB_AMPL.PNG saved");
+  p.Resize(25, 80);
+  ASSERT_TRUE(p.WaitForTextAt(25, 1, "IB_AMPL.PNG saved")) << p.ScreenText();
+  p.Send(" ");
+  EXPECT_TRUE(p.WaitForTextAt(25, 1, "IB_PHASE.PNG saved", e2e::kSlowMs)) << p.ScreenText();
+}
+
+// Ctrl-C or Ctrl-Z during a plot in a window taller than 25 rows: the
+// cursor goes below the picture and its name row first, so that the message
+// or the shell's prompt does not land on the picture.
+class BelowThePicture : public ::testing::TestWithParam<bool> {};
+
+TEST_P(BelowThePicture, CursorBelowTheNameRow) {
+  const bool suspend = GetParam();
+  e2e::WorkDir dir;
+  e2e::PtyProgram::Options o;
+  o.rows = 50;
+  o.cols = 160;
+  o.jobControl = suspend;
+  e2e::PtyProgram p(ARRMODEL_BIN, dir.Path(), o);
+  ASSERT_TRUE(e2e::UpToTheReport(p));
+  p.Send(" ");
+  ASSERT_TRUE(p.WaitForTextAt(50, 1, "IB_AMPL.PNG saved", e2e::kSlowMs)) << p.ScreenText();
+  p.Pump(200);
+  int nameRow = 0, messageRow = 0;
+  auto find = [&] {
+    for (int r = 1; r <= 50; ++r) {
+      if (p.RowText(r).rfind("IB_AMPL.PNG saved", 0) == 0) nameRow = r;
+      if (p.RowText(r).rfind("Stopped by SIGINT", 0) == 0) messageRow = r;
+    }
+  };
+  if (suspend) {
+    p.Send("\x1a");
+    ASSERT_TRUE(p.WaitStopped());
+    find();
+    EXPECT_GT(p.CursorRow(), nameRow) << p.ScreenText();
+    EXPECT_EQ(p.CursorCol(), 1);
+    p.Resume();
+    ASSERT_TRUE(p.WaitForTextAt(50, 1, "IB_AMPL.PNG saved")) << p.ScreenText();
+    p.Pump(200);
+  }
+  p.Send("\x03");
+  EXPECT_EQ(p.WaitExit(), 130);
+  find();
+  ASSERT_GT(nameRow, 0) << p.ScreenText();
+  EXPECT_GT(messageRow, nameRow) << p.ScreenText();
+  e2e::ExpectRestored(p);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, BelowThePicture, ::testing::Values(false, true),
+                         [](const auto& info) { return std::string(info.param ? "CtrlZThenCtrlC" : "CtrlC"); });
+
+// A pasted file name with its line break (a CR LF clipboard: CR CR) answers
+// the file prompt only; bracketed paste is on while the program runs and off
+// when it ends.
+TEST(BracketedPaste, OnePasteAnswersOnePrompt) {
+  e2e::WorkDir dir;
+  e2e::PtyProgram p(ARRMODEL_BIN, dir.Path());
+  ASSERT_TRUE(e2e::UpToTheFilePrompt(p));
+  EXPECT_NE(p.Output().find("\x1b[?2004h"), std::string::npos);
+  p.Send("\x1b[200~YAGI12.DAT\r\r\x1b[201~");
+  ASSERT_TRUE(p.WaitForTextAt(10, 1, "Any key ...")) << p.ScreenText();
+  p.Pump(1000);
+  EXPECT_EQ(p.TextAt(10, 1, 11), "Any key ...") << p.ScreenText();  // the environment page waits
+  EXPECT_NE(p.TextAt(24, 1, 11), "Any key ...") << p.ScreenText();
+  p.Send(" ");
+  ASSERT_TRUE(p.WaitForTextAt(24, 1, "Any key ...")) << p.ScreenText();
+  p.Signal(SIGINT);
+  EXPECT_EQ(p.WaitExit(), 130);
+  const std::string& out = p.Output();
+  EXPECT_GT(out.rfind("\x1b[?2004l"), out.rfind("\x1b[?2004h"));
+  e2e::ExpectRestored(p);
+}
+
 // Ctrl-Z typed while the program still waits for the terminal's answers at
 // start-up (here the "answer" to the attribute query is the Ctrl-Z itself):
 // the program stops with the terminal as it was, and fg brings the title.
