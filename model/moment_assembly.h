@@ -25,7 +25,7 @@ namespace model::moment {
 // a tube of length a/2, so each element is expanded over its length plus
 // one radius (a/2 at each end), the current vanishing at the rim of that
 // equivalent tube.  Without it the elements resonate about 0.7 % higher in
-// frequency than with it (MOMENT_NOTES.md).
+// frequency than with it (README.md, "Accuracy").
 struct ElementGrid {
   double y = 0;       // m, boom position
   double delta = 0;   // m, segment length: (L + a) / K

@@ -40,7 +40,7 @@
 // Default segmentation: kDefaultSegments (21) per element, the default of
 // the NEC deck; with it the gain, F/B and beamwidths agree with nec2c at the
 // same segmentation to hundredths of a dB and tenths of a degree on the
-// stock designs, and Zin within 8 % (MOMENT_NOTES.md).  Memory: one complex matrix of (n (K-1)/2)^2 entries for n
+// stock designs, and Zin within 8 % (README.md, "Accuracy").  Memory: one complex matrix of (n (K-1)/2)^2 entries for n
 // elements, so it grows as the square of the segment count.
 #pragma once
 

@@ -25,7 +25,7 @@ struct Case {
 // differences in maximum gain, F/B, F/R (where nec2c's is below 25 dB), both
 // beamwidths and Zin, each as a fraction of its tolerance (at most 1 when
 // every figure is within its tolerance).  Prints one line of both models'
-// figures (the tables of MOMENT_NOTES.md come from these).  *necRin gets
+// figures (the figures of the README's "Accuracy" come from these).  *necRin gets
 // nec2c's input resistance.
 double WorstAgainstNec(const Case& c, double* necRin = nullptr) {
   const bool free = DeckIsFreeSpace(c.spec);
@@ -155,7 +155,7 @@ Case RandomArray(std::mt19937& rng, int index) {
 // 5 ohm (a super-directive accident of the draw: its figures hinge on
 // fractions of an ohm) is left out.  Every other array must be within twice
 // every tolerance and at most one in ten outside one of them: on the 300
-// drawn, 4 arrays stand just outside one tolerance (MOMENT_NOTES.md).
+// drawn, 4 arrays stand just outside one tolerance (README.md, "Accuracy").
 constexpr int kRandomPerCase = 10;
 class RandomArrays : public ::testing::TestWithParam<int> {};
 

@@ -1,14 +1,16 @@
 #!/usr/bin/env python3
-"""How far the model stands from NEC-2 and from measurement.
+"""How far the two models stand from NEC-2 and from measurement.
 
 Builds the six Yagi-Uda arrays whose gains were measured at the National
 Bureau of Standards ("Yagi Antenna Design", NBS Technical Note 688,
 December 1976) as array files, analyses each with
-`arrmodel report --format json`, exports it with `arrmodel nec`, runs nec2c
-on the deck, and prints one Markdown table: the model's maximum gain, nec2c's
-and the measured one, in dBd, with their differences.  A second table does
-the same (without a measurement) for the stock designs of
-`arrdsign write` and the delivered YAGI12.DAT.
+`arrmodel report --format json` under both models (`--model moment` and
+`--model emf`), exports it with `arrmodel nec`, runs nec2c on the deck, and
+prints one Markdown table: the maximum gains of the two models, nec2c's and
+the measured one, in dBd, with their differences, and the input impedances.
+A second table does the same (without a measurement, with the front-to-back
+ratios) for the stock designs of `arrdsign write` and the delivered
+YAGI12.DAT.
 
 The NBS arrays (from the note's table of optimised lengths): 400 MHz, free
 space, every element 0.0085 wavelengths thick, the reflector 0.482
@@ -16,9 +18,9 @@ wavelengths long (0.475 for the 4.2-wavelength boom) and 0.2 wavelengths
 behind the driven element, the directors from 0.2 wavelengths ahead of the
 driven element at the spacing given.  The measured driven element was a
 folded dipole of unstated length; here it is a straight dipole whose length
-the script trims, with the model itself, until the model's input reactance
-is zero (to within 0.5 ohm).  nec2c gets the very same lengths, so its input
-reactance is not zero, which barely moves a gain.  The 0.4-wavelength array
+the script trims, with the moment model, until its input reactance is zero
+(to within 0.5 ohm).  The induced-EMF model and nec2c get the very same
+lengths.  The 0.4-wavelength array
 is run twice: with the published director (.424, probably a misprint) and
 with the .443 it most likely stands for.
 
@@ -84,42 +86,62 @@ def write_array_file(path, positions, lengths, diameter_cm, height=10.0):
         f.write(line([diameter_cm] * len(positions)))
 
 
-def report(tool, cwd, name):
-    return json.loads(run([tool, "report", name, "--format", "json"], cwd))
+def report(tool, cwd, name, model="moment", segments=21):
+    command = [tool, "report", name, "--format", "json", "--model", model]
+    if model == "moment":
+        command += ["--segments", str(segments)]
+    return json.loads(run(command, cwd))
 
 
-def nec2c_figures(args, cwd, name):
-    """nec2c's input impedance and the largest gain (dBi) of the deck's first
-    pattern, the elevation cut at azimuth 0."""
-    deck = run([args.arrmodel, "nec", name, "--segments", str(args.segments)], cwd)
-    with open(os.path.join(cwd, "DECK.NEC"), "w") as f:
-        f.write(deck)
-    run([args.nec2c, "-i", "DECK.NEC", "-o", "DECK.OUT"], cwd)
-    with open(os.path.join(cwd, "DECK.OUT")) as f:
+def read_nec2c_output(path):
+    """The input impedances (one per frequency, in order) and the pattern
+    blocks (lists of (theta, phi, total gain dBi)) of an nec2c output."""
+    with open(path) as f:
         lines = f.read().splitlines()
-    zin, gain = None, None
+    impedances, patterns = [], []
     i = 0
     while i < len(lines):
-        if "ANTENNA INPUT PARAMETERS" in lines[i] and zin is None:
+        if "ANTENNA INPUT PARAMETERS" in lines[i]:
             fields = lines[i + 3].split()
-            zin = complex(float(fields[6]), float(fields[7]))
-        elif "RADIATION PATTERNS" in lines[i] and gain is None:
+            impedances.append(complex(float(fields[6]), float(fields[7])))
+        elif "RADIATION PATTERNS" in lines[i]:
             while i < len(lines) and "DEGREES" not in lines[i]:
                 i += 1
             i += 1
-            gains = []
+            block = []
             while i < len(lines):
                 fields = lines[i].split()
                 try:
-                    gains.append(float(fields[4]))
+                    block.append((float(fields[0]), float(fields[1]), float(fields[4])))
                 except (IndexError, ValueError):
                     break
                 i += 1
-            gain = max(gains) if gains else None
+            patterns.append(block)
+            continue
         i += 1
-    if zin is None or gain is None:
+    return impedances, patterns
+
+
+def run_nec2c(args, cwd, deck):
+    """nec2c on a deck (text); its impedances and pattern blocks."""
+    with open(os.path.join(cwd, "DECK.NEC"), "w") as f:
+        f.write(deck)
+    run([args.nec2c, "-i", "DECK.NEC", "-o", "DECK.OUT"], cwd)
+    return read_nec2c_output(os.path.join(cwd, "DECK.OUT"))
+
+
+def nec2c_figures(args, cwd, name):
+    """nec2c's input impedance, the largest gain (dBi) of the deck's first
+    pattern (the elevation cut at azimuth 0) and its front-to-back ratio
+    (dB) in the second (the azimuth cut at the take-off angle, the front at
+    phi 90 degrees)."""
+    deck = run([args.arrmodel, "nec", name, "--segments", str(args.segments)], cwd)
+    impedances, patterns = run_nec2c(args, cwd, deck)
+    if not impedances or len(patterns) < 2 or not patterns[0]:
         fail("nec2c gave no input impedance or pattern for " + name)
-    return zin, gain
+    gain = max(g for _, _, g in patterns[0])
+    by_phi = {round(phi): g for _, phi, g in patterns[1]}
+    return impedances[0], gain, by_phi[90] - by_phi[270]
 
 
 def nbs_array(directors, spacing, reflector):
@@ -130,14 +152,24 @@ def nbs_array(directors, spacing, reflector):
     return [p * WAVELENGTH_M for p in positions], [l * WAVELENGTH_M if l else None for l in lengths]
 
 
+def nbs_arrays():
+    """(boom label, positions, lengths, measured dBd) of every NBS array,
+    the driven element's length None."""
+    for boom, spacing, directors, measured in NBS_ARRAYS:
+        reflector = 0.475 if boom == "4.2" else 0.482
+        positions, lengths = nbs_array(directors, spacing, reflector)
+        yield boom, positions, lengths, measured
+
+
 def trim_driven_element(args, cwd, name, positions, lengths, diameter_cm):
     """Secant search on the driven element's length for zero input
-    reactance in the model; returns the report of the trimmed array."""
+    reactance in the moment model; leaves the trimmed array in the file and
+    returns its length and the moment model's report of it."""
     def reactance(length):
         trial = list(lengths)
         trial[1] = length
         write_array_file(os.path.join(cwd, name), positions, trial, diameter_cm)
-        r = report(args.arrmodel, cwd, name)
+        r = report(args.arrmodel, cwd, name, "moment", args.segments)
         return r["impedance"]["x_ohm"], r
 
     a, b = 0.46 * WAVELENGTH_M, 0.48 * WAVELENGTH_M
@@ -184,23 +216,24 @@ def main():
             shutil.copy(os.path.join(args.data, f), work)
         diameter_cm = DIAMETER_WL * WAVELENGTH_M * 100
 
-        print("NBS Technical Note 688 arrays, %g MHz, free space, %d segments per element in NEC." %
+        print("NBS Technical Note 688 arrays, %g MHz, free space, %d segments per element (moment model, NEC)." %
               (FREQUENCY_MHZ, args.segments))
         print()
-        print(row(["boom (λ)", "elements", "driven (λ)", "measured dBd", "model dBd", "nec2c dBd",
-                   "model − measured", "nec2c − measured", "model − nec2c", "nec2c Zin (ohm)"]))
-        print(row(["---"] * 10))
-        for boom, spacing, directors, measured in NBS_ARRAYS:
-            reflector = 0.475 if boom == "4.2" else 0.482
-            positions, lengths = nbs_array(directors, spacing, reflector)
+        print(row(["boom (λ)", "elements", "driven (λ)", "measured dBd", "emf dBd", "moment dBd", "nec2c dBd",
+                   "emf − measured", "moment − measured", "nec2c − measured", "moment Zin (ohm)",
+                   "nec2c Zin (ohm)"]))
+        print(row(["---"] * 12))
+        for boom, positions, lengths, measured in nbs_arrays():
             name = "NBS%s.DAT" % boom.split()[0].replace(".", "")
-            driven, r = trim_driven_element(args, work, name, positions, lengths, diameter_cm)
-            zin, nec_dbi = nec2c_figures(args, work, name)
-            model = r["max_gain_dbd"]
+            driven, moment = trim_driven_element(args, work, name, positions, lengths, diameter_cm)
+            emf = report(args.arrmodel, work, name, "emf")
+            zin, nec_dbi, _ = nec2c_figures(args, work, name)
             nec = nec_dbi - DBI_PER_DBD
-            print(row([boom, str(len(positions)), "%.4f" % (driven / WAVELENGTH_M), fmt(measured), fmt(model),
-                       fmt(nec), fmt(model - measured, True), fmt(nec - measured, True), fmt(model - nec, True),
-                       zfmt(zin)]))
+            mz = complex(moment["impedance"]["r_ohm"], moment["impedance"]["x_ohm"])
+            print(row([boom, str(len(positions)), "%.4f" % (driven / WAVELENGTH_M), fmt(measured),
+                       fmt(emf["max_gain_dbd"]), fmt(moment["max_gain_dbd"]), fmt(nec),
+                       fmt(emf["max_gain_dbd"] - measured, True), fmt(moment["max_gain_dbd"] - measured, True),
+                       fmt(nec - measured, True), zfmt(mz), zfmt(zin)]))
 
         print()
         print("Stock designs at %g MHz in free space, and the delivered YAGI12.DAT (146 MHz, over ground)." %
@@ -211,24 +244,26 @@ def main():
             fields = line.split()
             if len(fields) == 5 and fields[0].isdigit():
                 catalogue[int(fields[0])] = (fields[1], fields[2], float(fields[4]))
-        print(row(["array", "elements", "boom (λ)", "catalogue dBd", "model dBd", "nec2c dBd", "model − nec2c",
-                   "model Zin (ohm)", "nec2c Zin (ohm)"]))
-        print(row(["---"] * 9))
+        print(row(["array", "elements", "boom (λ)", "emf dBd", "moment dBd", "nec2c dBd", "emf F/B dB",
+                   "moment F/B dB", "nec2c F/B dB", "emf Zin (ohm)", "moment Zin (ohm)", "nec2c Zin (ohm)"]))
+        print(row(["---"] * 12))
         arrays = []
         for d in sorted(catalogue):
             name = "STOCK%02d.DAT" % d
             run([args.arrdsign, "write", "--design", str(d), "--frequency", "%g" % FREQUENCY_MHZ, name], work)
-            elements, boom, gain = catalogue[d]
-            arrays.append(("design %d" % d, name, elements, boom, fmt(gain - DBI_PER_DBD)))
-        arrays.append(("YAGI12.DAT", "YAGI12.DAT", "12", "", ""))
-        for label, name, elements, boom, listed in arrays:
-            r = report(args.arrmodel, work, name)
-            zin, nec_dbi = nec2c_figures(args, work, name)
-            model = r["max_gain_dbd"]
-            nec = nec_dbi - DBI_PER_DBD
-            mz = complex(r["impedance"]["r_ohm"], r["impedance"]["x_ohm"])
-            print(row([label, elements, boom, listed, fmt(model), fmt(nec), fmt(model - nec, True), zfmt(mz),
-                       zfmt(zin)]))
+            elements, boom, _ = catalogue[d]
+            arrays.append(("design %d" % d, name, elements, boom))
+        arrays.append(("YAGI12.DAT", "YAGI12.DAT", "12", ""))
+        for label, name, elements, boom in arrays:
+            emf = report(args.arrmodel, work, name, "emf")
+            moment = report(args.arrmodel, work, name, "moment", args.segments)
+            zin, nec_dbi, nec_fb = nec2c_figures(args, work, name)
+            cells = [label, elements, boom]
+            cells += [fmt(emf["max_gain_dbd"]), fmt(moment["max_gain_dbd"]), fmt(nec_dbi - DBI_PER_DBD)]
+            cells += [fmt(emf["front_to_back_db"]), fmt(moment["front_to_back_db"]), fmt(nec_fb)]
+            cells += [zfmt(complex(r["impedance"]["r_ohm"], r["impedance"]["x_ohm"])) for r in (emf, moment)]
+            cells.append(zfmt(zin))
+            print(row(cells))
 
 
 if __name__ == "__main__":
