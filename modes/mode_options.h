@@ -24,6 +24,10 @@ Format FormatArgument(const ParsedArgs& a);
 
 double Z0Argument(const ParsedArgs& a);
 
+// The frequencies of a sweep and of the band of the tuning screen (MHz):
+// from 1 Hz (the rounding of the sweep's frequencies) to 1 THz.
+constexpr NumberRange kFrequencyRange{0.000001, 1000000, "0.000001 to 1000000 MHz"};
+
 // The most segments per element of --segments.
 constexpr int kMaxSegments = 201;
 

@@ -70,10 +70,6 @@ std::optional<Band> Bandwidth(const std::vector<double>& f, const std::vector<do
 
 constexpr int kMaxSweepPoints = 2001;
 
-// The frequencies of a sweep (MHz): from 1 Hz (the rounding of the
-// frequencies) to 1 THz.
-constexpr NumberRange kSweepFrequencyRange{0.000001, 1000000, "0.000001 to 1000000 MHz"};
-
 // The sweep frequencies: from, from + step, ... up to to, each rounded to
 // 1 Hz so that 144 + 3 * 0.1 is the 144.3 a user would type.
 std::vector<double> SweepFrequencies(double from, double to, double step) {
@@ -296,9 +292,9 @@ int SweepMode(const ParsedArgs& a) {
   const std::string name = OneArray(a);
   const Format format = FormatArgument(a);
   const double z0 = Z0Argument(a);
-  const double from = RequiredNumber(a, "from", kSweepFrequencyRange);
-  const double to = RequiredNumber(a, "to", kSweepFrequencyRange);
-  const double step = RequiredNumber(a, "step", kSweepFrequencyRange);
+  const double from = RequiredNumber(a, "from", kFrequencyRange);
+  const double to = RequiredNumber(a, "to", kFrequencyRange);
+  const double step = RequiredNumber(a, "step", kFrequencyRange);
   const std::vector<double> freqs = SweepFrequencies(from, to, step);
   const PlotFiles plots = PlotArguments(a);
   const analysis::ModelChoice model = ModelArgument(a);

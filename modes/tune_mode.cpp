@@ -6,6 +6,8 @@
 #include "base/command_options.h"
 #include "modes/analysis_modes.h"
 #include "modes/mode_options.h"
+#include "modes/mode_warnings.h"
+#include "model/moment_model.h"
 #include "modes/tune_loop.h"
 #include "modes/tune_view.h"
 #include "platform/files.h"
@@ -20,17 +22,23 @@ struct Band {
   double from = 0, to = 0;
 };
 
-// --band F1:F2 in MHz.
+// --band F1:F2 in MHz: both frequencies within the range of the sweep
+// mode's, F1 below F2.
 Band BandArgument(const ParsedArgs& a) {
   Band b;
   auto it = a.values.find("band");
   if (it == a.values.end()) return b;
   const std::string& v = it->second;
+  const std::string range = std::string("F1:F2 with F1 below F2, each ") + kFrequencyRange.text;
   const std::size_t colon = v.find(':');
-  if (colon == std::string::npos) throw UsageError{"--band must be F1:F2 (MHz)"};
-  b.from = NumberArgument("band", v.substr(0, colon));
-  b.to = NumberArgument("band", v.substr(colon + 1));
-  if (!(b.from > 0) || !(b.to > b.from)) throw UsageError{"--band must be F1:F2 with 0 < F1 < F2 (MHz)"};
+  if (colon == std::string::npos) throw RangeError("band", v, range);
+  try {
+    b.from = RangedNumber("band", v.substr(0, colon), kFrequencyRange);
+    b.to = RangedNumber("band", v.substr(colon + 1), kFrequencyRange);
+  } catch (const UsageError&) {
+    throw RangeError("band", v, range);
+  }
+  if (!(b.to > b.from)) throw RangeError("band", v, range);
   b.given = true;
   return b;
 }
@@ -46,9 +54,14 @@ const char* const kTuneHelp =
     "diameter), + - the step, f the frequency, m the model, u r undo and redo,\n"
     "s save (the old file kept as ARRAY.bak), w write to a new file, ? all keys,\n"
     "q quit.\n\n"
-    "  --z0 OHMS           reference impedance of the SWR (default 50)\n"
-    "  --band F1:F2        the band of the SWR curve in MHz (default: 3 % either side\n"
-    "                      of the design frequency)\n";
+    "The values of ARRAY the reader corrects (a length outside lambda/8 to 7 lambda/8,\n"
+    "a height below lambda/8, ...) and segments beyond the thin-wire limit are named\n"
+    "in 'Warning:' lines on standard error before the screen opens; they are on the\n"
+    "terminal again when it closes.\n\n"
+    "  --z0 OHMS           reference impedance of the SWR: above 0 and at most\n"
+    "                      1000000 ohms (default 50)\n"
+    "  --band F1:F2        the band of the SWR curve in MHz, F1 below F2, each 0.000001\n"
+    "                      to 1000000 (default: 3 % either side of the design frequency)\n";
 
 int TuneMode(const ParsedArgs& a) {
   const std::string name = OneArray(a);
@@ -68,6 +81,14 @@ int TuneMode(const ParsedArgs& a) {
     // from the reflector, lengths within the reader's limits.
     items.position = spec.position;
     items.length = spec.length;
+    // What the reader corrected, named before the screen opens: the full
+    // screen is the terminal's alternate screen, so the lines are there
+    // again, untouched, when it closes.
+    ModeWarnings warnings;
+    warnings.AddCorrections(spec);
+    if (model.kind == analysis::ModelKind::Moment)
+      warnings.AddThinWire(spec, model.segments ? model.segments : model::moment::kDefaultSegments);
+    platform::WriteErr(WarningLines(name, warnings.List()));
     tune::TuneState s = tune::InitialState(name, items, model, z0);
     s.bandGiven = band.given;
     s.bandFrom = band.from;

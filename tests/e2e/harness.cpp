@@ -222,6 +222,7 @@ void PtyProgram::Start(const std::string& binary, const std::filesystem::path& w
     return c;
   }();
   vterm_screen_set_callbacks(screen_, &callbacks, this);
+  if (options.altScreen) vterm_screen_enable_altscreen(screen_, 1);
   vterm_screen_reset(screen_, 1);
 
   std::vector<std::string> env = ChildEnv(options.env);

@@ -75,6 +75,9 @@ class PtyProgram {
     // Run the program as a job of a small job-control shell, so that Ctrl-Z
     // stops it (WaitStopped) and Resume continues it, as fg does.
     bool jobControl = false;
+    // Emulate the alternate screen (CSI ? 1049 h/l) as a terminal does: the
+    // normal screen kept while the program draws on the other one.
+    bool altScreen = false;
     // Command-line arguments of the program (none: the interactive program).
     std::vector<std::string> args;
   };

@@ -266,6 +266,7 @@ TEST(CommandLine, NumericOptionsOutsideTheirRangeNameTheOptionAndTheRange) {
     std::string message;  // the first line on standard error
   };
   const std::string yagi = "YAGI12.DAT";
+  const std::string band = "--band must be F1:F2 with F1 below F2, each 0.000001 to 1000000 MHz, not '";
   const std::vector<Case> cases = {
       {ARRMODEL_BIN, {"report", yagi, "--z0", "nan"}, "--z0 must be above 0 and at most 1000000 ohms, not 'nan'"},
       {ARRMODEL_BIN, {"report", yagi, "--z0", "1e400"}, "--z0 must be above 0 and at most 1000000 ohms, not '1e400'"},
@@ -286,6 +287,21 @@ TEST(CommandLine, NumericOptionsOutsideTheirRangeNameTheOptionAndTheRange) {
        "--step must be 0.000001 to 1000000 MHz, not '1e-320'"},
       {ARRMODEL_BIN, {"sweep", yagi, "--from", "0", "--to", "148", "--step", "1"},
        "--from must be 0.000001 to 1000000 MHz, not '0'"},
+      {ARRMODEL_BIN, {"tune", yagi, "--z0", "nan"}, "--z0 must be above 0 and at most 1000000 ohms, not 'nan'"},
+      {ARRMODEL_BIN, {"tune", yagi, "--z0", "-inf"}, "--z0 must be above 0 and at most 1000000 ohms, not '-inf'"},
+      {ARRMODEL_BIN, {"tune", yagi, "--z0", "1e400"}, "--z0 must be above 0 and at most 1000000 ohms, not '1e400'"},
+      {ARRMODEL_BIN, {"tune", yagi, "--segments", "nan"},
+       "--segments must be an odd whole number from 3 to 201, not 'nan'"},
+      {ARRMODEL_BIN, {"tune", yagi, "--segments", "1"},
+       "--segments must be an odd whole number from 3 to 201, not '1'"},
+      {ARRMODEL_BIN, {"tune", yagi, "--band", "nan:146"}, band + "nan:146'"},
+      {ARRMODEL_BIN, {"tune", yagi, "--band", "140:inf"}, band + "140:inf'"},
+      {ARRMODEL_BIN, {"tune", yagi, "--band", "140:1e400"}, band + "140:1e400'"},
+      {ARRMODEL_BIN, {"tune", yagi, "--band", "0:146"}, band + "0:146'"},
+      {ARRMODEL_BIN, {"tune", yagi, "--band", "140:2e6"}, band + "140:2e6'"},
+      {ARRMODEL_BIN, {"tune", yagi, "--band", "146:140"}, band + "146:140'"},
+      {ARRMODEL_BIN, {"tune", yagi, "--band", "146"}, band + "146'"},
+      {ARRMODEL_BIN, {"tune", yagi, "--band", "140:"}, band + "140:'"},
       {ARRDSIGN_BIN, {"list", "--frequency", "nan"}, "--frequency must be 1 to 9999 MHz, not 'nan'"},
       {ARRDSIGN_BIN, {"list", "--frequency", "1e40"}, "--frequency must be 1 to 9999 MHz, not '1e40'"},
       {ARRDSIGN_BIN, {"write", "--design", "inf", "--frequency", "146", "OUT.DAT"}, "--design must be 1 to 11, not 'inf'"},

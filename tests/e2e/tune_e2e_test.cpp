@@ -7,6 +7,7 @@
 #include <signal.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -44,6 +45,16 @@ std::string JsonValue(const std::string& json, const std::string& key) {
   std::size_t b = k + key.size() + 4, e = b;
   while (e < json.size() && json[e] != ',' && json[e] != '}' && json[e] != '\n') ++e;
   return json.substr(b, e - b);
+}
+
+// The shortest text that reads back as v.
+std::string Shortest(double v) {
+  char buf[64];
+  for (int digits = 1; digits <= 17; ++digits) {
+    std::snprintf(buf, sizeof buf, "%.*g", digits, v);
+    if (std::stod(buf) == v) break;
+  }
+  return buf;
 }
 
 std::string Fixed(const std::string& number, int decimals) { return cli::Fixed(std::stod(number), decimals); }
@@ -210,6 +221,42 @@ TEST(TuneScreen, UsageAndFileErrors) {
   EXPECT_NE(piped.err.find("needs a terminal"), std::string::npos) << piped.err;
   e2e::PtyProgram small(ARRMODEL_BIN, dir.Path(), TuneOptions({"tune", "YAGI12.DAT"}, 24, 80));
   EXPECT_EQ(small.WaitExit(), 2);
+}
+
+// The reader's corrections of the file are named on standard error before
+// the screen opens, and are on the terminal again once it has closed.
+TEST(TuneScreen, CorrectionsOfTheFileAreWarnedBeforeTheScreen) {
+  e2e::WorkDir dir;
+  // 146 MHz: a height below lambda/8, a reflector above 7 lambda/8, a
+  // director below lambda/8 (a wavelength of 299.8 m MHz, a 32-bit real).
+  dir.Write("BAD.DAT", " 146 , .005 , 13 , .1 , 3 \r\n 0, .3, .6\r\n 3, 1, .1\r\n .6, .6, .6\r\n");
+  const double lambda = double(299.8f) / 146;
+  const std::vector<std::string> expected = {
+      "Warning: BAD.DAT: height: 0.1 m in the file, " + Shortest(lambda / 8) + " m used (below lambda/8)",
+      "Warning: BAD.DAT: length of element 1: 3 m in the file, " + Shortest(lambda * 7 / 8) +
+          " m used (above 7 lambda/8)",
+      "Warning: BAD.DAT: length of element 3: 0.1 m in the file, " + Shortest(lambda / 8) +
+          " m used (below lambda/8)"};
+  e2e::PtyProgram::Options o = TuneOptions({"tune", "BAD.DAT", "--model", "emf"}, 25, 120);
+  o.altScreen = true;
+  e2e::PtyProgram p(ARRMODEL_BIN, dir.Path(), o);
+  ASSERT_TRUE(WaitIdle(p)) << p.ScreenText();
+  const std::size_t enter = p.Output().find("\x1b[?1049h");
+  ASSERT_NE(enter, std::string::npos);
+  std::string before;
+  for (const std::string& line : expected) before += line + "\r\n";
+  EXPECT_EQ(p.Output().substr(0, enter), before);
+  // The table shows the corrected lengths.
+  EXPECT_NE(p.ScreenText().find(cli::Fixed(lambda * 7 / 8, 4)), std::string::npos) << p.ScreenText();
+  p.Send("q");
+  EXPECT_EQ(p.WaitExit(), 0);
+  for (int r = 1; r <= 3; ++r) EXPECT_EQ(p.RowText(r).substr(0, expected[r - 1].size()), expected[r - 1]);
+  // The moment model's thin-wire limit: 21 segments of the 0.26 m director,
+  // 6 mm thick, are shorter than 8 radii.
+  const e2e::PipedRun piped = e2e::RunPiped(ARRMODEL_BIN, {"tune", "BAD.DAT"}, dir.Path());
+  EXPECT_EQ(piped.status, 2);
+  EXPECT_NE(piped.err.find(expected[2] + "\nWarning: BAD.DAT: segments of element 3: "), std::string::npos)
+      << piped.err;
 }
 
 }  // namespace
