@@ -1,5 +1,6 @@
 // The sweep mode: one array analysed over a range of frequencies, with its
 // SWR bandwidths and, on request, the curve files and plots of the sweep.
+#include <atomic>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -7,11 +8,15 @@
 #include <vector>
 
 #include "modes/analysis_modes.h"
+#include "platform/parallel.h"
+#include "analysis/analysis_stages.h"
+#include "analysis/array_file.h"
 #include "modes/html_pages.h"
 #include "modes/mode_options.h"
 #include "modes/mode_warnings.h"
 #include "modes/output_options.h"
 #include "modes/svg_plots.h"
+#include "base/fault.h"
 #include "base/number_text.h"
 #include "platform/files.h"
 #include "base/shown_text.h"
@@ -264,6 +269,46 @@ SweepSeries SeriesOf(const std::vector<SweepPoint>& points) {
 
 }  // namespace
 
+namespace {
+
+// The points of a moment-model sweep.  The array is read at every
+// frequency first, one after the other, with every clamp, check and fault
+// of the reader; then the analyses run on the analysis threads at once,
+// each whole on its thread.  An analysis that faults is run again on this
+// thread, in order, so the first fault of the sweep ends it as a serial
+// sweep would; the figures are the same on any number of threads.
+std::vector<SweepPoint> MomentSweep(const std::string& name, const std::vector<double>& freqs, double z0,
+                                    const analysis::ModelChoice& model, platform::ProgressLine& progress) {
+  const int n = static_cast<int>(freqs.size());
+  std::vector<arrayfile::ArraySpec> specs(freqs.size());
+  std::vector<model::GroundIndex> grounds(freqs.size());
+  platform::RequireInputFile(name);
+  for (int i = 0; i < n; ++i) {
+    if (arrayfile::ReadArrayFileAt(name, freqs[i], specs[i]) != arrayfile::ReadOutcome::Ok) {
+      platform::RequireInputFile(name);
+      platform::RaiseFault(platform::Fault::FileNotFound, name);
+    }
+    grounds[i] = analysis::GroundOf(specs[i], name);
+  }
+  std::vector<std::optional<ArrayReport>> reports(freqs.size());
+  std::atomic<int> done{0};
+  auto analyse = [&](int i) {
+    platform::ItemsOnThisThread alone;
+    reports[i] = AnalyseSpec(specs[i], grounds[i], z0, model, name);
+    progress.Update(++done);
+  };
+  const std::vector<char> clean = platform::ParallelFor(n, analyse);
+  std::vector<SweepPoint> points;
+  points.reserve(freqs.size());
+  for (int i = 0; i < n; ++i) {
+    if (!clean[i]) reports[i] = AnalyseSpec(specs[i], grounds[i], z0, model, name);
+    points.push_back({freqs[i], std::move(*reports[i])});
+  }
+  return points;
+}
+
+}  // namespace
+
 const char* const kSweepUsage =
     "arrmodel sweep ARRAY --from MHZ --to MHZ --step MHZ [--model moment|emf] [--segments K]\n"
     "                      [--z0 OHMS] [--format text|json|csv|html] [--out FILE] [--plots]\n"
@@ -308,11 +353,19 @@ int SweepMode(const ParsedArgs& a) {
     points.reserve(freqs.size());
     ModeWarnings warnings;
     platform::ProgressLine progress("sweep " + name, static_cast<int>(freqs.size()), "points", ProgressShown(a));
-    for (double f : freqs) {
-      points.push_back({f, Analyse(name, &f, z0, model)});
-      warnings.AddCorrections(points.back().report.spec);
-      warnings.AddThinWire(points.back().report.spec, points.back().report.segments);
-      progress.Update(static_cast<int>(points.size()));
+    if (model.kind == analysis::ModelKind::Moment) {
+      points = MomentSweep(name, freqs, z0, model, progress);
+    } else {
+      // The induced-EMF model's analyses share the program's working
+      // arrays: one point after the other, each on all the threads.
+      for (double f : freqs) {
+        points.push_back({f, Analyse(name, &f, z0, model)});
+        progress.Update(static_cast<int>(points.size()));
+      }
+    }
+    for (const SweepPoint& p : points) {
+      warnings.AddCorrections(p.report.spec);
+      warnings.AddThinWire(p.report.spec, p.report.segments);
     }
     progress.Done();
     WriteErr(WarningLines(name, warnings.List(), static_cast<int>(points.size())));
