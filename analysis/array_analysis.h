@@ -40,7 +40,7 @@ std::optional<ArrayReport> AnalyseSpecIfSolvable(const arrayfile::ArraySpec& spe
                                                   double z0, const analysis::ModelChoice& choice,
                                                   std::optional<double> figuresTakeoffDeg = std::nullopt);
 
-using PF = patterns::PatternFigures;
+using PatternFigures = patterns::PatternFigures;
 
 // A figure of the pattern (a value, or a beamwidth that may be missing):
 // none when the array has no gain pattern.

@@ -118,19 +118,19 @@ void AddFiguresSection(html::HtmlPage& page, const std::vector<LabelledReport>& 
   row("Input impedance (ohms)", [](const ArrayReport& r) { return Impedance(r); });
   row("SWR on " + ShortestNumber(runs.front().report->z0) + " ohms",
       [](const ArrayReport& r) { return Fixed(r.swr, 3); });
-  row("Maximum gain (dBi)", pattern([](const PF& f) { return Fixed(f.maxGainDbi, 2); }));
-  row("Maximum gain (dBd)", pattern([](const PF& f) { return Fixed(f.maxGainDbd, 2); }));
-  row("Take-off angle (deg)", pattern([](const PF& f) { return Fixed(f.takeoffDeg, 2); }));
-  row("Azimuth figures at elevation (deg)", pattern([](const PF& f) { return Fixed(f.figuresTakeoffDeg, 2); }));
-  row("Front-to-back (dB)", pattern([](const PF& f) { return Fixed(f.frontToBackDb, 2); }));
-  row("Front-to-rear (dB)", pattern([](const PF& f) { return Fixed(f.frontToRearDb, 2); }));
-  row("Front-to-rear direction, azimuth (deg)", pattern([](const PF& f) { return Fixed(f.rearAzimuthDeg, 2); }));
-  row("-3 dB beamwidth, azimuth (deg)", pattern([](const PF& f) { return OrNone(f.beamwidthAzimuthDeg, 2); }));
+  row("Maximum gain (dBi)", pattern([](const PatternFigures& f) { return Fixed(f.maxGainDbi, 2); }));
+  row("Maximum gain (dBd)", pattern([](const PatternFigures& f) { return Fixed(f.maxGainDbd, 2); }));
+  row("Take-off angle (deg)", pattern([](const PatternFigures& f) { return Fixed(f.takeoffDeg, 2); }));
+  row("Azimuth figures at elevation (deg)", pattern([](const PatternFigures& f) { return Fixed(f.figuresTakeoffDeg, 2); }));
+  row("Front-to-back (dB)", pattern([](const PatternFigures& f) { return Fixed(f.frontToBackDb, 2); }));
+  row("Front-to-rear (dB)", pattern([](const PatternFigures& f) { return Fixed(f.frontToRearDb, 2); }));
+  row("Front-to-rear direction, azimuth (deg)", pattern([](const PatternFigures& f) { return Fixed(f.rearAzimuthDeg, 2); }));
+  row("-3 dB beamwidth, azimuth (deg)", pattern([](const PatternFigures& f) { return OrNone(f.beamwidthAzimuthDeg, 2); }));
   row("-3 dB edges, azimuth (deg)",
-      pattern([](const PF& f) { return Edges(f.azimuthEdgeLeftDeg, f.azimuthEdgeRightDeg); }));
-  row("-3 dB beamwidth, elevation (deg)", pattern([](const PF& f) { return OrNone(f.beamwidthElevationDeg, 2); }));
+      pattern([](const PatternFigures& f) { return Edges(f.azimuthEdgeLeftDeg, f.azimuthEdgeRightDeg); }));
+  row("-3 dB beamwidth, elevation (deg)", pattern([](const PatternFigures& f) { return OrNone(f.beamwidthElevationDeg, 2); }));
   row("-3 dB edges, elevation (deg)",
-      pattern([](const PF& f) { return Edges(f.elevationEdgeLowerDeg, f.elevationEdgeUpperDeg); }));
+      pattern([](const PatternFigures& f) { return Edges(f.elevationEdgeLowerDeg, f.elevationEdgeUpperDeg); }));
   html::AddTable(page, t);
   for (const LabelledReport& run : runs)
     if (!run.report->patternDefined)

@@ -21,7 +21,7 @@ void AddBandRow(html::HtmlTable& t, const std::string& name, const std::optional
   t.rows.push_back({name, Edge(b->low, b->lowOpen), Edge(b->high, b->highOpen), Fixed(b->high - b->low, 4)});
 }
 
-std::string Optional(const ArrayReport& r, double PF::*field) {
+std::string Optional(const ArrayReport& r, double PatternFigures::*field) {
   return r.patternDefined ? Fixed(r.figures.*field, 2) : "none";
 }
 
@@ -75,8 +75,8 @@ std::string SweepPage(const std::string& name, double z0, const std::vector<Swee
     for (std::size_t k = 0; k < s.reports.size(); ++k) {
       const ArrayReport& r = *s.reports[k];
       t.rows.push_back({Fixed(s.frequencies[k], 4), Fixed(r.solution.zin.re, 3), Fixed(r.solution.zin.im, 3),
-                        Fixed(r.swr, 3), Optional(r, &PF::maxGainDbi), Optional(r, &PF::takeoffDeg),
-                        Optional(r, &PF::frontToBackDb), Optional(r, &PF::frontToRearDb)});
+                        Fixed(r.swr, 3), Optional(r, &PatternFigures::maxGainDbi), Optional(r, &PatternFigures::takeoffDeg),
+                        Optional(r, &PatternFigures::frontToBackDb), Optional(r, &PatternFigures::frontToRearDb)});
     }
     html::AddTable(page, t);
   }

@@ -27,7 +27,7 @@ using platform::WriteErr;
 using platform::WriteOut;
 
 // One line of the text report: the label in a 21-column field, the value.
-std::string Line(const std::string& label, const std::string& value) {
+std::string ReportLine(const std::string& label, const std::string& value) {
   return label + std::string(label.size() < 21 ? 21 - label.size() : 1, ' ') + value + "\n";
 }
 
@@ -35,27 +35,27 @@ std::string ReportText(const ArrayReport& r, const std::string& name) {
   const auto& s = r.spec;
   const model::Complex z = r.solution.zin;
   std::string t = "Array " + platform::ShownText(name) + "\n";
-  t += Line("Model", ModelLine(r));
-  t += Line("Frequency", ShortestNumber(s.frequencyMHz) + " MHz");
-  t += Line("Elements", std::to_string(s.elementCount));
-  t += Line("Ground", model::IsFreeSpace(r.ground)
+  t += ReportLine("Model", ModelLine(r));
+  t += ReportLine("Frequency", ShortestNumber(s.frequencyMHz) + " MHz");
+  t += ReportLine("Elements", std::to_string(s.elementCount));
+  t += ReportLine("Ground", model::IsFreeSpace(r.ground)
                           ? std::string("free space")
                           : "conductivity " + ShortestNumber(s.conductivity) + " mhos/m, dielectric constant " +
                                 ShortestNumber(s.dielectricConstant) + ", height " + ShortestNumber(s.height) + " m");
-  t += Line("Input impedance", Fixed(z.re, 3) + (z.im < 0 ? " - j" : " + j") + Fixed(std::fabs(z.im), 3) + " ohms");
-  t += Line("SWR (" + ShortestNumber(r.z0) + " ohms)", Fixed(r.swr, 3));
+  t += ReportLine("Input impedance", Fixed(z.re, 3) + (z.im < 0 ? " - j" : " + j") + Fixed(std::fabs(z.im), 3) + " ohms");
+  t += ReportLine("SWR (" + ShortestNumber(r.z0) + " ohms)", Fixed(r.swr, 3));
   if (r.patternDefined) {
-    const PF& f = r.figures;
-    t += Line("Maximum gain", Fixed(f.maxGainDbi, 2) + " dBi (" + Fixed(f.maxGainDbd, 2) + " dBd) at " +
+    const PatternFigures& f = r.figures;
+    t += ReportLine("Maximum gain", Fixed(f.maxGainDbi, 2) + " dBi (" + Fixed(f.maxGainDbd, 2) + " dBd) at " +
                                   Fixed(f.takeoffDeg, 2) + " deg take-off");
     // The azimuth figures name the take-off angle of their cut.
     const std::string at = " at " + Fixed(f.figuresTakeoffDeg, 2) + " deg take-off";
-    t += Line("Front-to-back", Fixed(f.frontToBackDb, 2) + " dB" + at);
-    t += Line("Front-to-rear", Fixed(f.frontToRearDb, 2) + " dB" + at);
-    t += Line("Beamwidth (-3 dB)", "azimuth " + OptionalFixed(f.beamwidthAzimuthDeg, 2) + " deg" + at +
+    t += ReportLine("Front-to-back", Fixed(f.frontToBackDb, 2) + " dB" + at);
+    t += ReportLine("Front-to-rear", Fixed(f.frontToRearDb, 2) + " dB" + at);
+    t += ReportLine("Beamwidth (-3 dB)", "azimuth " + OptionalFixed(f.beamwidthAzimuthDeg, 2) + " deg" + at +
                                        ", elevation " + OptionalFixed(f.beamwidthElevationDeg, 2) + " deg");
   } else {
-    t += Line("Gain pattern", "none: the array takes no input power");
+    t += ReportLine("Gain pattern", "none: the array takes no input power");
   }
   t += "\nBase currents\n";
   t += "  Elem. No.     Mag (mA)     Phase (deg)     Percent\n";
@@ -71,7 +71,7 @@ std::string ReportText(const ArrayReport& r, const std::string& name) {
 
 // A pair of -3 dB edges: [first, second], null for a missing one; null
 // without a gain pattern.
-std::string EdgesJson(const ArrayReport& r, std::optional<double> PF::*first, std::optional<double> PF::*second) {
+std::string EdgesJson(const ArrayReport& r, std::optional<double> PatternFigures::*first, std::optional<double> PatternFigures::*second) {
   if (!r.patternDefined) return "null";
   return "[" + OptionalJson(r.figures.*first) + ", " + OptionalJson(r.figures.*second) + "]";
 }
@@ -97,18 +97,18 @@ std::string ReportJson(const ArrayReport& r, const std::string& name, const std:
   j += "  \"z0_ohm\": " + JsonNumber(r.z0) + ",\n";
   j += "  \"swr\": " + JsonNumber(r.swr) + ",\n";
   j += std::string("  \"pattern_defined\": ") + (r.patternDefined ? "true" : "false") + ",\n";
-  j += "  \"max_gain_dbi\": " + OptionalJson(Figure(r, &PF::maxGainDbi)) + ",\n";
-  j += "  \"max_gain_dbd\": " + OptionalJson(Figure(r, &PF::maxGainDbd)) + ",\n";
-  j += "  \"takeoff_deg\": " + OptionalJson(Figure(r, &PF::takeoffDeg)) + ",\n";
-  j += "  \"figures_takeoff_deg\": " + OptionalJson(Figure(r, &PF::figuresTakeoffDeg)) + ",\n";
-  j += "  \"front_to_back_db\": " + OptionalJson(Figure(r, &PF::frontToBackDb)) + ",\n";
-  j += "  \"front_to_rear_db\": " + OptionalJson(Figure(r, &PF::frontToRearDb)) + ",\n";
-  j += "  \"beamwidth_azimuth_deg\": " + OptionalJson(Figure(r, &PF::beamwidthAzimuthDeg)) + ",\n";
-  j += "  \"beamwidth_elevation_deg\": " + OptionalJson(Figure(r, &PF::beamwidthElevationDeg)) + ",\n";
-  j += "  \"beamwidth_azimuth_edges_deg\": " + EdgesJson(r, &PF::azimuthEdgeLeftDeg, &PF::azimuthEdgeRightDeg) + ",\n";
+  j += "  \"max_gain_dbi\": " + OptionalJson(Figure(r, &PatternFigures::maxGainDbi)) + ",\n";
+  j += "  \"max_gain_dbd\": " + OptionalJson(Figure(r, &PatternFigures::maxGainDbd)) + ",\n";
+  j += "  \"takeoff_deg\": " + OptionalJson(Figure(r, &PatternFigures::takeoffDeg)) + ",\n";
+  j += "  \"figures_takeoff_deg\": " + OptionalJson(Figure(r, &PatternFigures::figuresTakeoffDeg)) + ",\n";
+  j += "  \"front_to_back_db\": " + OptionalJson(Figure(r, &PatternFigures::frontToBackDb)) + ",\n";
+  j += "  \"front_to_rear_db\": " + OptionalJson(Figure(r, &PatternFigures::frontToRearDb)) + ",\n";
+  j += "  \"beamwidth_azimuth_deg\": " + OptionalJson(Figure(r, &PatternFigures::beamwidthAzimuthDeg)) + ",\n";
+  j += "  \"beamwidth_elevation_deg\": " + OptionalJson(Figure(r, &PatternFigures::beamwidthElevationDeg)) + ",\n";
+  j += "  \"beamwidth_azimuth_edges_deg\": " + EdgesJson(r, &PatternFigures::azimuthEdgeLeftDeg, &PatternFigures::azimuthEdgeRightDeg) + ",\n";
   j += "  \"beamwidth_elevation_edges_deg\": " +
-       EdgesJson(r, &PF::elevationEdgeLowerDeg, &PF::elevationEdgeUpperDeg) + ",\n";
-  j += "  \"front_to_rear_azimuth_deg\": " + OptionalJson(Figure(r, &PF::rearAzimuthDeg)) + ",\n";
+       EdgesJson(r, &PatternFigures::elevationEdgeLowerDeg, &PatternFigures::elevationEdgeUpperDeg) + ",\n";
+  j += "  \"front_to_rear_azimuth_deg\": " + OptionalJson(Figure(r, &PatternFigures::rearAzimuthDeg)) + ",\n";
   j += "  \"geometry\": [";
   for (int e = 1; e <= s.elementCount; ++e)
     j += std::string(e > 1 ? "," : "") + "\n    {\"element\": " + std::to_string(e) + ", \"position_m\": " +
@@ -137,11 +137,11 @@ std::string ReportCsv(const std::vector<ArrayReport>& runs, const std::vector<Mo
   for (const ArrayReport& r : runs)
     c += std::string(analysis::ModelName(r.model)) + "," + CsvNumber(r.spec.frequencyMHz) + "," + std::to_string(r.spec.elementCount) + "," + CsvNumber(r.solution.zin.re) + "," +
          CsvNumber(r.solution.zin.im) + "," + CsvNumber(r.z0) + "," + CsvNumber(r.swr) + "," +
-         OptionalCsv(Figure(r, &PF::maxGainDbi)) + "," + OptionalCsv(Figure(r, &PF::maxGainDbd)) + "," +
-         OptionalCsv(Figure(r, &PF::takeoffDeg)) + "," + OptionalCsv(Figure(r, &PF::figuresTakeoffDeg)) + "," +
-         OptionalCsv(Figure(r, &PF::frontToBackDb)) + "," +
-         OptionalCsv(Figure(r, &PF::frontToRearDb)) + "," + OptionalCsv(Figure(r, &PF::beamwidthAzimuthDeg)) +
-         "," + OptionalCsv(Figure(r, &PF::beamwidthElevationDeg)) + "\n";
+         OptionalCsv(Figure(r, &PatternFigures::maxGainDbi)) + "," + OptionalCsv(Figure(r, &PatternFigures::maxGainDbd)) + "," +
+         OptionalCsv(Figure(r, &PatternFigures::takeoffDeg)) + "," + OptionalCsv(Figure(r, &PatternFigures::figuresTakeoffDeg)) + "," +
+         OptionalCsv(Figure(r, &PatternFigures::frontToBackDb)) + "," +
+         OptionalCsv(Figure(r, &PatternFigures::frontToRearDb)) + "," + OptionalCsv(Figure(r, &PatternFigures::beamwidthAzimuthDeg)) +
+         "," + OptionalCsv(Figure(r, &PatternFigures::beamwidthElevationDeg)) + "\n";
   const bool several = runs.size() > 1;
   c += several ? "\nmodel,element,magnitude_ma,phase_deg,percent\n" : "\nelement,magnitude_ma,phase_deg,percent\n";
   for (const ArrayReport& r : runs) {

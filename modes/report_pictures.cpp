@@ -70,7 +70,7 @@ svg::PolarCurve ElevationCurve(const LabelledReport& run, double azimuthDeg) {
   c.angle_deg = cut.angles;
   c.gain_dbi = cut.gains;
   if (azimuthDeg == 0) {
-    const PF& f = r.figures;
+    const PatternFigures& f = r.figures;
     c.max_gain_dbi = f.maxGainDbi;
     c.max_angle_deg = f.takeoffDeg;
     for (const auto& e : {f.elevationEdgeLowerDeg, f.elevationEdgeUpperDeg})
@@ -95,7 +95,7 @@ svg::PolarCurve AzimuthCurve(const LabelledReport& run, double takeoffDeg) {
   c.label = run.label;
   c.angle_deg = cut.angles;
   c.gain_dbi = cut.gains;
-  const PF& f = r.figures;
+  const PatternFigures& f = r.figures;
   if (takeoffDeg == f.figuresTakeoffDeg) {
     c.max_gain_dbi = f.figuresTakeoffDeg == f.takeoffDeg ? f.maxGainDbi : cut.gains[cut.gains.size() / 2];
     c.max_angle_deg = 0;  // the forward direction

@@ -208,10 +208,10 @@ std::string SweepOutput(const std::vector<SweepPoint>& points, Format format, co
       const ArrayReport& r = points[i].report;
       o += std::string(i ? "," : "") + "\n    {\"frequency_mhz\": " + JsonNumber(points[i].frequency) +
            ", \"r_ohm\": " + JsonNumber(r.solution.zin.re) + ", \"x_ohm\": " + JsonNumber(r.solution.zin.im) +
-           ", \"swr\": " + JsonNumber(r.swr) + ", \"max_gain_dbi\": " + OptionalJson(Figure(r, &PF::maxGainDbi)) +
-           ", \"takeoff_deg\": " + OptionalJson(Figure(r, &PF::takeoffDeg)) +
-           ", \"front_to_back_db\": " + OptionalJson(Figure(r, &PF::frontToBackDb)) +
-           ", \"front_to_rear_db\": " + OptionalJson(Figure(r, &PF::frontToRearDb)) + "}";
+           ", \"swr\": " + JsonNumber(r.swr) + ", \"max_gain_dbi\": " + OptionalJson(Figure(r, &PatternFigures::maxGainDbi)) +
+           ", \"takeoff_deg\": " + OptionalJson(Figure(r, &PatternFigures::takeoffDeg)) +
+           ", \"front_to_back_db\": " + OptionalJson(Figure(r, &PatternFigures::frontToBackDb)) +
+           ", \"front_to_rear_db\": " + OptionalJson(Figure(r, &PatternFigures::frontToRearDb)) + "}";
     }
     o += "\n  ],\n  \"bandwidth_swr2_mhz\": " + BandJson(bw2) + ",\n  \"bandwidth_swr2_open\": " + OpenJson(bw2) +
          ",\n  \"bandwidth_swr15_mhz\": " + BandJson(bw15) + ",\n  \"bandwidth_swr15_open\": " + OpenJson(bw15) +
@@ -221,9 +221,9 @@ std::string SweepOutput(const std::vector<SweepPoint>& points, Format format, co
     for (const SweepPoint& p : points) {
       const ArrayReport& r = p.report;
       o += std::string(ModelNameOf(points)) + "," + CsvNumber(p.frequency) + "," + CsvNumber(r.solution.zin.re) + "," + CsvNumber(r.solution.zin.im) + "," +
-           CsvNumber(r.swr) + "," + OptionalCsv(Figure(r, &PF::maxGainDbi)) + "," +
-           OptionalCsv(Figure(r, &PF::takeoffDeg)) + "," + OptionalCsv(Figure(r, &PF::frontToBackDb)) + "," +
-           OptionalCsv(Figure(r, &PF::frontToRearDb)) + "\n";
+           CsvNumber(r.swr) + "," + OptionalCsv(Figure(r, &PatternFigures::maxGainDbi)) + "," +
+           OptionalCsv(Figure(r, &PatternFigures::takeoffDeg)) + "," + OptionalCsv(Figure(r, &PatternFigures::frontToBackDb)) + "," +
+           OptionalCsv(Figure(r, &PatternFigures::frontToRearDb)) + "\n";
     }
     o += "\nbandwidth,low_mhz,high_mhz,open\n" + BandCsv("swr2", bw2) + BandCsv("swr15", bw15);
     o += "\n" + WarningsCsv(warnings, true);
@@ -235,10 +235,10 @@ std::string SweepOutput(const std::vector<SweepPoint>& points, Format format, co
       const ArrayReport& r = p.report;
       o += Padded(Fixed(p.frequency, 4), 12) + Padded(Fixed(r.solution.zin.re, 3), 12) +
            Padded(Fixed(r.solution.zin.im, 3), 12) + Padded(Fixed(r.swr, 3), 10) +
-           Padded(OptionalFixed(Figure(r, &PF::maxGainDbi), 2), 12) +
-           Padded(OptionalFixed(Figure(r, &PF::takeoffDeg), 2), 16) +
-           Padded(OptionalFixed(Figure(r, &PF::frontToBackDb), 2), 10) +
-           Padded(OptionalFixed(Figure(r, &PF::frontToRearDb), 2), 10) + "\n";
+           Padded(OptionalFixed(Figure(r, &PatternFigures::maxGainDbi), 2), 12) +
+           Padded(OptionalFixed(Figure(r, &PatternFigures::takeoffDeg), 2), 16) +
+           Padded(OptionalFixed(Figure(r, &PatternFigures::frontToBackDb), 2), 10) +
+           Padded(OptionalFixed(Figure(r, &PatternFigures::frontToRearDb), 2), 10) + "\n";
     }
     o += "SWR 2:1 bandwidth    " + BandText(bw2) + "\n";
     o += "SWR 1.5:1 bandwidth  " + BandText(bw15) + "\n";

@@ -51,10 +51,6 @@ constexpr int kMaxCurves = 6;
 constexpr std::uint16_t kGridPattern = 0xAAAA;
 constexpr std::uint16_t kCurvePattern[kMaxCurves] = {0xFFFF, 0xF0F0, 0xFF00, 0xCCCC, 0x2492, 0xFF00};
 
-// A 16-bit sum or product of layout integers; leaving the range is an
-// overflow fault like every other integer conversion.
-std::int16_t I16(ext v) { return ToInt16(v); }
-
 PlotSpec ReadPlotSpec(arrayfile::TextFile& f) {
   PlotSpec p;
   p.heightFraction = arrayfile::NextNumber(f);
@@ -130,7 +126,7 @@ void DrawXyPlot(const std::string& fileName, const std::function<arrayfile::Text
     yCaption = arrayfile::NextText(f);
     arrayfile::NextText(f);  // the column headings are not drawn
     while (!arrayfile::AtEnd(f)) {
-      n = I16(static_cast<ext>(n) + 1);
+      n = ToInt16(ext(n) + 1);
       ShowRecordCount(n);
       double x = arrayfile::NextNumber(f);
       if (n == 1) xmin = xmax = x;
@@ -164,7 +160,7 @@ void DrawXyPlot(const std::string& fileName, const std::function<arrayfile::Text
     for (auto& col : ys) col.reserve(static_cast<std::size_t>(n));
     std::int16_t count = 0;
     while (!arrayfile::AtEnd(f)) {
-      count = I16(static_cast<ext>(count) + 1);
+      count = ToInt16(ext(count) + 1);
       ShowRecordCount(count);
       xs.push_back(arrayfile::NextNumber(f));
       for (int k = 0; k < curveCount; ++k) ys[static_cast<std::size_t>(k)].push_back(arrayfile::NextNumber(f));
@@ -175,23 +171,23 @@ void DrawXyPlot(const std::string& fileName, const std::function<arrayfile::Text
   // and span something.  A file without records spans nothing.
   if (!xs.empty() && (xs.front() != xmin || xs.back() != xmax))
     ShowPlotWarning("WARNING!  X data are not monotonic.");
-  const double dx = store(static_cast<ext>(xmax) - xmin);
-  const double dy = store(static_cast<ext>(ymax) - ymin);
+  const double dx = store(ext(xmax) - xmin);
+  const double dy = store(ext(ymax) - ymin);
   if (xs.empty() || dx == 0) ShowPlotWarning("WARNING!  Error in X data.");
 
   // Layout: the plot area is cut into whole grid divisions.
-  const std::int16_t xDiv = I16(static_cast<ext>(spec.xGridLines) + 1);
-  const std::int16_t yDiv = I16(static_cast<ext>(spec.yGridLines) + 1);
-  std::int16_t Wp = ToInt16(static_cast<ext>(W) * spec.widthFraction);
-  std::int16_t Hp = ToInt16(static_cast<ext>(H) * spec.heightFraction);
-  const std::int16_t gx = ToInt16(static_cast<ext>(Wp) / xDiv);
-  const std::int16_t gy = ToInt16(static_cast<ext>(Hp) / yDiv);
-  Wp = I16(static_cast<ext>(xDiv) * gx);
-  Hp = I16(static_cast<ext>(yDiv) * gy);
-  const std::int16_t x0 = ToInt16(static_cast<ext>(W) * (1 - static_cast<ext>(spec.widthFraction)) / 2);
-  const std::int16_t y0 = ToInt16(static_cast<ext>(H) * (1 - static_cast<ext>(spec.heightFraction)) / 2);
-  const std::int16_t x1 = I16(static_cast<ext>(Wp) + x0);
-  const std::int16_t y1 = I16(static_cast<ext>(Hp) + y0);
+  const std::int16_t xDiv = ToInt16(ext(spec.xGridLines) + 1);
+  const std::int16_t yDiv = ToInt16(ext(spec.yGridLines) + 1);
+  std::int16_t Wp = ToInt16(ext(W) * spec.widthFraction);
+  std::int16_t Hp = ToInt16(ext(H) * spec.heightFraction);
+  const std::int16_t gx = ToInt16(ext(Wp) / xDiv);
+  const std::int16_t gy = ToInt16(ext(Hp) / yDiv);
+  Wp = ToInt16(ext(xDiv) * gx);
+  Hp = ToInt16(ext(yDiv) * gy);
+  const std::int16_t x0 = ToInt16(ext(W) * (1 - ext(spec.widthFraction)) / 2);
+  const std::int16_t y0 = ToInt16(ext(H) * (1 - ext(spec.heightFraction)) / 2);
+  const std::int16_t x1 = ToInt16(ext(Wp) + x0);
+  const std::int16_t y1 = ToInt16(ext(Hp) + y0);
 
   SetUpPlotScreen(hw);
   platform::Surface& s = platform::Current().Graphics();
@@ -200,48 +196,48 @@ void DrawXyPlot(const std::string& fileName, const std::function<arrayfile::Text
 
   // Vertical grid with its ticks, and the x-axis numbers under it.
   for (int i = 1; i <= spec.xGridLines; ++i) {
-    const std::int16_t x = I16(static_cast<ext>(gx) * i + x0);
-    s.Line(x, store(y1 - 3 * static_cast<ext>(spec.xNumberSize)), x,
-           store(y1 + 3 * static_cast<ext>(spec.xNumberSize)));
+    const std::int16_t x = ToInt16(ext(gx) * i + x0);
+    s.Line(x, store(y1 - 3 * ext(spec.xNumberSize)), x,
+           store(y1 + 3 * ext(spec.xNumberSize)));
     s.Line(x, y0, x, y1, kGridPattern);
   }
   {
-    const std::int16_t yn = ToInt16(static_cast<ext>(spec.xNumberSize) * 10 + y1 + 4);
-    const double step = store((static_cast<ext>(xmax) - xmin) / xDiv);
+    const std::int16_t yn = ToInt16(ext(spec.xNumberSize) * 10 + y1 + 4);
+    const double step = store((ext(xmax) - xmin) / xDiv);
     for (int i = 1; i <= spec.xGridLines + 2; ++i) {
       const double v = RoundToDecimals(store(xmin + static_cast<ext>(i - 1) * step), spec.xDecimals);
       const std::int16_t len = WholeLength(v);
       const std::int16_t xn = ToInt16(x0 - 5 * static_cast<ext>(spec.xDecimals + len) * spec.xNumberSize +
-                                      static_cast<ext>(gx) * (i - 1));
+                                      ext(gx) * (i - 1));
       DrawVectorNumber(s, v, spec.xDecimals, xn, yn, spec.xNumberSize);
     }
   }
 
   // Horizontal grid with its ticks, and the y-axis numbers beside it.
   for (int i = 1; i <= spec.yGridLines; ++i) {
-    const std::int16_t y = I16(static_cast<ext>(gy) * i + y0);
-    s.Line(store(x0 - 3 * static_cast<ext>(spec.yNumberSize)), y,
-           store(x0 + 3 * static_cast<ext>(spec.yNumberSize)), y);
-    s.Line(x0, y, I16(static_cast<ext>(x0) + Wp), y, kGridPattern);
+    const std::int16_t y = ToInt16(ext(gy) * i + y0);
+    s.Line(store(x0 - 3 * ext(spec.yNumberSize)), y,
+           store(x0 + 3 * ext(spec.yNumberSize)), y);
+    s.Line(x0, y, ToInt16(static_cast<ext>(x0) + Wp), y, kGridPattern);
   }
   {
-    const double step = store((static_cast<ext>(ymax) - ymin) / yDiv);
+    const double step = store((ext(ymax) - ymin) / yDiv);
     for (int i = 1; i <= spec.yGridLines + 2; ++i) {
       const double v = RoundToDecimals(store(ymax - step * static_cast<ext>(i - 1)), spec.yDecimals);
       const std::int16_t len = WholeLength(v);
       const std::int16_t xn =
-          ToInt16(x0 - 5 * static_cast<ext>(spec.yNumberSize) * (6 + len + spec.yDecimals));
-      const std::int16_t yn = ToInt16(static_cast<ext>(gy) * (i - 1) + y0 + 4 * static_cast<ext>(spec.yNumberSize));
+          ToInt16(x0 - 5 * ext(spec.yNumberSize) * (6 + len + spec.yDecimals));
+      const std::int16_t yn = ToInt16(ext(gy) * (i - 1) + y0 + 4 * ext(spec.yNumberSize));
       DrawVectorNumber(s, v, spec.yDecimals, xn, yn, spec.yNumberSize);
     }
   }
 
   // Curves.  With every y value equal (dy = 0) the curve is drawn flat
   // through the middle of the plot area.
-  auto X = [&](double x) { return store(Wp * ((static_cast<ext>(x) - xmin) / dx) + x0); };
+  auto X = [&](double x) { return store(Wp * ((ext(x) - xmin) / dx) + x0); };
   auto Y = [&](double y) {
-    if (dy == 0) return store(static_cast<ext>(Hp) / 2 + y0);
-    return store(Hp * ((static_cast<ext>(ymax) - y) / dy) + y0);
+    if (dy == 0) return store(ext(Hp) / 2 + y0);
+    return store(Hp * ((ext(ymax) - y) / dy) + y0);
   };
   const std::size_t records = xs.size();
   for (int k = 0; k < curveCount; ++k) {
@@ -251,17 +247,17 @@ void DrawXyPlot(const std::string& fileName, const std::function<arrayfile::Text
   }
 
   // Texts, centred on the screen width.
-  DrawVectorText(s, title, 0, ToInt16(y0 - static_cast<ext>(spec.titleSize) * 35), spec.titleSize, W);
-  DrawVectorText(s, subtitle, 0, ToInt16(y0 - static_cast<ext>(spec.titleSize) * 20), spec.subtitleSize, W);
-  DrawVectorText(s, xCaption, 0, ToInt16(static_cast<ext>(Hp) + y0 + static_cast<ext>(spec.xCaptionSize) * 36),
+  DrawVectorText(s, title, 0, ToInt16(y0 - ext(spec.titleSize) * 35), spec.titleSize, W);
+  DrawVectorText(s, subtitle, 0, ToInt16(y0 - ext(spec.titleSize) * 20), spec.subtitleSize, W);
+  DrawVectorText(s, xCaption, 0, ToInt16(ext(Hp) + y0 + ext(spec.xCaptionSize) * 36),
                  spec.xCaptionSize, W);
-  DrawVectorText(s, "Y AXIS - " + yCaption, 0, ToInt16(y0 - static_cast<ext>(spec.titleSize) * 6),
+  DrawVectorText(s, "Y AXIS - " + yCaption, 0, ToInt16(y0 - ext(spec.titleSize) * 6),
                  spec.yCaptionSize, W);
 
   const bool wait = spec.pauseFlag == "ON";
   if (wait)
-    DrawVectorText(s, "Any key...", ToInt16(static_cast<ext>(W) * c32(0.38f)),
-                   ToInt16(static_cast<ext>(H) * c32(0.98f)), 1, W);
+    DrawVectorText(s, "Any key...", ToInt16(ext(W) * c32(0.38f)),
+                   ToInt16(ext(H) * c32(0.98f)), 1, W);
   FinishPlot(XyPlotPngName(fileName), wait);
 }
 
