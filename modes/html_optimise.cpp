@@ -17,7 +17,7 @@ namespace html = plot::html;
 
 namespace {
 
-std::string PatternFigure(const ArrayReport& r, double PF::*field) {
+std::string PatternFigure(const ArrayReport& r, double PatternFigures::*field) {
   return r.patternDefined ? Fixed(r.figures.*field, 2) : "none";
 }
 
@@ -94,8 +94,8 @@ void AddBandFigures(html::HtmlPage& page, const optimise::SearchResult& r, const
         const ArrayReport& a = *run->reports[i];
         for (const std::string& cell :
              {Fixed(a.solution.zin.re, 3), Fixed(a.solution.zin.im, 3), Fixed(a.swr, 3),
-              PatternFigure(a, &PF::maxGainDbi), PatternFigure(a, &PF::frontToBackDb),
-              PatternFigure(a, &PF::frontToRearDb)})
+              PatternFigure(a, &PatternFigures::maxGainDbi), PatternFigure(a, &PatternFigures::frontToBackDb),
+              PatternFigure(a, &PatternFigures::frontToRearDb)})
           row.push_back(cell);
       } else {
         row.insert(row.end(), 6, "none");
