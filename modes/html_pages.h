@@ -8,11 +8,13 @@
 // from the same record the JSON output is written from.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "modes/report_pictures.h"
 #include "modes/sweep_pictures.h"
+#include "optimise/search.h"
 #include "plot/html_document.h"
 
 namespace cli {
@@ -34,5 +36,22 @@ void AddCurrentsSection(plot::html::HtmlPage& page, const std::vector<LabelledRe
 // The sweep page: the array, the bandwidths, SWR, R and X, gain and F/B
 // against frequency, the Smith chart, and the table of the points.
 std::string SweepPage(const std::string& name, double z0, const std::vector<SweepSeries>& series);
+
+// One array of an optimisation (the start or the result): its file, and
+// its analysis at each analysed frequency of the band (none where the
+// search had no figures of it).
+struct OptimiseRun {
+  std::string label;  // "start", "result"
+  std::string file;
+  std::vector<std::optional<ArrayReport>> reports;  // one per SearchResult::frequencies
+};
+
+// The optimisation page: the goals and the search, the figures of the
+// start and the result at every frequency side by side, both arrays drawn,
+// both in the pattern plots (at the centre of the band) and against
+// frequency, and the Pareto front of gain against F/B with the SWR shown
+// by colour.
+std::string OptimisePage(const optimise::SearchResult& r, const std::string& model, double z0,
+                         const OptimiseRun& start, const OptimiseRun& result);
 
 }  // namespace cli

@@ -61,6 +61,7 @@ int OptimiseMergeMode(const ParsedArgs& a) {
   const std::string outName = out->second;
   const std::string paretoName = a.values.count("pareto") ? a.values.at("pareto") : "";
   const Format format = FormatArgument(a);
+  if (format == Format::Html) throw UsageError{"invalid format 'html' for optimise-merge (text, json or csv)"};
   return Headless([&] {
     const std::vector<std::string> files = ResultFiles(a.positional, ResultFileName(outName));
     if (files.empty()) platform::RaiseFault(platform::Fault::BadInput, "no result files in " + a.positional[0]);

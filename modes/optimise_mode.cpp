@@ -1,12 +1,15 @@
 // The optimise mode: a search for the array that best meets the goals over
 // the band, from the array of a file, and the files of its result.
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string>
 
+#include "analysis/analysis_stages.h"
 #include "analysis/array_file.h"
 #include "base/fault.h"
 #include "modes/analysis_modes.h"
+#include "modes/html_pages.h"
 #include "modes/mode_options.h"
 #include "modes/optimise_evaluator.h"
 #include "modes/optimise_files.h"
@@ -114,6 +117,24 @@ Request ParseRequest(const ParsedArgs& a) {
   return q;
 }
 
+// The analyses of an array file at the frequencies of the search, through
+// the same seam the search took; none where the search had no figures of
+// it (an array the reader refuses there, or a matrix that cannot be solved).
+OptimiseRun AnalysedRun(const std::string& label, const std::string& file, const optimise::SearchResult& r,
+                        const optimise::Candidate& c, double z0, const analysis::ModelChoice& model) {
+  OptimiseRun run{label, file, {}};
+  for (std::size_t i = 0; i < r.frequencies.size(); ++i) {
+    std::optional<ArrayReport> a;
+    if (i < c.figures.size() && std::isfinite(c.figures[i].swr)) {
+      arrayfile::ArraySpec spec;
+      if (arrayfile::ReadArrayFileAt(file, r.frequencies[i], spec) == arrayfile::ReadOutcome::Ok)
+        a = AnalyseSpecIfSolvable(spec, analysis::GroundOf(spec, file), z0, model);
+    }
+    run.reports.push_back(std::move(a));
+  }
+  return run;
+}
+
 std::string OptionalFileText(const std::string& name) {
   if (auto bytes = platform::ReadFileBytes(name)) return *bytes;
   platform::RaiseFault(platform::Fault::FileNotFound, name);
@@ -126,7 +147,7 @@ const char* const kOptimiseUsage =
     "                         [--elements N|A:B] [--band F1:F2:N] [--z0 OHMS] [--max-swr S] [--min-fb DB]\n"
     "                         [--min-fr DB] [--objective worst-gain|centre-gain] [--evaluations N] [--seed S]\n"
     "                         [--shard I/N | --shards N] [--pareto FILE] [--log FILE] [--progress] [--model moment|emf]\n"
-    "                         [--segments K] [--format text|json|csv]";
+    "                         [--segments K] [--format text|json|csv|html]";
 const char* const kOptimiseHelp =
     "Searches for the array that best meets the goals over the band, starting from\n"
     "ARRAY: a global search (particle swarm) and a local polish (subplex). The\n"
@@ -166,7 +187,9 @@ const char* const kOptimiseHelp =
     "  --log FILE          every evaluation (array and figures), as CSV\n"
     "  --progress          the progress line on standard error even when it is no\n"
     "                      terminal\n"
-    "  --format FORMAT     text (default), json or csv\n"
+    "  --format FORMAT     text (default), json, csv, or html: one self-contained page\n"
+    "                      with the start and the result side by side (figures,\n"
+    "                      arrays, patterns, SWR over the band) and the Pareto front\n"
     "Ctrl-C (or SIGTERM) stops the search: the best so far is written, status 130\n"
     "(143).\n";
 
@@ -253,7 +276,15 @@ int OptimiseMode(const ParsedArgs& a) {
     result.Close();
     if (pareto) pareto->Close();
     if (log) log->Close();
-    platform::WriteOut(OptimiseReport(r, id, {q.array, q.out}, format));
+    if (format == Format::Html) {
+      // The start and the best as written, each analysed again at every
+      // frequency of the band.
+      const OptimiseRun start = AnalysedRun("start", q.array, r, r.start, z0, model);
+      const OptimiseRun result = AnalysedRun("result", q.out, r, r.best, z0, model);
+      platform::WriteOut(OptimisePage(r, id.model, z0, start, result));
+    } else {
+      platform::WriteOut(OptimiseReport(r, id, {q.array, q.out}, format));
+    }
     return r.stopped ? 128 + platform::StopRequest::Signal() : 0;
   });
 }

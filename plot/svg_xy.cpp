@@ -219,4 +219,85 @@ std::string XySvg(const XyPlot& plot) {
   return SvgText(doc);
 }
 
+std::string ScatterSvg(const ScatterPlot& plot) {
+  SvgDocument doc;
+  doc.width = 480;
+  doc.title = plot.title;
+  doc.css_class = "plot xy scatter";
+  Text(doc, {16, 22}, plot.title, {.size = kTitleFontSize, .bold = true});
+  if (!plot.subtitle.empty()) Text(doc, {16, 40}, plot.subtitle, {.colour = kMuted});
+
+  // Both ranges from the points and the marks, opened to nice ticks.
+  std::vector<const std::vector<double>*> xs, ys;
+  for (const ScatterSeries& s : plot.series) xs.push_back(&s.x), ys.push_back(&s.y);
+  std::vector<double> mx, my;
+  for (const ScatterMark& m : plot.marks) mx.push_back(m.x), my.push_back(m.y);
+  xs.push_back(&mx), ys.push_back(&my);
+  double x_lo = 0, x_hi = 1, y_lo = 0, y_hi = 1;
+  Extent(xs, x_lo, x_hi);
+  Extent(ys, y_lo, y_hi);
+  const AxisTicks xt = NiceTicks(x_lo, x_hi, 5), yt = NiceTicks(y_lo, y_hi, 5);
+  const double top = plot.subtitle.empty() ? 40 : 56;
+  const Frame f{58, top, 380, 210, xt.lo, xt.hi, yt.lo, yt.hi};
+
+  const Stroke grid{kGridMinor, 0.8};
+  for (double v : yt.values) {
+    const double py = f.Py(v);
+    Line(doc, {f.left, py}, {f.left + f.width, py}, grid);
+    Text(doc, {f.left - 6, py + 4}, TickLabel(v, yt), {.anchor = Anchor::End});
+  }
+  for (double v : xt.values) {
+    const double px = f.Px(v);
+    Line(doc, {px, f.top}, {px, f.top + f.height}, grid);
+    Text(doc, {px, f.top + f.height + 17}, TickLabel(v, xt), {.anchor = Anchor::Middle});
+  }
+
+  for (std::size_t si = 0; si < plot.series.size(); ++si) {
+    const ScatterSeries& s = plot.series[si];
+    BeginGroup(doc, "points");
+    for (std::size_t k = 0; k < std::min(s.x.size(), s.y.size()); ++k) {
+      if (!std::isfinite(s.x[k]) || !std::isfinite(s.y[k])) continue;
+      const Point p{f.Px(s.x[k]), f.Py(s.y[k])};
+      if (!f.Inside(p)) continue;
+      Circle(doc, p, 3.2, CurveColour(si));
+      HoverPoint(doc, p, 6,
+                 k < s.hints.size() && !s.hints[k].empty()
+                     ? s.hints[k]
+                     : (s.label.empty() ? "" : s.label + ": ") + Short(s.x[k]) + " " + plot.x_label + ", " +
+                           Short(s.y[k]) + " " + plot.y_label);
+    }
+    EndGroup(doc);
+  }
+  for (const ScatterMark& m : plot.marks) {
+    if (!std::isfinite(m.x) || !std::isfinite(m.y)) continue;
+    const Point p{f.Px(m.x), f.Py(m.y)};
+    if (!f.Inside(p)) continue;
+    const Stroke ring{kInk, 1.2};
+    Circle(doc, p, 6, "none", &ring);
+    const bool right = p.x < f.left + f.width * 0.7;
+    Text(doc, {p.x + (right ? 9 : -9), p.y - 7}, m.label,
+         {.size = kSmallFontSize, .anchor = right ? Anchor::Start : Anchor::End, .halo = true});
+  }
+
+  const Stroke frame{kInk, 0.9};
+  Rect(doc, f.left, f.top, f.width, f.height, "none", 1, &frame);
+  Text(doc, {f.left + f.width / 2, f.top + f.height + 36}, plot.x_label, {.anchor = Anchor::Middle});
+  Text(doc, {16, f.top + f.height / 2}, plot.y_label, {.anchor = Anchor::Middle, .rotate_deg = -90});
+
+  double lx = f.left, ly = f.top + f.height + 60;
+  bool any = false;
+  for (std::size_t si = 0; si < plot.series.size(); ++si) {
+    const std::string& label = plot.series[si].label;
+    if (label.empty()) continue;
+    const double w = 16 + TextWidth(label, kFontSize) + 18;
+    if (lx > f.left && lx + w > doc.width - 8) lx = f.left, ly += 18;
+    Circle(doc, {lx + 5, ly - 4}, 4, CurveColour(si));
+    Text(doc, {lx + 16, ly}, label);
+    lx += w;
+    any = true;
+  }
+  doc.height = any ? ly + 12 : f.top + f.height + 48;
+  return SvgText(doc);
+}
+
 }  // namespace plot::svg

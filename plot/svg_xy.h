@@ -57,4 +57,34 @@ struct XyPlot {
 
 std::string XySvg(const XyPlot& plot);
 
+// Points without lines: each series a class of points in one colour with
+// its swatch in the legend (a third quantity shown by classes of colour),
+// and marks, points ringed and named on the plot.
+//
+//   ScatterPlot s;
+//   s.x_label = "F/B (dB)"; s.y_label = "Gain (dBi)";
+//   s.series.push_back({"SWR < 1.5", fb, gain, hints});
+//   s.marks.push_back({21.3, 7.9, "result"});
+//   std::string svg = ScatterSvg(s);
+struct ScatterSeries {
+  std::string label;
+  std::vector<double> x, y;        // same length; a point not finite is left out
+  std::vector<std::string> hints;  // read-out of each point (empty: x and y)
+};
+
+struct ScatterMark {
+  double x = 0, y = 0;
+  std::string label;
+};
+
+struct ScatterPlot {
+  std::string title;
+  std::string subtitle;
+  std::string x_label, y_label;
+  std::vector<ScatterSeries> series;
+  std::vector<ScatterMark> marks;
+};
+
+std::string ScatterSvg(const ScatterPlot& plot);
+
 }  // namespace plot::svg

@@ -14,6 +14,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "analysis/analysis_stages.h"
@@ -383,6 +384,75 @@ TEST(HtmlReportPage, EveryNumberOfTheSweepPageIsTheJsonFigure) {
   EXPECT_EQ(parsed.tags.at("svg"), 5);
   for (const char* t : {"SWR", "2:1", "1.5:1", "R", "X", "gain (dBi)", "F/B (dB)", "Smith chart", "140 MHz", "150 MHz"})
     EXPECT_TRUE(parsed.HasText(t)) << t;
+}
+
+// The optimisation page of a short search of a 3-element array against
+// the JSON of the same run (the same seed gives the same search): the
+// figures of the start and the result at every band frequency, analysed
+// again from the files, are the search's own figures of them.
+TEST(HtmlOptimisePage, EveryFigureOfTheStartAndTheResultIsTheJsonFigure) {
+  SKIP_WITHOUT_PYTHON3();
+  ScopedWorkDir dir;
+  if (!MomentModelBuiltIn()) GTEST_SKIP() << "the moment model is not built into this program";
+  ScopedWorkDir::Write("FREE3.DAT", kFreeSpace3);
+  const std::vector<std::string> run = {"optimise", "FREE3.DAT", "--out", "BEST.DAT", "--evaluations", "300",
+                                        "--max-swr", "2", "--quiet"};
+  std::vector<std::string> html = run, json = run;
+  html.insert(html.end(), {"--format", "html"});
+  json.insert(json.end(), {"--format", "json"});
+  const ModeRun j = Arrmodel(json), h = Arrmodel(html);
+  ASSERT_EQ(h.status, 0);
+  ASSERT_EQ(j.status, 0);
+  const PageAndJson p = Read(h.out, j.out);
+  ASSERT_TRUE(p.ok) << p.error;
+  const auto J = [&](const std::string& key) {
+    auto it = p.json.find(key);
+    EXPECT_NE(it, p.json.end()) << key;
+    return it == p.json.end() ? NAN : it->second;
+  };
+  const auto& figures = Table(p, "Figures over the band");
+  ASSERT_EQ(figures.size(), 2 * 5u + 1);
+  const struct {
+    const char* key;
+    int decimals;
+  } columns[] = {{"r_ohm", 3}, {"x_ohm", 3}, {"swr", 3}, {"gain_dbi", 2}, {"fb_db", 2}, {"fr_db", 2}};
+  for (std::size_t k = 0; k < 5; ++k)
+    for (const auto& [row, run_label, key] : {std::tuple{2 * k + 1, "result", "best"}, std::tuple{2 * k + 2, "start", "start"}}) {
+      const auto& cells = figures[row];
+      ASSERT_EQ(cells.size(), 8u);
+      EXPECT_EQ(cells[0], F(J("frequencies_mhz[" + std::to_string(k) + "]"), 4));
+      EXPECT_EQ(cells[1], run_label);
+      for (std::size_t c = 0; c < 6; ++c)
+        EXPECT_EQ(cells[c + 2], F(J(std::string(key) + ".points[" + std::to_string(k) + "]." + columns[c].key),
+                                  columns[c].decimals))
+            << key << " " << k << " " << columns[c].key;
+    }
+  // The result's elements are those of the written array, to the bit.
+  const auto& elements = Table(p, "Elements");
+  ASSERT_EQ(elements.size(), 4u);
+  for (std::size_t e = 0; e < 3; ++e)
+    for (const auto& [c, key] : {std::pair{1, "positions_m"}, std::pair{2, "lengths_m"}, std::pair{3, "diameters_cm"}})
+      EXPECT_EQ(std::strtod(elements[e + 1][static_cast<std::size_t>(c)].c_str(), nullptr),
+                J("best." + std::string(key) + "[" + std::to_string(e) + "]"))
+          << key << " " << e;
+  // Every other number shown in a table is one of the JSON output.
+  for (const auto& [caption, table] : p.tables) {
+    if (caption == "Elements") continue;
+    for (std::size_t r = 1; r < table.size(); ++r)
+      for (const std::string& cell : table[r])
+        for (const std::string& number : NumbersIn(cell))
+          EXPECT_TRUE(IsJsonNumber(number, p.json, {})) << caption << ": " << cell;
+  }
+
+  // Both arrays drawn, the two pattern plots, SWR and gain against
+  // frequency, the Pareto front; the runs named in the legends.
+  const auto parsed = xml_check::Parse(h.out);
+  ASSERT_TRUE(parsed.ok) << parsed.error;
+  EXPECT_EQ(parsed.tags.at("svg"), 7);
+  for (const char* t : {"result", "start", "Pareto front", "SWR < 1.5", "worst F/B (dB)", "2:1", "Array BEST.DAT",
+                        "Array FREE3.DAT"})
+    EXPECT_TRUE(parsed.HasText(t)) << t;
+  EXPECT_EQ(Arrmodel({"optimise-merge", ".", "--out", "M.DAT", "--format", "html"}).status, 2);
 }
 
 // The cuts of the pictures are the gain function's own: at the take-off

@@ -2,6 +2,7 @@
 // infinite SWR, values far off the axis), bands with open edges, reference
 // lines and the legend, well-formed and with its labels escaped.
 #include "plot/svg_xy.h"
+#include "plot/svg_document.h"
 
 #include <gtest/gtest.h>
 
@@ -79,6 +80,34 @@ TEST(SvgXy, PlotIsWellFormedWithBandsReferencesAndLegend) {
   XyPlot empty;
   empty.curves.push_back({});
   EXPECT_TRUE(xml_check::Parse(XySvg(empty)).ok);
+}
+
+// The scatter plot: a point per finite pair inside the frame, one colour
+// per series with its swatch, the marks ringed and named; hostile labels
+// escaped.
+TEST(SvgScatter, DrawsTheFinitePointsOfEachSeriesAndNamesTheMarks) {
+  ScatterPlot p;
+  p.title = "Pareto <front>";
+  p.x_label = "F/B (dB)";
+  p.y_label = "gain (dBi)";
+  p.series.push_back({"SWR < 1.5", {10, 20, NAN}, {7, 8, 9}, {}});
+  p.series.push_back({"3 & more", {15, std::numeric_limits<double>::infinity()}, {7.5, 8}, {"one", "two"}});
+  p.marks.push_back({20, 8, "result"});
+  const std::string svg = ScatterSvg(p);
+  const auto parsed = xml_check::Parse(svg);
+  ASSERT_TRUE(parsed.ok) << parsed.error;
+  for (const char* t : {"Pareto <front>", "SWR < 1.5", "3 & more", "result", "F/B (dB)", "gain (dBi)"})
+    EXPECT_TRUE(parsed.HasText(t)) << t;
+  // Three points of the data, two swatches, the ring of the mark.
+  const auto count = [&](const std::string& what) {
+    int n = 0;
+    for (std::size_t at = svg.find(what); at != std::string::npos; at = svg.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("fill=\"" + CurveColour(0) + "\""), 1 + 1 + 1);  // two points and a swatch
+  EXPECT_EQ(count("fill=\"" + CurveColour(1) + "\""), 1 + 1);
+  EXPECT_NE(svg.find(">one<"), std::string::npos);
+  EXPECT_EQ(svg.find(">two<"), std::string::npos);
 }
 
 }  // namespace

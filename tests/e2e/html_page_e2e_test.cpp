@@ -71,4 +71,27 @@ TEST(HtmlPageInChromium, SweepPageRendersEveryPlotWithoutConsoleMessages) {
   EXPECT_EQ(status, 0);
 }
 
+TEST(HtmlPageInChromium, OptimisePageRendersEveryPlotWithoutConsoleMessages) {
+  e2e::WorkDir dir;
+  // A few hundred evaluations of a 3-element array: about a second.
+  dir.Write("A3.DAT", "146, 0, 1, 0, 3\r\n0, .3, .55\r\n1.03, .98, .95\r\n.6, .6, .6\r\n");
+  const e2e::PipedRun run = e2e::RunPiped(ARRMODEL_BIN,
+                                          {"optimise", "A3.DAT", "--out", "B3.DAT", "--evaluations", "300",
+                                           "--max-swr", "2", "--format", "html", "--quiet"},
+                                          dir.Path());
+  ASSERT_EQ(run.status, 0) << run.err;
+  dir.Write("OPTIMISE.HTML", run.out);
+  // Two polar patterns, SWR and gain against frequency, the Pareto front,
+  // the two arrays.
+  EXPECT_EQ(CountOf(run.out, "<svg "), 7);
+  for (const char* plot : {"plot polar", "plot array", "plot xy scatter"})
+    EXPECT_NE(run.out.find(plot), std::string::npos) << plot;
+  for (const char* outside : {"src=", "href=", "url(", "@import"})
+    EXPECT_EQ(run.out.find(outside), std::string::npos) << outside;
+  const int status = HtmlCheck(dir.Path() / "OPTIMISE.HTML",
+                               std::filesystem::path(ARR_BINARY_DIR) / "optimise_page.png", "1000,3400");
+  if (status == 77) GTEST_SKIP() << "chromium is not installed";
+  EXPECT_EQ(status, 0);
+}
+
 }  // namespace
