@@ -57,9 +57,13 @@ struct Pool {
   std::vector<std::jthread> workers;  // declared last: joined before the rest goes
   Batch* batch = nullptr;
   long generation = 0;
-  int wanted = 0;    // workers that take part in the current batch
-  int pending = 0;   // of those, the ones not finished yet
+  int wanted = 0;  // workers that may take part in the current batch
+  int active = 0;  // of those, the ones inside it now
 
+  // A worker joins a batch only while it is open.  One that wakes after
+  // the caller has closed it (on a loaded machine a woken thread may wait
+  // long for a core) goes back to sleep: the caller never waits for a
+  // helper that has not started, only for those still running an item.
   void Work(const std::stop_token& stop, int index) {
     platform::BlockSignalsOnWorkerThread();
     insideBatch = true;
@@ -71,12 +75,14 @@ struct Pool {
         if (!wake.wait(lock, stop, [&] { return generation != seen && index < wanted; })) return;
         seen = generation;
         b = batch;
+        if (b == nullptr) continue;
+        ++active;
       }
       fedisableexcept(FE_ALL_EXCEPT);
       fesetround(b->round);
       Drain(*b);
       std::lock_guard lock(mutex);
-      if (--pending == 0) done.notify_one();
+      if (--active == 0 && batch == nullptr) done.notify_one();
     }
   }
 
@@ -89,15 +95,16 @@ struct Pool {
       }
       batch = &b;
       wanted = helpers;
-      pending = helpers;
       ++generation;
     }
     wake.notify_all();
     Drain(b);
+    // Every item is handed out; close the batch and wait for the helpers
+    // still running one.
     std::unique_lock lock(mutex);
-    done.wait(lock, [&] { return pending == 0; });
-    wanted = 0;
     batch = nullptr;
+    wanted = 0;
+    done.wait(lock, [&] { return active == 0; });
   }
 
   ~Pool() {
