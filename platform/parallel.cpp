@@ -128,7 +128,7 @@ int ThreadLimit() {
   return cores > 0 ? static_cast<int>(cores) : 1;
 }
 
-std::vector<char> ParallelFor(int count, const std::function<void(int)>& body) {
+std::vector<char> ParallelFor(int count, const std::function<void(int)>& body, int grain) {
   std::vector<char> clean(count > 0 ? count : 0, 0);
   if (count <= 0) return clean;
   // The calling thread works too, with its traps and flags put back after.
@@ -142,7 +142,7 @@ std::vector<char> ParallelFor(int count, const std::function<void(int)>& body) {
   b.count = count;
   b.round = fegetround();
   b.clean = clean.data();
-  const int helpers = std::min(ThreadLimit(), count) - 1;
+  const int helpers = std::min(ThreadLimit(), (count + std::max(grain, 1) - 1) / std::max(grain, 1)) - 1;
   if (helpers <= 0 || insideBatch) {
     Drain(b);
   } else {
