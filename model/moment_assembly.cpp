@@ -155,11 +155,14 @@ void MutualBlock(const Problem& pr, int p, int q, bool image, Complex* out) {
   const double sinKdt = std::sin(k * t.delta);
   std::vector<double> wf(2 * order);
   const Complex pref(0, kEta0 / (4 * kPi * std::sin(k * s.delta)));
+  // The weights of the test basis at its 2 * order points are the same
+  // for every basis: the points lie (c + x_i / 2 - 1/2) d from its node.
+  for (int i = 0; i < 2 * order; ++i) {
+    const double from = (i / order + g.x[i % order] / 2 - 0.5) * t.delta;
+    wf[i] = tw[i] * std::sin(k * (t.delta - std::fabs(from))) / sinKdt;
+  }
   for (int j = 0; j < mt; ++j) {
-    const double xj = (j + 0.5) * t.delta;
     const int first = j * order;
-    for (int i = 0; i < 2 * order; ++i)
-      wf[i] = tw[first + i] * std::sin(k * (t.delta - std::fabs(tx[first + i] - xj))) / sinKdt;
     for (int l = 0; l < ms; ++l) {
       const Complex* f = &field[static_cast<std::size_t>(l) * npts + first];
       Complex sum = 0;
