@@ -85,37 +85,57 @@ void MutualBlock(const Problem& pr, int p, int q, bool image, Complex* out) {
       tw[c * order + i] = g.w[i] * t.delta / 2;
     }
 
-  // Kernel table: node n of the source wire to test point i.
-  const int nodes = segs + 1;
-  std::vector<Complex> table(static_cast<std::size_t>(nodes) * npts);
-  for (int n = 0; n < nodes; ++n) {
-    const double xn = NodeX(n, segs, s.delta);
-    ImageFactors f{-1.0, -1.0};
-    for (int i = 0; i < npts; ++i) {
-      const double dx = tx[i] - xn;
-      const double r2 = rho2 + dx * dx;
-      const double r = std::sqrt(r2);
-      Complex gk = Green(k, r);
-      if (image) {
-        if (fresnel) {
-          // The reflection coefficients at the specular angle from the node
-          // to the centre of the test segment (as NEC-2 takes them per
-          // source segment and match point); the image field at the point
-          // split along the plane of incidence: per node term,
-          // E_x - E_rho dx / rho' = E_x R^2 / rho'^2, and the part normal
-          // to the plane is that times dy^2 / (dx^2 + dy^2).
-          if (i % order == 0) {
-            const double cx = (i / order) * t.delta - xn;
-            f = ImageReflection(pr.ground, twoH / std::sqrt(rho2 + cx * cx));
-          }
-          const double h2 = dx * dx + dy * dy;
-          const double share = h2 > 0 ? dy * dy / h2 * (r2 / rho2) : 0;
-          gk *= f.parallel + (f.perpendicular - f.parallel) * share;
-        } else {
-          gk = -gk;  // perfect ground: the reversed image
-        }
+  // The kernel from a source node to a test point dx along the wire from
+  // it, and whose test segment centre lies cx from it.
+  auto kernel = [&](double dx, double cx, ImageFactors& f, bool newSegment) {
+    const double r2 = rho2 + dx * dx;
+    const double r = std::sqrt(r2);
+    Complex gk = Green(k, r);
+    if (image) {
+      if (fresnel) {
+        // The reflection coefficients at the specular angle from the node
+        // to the centre of the test segment (as NEC-2 takes them per
+        // source segment and match point); the image field at the point
+        // split along the plane of incidence: per node term,
+        // E_x - E_rho dx / rho' = E_x R^2 / rho'^2, and the part normal
+        // to the plane is that times dy^2 / (dx^2 + dy^2).
+        if (newSegment) f = ImageReflection(pr.ground, twoH / std::sqrt(rho2 + cx * cx));
+        const double h2 = dx * dx + dy * dy;
+        const double share = h2 > 0 ? dy * dy / h2 * (r2 / rho2) : 0;
+        gk *= f.parallel + (f.perpendicular - f.parallel) * share;
+      } else {
+        gk = -gk;  // perfect ground: the reversed image
       }
-      table[static_cast<std::size_t>(n) * npts + i] = gk;
+    }
+    return gk;
+  };
+
+  // Kernel table: row n (node n of the source wire) to test point i.
+  const int nodes = segs + 1;
+  std::vector<Complex> table;
+  std::vector<const Complex*> row(nodes);
+  if (s.delta == t.delta) {
+    // Wires of one segment length: node and test points lie on one
+    // lattice, and the kernel depends on the test segment less the node
+    // alone.  Lattice value u = c - n + segs at point c * order + i lies
+    // at u * order + i, so row n starts at (segs - n) * order.
+    const int lattice = segs + tsegs;
+    table.resize(static_cast<std::size_t>(lattice) * order);
+    ImageFactors f{-1.0, -1.0};
+    for (int u = 0; u < lattice; ++u) {
+      const double cx = (u - segs / 2.0) * t.delta;
+      for (int i = 0; i < order; ++i)
+        table[static_cast<std::size_t>(u) * order + i] = kernel((u - segs / 2.0 + g.x[i] / 2) * t.delta, cx, f, i == 0);
+    }
+    for (int n = 0; n < nodes; ++n) row[n] = &table[static_cast<std::size_t>(segs - n) * order];
+  } else {
+    table.resize(static_cast<std::size_t>(nodes) * npts);
+    for (int n = 0; n < nodes; ++n) {
+      const double xn = NodeX(n, segs, s.delta);
+      ImageFactors f{-1.0, -1.0};
+      for (int i = 0; i < npts; ++i)
+        table[static_cast<std::size_t>(n) * npts + i] = kernel(tx[i] - xn, (i / order) * t.delta - xn, f, i % order == 0);
+      row[n] = &table[static_cast<std::size_t>(n) * npts];
     }
   }
 
@@ -125,8 +145,8 @@ void MutualBlock(const Problem& pr, int p, int q, bool image, Complex* out) {
   std::vector<Complex> field(static_cast<std::size_t>(ms) * npts);
   for (int l = 0; l < ms; ++l) {
     const int a = (segs + 1) / 2 + l, b = segs - a;  // node of the basis and of its mirror
-    const Complex* ta[3] = {&table[(a - 1) * npts], &table[a * npts], &table[(a + 1) * npts]};
-    const Complex* tb[3] = {&table[(b - 1) * npts], &table[b * npts], &table[(b + 1) * npts]};
+    const Complex* ta[3] = {row[a - 1], row[a], row[a + 1]};
+    const Complex* tb[3] = {row[b - 1], row[b], row[b + 1]};
     Complex* f = &field[static_cast<std::size_t>(l) * npts];
     for (int i = 0; i < npts; ++i) f[i] = ta[0][i] + ta[2][i] + c0 * ta[1][i] + tb[0][i] + tb[2][i] + c0 * tb[1][i];
   }
@@ -135,11 +155,14 @@ void MutualBlock(const Problem& pr, int p, int q, bool image, Complex* out) {
   const double sinKdt = std::sin(k * t.delta);
   std::vector<double> wf(2 * order);
   const Complex pref(0, kEta0 / (4 * kPi * std::sin(k * s.delta)));
+  // The weights of the test basis at its 2 * order points are the same
+  // for every basis: the points lie (c + x_i / 2 - 1/2) d from its node.
+  for (int i = 0; i < 2 * order; ++i) {
+    const double from = (i / order + g.x[i % order] / 2 - 0.5) * t.delta;
+    wf[i] = tw[i] * std::sin(k * (t.delta - std::fabs(from))) / sinKdt;
+  }
   for (int j = 0; j < mt; ++j) {
-    const double xj = (j + 0.5) * t.delta;
     const int first = j * order;
-    for (int i = 0; i < 2 * order; ++i)
-      wf[i] = tw[first + i] * std::sin(k * (t.delta - std::fabs(tx[first + i] - xj))) / sinKdt;
     for (int l = 0; l < ms; ++l) {
       const Complex* f = &field[static_cast<std::size_t>(l) * npts + first];
       Complex sum = 0;
@@ -183,7 +206,9 @@ Eigen::MatrixXcd AssembleMatrix(const Problem& pr) {
         a(eq.offset + l, ep.offset + j) = block[j * mq + l];
       }
   };
-  const std::vector<char> clean = platform::ParallelFor(static_cast<int>(pairs.size()), body);
+  // A pair is some 10 to 30 microseconds of work: 32 of them or more to a
+  // thread.
+  const std::vector<char> clean = platform::ParallelFor(static_cast<int>(pairs.size()), body, 32);
   for (std::size_t i = 0; i < pairs.size(); ++i)
     if (!clean[i]) body(static_cast<int>(i));
   return a;

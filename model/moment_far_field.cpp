@@ -21,12 +21,24 @@ double GainRatio(const Problem& pr, const std::vector<Complex>& x, double pin, d
   for (std::size_t p = 0; p < pr.elements.size(); ++p) {
     const ElementGrid& e = pr.elements[p];
     const double a = k * e.delta / 2;
-    const double shape = 4 * a * a * Sinc(a * (1 + u)) * Sinc(a * (1 - u)) / (k * std::sin(k * e.delta));
+    // With s = sin(a u), c = cos(a u): cos(k u d) = 1 - 2 s^2, and
+    // cos(k u d) - cos(k d) = 2 (sin^2 a - s^2), so the first form costs
+    // one sine and cosine per element and direction; within 1e-6 of the
+    // axis, where it loses digits, the sinc form holds.
+    const double s = std::sin(a * u), c0 = std::cos(a * u);
+    const double sinKd = std::sin(k * e.delta);
+    double shape;
+    if (1 - u * u > 1e-6) {
+      const double sa = std::sin(a);
+      shape = 4 * (sa * sa - s * s) / (k * (1 - u * u) * sinKd);
+    } else {
+      shape = 4 * a * a * Sinc(a * (1 + u)) * Sinc(a * (1 - u)) / (k * sinKd);
+    }
     // The mirror pair (x_j, -x_j) of one amplitude: 2 cos(k u x_j), with
     // x_j = (j + 1/2) d, by the recurrence cos((j+1) t + t/2) =
     // 2 cos t cos(j t + t/2) - cos((j-1) t + t/2), t = k u d.
-    const double t = k * u * e.delta, twoCos = 2 * std::cos(t);
-    double c = std::cos(t / 2), before = c;
+    const double twoCos = 2 * (1 - 2 * s * s);
+    double c = c0, before = c;
     Complex pairs = 0;
     for (int j = 0; j < e.unknowns; ++j) {
       pairs += x[e.offset + j] * (2 * c);

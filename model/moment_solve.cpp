@@ -14,6 +14,21 @@ constexpr int kRestart = 120;
 constexpr int kMaxIterations = 600;
 constexpr int kRowChunk = 64;
 constexpr int kParallelRows = 512;  // smaller products run on the calling thread
+// The preconditioner's blocks: runs of neighbouring elements of at least
+// this many unknowns together (6 elements at 21 segments).  One element
+// alone leaves the strong coupling of the next few elements to the
+// iteration (75 steps for 90 elements); blocks of 60 unknowns take 46, and
+// factoring them costs less than the steps saved.
+constexpr int kBlockUnknowns = 60;
+
+// The element boundaries merged into blocks of kBlockUnknowns or more (the
+// last one takes the rest).
+std::vector<int> BlockOffsets(const std::vector<int>& offsets) {
+  std::vector<int> blocks{offsets.front()};
+  for (std::size_t p = 1; p < offsets.size(); ++p)
+    if (offsets[p] - blocks.back() >= kBlockUnknowns || p + 1 == offsets.size()) blocks.push_back(offsets[p]);
+  return blocks;
+}
 
 [[noreturn]] void Singular() {
   platform::RaiseFault(platform::Fault::BadInput, "moment model: the impedance matrix is singular");
@@ -81,9 +96,9 @@ bool SolveIterative(const Eigen::MatrixXcd& a, const Eigen::VectorXcd& b, const 
                     Eigen::VectorXcd& x) {
   const int n = static_cast<int>(a.rows());
   BlockInverse m;
-  m.offsets = offsets;
-  for (std::size_t p = 0; p + 1 < offsets.size(); ++p) {
-    const int o = offsets[p], k = offsets[p + 1] - o;
+  m.offsets = BlockOffsets(offsets);
+  for (std::size_t p = 0; p + 1 < m.offsets.size(); ++p) {
+    const int o = m.offsets[p], k = m.offsets[p + 1] - o;
     m.lu.emplace_back(a.block(o, o, k, k));
     const auto& f = m.lu.back().matrixLU();
     for (int i = 0; i < k; ++i)

@@ -3,9 +3,10 @@
 // Up to kDirectLimit unknowns: LU with partial pivoting (Eigen).  Larger
 // systems: restarted GMRES (Saad and Schultz, SIAM J. Sci. Stat. Comput. 7,
 // 1986) preconditioned on the right with the inverse of the block diagonal
-// of A (each element with itself and its image), which takes out the strong
-// self-coupling of every element and leaves the weaker coupling between
-// elements to the iteration; the products with A run on the analysis
+// of A (runs of neighbouring elements in array order, with their images),
+// which takes out the strong self-coupling of every element and of its
+// near neighbours and leaves the weaker coupling of distant elements to the
+// iteration; the products with A run on the analysis
 // threads in fixed row chunks, and every sum is taken in one fixed order, so
 // the result does not depend on the thread count.  Should GMRES not reach
 // its tolerance, LU solves the system after all.

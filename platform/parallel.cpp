@@ -57,9 +57,13 @@ struct Pool {
   std::vector<std::jthread> workers;  // declared last: joined before the rest goes
   Batch* batch = nullptr;
   long generation = 0;
-  int wanted = 0;    // workers that take part in the current batch
-  int pending = 0;   // of those, the ones not finished yet
+  int wanted = 0;  // workers that may take part in the current batch
+  int active = 0;  // of those, the ones inside it now
 
+  // A worker joins a batch only while it is open.  One that wakes after
+  // the caller has closed it (on a loaded machine a woken thread may wait
+  // long for a core) goes back to sleep: the caller never waits for a
+  // helper that has not started, only for those still running an item.
   void Work(const std::stop_token& stop, int index) {
     platform::BlockSignalsOnWorkerThread();
     insideBatch = true;
@@ -71,12 +75,14 @@ struct Pool {
         if (!wake.wait(lock, stop, [&] { return generation != seen && index < wanted; })) return;
         seen = generation;
         b = batch;
+        if (b == nullptr) continue;
+        ++active;
       }
       fedisableexcept(FE_ALL_EXCEPT);
       fesetround(b->round);
       Drain(*b);
       std::lock_guard lock(mutex);
-      if (--pending == 0) done.notify_one();
+      if (--active == 0 && batch == nullptr) done.notify_one();
     }
   }
 
@@ -89,15 +95,16 @@ struct Pool {
       }
       batch = &b;
       wanted = helpers;
-      pending = helpers;
       ++generation;
     }
     wake.notify_all();
     Drain(b);
+    // Every item is handed out; close the batch and wait for the helpers
+    // still running one.
     std::unique_lock lock(mutex);
-    done.wait(lock, [&] { return pending == 0; });
-    wanted = 0;
     batch = nullptr;
+    wanted = 0;
+    done.wait(lock, [&] { return active == 0; });
   }
 
   ~Pool() {
@@ -121,7 +128,7 @@ int ThreadLimit() {
   return cores > 0 ? static_cast<int>(cores) : 1;
 }
 
-std::vector<char> ParallelFor(int count, const std::function<void(int)>& body) {
+std::vector<char> ParallelFor(int count, const std::function<void(int)>& body, int grain) {
   std::vector<char> clean(count > 0 ? count : 0, 0);
   if (count <= 0) return clean;
   // The calling thread works too, with its traps and flags put back after.
@@ -135,7 +142,7 @@ std::vector<char> ParallelFor(int count, const std::function<void(int)>& body) {
   b.count = count;
   b.round = fegetround();
   b.clean = clean.data();
-  const int helpers = std::min(ThreadLimit(), count) - 1;
+  const int helpers = std::min(ThreadLimit(), (count + std::max(grain, 1) - 1) / std::max(grain, 1)) - 1;
   if (helpers <= 0 || insideBatch) {
     Drain(b);
   } else {

@@ -24,8 +24,11 @@ int ThreadLimit();
 // working-array pool.  The caller folds the results in item order and
 // computes an item that did not run clean once more itself, on its own
 // thread and with its own traps: so a fault ends the program exactly as a
-// serial run would, at the first faulty item.
-std::vector<char> ParallelFor(int count, const std::function<void(int)>& body);
+// serial run would, at the first faulty item.  `grain` is the least
+// number of items worth a thread of their own: a batch of small items runs
+// on fewer threads than ThreadLimit(), as waking a thread costs more than
+// a few of them.
+std::vector<char> ParallelFor(int count, const std::function<void(int)>& body, int grain = 1);
 
 // While one lives, every ParallelFor of this thread runs its items on this
 // thread alone, in order: for work that already runs on threads of its own
