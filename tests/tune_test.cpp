@@ -248,9 +248,12 @@ TEST(TuneRun, ModelFaultIsShownNotFatal) {
   ScopedWorkDir dir;
   ScopedVirtualPlatform vp;
   TuneState s = SampleState();
+  // Segments shorter than the thin-wire model allows: the moment model
+  // refuses the array.
   s.model.kind = analysis::ModelKind::Moment;
+  s.model.segments = 201;
   const tune::TuneFigures f = tune::ComputeFigures(s);
-  if (f.error.empty()) GTEST_SKIP() << "the moment model is built";
+  ASSERT_FALSE(f.error.empty());
   const platform::CellGrid g = tune::RenderView(s, &f, nullptr, {80, 25});
   EXPECT_NE(g.RowText(1).find("Error: "), std::string::npos) << g.Text();
 }
