@@ -56,4 +56,8 @@ std::string OptionalCsv(const std::optional<double>& v) { return v ? ShortestNum
 std::string OptionalFixed(const std::optional<double>& v, int decimals) { return v ? Fixed(*v, decimals) : "-"; }
 std::string CsvNumber(double v) { return std::isfinite(v) ? ShortestNumber(v) : ""; }
 
+std::string Padded(const std::string& s, std::size_t width) {
+  return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
+}
+
 }  // namespace cli

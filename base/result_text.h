@@ -2,6 +2,7 @@
 // numbers, fixed decimals, JSON and CSV fields, all locale-free.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,9 @@ std::string JsonString(std::string_view s);
 // v with the given number of decimals ("." as the decimal point); "inf" for
 // +infinity, "-" for any other value that is not finite.
 std::string Fixed(double v, int decimals);
+
+// s right-aligned in a column of width characters (as it is when longer).
+std::string Padded(const std::string& s, std::size_t width);
 
 // ShortestNumber for a finite value, "" otherwise (an empty CSV field).
 std::string CsvNumber(double v);

@@ -6,6 +6,7 @@
 #include "base/command_options.h"
 #include "base/result_text.h"
 #include "modes/html_pages.h"
+#include "modes/optimise_report.h"
 #include "optimise/goals.h"
 #include "plot/html_tables.h"
 #include "plot/svg_array.h"
@@ -49,16 +50,6 @@ const ArrayReport* FirstReport(const OptimiseRun& run) {
   for (const auto& r : run.reports)
     if (r) return &*r;
   return nullptr;
-}
-
-std::string GoalsText(const optimise::Goals& g) {
-  std::vector<std::string> parts;
-  if (g.maxSwr) parts.push_back("SWR at most " + ShortestNumber(*g.maxSwr));
-  if (g.minFbDb) parts.push_back("F/B at least " + ShortestNumber(*g.minFbDb) + " dB");
-  if (g.minFrDb) parts.push_back("F/R at least " + ShortestNumber(*g.minFrDb) + " dB");
-  std::string o;
-  for (std::size_t i = 0; i < parts.size(); ++i) o += (i ? ", " : "") + parts[i];
-  return o.empty() ? "none" : o;
 }
 
 void AddSummary(html::HtmlPage& page, const optimise::SearchResult& r, const OptimiseRun& start,

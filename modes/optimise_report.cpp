@@ -12,10 +12,6 @@ namespace {
 using optimise::Candidate;
 using optimise::PointFigures;
 
-std::string Padded(const std::string& s, std::size_t width) {
-  return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
-}
-
 std::string Model(const ArrayIdentity& id) {
   analysis::ArrayAnalysis a;
   a.model = id.model == "moment" ? analysis::ModelKind::Moment : analysis::ModelKind::Emf;
@@ -73,6 +69,9 @@ std::string ShardsText(const optimise::SearchResult& r) {
   return ", " + std::to_string(r.shards.size()) + " of " + std::to_string(r.shardCount) + " shards merged";
 }
 
+
+}  // namespace
+
 std::string GoalsText(const optimise::Goals& g) {
   std::vector<std::string> parts;
   if (g.maxSwr) parts.push_back("SWR at most " + ShortestNumber(*g.maxSwr));
@@ -83,8 +82,6 @@ std::string GoalsText(const optimise::Goals& g) {
   if (o.empty()) o = "none";
   return o;
 }
-
-}  // namespace
 
 std::string MissText(const optimise::Goals& goals, const optimise::Score& s) {
   const optimise::Shortfall f = optimise::ShortfallOf(goals, s);

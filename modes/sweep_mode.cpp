@@ -30,10 +30,6 @@ namespace {
 using platform::WriteErr;
 using platform::WriteOut;
 
-std::string Padded(const std::string& s, std::size_t width) {
-  return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
-}
-
 double RequiredNumber(const ParsedArgs& a, const std::string& name, const NumberRange& range) {
   auto it = a.values.find(name);
   if (it == a.values.end()) throw UsageError{"missing option '--" + name + "'"};

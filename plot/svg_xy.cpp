@@ -1,6 +1,7 @@
 #include "plot/svg_xy.h"
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 
 #include "plot/svg_document.h"
@@ -73,6 +74,31 @@ bool Extent(const std::vector<const std::vector<double>*>& lists, double& lo, do
         any = true;
       }
   return any;
+}
+
+
+// The frame, the axis labels and the legend under the plot: a swatch (drawn
+// by swatch at the legend entry's left end) and the label of every named
+// series, in rows as wide as the picture; the picture's height follows.
+void FrameAndLegend(SvgDocument& doc, const Frame& f, const std::string& xLabel, const std::string& yLabel,
+                    const std::vector<std::string>& labels, double swatchWidth,
+                    const std::function<void(std::size_t, double, double)>& swatch) {
+  const Stroke frame{kInk, 0.9};
+  Rect(doc, f.left, f.top, f.width, f.height, "none", 1, &frame);
+  Text(doc, {f.left + f.width / 2, f.top + f.height + 36}, xLabel, {.anchor = Anchor::Middle});
+  Text(doc, {16, f.top + f.height / 2}, yLabel, {.anchor = Anchor::Middle, .rotate_deg = -90});
+  double lx = f.left, ly = f.top + f.height + 60;
+  bool any = false;
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    if (labels[i].empty()) continue;
+    const double w = swatchWidth + TextWidth(labels[i], kFontSize) + 18;
+    if (lx > f.left && lx + w > doc.width - 8) lx = f.left, ly += 18;
+    swatch(i, lx, ly);
+    Text(doc, {lx + swatchWidth, ly}, labels[i]);
+    lx += w;
+    any = true;
+  }
+  doc.height = any ? ly + 12 : f.top + f.height + 48;
 }
 
 }  // namespace
@@ -196,26 +222,11 @@ std::string XySvg(const XyPlot& plot) {
     EndGroup(doc);
   }
 
-  // Frame and axis labels.
-  const Stroke frame{kInk, 0.9};
-  Rect(doc, f.left, f.top, f.width, f.height, "none", 1, &frame);
-  Text(doc, {f.left + f.width / 2, f.top + f.height + 36}, plot.x_label, {.anchor = Anchor::Middle});
-  Text(doc, {16, f.top + f.height / 2}, plot.y_label, {.anchor = Anchor::Middle, .rotate_deg = -90});
-
-  // The legend: swatches in rows as wide as the picture.
-  double lx = f.left, ly = f.top + f.height + 60;
-  bool any = false;
-  for (std::size_t ci = 0; ci < plot.curves.size(); ++ci) {
-    const std::string& label = plot.curves[ci].label;
-    if (label.empty()) continue;
-    const double w = 30 + TextWidth(label, kFontSize) + 18;
-    if (lx > f.left && lx + w > doc.width - 8) lx = f.left, ly += 18;
-    Line(doc, {lx, ly - 4}, {lx + 24, ly - 4}, Stroke{CurveColour(ci), kCurveWidth + 0.4, CurveDash(ci)});
-    Text(doc, {lx + 30, ly}, label);
-    lx += w;
-    any = true;
-  }
-  doc.height = any ? ly + 12 : f.top + f.height + 48;
+  std::vector<std::string> labels;
+  for (const XyCurve& c : plot.curves) labels.push_back(c.label);
+  FrameAndLegend(doc, f, plot.x_label, plot.y_label, labels, 30, [&doc](std::size_t ci, double x, double y) {
+    Line(doc, {x, y - 4}, {x + 24, y - 4}, Stroke{CurveColour(ci), kCurveWidth + 0.4, CurveDash(ci)});
+  });
   return SvgText(doc);
 }
 
@@ -279,24 +290,10 @@ std::string ScatterSvg(const ScatterPlot& plot) {
          {.size = kSmallFontSize, .anchor = right ? Anchor::Start : Anchor::End, .halo = true});
   }
 
-  const Stroke frame{kInk, 0.9};
-  Rect(doc, f.left, f.top, f.width, f.height, "none", 1, &frame);
-  Text(doc, {f.left + f.width / 2, f.top + f.height + 36}, plot.x_label, {.anchor = Anchor::Middle});
-  Text(doc, {16, f.top + f.height / 2}, plot.y_label, {.anchor = Anchor::Middle, .rotate_deg = -90});
-
-  double lx = f.left, ly = f.top + f.height + 60;
-  bool any = false;
-  for (std::size_t si = 0; si < plot.series.size(); ++si) {
-    const std::string& label = plot.series[si].label;
-    if (label.empty()) continue;
-    const double w = 16 + TextWidth(label, kFontSize) + 18;
-    if (lx > f.left && lx + w > doc.width - 8) lx = f.left, ly += 18;
-    Circle(doc, {lx + 5, ly - 4}, 4, CurveColour(si));
-    Text(doc, {lx + 16, ly}, label);
-    lx += w;
-    any = true;
-  }
-  doc.height = any ? ly + 12 : f.top + f.height + 48;
+  std::vector<std::string> labels;
+  for (const auto& series : plot.series) labels.push_back(series.label);
+  FrameAndLegend(doc, f, plot.x_label, plot.y_label, labels, 16,
+                 [&doc](std::size_t si, double x, double y) { Circle(doc, {x + 5, y - 4}, 4, CurveColour(si)); });
   return SvgText(doc);
 }
 
