@@ -124,8 +124,13 @@ void SetThreadLimit(int n) { limit = n > 0 ? n : 0; }
 
 int ThreadLimit() {
   if (limit > 0) return limit;
-  const unsigned cores = std::thread::hardware_concurrency();
-  return cores > 0 ? static_cast<int>(cores) : 1;
+  // The count of cores is read once (the library reads it from a system
+  // file on every call, and an optimiser asks thousands of times).
+  static const int cores = [] {
+    const unsigned n = std::thread::hardware_concurrency();
+    return n > 0 ? static_cast<int>(n) : 1;
+  }();
+  return cores;
 }
 
 std::vector<char> ParallelFor(int count, const std::function<void(int)>& body, int grain) {
