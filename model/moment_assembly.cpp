@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/moment_trig.h"
 #include "platform/parallel.h"
 
 namespace model::moment {
@@ -85,59 +86,67 @@ void MutualBlock(const Problem& pr, int p, int q, bool image, Complex* out) {
       tw[c * order + i] = g.w[i] * t.delta / 2;
     }
 
-  // The kernel from a source node to a test point dx along the wire from
-  // it, and whose test segment centre lies cx from it.
-  auto kernel = [&](double dx, double cx, ImageFactors& f, bool newSegment) {
-    const double r2 = rho2 + dx * dx;
-    const double r = std::sqrt(r2);
-    Complex gk = Green(k, r);
-    if (image) {
-      if (fresnel) {
-        // The reflection coefficients at the specular angle from the node
-        // to the centre of the test segment (as NEC-2 takes them per
-        // source segment and match point); the image field at the point
-        // split along the plane of incidence: per node term,
-        // E_x - E_rho dx / rho' = E_x R^2 / rho'^2, and the part normal
-        // to the plane is that times dy^2 / (dx^2 + dy^2).
-        if (newSegment) f = ImageReflection(pr.ground, twoH / std::sqrt(rho2 + cx * cx));
-        const double h2 = dx * dx + dy * dy;
-        const double share = h2 > 0 ? dy * dy / h2 * (r2 / rho2) : 0;
-        gk *= f.parallel + (f.perpendicular - f.parallel) * share;
-      } else {
-        gk = -gk;  // perfect ground: the reversed image
-      }
-    }
-    return gk;
-  };
-
-  // Kernel table: row n (node n of the source wire) to test point i.
+  // Kernel table: row n (node n of the source wire) to test point i.  The
+  // entries are laid out first by their offset dx along the wire from the
+  // node and the offset cx of their test segment's centre, then the
+  // kernel exp(-jkR)/R of all of them is evaluated in one pass of vector
+  // sines and cosines.
   const int nodes = segs + 1;
-  std::vector<Complex> table;
+  const bool lattice = s.delta == t.delta;
+  std::vector<double> dxs, cxs;  // per entry; cx per test segment of a row
   std::vector<const Complex*> row(nodes);
-  if (s.delta == t.delta) {
+  if (lattice) {
     // Wires of one segment length: node and test points lie on one
     // lattice, and the kernel depends on the test segment less the node
     // alone.  Lattice value u = c - n + segs at point c * order + i lies
     // at u * order + i, so row n starts at (segs - n) * order.
-    const int lattice = segs + tsegs;
-    table.resize(static_cast<std::size_t>(lattice) * order);
-    ImageFactors f{-1.0, -1.0};
-    for (int u = 0; u < lattice; ++u) {
-      const double cx = (u - segs / 2.0) * t.delta;
-      for (int i = 0; i < order; ++i)
-        table[static_cast<std::size_t>(u) * order + i] = kernel((u - segs / 2.0 + g.x[i] / 2) * t.delta, cx, f, i == 0);
+    const int cells = segs + tsegs;
+    dxs.resize(static_cast<std::size_t>(cells) * order);
+    cxs.resize(cells);
+    for (int u = 0; u < cells; ++u) {
+      cxs[u] = (u - segs / 2.0) * t.delta;
+      for (int i = 0; i < order; ++i) dxs[static_cast<std::size_t>(u) * order + i] = (u - segs / 2.0 + g.x[i] / 2) * t.delta;
     }
-    for (int n = 0; n < nodes; ++n) row[n] = &table[static_cast<std::size_t>(segs - n) * order];
   } else {
-    table.resize(static_cast<std::size_t>(nodes) * npts);
+    dxs.resize(static_cast<std::size_t>(nodes) * npts);
+    cxs.resize(static_cast<std::size_t>(nodes) * tsegs);
     for (int n = 0; n < nodes; ++n) {
       const double xn = NodeX(n, segs, s.delta);
-      ImageFactors f{-1.0, -1.0};
-      for (int i = 0; i < npts; ++i)
-        table[static_cast<std::size_t>(n) * npts + i] = kernel(tx[i] - xn, (i / order) * t.delta - xn, f, i % order == 0);
-      row[n] = &table[static_cast<std::size_t>(n) * npts];
+      for (int c = 0; c < tsegs; ++c) cxs[static_cast<std::size_t>(n) * tsegs + c] = c * t.delta - xn;
+      for (int i = 0; i < npts; ++i) dxs[static_cast<std::size_t>(n) * npts + i] = tx[i] - xn;
     }
   }
+  const int entries = static_cast<int>(dxs.size());
+  std::vector<double> r(entries), kr(entries), sn(entries), cs(entries);
+  for (int i = 0; i < entries; ++i) {
+    r[i] = std::sqrt(rho2 + dxs[i] * dxs[i]);
+    kr[i] = k * r[i];
+  }
+  SinCos(kr.data(), entries, sn.data(), cs.data());
+  std::vector<Complex> table(entries);
+  for (int i = 0; i < entries; ++i) table[i] = Complex(cs[i], -sn[i]) / r[i];
+  if (fresnel) {
+    // The reflection coefficients at the specular angle from the node to
+    // the centre of the test segment (as NEC-2 takes them per source
+    // segment and match point); the image field at the point split along
+    // the plane of incidence: per node term, E_x - E_rho dx / rho' =
+    // E_x R^2 / rho'^2, and the part normal to the plane is that times
+    // dy^2 / (dx^2 + dy^2).
+    for (std::size_t c = 0; c < cxs.size(); ++c) {
+      const ImageFactors f = ImageReflection(pr.ground, twoH / std::sqrt(rho2 + cxs[c] * cxs[c]));
+      for (std::size_t i = c * order; i < (c + 1) * order; ++i) {
+        const double h2 = dxs[i] * dxs[i] + dy * dy;
+        const double share = h2 > 0 ? dy * dy / h2 * ((rho2 + dxs[i] * dxs[i]) / rho2) : 0;
+        table[i] *= f.parallel + (f.perpendicular - f.parallel) * share;
+      }
+    }
+  } else if (image) {
+    for (Complex& v : table) v = -v;  // perfect ground: the reversed image
+  }
+  if (lattice)
+    for (int n = 0; n < nodes; ++n) row[n] = &table[static_cast<std::size_t>(segs - n) * order];
+  else
+    for (int n = 0; n < nodes; ++n) row[n] = &table[static_cast<std::size_t>(n) * npts];
 
   // Field (up to the factor -j eta / (4 pi sin kd)) of source pair l at
   // every test point: the node sums of its two PWS bases.
