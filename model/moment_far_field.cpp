@@ -1,6 +1,9 @@
 #include "model/moment_far_field.h"
 
 #include <cmath>
+#include <vector>
+
+#include "model/moment_trig.h"
 
 namespace model::moment {
 
@@ -17,19 +20,34 @@ double GainRatio(const Problem& pr, const std::vector<Complex>& x, double pin, d
   const bool ground = pr.ground.kind != GroundKind::FreeSpace;
   if (ground && ct < 0) return 0;  // below the horizon
   const double u = st * cp, v = st * sp;
-  Complex sum = 0;
-  for (std::size_t p = 0; p < pr.elements.size(); ++p) {
+  // The sines and cosines of every element, in vector passes: per element
+  // p, a = k d / 2, a u, k d and the phase k v y of its position.
+  const int n = static_cast<int>(pr.elements.size());
+  std::vector<double> buf(10 * static_cast<std::size_t>(n));
+  double *arg = buf.data(), *sinArg = arg + 4 * n, *cosArg = arg + 8 * n;
+  for (int p = 0; p < n; ++p) {
     const ElementGrid& e = pr.elements[p];
     const double a = k * e.delta / 2;
+    arg[p] = a * u;
+    arg[n + p] = k * v * e.y;
+    arg[2 * n + p] = a;
+    arg[3 * n + p] = k * e.delta;
+  }
+  SinCos(arg, 2 * n, sinArg, cosArg);
+  Sin(arg + 2 * n, 2 * n, sinArg + 2 * n);
+  Complex sum = 0;
+  for (int p = 0; p < n; ++p) {
+    const ElementGrid& e = pr.elements[p];
+    const double a = arg[2 * n + p];
     // With s = sin(a u), c = cos(a u): cos(k u d) = 1 - 2 s^2, and
     // cos(k u d) - cos(k d) = 2 (sin^2 a - s^2), so the first form costs
     // one sine and cosine per element and direction; within 1e-6 of the
     // axis, where it loses digits, the sinc form holds.
-    const double s = std::sin(a * u), c0 = std::cos(a * u);
-    const double sinKd = std::sin(k * e.delta);
+    const double s = sinArg[p], c0 = cosArg[p];
+    const double sinKd = sinArg[3 * n + p];
     double shape;
     if (1 - u * u > 1e-6) {
-      const double sa = std::sin(a);
+      const double sa = sinArg[2 * n + p];
       shape = 4 * (sa * sa - s * s) / (k * (1 - u * u) * sinKd);
     } else {
       shape = 4 * a * a * Sinc(a * (1 + u)) * Sinc(a * (1 - u)) / (k * sinKd);
@@ -46,8 +64,7 @@ double GainRatio(const Problem& pr, const std::vector<Complex>& x, double pin, d
       before = c;
       c = next;
     }
-    const double py = k * v * e.y;
-    sum += pairs * shape * Complex(std::cos(py), std::sin(py));
+    sum += pairs * shape * Complex(cosArg[n + p], sinArg[n + p]);
   }
   Complex eTheta = sum * (ct * cp), ePhi = sum * (-sp);
   if (ground) {
