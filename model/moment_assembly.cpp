@@ -117,14 +117,10 @@ void MutualBlock(const Problem& pr, int p, int q, bool image, Complex* out) {
     }
   }
   const int entries = static_cast<int>(dxs.size());
-  std::vector<double> r(entries), kr(entries), sn(entries), cs(entries);
-  for (int i = 0; i < entries; ++i) {
-    r[i] = std::sqrt(rho2 + dxs[i] * dxs[i]);
-    kr[i] = k * r[i];
-  }
-  SinCos(kr.data(), entries, sn.data(), cs.data());
+  std::vector<double> r2(entries);
+  for (int i = 0; i < entries; ++i) r2[i] = rho2 + dxs[i] * dxs[i];
   std::vector<Complex> table(entries);
-  for (int i = 0; i < entries; ++i) table[i] = Complex(cs[i], -sn[i]) / r[i];
+  GreenTable(k, r2.data(), entries, reinterpret_cast<double*>(table.data()));
   if (fresnel) {
     // The reflection coefficients at the specular angle from the node to
     // the centre of the test segment (as NEC-2 takes them per source
@@ -136,7 +132,7 @@ void MutualBlock(const Problem& pr, int p, int q, bool image, Complex* out) {
       const ImageFactors f = ImageReflection(pr.ground, twoH / std::sqrt(rho2 + cxs[c] * cxs[c]));
       for (std::size_t i = c * order; i < (c + 1) * order; ++i) {
         const double h2 = dxs[i] * dxs[i] + dy * dy;
-        const double share = h2 > 0 ? dy * dy / h2 * ((rho2 + dxs[i] * dxs[i]) / rho2) : 0;
+        const double share = h2 > 0 ? dy * dy / h2 * (r2[i] / rho2) : 0;
         table[i] *= f.parallel + (f.perpendicular - f.parallel) * share;
       }
     }

@@ -51,9 +51,45 @@ __attribute__((target("avx2"))) void SinAvx2(const double* x, int n, double* s) 
     for (int j = i; j < n; ++j) s[j] = so[j - i];
   }
 }
+
+__attribute__((target("avx2"))) void GreenAvx2(double k, const double* r2, int n, double* g) {
+  const __m256d kv = _mm256_set1_pd(k), minus = _mm256_set1_pd(-0.0);
+  alignas(32) double in[4] = {1, 1, 1, 1};
+  for (int i = 0; i < n; i += 4) {
+    __m256d v;
+    if (i + 4 <= n) {
+      v = _mm256_loadu_pd(r2 + i);
+    } else {
+      for (int j = i; j < n; ++j) in[j - i] = r2[j];
+      v = _mm256_load_pd(in);
+    }
+    const __m256d r = _mm256_sqrt_pd(v);
+    const __m256d kr = _mm256_mul_pd(kv, r);
+    const __m256d re = _mm256_div_pd(_ZGVdN4v_cos(kr), r);
+    const __m256d im = _mm256_div_pd(_mm256_xor_pd(_ZGVdN4v_sin(kr), minus), r);
+    // Interleave (re0 im0 re1 im1 | re2 im2 re3 im3).
+    const __m256d lo = _mm256_unpacklo_pd(re, im), hi = _mm256_unpackhi_pd(re, im);
+    alignas(32) double out[8];
+    _mm256_store_pd(out, _mm256_permute2f128_pd(lo, hi, 0x20));
+    _mm256_store_pd(out + 4, _mm256_permute2f128_pd(lo, hi, 0x31));
+    const int m = n - i < 4 ? n - i : 4;
+    for (int j = 0; j < 2 * m; ++j) g[2 * i + j] = out[j];
+  }
+}
 #endif
 
 }  // namespace
+
+void GreenTable(double k, const double* r2, int n, double* g) {
+#if ARR_MOMENT_MVEC
+  if (HasAvx2()) return GreenAvx2(k, r2, n, g);
+#endif
+  for (int i = 0; i < n; ++i) {
+    const double r = std::sqrt(r2[i]), kr = k * r;
+    g[2 * i] = std::cos(kr) / r;
+    g[2 * i + 1] = -std::sin(kr) / r;
+  }
+}
 
 void SinCos(const double* x, int n, double* s, double* c) {
 #if ARR_MOMENT_MVEC
