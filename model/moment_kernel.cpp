@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "base/fault.h"
+#include "model/moment_trig.h"
 
 namespace model::moment {
 
@@ -67,47 +68,71 @@ const GaussRule& Gauss(int n) {
   return rules[n];
 }
 
-Complex TestIntegral(double k, double rho, double dt, double xa, double xb, double xs, int n) {
+namespace {
+
+// TestIntegral with sin(k dt) given: the points' arguments are gathered
+// first, and the sines and cosines taken in vector passes.
+Complex Piece(double k, double rho, double dt, double sinKd, double xa, double xb, double xs, int n) {
   // Split where the source point lies inside the piece: on each part the
   // sign of x - xs is fixed and t = asinh((x - xs) / rho) is monotonic.
-  if (xa < xs && xs < xb) return TestIntegral(k, rho, dt, xa, xs, xs, n) + TestIntegral(k, rho, dt, xs, xb, xs, n);
+  if (xa < xs && xs < xb)
+    return Piece(k, rho, dt, sinKd, xa, xs, xs, n) + Piece(k, rho, dt, sinKd, xs, xb, xs, n);
   const double width = xb - xa, gap = std::max(xa - xs, xs - xb);
-  const double sinKd = std::sin(k * dt);
+  // args[0..m) = k (dt - |x|) for the test basis, args[m..2m) = k R.
+  double args[2 * kMaxGauss], sines[2 * kMaxGauss], cosines[kMaxGauss], weight[kMaxGauss];
+  int m;
   if (gap >= width && rho < width) {
     // A source point a piece or more away: the kernel is smooth over the
     // piece, and a plain Gauss rule in x serves (error below 1e-6 of the
     // term at these distances).
     const GaussRule& g = Gauss(gap >= 2 * width ? 4 : 6);
-    Complex sum = 0;
-    for (std::size_t i = 0; i < g.x.size(); ++i) {
+    m = static_cast<int>(g.x.size());
+    for (int i = 0; i < m; ++i) {
       const double x = (xa + xb) / 2 + width / 2 * g.x[i];
-      const double f = std::sin(k * (dt - std::fabs(x))) / sinKd;
-      sum += g.w[i] * f * Green(k, std::sqrt(rho * rho + (x - xs) * (x - xs)));
+      const double r = std::sqrt(rho * rho + (x - xs) * (x - xs));
+      args[i] = k * (dt - std::fabs(x));
+      args[m + i] = k * r;
+      weight[i] = g.w[i] * (width / 2) / r;  // G dx = exp(-j k R) dx / R
     }
-    return sum * (width / 2);
+  } else {
+    const double ta = std::asinh((xa - xs) / rho);
+    const double tb = std::asinh((xb - xs) / rho);
+    const double half = (tb - ta) / 2, mid = (tb + ta) / 2;
+    const GaussRule& g = Gauss(n);
+    m = n;
+    for (int i = 0; i < n; ++i) {
+      const double t = mid + half * g.x[i];
+      const double x = xs + rho * std::sinh(t);
+      args[i] = k * (dt - std::fabs(x));
+      // dx / R = dt (R = rho cosh t), so G dx = exp(-j k R) dt.
+      args[m + i] = k * rho * std::cosh(t);
+      weight[i] = g.w[i] * half;
+    }
   }
-  const double ta = std::asinh((xa - xs) / rho);
-  const double tb = std::asinh((xb - xs) / rho);
-  const double half = (tb - ta) / 2, mid = (tb + ta) / 2;
-  const GaussRule& g = Gauss(n);
-  Complex sum = 0;
-  for (int i = 0; i < n; ++i) {
-    const double t = mid + half * g.x[i];
-    const double x = xs + rho * std::sinh(t);
-    const double f = std::sin(k * (dt - std::fabs(x))) / sinKd;
-    // dx / R = dt (R = rho cosh t), so G dx = exp(-j k R) dt.
-    const double kr = k * rho * std::cosh(t);
-    sum += g.w[i] * f * Complex(std::cos(kr), -std::sin(kr));
+  Sin(args, m, sines);
+  SinCos(args + m, m, sines + m, cosines);
+  double re = 0, im = 0;
+  for (int i = 0; i < m; ++i) {
+    const double wf = weight[i] * (sines[i] / sinKd);
+    re += wf * cosines[i];
+    im -= wf * sines[m + i];
   }
-  return sum * half;
+  return {re, im};
+}
+
+}  // namespace
+
+Complex TestIntegral(double k, double rho, double dt, double xa, double xb, double xs, int n) {
+  return Piece(k, rho, dt, std::sin(k * dt), xa, xb, xs, n);
 }
 
 Complex PwsMutual(double k, double rho, double dt, double ds, double xs, int n) {
   const double nodes[3] = {xs - ds, xs, xs + ds};
   const double coef[3] = {1, -2 * std::cos(k * ds), 1};
+  const double sinKdt = std::sin(k * dt);
   Complex sum = 0;
   for (int s = 0; s < 3; ++s)
-    sum += coef[s] * (TestIntegral(k, rho, dt, -dt, 0, nodes[s], n) + TestIntegral(k, rho, dt, 0, dt, nodes[s], n));
+    sum += coef[s] * (Piece(k, rho, dt, sinKdt, -dt, 0, nodes[s], n) + Piece(k, rho, dt, sinKdt, 0, dt, nodes[s], n));
   // Z = -integral f_t E_x = j eta / (4 pi sin k ds) integral f_t [...].
   return Complex(0, kEta0 / (4 * kPi * std::sin(k * ds))) * sum;
 }

@@ -65,8 +65,9 @@ __attribute__((target("avx2"))) void GreenAvx2(double k, const double* r2, int n
     }
     const __m256d r = _mm256_sqrt_pd(v);
     const __m256d kr = _mm256_mul_pd(kv, r);
-    const __m256d re = _mm256_div_pd(_ZGVdN4v_cos(kr), r);
-    const __m256d im = _mm256_div_pd(_mm256_xor_pd(_ZGVdN4v_sin(kr), minus), r);
+    const __m256d inv = _mm256_div_pd(_mm256_set1_pd(1.0), r);
+    const __m256d re = _mm256_mul_pd(_ZGVdN4v_cos(kr), inv);
+    const __m256d im = _mm256_mul_pd(_mm256_xor_pd(_ZGVdN4v_sin(kr), minus), inv);
     // Interleave (re0 im0 re1 im1 | re2 im2 re3 im3).
     const __m256d lo = _mm256_unpacklo_pd(re, im), hi = _mm256_unpackhi_pd(re, im);
     alignas(32) double out[8];
@@ -85,9 +86,9 @@ void GreenTable(double k, const double* r2, int n, double* g) {
   if (HasAvx2()) return GreenAvx2(k, r2, n, g);
 #endif
   for (int i = 0; i < n; ++i) {
-    const double r = std::sqrt(r2[i]), kr = k * r;
-    g[2 * i] = std::cos(kr) / r;
-    g[2 * i + 1] = -std::sin(kr) / r;
+    const double r = std::sqrt(r2[i]), kr = k * r, inv = 1 / r;
+    g[2 * i] = std::cos(kr) * inv;
+    g[2 * i + 1] = -std::sin(kr) * inv;
   }
 }
 

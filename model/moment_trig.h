@@ -17,9 +17,7 @@ void Sin(const double* x, int n, double* s);
 
 // g[i] = exp(-j k R_i) / R_i with R_i = sqrt(r2[i]), for i < n: the thin-wire
 // kernel of a table of squared distances (g holds the real and imaginary
-// parts of entry i at 2 i and 2 i + 1, the layout of std::complex).  The
-// square roots and quotients are the correctly rounded ones of the scalar
-// code.
+// parts of entry i at 2 i and 2 i + 1, the layout of std::complex).
 void GreenTable(double k, const double* r2, int n, double* g);
 
 }  // namespace model::moment
