@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "model/moment_trig.h"
 #include "platform/parallel.h"
@@ -117,10 +118,10 @@ void MutualBlock(const Problem& pr, int p, int q, bool image, Complex* out) {
     }
   }
   const int entries = static_cast<int>(dxs.size());
-  std::vector<double> r2(entries);
+  const auto r2 = std::make_unique_for_overwrite<double[]>(entries);
   for (int i = 0; i < entries; ++i) r2[i] = rho2 + dxs[i] * dxs[i];
   std::vector<Complex> table(entries);
-  GreenTable(k, r2.data(), entries, reinterpret_cast<double*>(table.data()));
+  GreenTable(k, r2.get(), entries, reinterpret_cast<double*>(table.data()));
   if (fresnel) {
     // The reflection coefficients at the specular angle from the node to
     // the centre of the test segment (as NEC-2 takes them per source
@@ -147,13 +148,19 @@ void MutualBlock(const Problem& pr, int p, int q, bool image, Complex* out) {
   // Field (up to the factor -j eta / (4 pi sin kd)) of source pair l at
   // every test point: the node sums of its two PWS bases.
   const double c0 = -2 * std::cos(k * s.delta);
-  std::vector<Complex> field(static_cast<std::size_t>(ms) * npts);
+  // On the real and imaginary parts apart (the layout of std::complex),
+  // which the compiler takes in vector registers.
+  const auto field = std::make_unique_for_overwrite<double[]>(2 * static_cast<std::size_t>(ms) * npts);
   for (int l = 0; l < ms; ++l) {
     const int a = (segs + 1) / 2 + l, b = segs - a;  // node of the basis and of its mirror
-    const Complex* ta[3] = {row[a - 1], row[a], row[a + 1]};
-    const Complex* tb[3] = {row[b - 1], row[b], row[b + 1]};
-    Complex* f = &field[static_cast<std::size_t>(l) * npts];
-    for (int i = 0; i < npts; ++i) f[i] = ta[0][i] + ta[2][i] + c0 * ta[1][i] + tb[0][i] + tb[2][i] + c0 * tb[1][i];
+    const double* ta0 = reinterpret_cast<const double*>(row[a - 1]);
+    const double* ta1 = reinterpret_cast<const double*>(row[a]);
+    const double* ta2 = reinterpret_cast<const double*>(row[a + 1]);
+    const double* tb0 = reinterpret_cast<const double*>(row[b - 1]);
+    const double* tb1 = reinterpret_cast<const double*>(row[b]);
+    const double* tb2 = reinterpret_cast<const double*>(row[b + 1]);
+    double* f = &field[2 * static_cast<std::size_t>(l) * npts];
+    for (int i = 0; i < 2 * npts; ++i) f[i] = ta0[i] + ta2[i] + c0 * ta1[i] + tb0[i] + tb2[i] + c0 * tb1[i];
   }
 
   // Test basis j at x_j = (j + 1/2) d covers test segments j and j + 1.
@@ -169,10 +176,13 @@ void MutualBlock(const Problem& pr, int p, int q, bool image, Complex* out) {
   for (int j = 0; j < mt; ++j) {
     const int first = j * order;
     for (int l = 0; l < ms; ++l) {
-      const Complex* f = &field[static_cast<std::size_t>(l) * npts + first];
-      Complex sum = 0;
-      for (int i = 0; i < 2 * order; ++i) sum += wf[i] * f[i];
-      out[j * ms + l] = pref * sum;
+      const double* f = &field[2 * (static_cast<std::size_t>(l) * npts + first)];
+      double re = 0, im = 0;
+      for (int i = 0; i < 2 * order; ++i) {
+        re += wf[i] * f[2 * i];
+        im += wf[i] * f[2 * i + 1];
+      }
+      out[j * ms + l] = pref * Complex(re, im);
     }
   }
 }
