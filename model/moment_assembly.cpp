@@ -145,24 +145,6 @@ void MutualBlock(const Problem& pr, int p, int q, bool image, Complex* out) {
   else
     for (int n = 0; n < nodes; ++n) row[n] = &table[static_cast<std::size_t>(n) * npts];
 
-  // Field (up to the factor -j eta / (4 pi sin kd)) of source pair l at
-  // every test point: the node sums of its two PWS bases.
-  const double c0 = -2 * std::cos(k * s.delta);
-  // On the real and imaginary parts apart (the layout of std::complex),
-  // which the compiler takes in vector registers.
-  const auto field = std::make_unique_for_overwrite<double[]>(2 * static_cast<std::size_t>(ms) * npts);
-  for (int l = 0; l < ms; ++l) {
-    const int a = (segs + 1) / 2 + l, b = segs - a;  // node of the basis and of its mirror
-    const double* ta0 = reinterpret_cast<const double*>(row[a - 1]);
-    const double* ta1 = reinterpret_cast<const double*>(row[a]);
-    const double* ta2 = reinterpret_cast<const double*>(row[a + 1]);
-    const double* tb0 = reinterpret_cast<const double*>(row[b - 1]);
-    const double* tb1 = reinterpret_cast<const double*>(row[b]);
-    const double* tb2 = reinterpret_cast<const double*>(row[b + 1]);
-    double* f = &field[2 * static_cast<std::size_t>(l) * npts];
-    for (int i = 0; i < 2 * npts; ++i) f[i] = ta0[i] + ta2[i] + c0 * ta1[i] + tb0[i] + tb2[i] + c0 * tb1[i];
-  }
-
   // Test basis j at x_j = (j + 1/2) d covers test segments j and j + 1.
   const double sinKdt = std::sin(k * t.delta);
   std::vector<double> wf(2 * order);
@@ -173,17 +155,39 @@ void MutualBlock(const Problem& pr, int p, int q, bool image, Complex* out) {
     const double from = (i / order + g.x[i % order] / 2 - 0.5) * t.delta;
     wf[i] = tw[i] * std::sin(k * (t.delta - std::fabs(from))) / sinKdt;
   }
-  for (int j = 0; j < mt; ++j) {
-    const int first = j * order;
-    for (int l = 0; l < ms; ++l) {
-      const double* f = &field[2 * (static_cast<std::size_t>(l) * npts + first)];
+
+  // Source pair l has its bases at nodes a = (K+1)/2 + l and K - a, so its
+  // field (up to the factor -j eta / (4 pi sin kd)) is, with the mirror
+  // sums M_n = G_n + G_(K-n) of the node kernels,
+  //   M_(a-1) + M_(a+1) - 2 cos(kd) M_a,
+  // and its reaction with test basis j is that sum of the test integrals
+  // W_nj = integral f_j M_n: those of the nodes n = (K-1)/2 .. K first.
+  // (On the real and imaginary parts apart, the layout of std::complex.)
+  const double c0 = -2 * std::cos(k * s.delta);
+  const int lowest = (segs - 1) / 2, halfNodes = segs - lowest + 1;
+  const auto w = std::make_unique_for_overwrite<double[]>(2 * static_cast<std::size_t>(halfNodes) * mt);
+  for (int h = 0; h < halfNodes; ++h) {
+    const int n = lowest + h;
+    const double* g0 = reinterpret_cast<const double*>(row[n]);
+    const double* g1 = reinterpret_cast<const double*>(row[segs - n]);
+    double* wn = &w[2 * static_cast<std::size_t>(h) * mt];
+    for (int j = 0; j < mt; ++j) {
+      const int first = 2 * j * order;
       double re = 0, im = 0;
       for (int i = 0; i < 2 * order; ++i) {
-        re += wf[i] * f[2 * i];
-        im += wf[i] * f[2 * i + 1];
+        re += wf[i] * (g0[first + 2 * i] + g1[first + 2 * i]);
+        im += wf[i] * (g0[first + 2 * i + 1] + g1[first + 2 * i + 1]);
       }
-      out[j * ms + l] = pref * Complex(re, im);
+      wn[2 * j] = re;
+      wn[2 * j + 1] = im;
     }
+  }
+  for (int l = 0; l < ms; ++l) {
+    const int h = (segs + 1) / 2 + l - lowest;  // node a - 1 at h - 1
+    const double *below = &w[2 * static_cast<std::size_t>(h - 1) * mt], *at = below + 2 * mt, *above = at + 2 * mt;
+    for (int j = 0; j < mt; ++j)
+      out[j * ms + l] = pref * Complex(below[2 * j] + above[2 * j] + c0 * at[2 * j],
+                                       below[2 * j + 1] + above[2 * j + 1] + c0 * at[2 * j + 1]);
   }
 }
 
