@@ -129,12 +129,14 @@ void MutualBlock(const Problem& pr, int p, int q, bool image, Complex* out) {
     // the plane of incidence: per node term, E_x - E_rho dx / rho' =
     // E_x R^2 / rho'^2, and the part normal to the plane is that times
     // dy^2 / (dx^2 + dy^2).
+    const double dy2 = dy * dy;
     for (std::size_t c = 0; c < cxs.size(); ++c) {
       const ImageFactors f = ImageReflection(pr.ground, twoH / std::sqrt(rho2 + cxs[c] * cxs[c]));
+      const Complex across = f.perpendicular - f.parallel;
       for (std::size_t i = c * order; i < (c + 1) * order; ++i) {
-        const double h2 = dxs[i] * dxs[i] + dy * dy;
-        const double share = h2 > 0 ? dy * dy / h2 * (r2[i] / rho2) : 0;
-        table[i] *= f.parallel + (f.perpendicular - f.parallel) * share;
+        const double h2 = dxs[i] * dxs[i] + dy2;
+        const double share = h2 > 0 ? dy2 * r2[i] / (h2 * rho2) : 0;
+        table[i] *= f.parallel + across * share;
       }
     }
   } else if (image) {
