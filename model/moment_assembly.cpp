@@ -13,6 +13,7 @@
 #include <cmath>
 #include <memory>
 
+#include "model/moment_reflection_table.h"
 #include "model/moment_trig.h"
 #include "platform/parallel.h"
 
@@ -130,8 +131,13 @@ void MutualBlock(const Problem& pr, int p, int q, bool image, Complex* out) {
     // E_x R^2 / rho'^2, and the part normal to the plane is that times
     // dy^2 / (dx^2 + dy^2).
     const double dy2 = dy * dy;
+    const int cells = static_cast<int>(cxs.size());
+    std::vector<double> cosines(cells);
+    std::vector<ImageFactors> factors(cells);
+    for (int c = 0; c < cells; ++c) cosines[c] = twoH / std::sqrt(rho2 + cxs[c] * cxs[c]);
+    ImageReflections(pr.ground, cosines.data(), cells, factors.data());
     for (std::size_t c = 0; c < cxs.size(); ++c) {
-      const ImageFactors f = ImageReflection(pr.ground, twoH / std::sqrt(rho2 + cxs[c] * cxs[c]));
+      const ImageFactors& f = factors[c];
       const Complex across = f.perpendicular - f.parallel;
       for (std::size_t i = c * order; i < (c + 1) * order; ++i) {
         const double h2 = dxs[i] * dxs[i] + dy2;
