@@ -132,10 +132,8 @@ void MutualBlock(const Problem& pr, int p, int q, bool image, Complex* out) {
     // dy^2 / (dx^2 + dy^2).
     const double dy2 = dy * dy;
     const int cells = static_cast<int>(cxs.size());
-    std::vector<double> cosines(cells);
     std::vector<ImageFactors> factors(cells);
-    for (int c = 0; c < cells; ++c) cosines[c] = twoH / std::sqrt(rho2 + cxs[c] * cxs[c]);
-    ImageReflections(pr.ground, cosines.data(), cells, factors.data());
+    ImageReflectionsAt(pr.ground, twoH, rho2, cxs.data(), cells, factors.data());
     for (std::size_t c = 0; c < cxs.size(); ++c) {
       const ImageFactors& f = factors[c];
       const Complex across = f.perpendicular - f.parallel;

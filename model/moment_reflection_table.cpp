@@ -7,6 +7,8 @@
 // each quotient (a + j b) / (c + j d) = ((a c + b d) + j (b c - a d)) / (c^2 + d^2).
 #include "model/moment_reflection_table.h"
 
+#include <cmath>
+
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
 #define ARR_REFLECTION_AVX2 1
@@ -64,11 +66,19 @@ __attribute__((target("avx2"))) int ReflectFour(const GroundModel& g, const doub
     if (!(left >> i & 1)) out[i] = {{r[0][i], r[1][i]}, {-r[2][i], -r[3][i]}};
   return left;
 }
+
+// x[i] <- twoH / sqrt(rho2 + x[i]^2), i < 4 (correctly rounded, as the
+// scalar form).
+__attribute__((target("avx2"))) void CosinesFour(double twoH, double rho2, double* x) {
+  const __m256d v = _mm256_load_pd(x);
+  const __m256d r = _mm256_sqrt_pd(_mm256_add_pd(_mm256_set1_pd(rho2), _mm256_mul_pd(v, v)));
+  _mm256_store_pd(x, _mm256_div_pd(_mm256_set1_pd(twoH), r));
+}
 #endif
 
 }  // namespace
 
-void ImageReflections(const GroundModel& g, const double* cosTheta, int n, ImageFactors* out) {
+void ImageReflectionsAt(const GroundModel& g, double twoH, double rho2, const double* cx, int n, ImageFactors* out) {
   int i = 0;
 #if ARR_REFLECTION_AVX2
   if (g.kind == GroundKind::Reflection && HasAvx2()) {
@@ -76,14 +86,15 @@ void ImageReflections(const GroundModel& g, const double* cosTheta, int n, Image
       alignas(32) double in[4] = {1, 1, 1, 1};
       ImageFactors four[4];
       const int m = n - i < 4 ? n - i : 4;
-      for (int j = 0; j < m; ++j) in[j] = cosTheta[i + j];
+      for (int j = 0; j < m; ++j) in[j] = cx[i + j];
+      CosinesFour(twoH, rho2, in);
       const int left = ReflectFour(g, in, four);
       for (int j = 0; j < m; ++j) out[i + j] = left >> j & 1 ? ImageReflection(g, in[j]) : four[j];
     }
     return;
   }
 #endif
-  for (; i < n; ++i) out[i] = ImageReflection(g, cosTheta[i]);
+  for (; i < n; ++i) out[i] = ImageReflection(g, twoH / std::sqrt(rho2 + cx[i] * cx[i]));
 }
 
 }  // namespace model::moment

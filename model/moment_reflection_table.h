@@ -11,7 +11,10 @@
 
 namespace model::moment {
 
-// out[i] = ImageReflection(g, cosTheta[i]) for i < n, to rounding.
-void ImageReflections(const GroundModel& g, const double* cosTheta, int n, ImageFactors* out);
+// out[i] = ImageReflection(g, cos t_i) for i < n at cos t_i = twoH /
+// sqrt(rho2 + cx[i]^2): the specular angles of the rays between points
+// cx[i] apart along two parallel wires, rho2 the square of the distance
+// between one wire and the other's image 2H below.
+void ImageReflectionsAt(const GroundModel& g, double twoH, double rho2, const double* cx, int n, ImageFactors* out);
 
 }  // namespace model::moment

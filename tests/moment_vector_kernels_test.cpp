@@ -1,0 +1,71 @@
+// The moment model's vector kernels against the scalar functions they
+// stand for: sines and cosines and exp(-jkR)/R within a few units in the
+// last place for every batch length (the tails pad a vector register), and
+// the batch reflection factors against ImageReflection over the angles of
+// the image tables, grazing incidence included.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <vector>
+
+#include "model/moment_ground.h"
+#include "model/moment_kernel.h"
+#include "model/moment_reflection_table.h"
+#include "model/moment_trig.h"
+
+namespace {
+
+namespace mm = model::moment;
+
+TEST(MomentVectorKernels, SinesCosinesAndGreenMatchTheScalarFunctionsForEveryLength) {
+  const double k = 2 * mm::kPi * 146 / mm::kSpeedOfLight;
+  for (int n : {1, 2, 3, 4, 5, 7, 8, 13, 101}) {
+    std::vector<double> x(n), s(n), c(n), s2(n), r2(n), g(2 * n);
+    for (int i = 0; i < n; ++i) {
+      x[i] = -20 + 47.3 * i / n + 1e-3 * i * i;  // both signs, up to some 15 turns
+      r2[i] = 1e-8 + 0.37 * i * i;               // a wire radius up to some metres
+    }
+    mm::SinCos(x.data(), n, s.data(), c.data());
+    mm::Sin(x.data(), n, s2.data());
+    mm::GreenTable(k, r2.data(), n, g.data());
+    for (int i = 0; i < n; ++i) {
+      // Near a zero of sin or cos the absolute error counts.
+      EXPECT_LT(std::fabs(s[i] - std::sin(x[i])), 8 * 0x1p-52) << n << " " << i;
+      EXPECT_LT(std::fabs(c[i] - std::cos(x[i])), 8 * 0x1p-52) << n << " " << i;
+      EXPECT_EQ(s[i], s2[i]);
+      const double r = std::sqrt(r2[i]);
+      const std::complex<double> want = std::exp(std::complex<double>(0, -k * r)) / r;
+      EXPECT_LT(std::abs(std::complex<double>(g[2 * i], g[2 * i + 1]) - want), 16 * 0x1p-52 / r) << n << " " << i;
+    }
+  }
+}
+
+TEST(MomentVectorKernels, BatchReflectionFactorsAreThoseOfImageReflection) {
+  for (const auto& [sigma, er] : {std::pair{0.005, 13.0}, std::pair{0.0, 1.0}, std::pair{30.0, 80.0}}) {
+    mm::Array a;
+    a.frequencyMHz = 146;
+    a.ground = mm::GroundKind::Reflection;
+    a.conductivity = sigma;
+    a.dielectricConstant = er;
+    a.height = 2.05;
+    const mm::GroundModel g = mm::MakeGroundModel(a);
+    for (const double twoH : {4.1, 0.0}) {  // 0: grazing incidence at every point
+      const double rho2 = 0.3 * 0.3 + twoH * twoH;
+      std::vector<double> cx;
+      for (int i = -40; i <= 40; ++i) cx.push_back(0.05 * i + 1e-4 * i * i);
+      const int n = static_cast<int>(cx.size());
+      std::vector<mm::ImageFactors> f(n);
+      mm::ImageReflectionsAt(g, twoH, rho2, cx.data(), n, f.data());
+      for (int i = 0; i < n; ++i) {
+        const mm::ImageFactors want = mm::ImageReflection(g, twoH / std::sqrt(rho2 + cx[i] * cx[i]));
+        // The factors are at most 1 in magnitude: a few units in the last
+        // place of 1.
+        EXPECT_LT(std::abs(f[i].perpendicular - want.perpendicular), 8 * 0x1p-52) << sigma << " " << i;
+        EXPECT_LT(std::abs(f[i].parallel - want.parallel), 8 * 0x1p-52) << sigma << " " << i;
+      }
+    }
+  }
+}
+
+}  // namespace
