@@ -81,7 +81,7 @@ void MutualBlock(const Problem& pr, int p, int q, bool image, Complex* out) {
   // Test points on the segments of the positive half, from the centre
   // segment (index 0) outwards: segment c spans (c - 1/2, c + 1/2) d.
   const int tsegs = mt + 1, npts = tsegs * order;
-  std::vector<double> tx(npts), tw(npts);
+  const auto tx = std::make_unique_for_overwrite<double[]>(npts), tw = std::make_unique_for_overwrite<double[]>(npts);
   for (int c = 0; c < tsegs; ++c)
     for (int i = 0; i < order; ++i) {
       tx[c * order + i] = (c + g.x[i] / 2) * t.delta;
@@ -95,30 +95,27 @@ void MutualBlock(const Problem& pr, int p, int q, bool image, Complex* out) {
   // sines and cosines.
   const int nodes = segs + 1;
   const bool lattice = s.delta == t.delta;
-  std::vector<double> dxs, cxs;  // per entry; cx per test segment of a row
+  // dx per entry; cx per test segment of a row.
+  const int entries = lattice ? (segs + tsegs) * order : nodes * npts, cells = entries / order;
+  const auto dxs = std::make_unique_for_overwrite<double[]>(entries);
+  const auto cxs = std::make_unique_for_overwrite<double[]>(cells);
   std::vector<const Complex*> row(nodes);
   if (lattice) {
     // Wires of one segment length: node and test points lie on one
     // lattice, and the kernel depends on the test segment less the node
     // alone.  Lattice value u = c - n + segs at point c * order + i lies
     // at u * order + i, so row n starts at (segs - n) * order.
-    const int cells = segs + tsegs;
-    dxs.resize(static_cast<std::size_t>(cells) * order);
-    cxs.resize(cells);
     for (int u = 0; u < cells; ++u) {
       cxs[u] = (u - segs / 2.0) * t.delta;
       for (int i = 0; i < order; ++i) dxs[static_cast<std::size_t>(u) * order + i] = (u - segs / 2.0 + g.x[i] / 2) * t.delta;
     }
   } else {
-    dxs.resize(static_cast<std::size_t>(nodes) * npts);
-    cxs.resize(static_cast<std::size_t>(nodes) * tsegs);
     for (int n = 0; n < nodes; ++n) {
       const double xn = NodeX(n, segs, s.delta);
       for (int c = 0; c < tsegs; ++c) cxs[static_cast<std::size_t>(n) * tsegs + c] = c * t.delta - xn;
       for (int i = 0; i < npts; ++i) dxs[static_cast<std::size_t>(n) * npts + i] = tx[i] - xn;
     }
   }
-  const int entries = static_cast<int>(dxs.size());
   const auto r2 = std::make_unique_for_overwrite<double[]>(entries);
   for (int i = 0; i < entries; ++i) r2[i] = rho2 + dxs[i] * dxs[i];
   std::vector<Complex> table(entries);
@@ -131,13 +128,12 @@ void MutualBlock(const Problem& pr, int p, int q, bool image, Complex* out) {
     // E_x R^2 / rho'^2, and the part normal to the plane is that times
     // dy^2 / (dx^2 + dy^2).
     const double dy2 = dy * dy;
-    const int cells = static_cast<int>(cxs.size());
     std::vector<ImageFactors> factors(cells);
-    ImageReflectionsAt(pr.ground, twoH, rho2, cxs.data(), cells, factors.data());
-    for (std::size_t c = 0; c < cxs.size(); ++c) {
+    ImageReflectionsAt(pr.ground, twoH, rho2, cxs.get(), cells, factors.data());
+    for (int c = 0; c < cells; ++c) {
       const ImageFactors& f = factors[c];
       const Complex across = f.perpendicular - f.parallel;
-      for (std::size_t i = c * order; i < (c + 1) * order; ++i) {
+      for (int i = c * order; i < (c + 1) * order; ++i) {
         const double h2 = dxs[i] * dxs[i] + dy2;
         const double share = h2 > 0 ? dy2 * r2[i] / (h2 * rho2) : 0;
         table[i] *= f.parallel + across * share;

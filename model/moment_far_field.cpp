@@ -1,6 +1,7 @@
 #include "model/moment_far_field.h"
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "model/moment_trig.h"
@@ -23,8 +24,12 @@ double GainRatio(const Problem& pr, const std::vector<Complex>& x, double pin, d
   // The sines and cosines of every element, in vector passes: per element
   // p, a = k d / 2, a u, k d and the phase k v y of its position.
   const int n = static_cast<int>(pr.elements.size());
-  std::vector<double> buf(10 * static_cast<std::size_t>(n));
-  double *arg = buf.data(), *sinArg = arg + 4 * n, *cosArg = arg + 8 * n;
+  // On the stack for arrays of up to 64 elements.
+  constexpr int kStackElements = 64;
+  double stack[10 * kStackElements];
+  std::unique_ptr<double[]> heap;
+  if (n > kStackElements) heap = std::make_unique_for_overwrite<double[]>(10 * static_cast<std::size_t>(n));
+  double *arg = heap ? heap.get() : stack, *sinArg = arg + 4 * n, *cosArg = arg + 8 * n;
   for (int p = 0; p < n; ++p) {
     const ElementGrid& e = pr.elements[p];
     const double a = k * e.delta / 2;
