@@ -70,11 +70,16 @@ __attribute__((target("avx2"))) void GreenAvx2(double k, const double* r2, int n
     const __m256d im = _mm256_mul_pd(_mm256_xor_pd(_ZGVdN4v_sin(kr), minus), inv);
     // Interleave (re0 im0 re1 im1 | re2 im2 re3 im3).
     const __m256d lo = _mm256_unpacklo_pd(re, im), hi = _mm256_unpackhi_pd(re, im);
-    alignas(32) double out[8];
-    _mm256_store_pd(out, _mm256_permute2f128_pd(lo, hi, 0x20));
-    _mm256_store_pd(out + 4, _mm256_permute2f128_pd(lo, hi, 0x31));
-    const int m = n - i < 4 ? n - i : 4;
-    for (int j = 0; j < 2 * m; ++j) g[2 * i + j] = out[j];
+    const __m256d first = _mm256_permute2f128_pd(lo, hi, 0x20), second = _mm256_permute2f128_pd(lo, hi, 0x31);
+    if (i + 4 <= n) {
+      _mm256_storeu_pd(g + 2 * i, first);
+      _mm256_storeu_pd(g + 2 * i + 4, second);
+    } else {
+      alignas(32) double out[8];
+      _mm256_store_pd(out, first);
+      _mm256_store_pd(out + 4, second);
+      for (int j = 0; j < 2 * (n - i); ++j) g[2 * i + j] = out[j];
+    }
   }
 }
 #endif
