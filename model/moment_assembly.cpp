@@ -99,7 +99,7 @@ void MutualBlock(const Problem& pr, int p, int q, bool image, Complex* out) {
   const int entries = lattice ? (segs + tsegs) * order : nodes * npts, cells = entries / order;
   const auto dxs = std::make_unique_for_overwrite<double[]>(entries);
   const auto cxs = std::make_unique_for_overwrite<double[]>(cells);
-  std::vector<const Complex*> row(nodes);
+  std::vector<const double*> row(nodes);  // into the table, as real and imaginary parts
   if (lattice) {
     // Wires of one segment length: node and test points lie on one
     // lattice, and the kernel depends on the test segment less the node
@@ -118,8 +118,8 @@ void MutualBlock(const Problem& pr, int p, int q, bool image, Complex* out) {
   }
   const auto r2 = std::make_unique_for_overwrite<double[]>(entries);
   for (int i = 0; i < entries; ++i) r2[i] = rho2 + dxs[i] * dxs[i];
-  std::vector<Complex> table(entries);
-  GreenTable(k, r2.get(), entries, reinterpret_cast<double*>(table.data()));
+  const auto table = std::make_unique_for_overwrite<double[]>(2 * static_cast<std::size_t>(entries));
+  GreenTable(k, r2.get(), entries, table.get());
   if (fresnel) {
     // The reflection coefficients at the specular angle from the node to
     // the centre of the test segment (as NEC-2 takes them per source
@@ -136,16 +136,18 @@ void MutualBlock(const Problem& pr, int p, int q, bool image, Complex* out) {
       for (int i = c * order; i < (c + 1) * order; ++i) {
         const double h2 = dxs[i] * dxs[i] + dy2;
         const double share = h2 > 0 ? dy2 * r2[i] / (h2 * rho2) : 0;
-        table[i] *= f.parallel + across * share;
+        const Complex v = Complex(table[2 * i], table[2 * i + 1]) * (f.parallel + across * share);
+        table[2 * i] = v.real();
+        table[2 * i + 1] = v.imag();
       }
     }
   } else if (image) {
-    for (Complex& v : table) v = -v;  // perfect ground: the reversed image
+    for (int i = 0; i < 2 * entries; ++i) table[i] = -table[i];  // perfect ground: the reversed image
   }
   if (lattice)
-    for (int n = 0; n < nodes; ++n) row[n] = &table[static_cast<std::size_t>(segs - n) * order];
+    for (int n = 0; n < nodes; ++n) row[n] = &table[2 * static_cast<std::size_t>(segs - n) * order];
   else
-    for (int n = 0; n < nodes; ++n) row[n] = &table[static_cast<std::size_t>(n) * npts];
+    for (int n = 0; n < nodes; ++n) row[n] = &table[2 * static_cast<std::size_t>(n) * npts];
 
   // Test basis j at x_j = (j + 1/2) d covers test segments j and j + 1.
   const double sinKdt = std::sin(k * t.delta);
@@ -170,8 +172,7 @@ void MutualBlock(const Problem& pr, int p, int q, bool image, Complex* out) {
   const auto w = std::make_unique_for_overwrite<double[]>(2 * static_cast<std::size_t>(halfNodes) * mt);
   for (int h = 0; h < halfNodes; ++h) {
     const int n = lowest + h;
-    const double* g0 = reinterpret_cast<const double*>(row[n]);
-    const double* g1 = reinterpret_cast<const double*>(row[segs - n]);
+    const double *g0 = row[n], *g1 = row[segs - n];
     double* wn = &w[2 * static_cast<std::size_t>(h) * mt];
     for (int j = 0; j < mt; ++j) {
       const int first = 2 * j * order;
