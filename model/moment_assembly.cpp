@@ -4,9 +4,10 @@
 // offset alone, so K-1 values PwsMutual(offset) fill the block (Toeplitz
 // plus the mirror terms).  Blocks between two wires (and with the images)
 // go by a table: the kernel exp(-jkR)/R from every node of the source wire
-// to every Gauss point of the test half of the other wire, from which the
-// node sums of the PWS field give the field of every source pair at every
-// test point, and the test integrals are weighted sums of those.
+// to every Gauss point of the test half of the other wire (its sines and
+// cosines in vector passes), whose weighted sums give the test integrals of
+// each node and its mirror, and the node sums of the PWS field those of
+// every source pair.
 #include "model/moment_assembly.h"
 
 #include <algorithm>

@@ -36,12 +36,6 @@ struct GaussRule {
 };
 const GaussRule& Gauss(int n);
 
-// exp(-j k R) / R.
-inline Complex Green(double k, double r) {
-  const double kr = k * r;
-  return Complex(std::cos(kr), -std::sin(kr)) / r;
-}
-
 // The integral of f_t(x) G(sqrt(rho^2 + (x - xs)^2)) dx over the piece
 // [xa, xb] of a test basis of spacing dt centred at 0 (f_t one sinusoid on
 // the piece), for a source point at xs: the substitution x - xs = rho sinh t
