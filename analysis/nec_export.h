@@ -10,11 +10,13 @@
 #include <string>
 
 #include "base/array_spec.h"
+#include "model/moment_model.h"
 
 namespace nec {
 
 struct NecOptions {
-  int segments = 21;          // per element; odd, so the feed is the centre segment
+  int segments = model::moment::kDefaultSegments;  // per element; odd, so the feed is the centre segment;
+                                                   // the moment model's default, to compare like with like
   bool sommerfeld = false;    // GN 2 (Sommerfeld) instead of GN 0 (reflection coefficient)
   double azimuthDeg = 0;      // azimuth of the elevation cut
   double takeoffDeg = 0;      // elevation (above the horizon) of the azimuth cut

@@ -1,6 +1,6 @@
 #!/bin/sh
-# The moment model against nec2c on the same NEC decks (`arrmodel nec`, 21
-# segments per element), whole processes, runs interleaved in one session;
+# The moment model against nec2c on the same NEC decks (`arrmodel nec` at
+# the default segmentation, the moment model's), whole processes, runs interleaved in one session;
 # prints the wall-clock medians and their ratios:
 #   - the 22-element stock design (design 11 at 146 MHz) in free space and
 #     1 wavelength over average ground, on one thread and on all cores;

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Side by side: the analysis of one 90-element array by arrmodel and by
-# nec2c on the NEC-2 deck of the same geometry (`arrmodel nec`, 21 segments
-# per element), timed in the same run; prints the wall-clock medians of
+# nec2c on the NEC-2 deck of the same geometry (`arrmodel nec` at the default
+# segmentation, the moment model's), timed in the same run; prints the wall-clock medians of
 # nec2c (3 runs) and of `arrmodel report` (21 runs, on all cores and on one
 # thread) and their ratios.
 #

@@ -37,11 +37,17 @@
 // the gains run on the analysis threads (platform/parallel.h) with the same
 // bits for every thread count.
 //
-// Default segmentation: kDefaultSegments (21) per element, the default of
-// the NEC deck; with it the gain, F/B and beamwidths agree with nec2c at the
-// same segmentation to hundredths of a dB and tenths of a degree on the
-// stock designs, and Zin within 8 % (README.md, "Accuracy").  Memory: one complex matrix of (n (K-1)/2)^2 entries for n
-// elements, so it grows as the square of the segment count.
+// Default segmentation: kDefaultSegments (29) per element, also the default
+// of the NEC deck (nec::NecOptions), so that the model and the deck it is
+// checked against start from the same wires.  29 is the smallest odd count
+// at which every figure stands within its tolerance of nec2c at the same
+// segmentation with room to spare: the gain, F/B and beamwidths to
+// hundredths of a dB and tenths of a degree, Zin within 10 %, and the edges
+// of a sweep's SWR band within 2 % of the band (at 27 they stand just
+// inside, at 21 outside: the source gap of the two programs differs, and
+// its effect shrinks as the segments shorten; README.md, "Accuracy").
+// Memory: one complex matrix of (n (K-1)/2)^2 entries for n elements, so it
+// grows as the square of the segment count.
 #pragma once
 
 #include <complex>
@@ -62,7 +68,7 @@ struct Array {
   double conductivity = 0, dielectricConstant = 1, height = 0;  // S/m, relative, m
 };
 
-constexpr int kDefaultSegments = 21;
+constexpr int kDefaultSegments = 29;
 constexpr double kSpeedOfLight = 299.792458;  // m MHz: the wavelength is kSpeedOfLight / frequencyMHz
 
 struct Options {

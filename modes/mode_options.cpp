@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "base/fault.h"
+#include "model/moment_model.h"
 #include "platform/files.h"
 
 namespace cli {
@@ -71,12 +72,13 @@ std::string ModelLine(const analysis::ArrayAnalysis& r) {
   return "emf (the interactive program's induced-EMF model)";
 }
 
+static_assert(model::moment::kDefaultSegments == 29, "the help below gives the default segmentation");
 const char* const kModelHelp =
     "  --model MODEL       moment (default): the moment model of the whole array;\n"
     "                      emf: the interactive program's induced-EMF model, whose\n"
     "                      figures and files are those of an interactive run\n"
     "  --segments K        segments per element of the moment model: odd, 3 to 201\n"
-    "                      (default 21); segments shorter than 8 wire radii, beyond\n"
+    "                      (default 29); segments shorter than 8 wire radii, beyond\n"
     "                      the thin-wire limit of the model, give a warning\n";
 
 const std::string& OneArray(const ParsedArgs& a) {

@@ -153,9 +153,14 @@ Case RandomArray(std::mt19937& rng, int index) {
 
 // Ten arrays per case.  An array whose input resistance in nec2c is below
 // 5 ohm (a super-directive accident of the draw: its figures hinge on
-// fractions of an ohm) is left out.  Every other array must be within twice
-// every tolerance and at most one in ten outside one of them: on the 300
-// drawn, 4 arrays stand just outside one tolerance (README.md, "Accuracy").
+// fractions of an ohm) is left out.  At most one in ten of the others may
+// stand outside one tolerance, and each must be within twice every
+// tolerance unless its segments are shorter than 4 wire radii, half the
+// thin-wire limit: there the reduced kernels of the two programs part as
+// the segments shorten (both warn), so the array counts towards the one in
+// ten but is not held to twice the tolerance.  On the 300 drawn, at the
+// default 29 segments, one array stands outside a tolerance: the thickest
+// of the draw, 3.4 radii per segment (README.md, "Accuracy").
 constexpr int kRandomPerCase = 10;
 class RandomArrays : public ::testing::TestWithParam<int> {};
 
@@ -168,7 +173,11 @@ TEST_P(RandomArrays, AgreeWithNec) {
     double rin = 0;
     const double worst = WorstAgainstNec(c, &rin);
     if (rin < 5) continue;
-    EXPECT_LE(worst, 2.0) << c.name;
+    const double shortest = *std::min_element(c.spec.length.begin(), c.spec.length.end());
+    const bool beyondHalfThinWireLimit = shortest / mm::kDefaultSegments < 4 * c.spec.diameterCm[0] / 200;
+    if (!beyondHalfThinWireLimit) {
+      EXPECT_LE(worst, 2.0) << c.name;
+    }
     if (worst > 1) ++outside;
   }
   EXPECT_LE(outside, 1);

@@ -3,8 +3,8 @@
 Standards (NBS Technical Note 688, 1976; measured to +-0.5 dB): on every
 array of the README's table, built as tools/accuracy.py builds it (the
 driven element trimmed to zero input reactance with the moment model),
-`arrmodel report --model moment` gives a maximum gain within 0.5 dB of the
-measured one.  Both readings of the short array's director (.424 as
+`arrmodel report --model moment` at its default segmentation gives a
+maximum gain within 0.5 dB of the measured one.  Both readings of the short array's director (.424 as
 printed, .443 as probably meant) are held to it.
 
 Usage: moment_measured_gain_test.py ARRMODEL DATA_DIR
@@ -28,7 +28,7 @@ def main():
         pass
 
     args = Args()
-    args.arrmodel, args.segments = arrmodel, 21
+    args.arrmodel, args.segments = arrmodel, None  # the moment model's default
     diameter_cm = accuracy.DIAMETER_WL * accuracy.WAVELENGTH_M * 100
     failures = 0
     with tempfile.TemporaryDirectory(prefix="nbs-") as work:

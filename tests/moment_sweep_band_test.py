@@ -9,11 +9,12 @@ pattern cards by XQ: impedances only).  nec2c's band is found as the sweep
 finds its own: the run of points below SWR 2 around the lowest SWR, each
 edge interpolated linearly in SWR between the points around it.
 
-At 41 segments per element each edge of the moment model lies within 2 %
-of nec2c's band width of nec2c's edge.  At the default 21 the two
-discretisations part a little more (each model's own edges move by 3 to 4 %
-of the band between 21 and 41 segments, the moment model's further); there
-the edges are held within 3 %.
+At the default segmentation (no --segments: the moment model's default,
+which the deck shares, 29 per element) and at 41 segments each edge of the
+moment model lies within 2 % of nec2c's band width of nec2c's edge.  The
+two programs' source gaps differ and the difference shrinks with the
+segments: the edges stand 2.3 and 2.5 % apart at 21, 1.8 and 2.0 % at 27,
+1.7 and 1.8 % at 29 and 0.9 and 1.0 % at 41.
 
 Usage: moment_sweep_band_test.py ARRMODEL ARRDSIGN DATA_DIR
 Exit status 77 (skipped) without nec2c.
@@ -33,8 +34,9 @@ import accuracy  # noqa: E402
 FROM_MHZ, TO_MHZ, STEP_MHZ = 136.0, 145.5, 0.25
 Z0 = 50.0
 LIMIT = 2.0
-# segments per element, largest allowed edge difference (fraction of nec2c's band)
-CASES = [(41, 0.02), (21, 0.03)]
+# segments per element (None: the default of both), largest allowed edge
+# difference (fraction of nec2c's band)
+CASES = [(None, 0.02), (41, 0.02)]
 
 
 def swr(z):
@@ -83,11 +85,20 @@ def main():
             shutil.copy(os.path.join(data, f), work)
         run([arrdsign, "write", "--design", "3", "--frequency", "144.3", "D3.DAT"], work)
         for segments, tolerance in CASES:
+            option = ["--segments", str(segments)] if segments else []
             sweep = json.loads(run([arrmodel, "sweep", "D3.DAT", "--from", repr(FROM_MHZ), "--to", repr(TO_MHZ),
-                                    "--step", repr(STEP_MHZ), "--z0", repr(Z0), "--segments", str(segments),
-                                    "--format", "json", "--quiet"], work))
+                                    "--step", repr(STEP_MHZ), "--z0", repr(Z0), "--format", "json", "--quiet"] + option,
+                                   work))
             freqs = [p["frequency_mhz"] for p in sweep["points"]]
-            deck = run([arrmodel, "nec", "D3.DAT", "--segments", str(segments)], work)
+            deck = run([arrmodel, "nec", "D3.DAT"] + option, work)
+            if not segments:
+                # The defaults: the model's (as its report gives it) and the deck's must be one.
+                segments = json.loads(run([arrmodel, "report", "D3.DAT", "--format", "json"], work))["segments"]
+                in_deck = {int(c.split()[2]) for c in deck.splitlines() if c.startswith("GW ")}
+                if in_deck != {segments}:
+                    print("default segmentation: moment model %d, deck %s: FAIL" % (segments, sorted(in_deck)))
+                    failures += 1
+                    continue
             cards = [c for c in deck.splitlines() if not c.startswith("RP")]
             cards = [("FR 0 %d 0 0 %r %r" % (points, FROM_MHZ, STEP_MHZ)) if c.startswith("FR") else c for c in cards]
             cards.insert(cards.index("EN"), "XQ")

@@ -69,11 +69,11 @@ TEST_F(NecDeckTest, TwoElementsOverGround) {
   EXPECT_EQ(cards[3].substr(0, 3), "CE ");
   const std::vector<std::string> rest(cards.begin() + 4, cards.end());
   const std::vector<std::string> expected = {
-      "GW 1 21 -2.6 0 10 2.6 0 10 0.0125",
-      "GW 2 21 -2.4 2.5 10 2.4 2.5 10 0.0125",
+      "GW 1 29 -2.6 0 10 2.6 0 10 0.0125",  // the default segmentation, the moment model's
+      "GW 2 29 -2.4 2.5 10 2.4 2.5 10 0.0125",
       "GE 1",
       "GN 0 0 0 0 13 0.005",
-      "EX 0 2 11 0 1 0",
+      "EX 0 2 15 0 1 0",
       "FR 0 1 0 0 29.98 0",
       "RP 0 181 1 1000 -90 120 1 0",  // theta -90..90 in the plane of azimuth 30 (phi 120)
       "RP 0 1 361 1000 77.5 0 0 1",   // all round at 12.5 deg above the horizon
@@ -183,7 +183,7 @@ TEST_F(NecDeckTest, NumbersRoundTripAndCardsStayReadable) {
     for (int m = 0; m < 3; ++m) {
       const Wire& w = wires[m];
       EXPECT_EQ(w.tag, m + 1);
-      EXPECT_EQ(w.segments, 21);
+      EXPECT_EQ(w.segments, 29);
       expect(w.x1, -c.spec.length[m] / 2);
       expect(w.x2, c.spec.length[m] / 2);
       expect(w.y1, c.spec.position[m]);
@@ -302,9 +302,9 @@ Comparison Compare(const arrayfile::ArraySpec& spec, const std::string& name, bo
   Comparison c{Analyse(spec), RunNec2c(nec::NecDeck(spec, name, o))};
   const NecRun& r = c.nec;
   if (!r.patterns.empty()) c.necGainDbi = MaxGain(r.patterns[0]);
-  EXPECT_EQ(r.segmentsUsed, 21 * spec.elementCount) << r.output;
+  EXPECT_EQ(r.segmentsUsed, 29 * spec.elementCount) << r.output;
   EXPECT_EQ(r.feedTag, spec.elementCount > 1 ? 2 : 1);
-  EXPECT_EQ(r.feedSegment, (r.feedTag - 1) * 21 + 11);
+  EXPECT_EQ(r.feedSegment, (r.feedTag - 1) * 29 + 15);
   EXPECT_GT(r.zin.re, 0);
   EXPECT_EQ(r.patterns.size(), 2u);
   if (r.patterns.size() == 2) {

@@ -86,10 +86,16 @@ def write_array_file(path, positions, lengths, diameter_cm, height=10.0):
         f.write(line([diameter_cm] * len(positions)))
 
 
-def report(tool, cwd, name, model="moment", segments=21):
+def segment_options(segments):
+    """--segments K, or nothing for the programs' default (the moment
+    model's, which is also that of the `nec` deck)."""
+    return ["--segments", str(segments)] if segments else []
+
+
+def report(tool, cwd, name, model="moment", segments=None):
     command = [tool, "report", name, "--format", "json", "--model", model]
     if model == "moment":
-        command += ["--segments", str(segments)]
+        command += segment_options(segments)
     return json.loads(run(command, cwd))
 
 
@@ -135,7 +141,7 @@ def nec2c_figures(args, cwd, name):
     pattern (the elevation cut at azimuth 0) and its front-to-back ratio
     (dB) in the second (the azimuth cut at the take-off angle, the front at
     phi 90 degrees)."""
-    deck = run([args.arrmodel, "nec", name, "--segments", str(args.segments)], cwd)
+    deck = run([args.arrmodel, "nec", name] + segment_options(args.segments), cwd)
     impedances, patterns = run_nec2c(args, cwd, deck)
     if not impedances or len(patterns) < 2 or not patterns[0]:
         fail("nec2c gave no input impedance or pattern for " + name)
@@ -200,7 +206,8 @@ def main():
     p.add_argument("--arrmodel", default=os.path.join(ROOT, "build", "arrmodel"))
     p.add_argument("--arrdsign", default=os.path.join(ROOT, "build", "arrdsign"))
     p.add_argument("--nec2c", default="nec2c")
-    p.add_argument("--segments", type=int, default=21, help="segments per element in the decks (odd)")
+    p.add_argument("--segments", type=int, default=None,
+                   help="segments per element of the moment model and the decks (odd; default: the programs')")
     p.add_argument("--data", default=os.path.join(ROOT, "data"), help="folder of GAUSS32.DAT and the other data files")
     args = p.parse_args()
     for tool in (args.arrmodel, args.arrdsign):
@@ -215,6 +222,10 @@ def main():
         for f in os.listdir(args.data):
             shutil.copy(os.path.join(args.data, f), work)
         diameter_cm = DIAMETER_WL * WAVELENGTH_M * 100
+        if not args.segments:
+            # The programs' default, as the moment model reports it.
+            write_array_file(os.path.join(work, "DIPOLE.DAT"), [0.0], [0.47 * WAVELENGTH_M], diameter_cm)
+            args.segments = report(args.arrmodel, work, "DIPOLE.DAT")["segments"]
 
         print("NBS Technical Note 688 arrays, %g MHz, free space, %d segments per element (moment model, NEC)." %
               (FREQUENCY_MHZ, args.segments))

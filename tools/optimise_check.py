@@ -6,9 +6,10 @@ Z0, the largest gain of the elevation cut at azimuth 0 and the
 front-to-back ratio (azimuth 0 against 180 at the deck's take-off angle).
 
     python3 tools/optimise_check.py [--arrmodel build/arrmodel] [--z0 50]
-                                    [--segments 21] --band 144:146:5 ARRAY...
+                                    [--segments K] --band 144:146:5 ARRAY...
 
-Python 3, standard library only; nec2c from the Debian package nec2c.
+Without --segments the deck has the default segmentation of `arrmodel nec`
+(the moment model's).  Python 3, standard library only; nec2c from the Debian package nec2c.
 """
 import argparse
 import os
@@ -49,7 +50,8 @@ def patterns(lines):
 def nec_figures(args, work, array, mhz):
     # arrmodel reads its data files in the array's folder.
     folder = os.path.dirname(os.path.abspath(array))
-    deck = run([args.arrmodel, "nec", os.path.basename(array), "--segments", str(args.segments)], folder)
+    segments = ["--segments", str(args.segments)] if args.segments else []
+    deck = run([args.arrmodel, "nec", os.path.basename(array)] + segments, folder)
     deck = re.sub(r"^FR .*$", "FR 0 1 0 0 %r 0" % mhz, deck, flags=re.M)
     with open(os.path.join(work, "CHECK.NEC"), "w") as f:
         f.write(deck)
@@ -77,7 +79,7 @@ def main():
     p.add_argument("--arrmodel", default="build/arrmodel")
     p.add_argument("--nec2c", default="nec2c")
     p.add_argument("--z0", type=float, default=50.0)
-    p.add_argument("--segments", type=int, default=21)
+    p.add_argument("--segments", type=int, default=None, help="segments per element (default: that of arrmodel nec)")
     p.add_argument("--band", required=True, help="F1:F2:N")
     p.add_argument("arrays", nargs="+")
     args = p.parse_args()

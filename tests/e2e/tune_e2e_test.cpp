@@ -251,7 +251,7 @@ TEST(TuneScreen, CorrectionsOfTheFileAreWarnedBeforeTheScreen) {
   p.Send("q");
   EXPECT_EQ(p.WaitExit(), 0);
   for (int r = 1; r <= 3; ++r) EXPECT_EQ(p.RowText(r).substr(0, expected[r - 1].size()), expected[r - 1]);
-  // The moment model's thin-wire limit: 21 segments of the 0.26 m director,
+  // The moment model's thin-wire limit: 29 segments (the default) of the 0.26 m director,
   // 6 mm thick, are shorter than 8 radii.
   const e2e::PipedRun piped = e2e::RunPiped(ARRMODEL_BIN, {"tune", "BAD.DAT"}, dir.Path());
   EXPECT_EQ(piped.status, 2);
