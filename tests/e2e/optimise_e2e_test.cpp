@@ -107,16 +107,38 @@ TEST(OptimiseMode, AGoalOutOfReachEndsWithStatus0TheBestAndTheMiss) {
 TEST(OptimiseMode, SameSeedSameFilesOnAnyThreadCount) {
   e2e::WorkDir dir;
   WriteDesign(dir, "1", "145", "D1.DAT");
-  std::string files[2], out[2];
-  const char* threads[2] = {"1", "6"};
-  for (int k = 0; k < 2; ++k) {
-    auto r = Arrmodel(dir, Search({"--threads", threads[k], "--evaluations", "80", "--log", "L.CSV"}));
-    ASSERT_EQ(r.status, 0) << r.err;
-    out[k] = r.out;
-    files[k] = dir.Read("BEST.DAT") + dir.Read("BEST.DAT.result") + dir.Read("L.CSV");
+  // The moment model analyses the band frequencies of one array (the
+  // polish) on threads of their own as well.
+  for (const char* model : {"emf", "moment"}) {
+    std::string files[2], out[2];
+    const char* threads[2] = {"1", "6"};
+    for (int k = 0; k < 2; ++k) {
+      auto r = Arrmodel(dir, Search({"--threads", threads[k], "--evaluations", "80", "--log", "L.CSV", "--model", model,
+                                     "--format", "json"}));
+      ASSERT_EQ(r.status, 0) << r.err;
+      out[k] = r.out;
+      files[k] = dir.Read("BEST.DAT") + dir.Read("BEST.DAT.result") + dir.Read("L.CSV");
+    }
+    EXPECT_EQ(out[0], out[1]) << model;
+    EXPECT_EQ(files[0], files[1]) << model;
+    if (std::string(model) != "moment") continue;
+    // The search's own figures of the best (no beamwidths computed) are
+    // those sweep reports for the written array.
+    auto s = Arrmodel(dir, {"sweep", "BEST.DAT", "--model", "moment", "--from", "144", "--to", "146", "--step", "1",
+                            "--format", "json"});
+    ASSERT_EQ(s.status, 0) << s.err;
+    const std::size_t best = out[0].find("\"best\": ");
+    ASSERT_NE(best, std::string::npos);
+    for (const char* f : {"144", "145", "146"}) {
+      const std::size_t at = out[0].find("\"frequency_mhz\": " + std::string(f), best);
+      const std::size_t st = s.out.find("\"frequency_mhz\": " + std::string(f));
+      ASSERT_NE(at, std::string::npos);
+      EXPECT_EQ(JsonValue(out[0], "swr", at), JsonValue(s.out, "swr", st)) << f;
+      EXPECT_EQ(JsonValue(out[0], "gain_dbi", at), JsonValue(s.out, "max_gain_dbi", st)) << f;
+      EXPECT_EQ(JsonValue(out[0], "fb_db", at), JsonValue(s.out, "front_to_back_db", st)) << f;
+      EXPECT_EQ(JsonValue(out[0], "fr_db", at), JsonValue(s.out, "front_to_rear_db", st)) << f;
+    }
   }
-  EXPECT_EQ(out[0], out[1]);
-  EXPECT_EQ(files[0], files[1]);
 }
 
 TEST(OptimiseMode, ProgressLineWhenAskedAtMostTenTimesASecond) {
