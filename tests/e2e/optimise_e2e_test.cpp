@@ -232,6 +232,7 @@ TEST(OptimiseMode, BadRequestsAreUsageErrorsOrOneErrorLine) {
       {"--vary", ""},          {"--vary", "heights"},       {"--band", "146:144:5"}, {"--band", "144:146"},
       {"--shard", "4/4"},      {"--shard", "1/4", "--shards", "4"}, {"--objective", "gain"}, {"--max-swr", "1"},
       {"--elements", "1:5"},   {"--evaluations", "0"},      {"--min-spacing", "0"},
+      {"--gain-tolerance", "-0.1"},
   };
   for (const auto& extra : usage) {
     auto r = Arrmodel(dir, Search(extra));
