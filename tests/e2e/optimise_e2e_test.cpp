@@ -273,6 +273,15 @@ TEST(OptimiseMerge, ShardsRunApartMergeToOneRunOfTheSameShards) {
   EXPECT_EQ(dir.Read("MERGED.DAT.result"), dir.Read("ONE.DAT.result"));
   EXPECT_EQ(dir.Read("MP.CSV"), dir.Read("OP.CSV"));
   EXPECT_EQ(JsonValue(m.out, "best", 0).substr(0, 10), JsonValue(one.out, "best", 0).substr(0, 10));
+  // With a gain tolerance the result is chosen from the front alone: the
+  // merge chooses as the run does, and BEST.result is the search's as before.
+  auto mt = Arrmodel(dir, {"optimise-merge", "runs", "--out", "MT.DAT", "--gain-tolerance", "0.05"});
+  ASSERT_EQ(mt.status, 0) << mt.err;
+  auto ot = Arrmodel(dir, Search({"--shards", "3", "--out", "OT.DAT", "--gain-tolerance", "0.05"}));
+  ASSERT_EQ(ot.status, 0) << ot.err;
+  EXPECT_EQ(dir.Read("MT.DAT"), dir.Read("OT.DAT"));
+  EXPECT_EQ(dir.Read("OT.DAT.result"), dir.Read("ONE.DAT.result"));
+  EXPECT_EQ(Arrmodel(dir, {"optimise-merge", "runs", "--out", "X.DAT", "--gain-tolerance", "x"}).status, 2);
   // A shard of another array is refused, and so is a shard given twice.
   WriteDesign(dir, "2", "145", "D2.DAT");
   std::vector<std::string> other = Search({"--shard", "1/3", "--out", "OTHER.DAT"});
