@@ -23,19 +23,37 @@ ArrayReport Analyse(const std::string& name, const double* frequencyMHz, double 
   return AnalyseSpec(spec, analysis::GroundOf(spec, name), z0, choice, name, figuresTakeoffDeg);
 }
 
-std::optional<ArrayReport> AnalyseSpecIfSolvable(const arrayfile::ArraySpec& spec, const model::GroundIndex& ground,
-                                                  double z0, const analysis::ModelChoice& choice,
-                                                  std::optional<double> figuresTakeoffDeg) {
+namespace {
+
+// The analysis, with the figures of its gain function by figuresOf.
+template <typename FiguresOf>
+std::optional<ArrayReport> Solved(const arrayfile::ArraySpec& spec, const model::GroundIndex& ground, double z0,
+                                  const analysis::ModelChoice& choice, const FiguresOf& figuresOf) {
   ArrayReport r;
   static_cast<analysis::ArrayAnalysis&>(r) = analysis::AnalyseWith(spec, ground, choice);
   if (!r.solution.solved) return std::nullopt;
-  if (r.patternDefined)
-    r.figures = figuresTakeoffDeg
-                    ? patterns::ComputePatternFigures(r.gains, model::IsFreeSpace(r.ground), *figuresTakeoffDeg)
-                    : patterns::ComputePatternFigures(r.gains, model::IsFreeSpace(r.ground));
+  if (r.patternDefined) r.figures = figuresOf(r.gains, model::IsFreeSpace(r.ground));
   r.z0 = z0;
   r.swr = patterns::StandingWaveRatio(r.solution.zin, z0);
   return r;
+}
+
+}  // namespace
+
+std::optional<ArrayReport> AnalyseSpecIfSolvable(const arrayfile::ArraySpec& spec, const model::GroundIndex& ground,
+                                                  double z0, const analysis::ModelChoice& choice,
+                                                  std::optional<double> figuresTakeoffDeg) {
+  return Solved(spec, ground, z0, choice, [&](const patterns::GainsFunction& gains, bool freeSpace) {
+    return figuresTakeoffDeg ? patterns::ComputePatternFigures(gains, freeSpace, *figuresTakeoffDeg)
+                             : patterns::ComputePatternFigures(gains, freeSpace);
+  });
+}
+
+std::optional<ArrayReport> AnalyseRatiosIfSolvable(const arrayfile::ArraySpec& spec, const model::GroundIndex& ground,
+                                                    double z0, const analysis::ModelChoice& choice) {
+  return Solved(spec, ground, z0, choice, [](const patterns::GainsFunction& gains, bool freeSpace) {
+    return patterns::ComputeRatioFigures(gains, freeSpace);
+  });
 }
 
 ArrayReport AnalyseSpec(const arrayfile::ArraySpec& spec, const model::GroundIndex& ground, double z0,

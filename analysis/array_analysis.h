@@ -40,6 +40,12 @@ std::optional<ArrayReport> AnalyseSpecIfSolvable(const arrayfile::ArraySpec& spe
                                                   double z0, const analysis::ModelChoice& choice,
                                                   std::optional<double> figuresTakeoffDeg = std::nullopt);
 
+// The same with the figures of ComputeRatioFigures: Zin, SWR, the maximum
+// gain, F/B and F/R exactly as the report has them, without the beamwidths
+// (for the optimiser, which ranks its candidates by those alone).
+std::optional<ArrayReport> AnalyseRatiosIfSolvable(const arrayfile::ArraySpec& spec, const model::GroundIndex& ground,
+                                                    double z0, const analysis::ModelChoice& choice);
+
 using PatternFigures = patterns::PatternFigures;
 
 // A figure of the pattern (a value, or a beamwidth that may be missing):

@@ -58,11 +58,11 @@ const std::vector<Mode>& Modes() {
       {"optimise", kOptimiseUsage, kOptimiseHelp,
        {{"out", true},         {"vary", true},       {"limits", true},    {"min-spacing", true}, {"keep-boom", false},
         {"elements", true},    {"band", true},       {"z0", true},        {"max-swr", true},     {"min-fb", true},
-        {"min-fr", true},      {"objective", true},  {"evaluations", true}, {"seed", true},      {"shard", true},      {"shards", true},
+        {"min-fr", true},      {"objective", true},  {"gain-tolerance", true},  {"evaluations", true}, {"seed", true},      {"shard", true},      {"shards", true},
         {"pareto", true},      {"log", true},        {"progress", false}, {"model", true},       {"segments", true},
         {"format", true}},
        OptimiseMode},
-      {"optimise-merge", kOptimiseMergeUsage, kOptimiseMergeHelp, {{"out", true}, {"pareto", true}, {"format", true}},
+      {"optimise-merge", kOptimiseMergeUsage, kOptimiseMergeHelp, {{"out", true}, {"pareto", true}, {"gain-tolerance", true}, {"format", true}},
        OptimiseMergeMode},
       {"tune", kTuneUsage, kTuneHelp, {{"model", true}, {"segments", true}, {"z0", true}, {"band", true}}, TuneMode},
   };

@@ -5,6 +5,7 @@
 #include "analysis/analysis_stages.h"
 #include "analysis/array_analysis.h"
 #include "platform/fp_traps.h"
+#include "platform/parallel.h"
 
 namespace cli {
 
@@ -30,20 +31,23 @@ optimise::Evaluator SeamEvaluator(const std::string& name, const arrayfile::Arra
   return [=](const optimise::Geometry& g, const std::vector<double>& band) {
     // The search holds the traps off; the model relies on them.
     platform::FpTrapsOn traps;
-    std::vector<optimise::PointFigures> out;
-    arrayfile::ArrayItems at = items;
-    at.position = g.position;
-    at.length = g.length;
-    at.diameterCm = g.diameterCm;
+    arrayfile::ArrayItems base = items;
+    base.position = g.position;
+    base.length = g.length;
+    base.diameterCm = g.diameterCm;
     const double none = std::nan("");
-    for (double f : band) {
+    std::vector<optimise::PointFigures> out(band.size());
+    auto analyse = [&](int i) {
+      const double f = band[static_cast<size_t>(i)];
       optimise::PointFigures p{f, none, none, HUGE_VAL, none, none, none};
+      arrayfile::ArrayItems at = base;
       at.frequencyMHz = f;
       if (Readable(at)) {
         arrayfile::ArraySpec spec;
         arrayfile::SpecFromItems(name, at, spec);
-        if (std::optional<ArrayReport> r =
-                AnalyseSpecIfSolvable(spec, analysis::GroundOf(spec, name), z0, model)) {
+        // The search ranks by Zin, SWR, gain, F/B and F/R alone: the
+        // beamwidths of the report are not computed.
+        if (std::optional<ArrayReport> r = AnalyseRatiosIfSolvable(spec, analysis::GroundOf(spec, name), z0, model)) {
           p.r = r->solution.zin.re;
           p.x = r->solution.zin.im;
           p.swr = r->swr;
@@ -54,7 +58,21 @@ optimise::Evaluator SeamEvaluator(const std::string& name, const arrayfile::Arra
           }
         }
       }
-      out.push_back(p);
+      out[static_cast<size_t>(i)] = p;
+    };
+    const int count = static_cast<int>(band.size());
+    if (model.kind == analysis::ModelKind::Moment) {
+      // The frequencies are independent analyses: on the analysis threads
+      // when this array is analysed alone (the polish), one after the other
+      // on this thread when it is one of a generation's candidates, which
+      // run on threads of their own.  A frequency that did not run clean is
+      // analysed again here, with the traps, as a serial run would.
+      const std::vector<char> clean = platform::ParallelFor(count, analyse);
+      for (int i = 0; i < count; ++i)
+        if (!clean[static_cast<size_t>(i)]) analyse(i);
+    } else {
+      // The induced-EMF model works in the program's shared arrays.
+      for (int i = 0; i < count; ++i) analyse(i);
     }
     return out;
   };

@@ -11,6 +11,7 @@
 #include "modes/optimise_files.h"
 #include "modes/optimise_report.h"
 #include "optimise/pareto_front.h"
+#include "optimise/result_choice.h"
 #include "optimise/result_file.h"
 #include "optimise/setup_error.h"
 #include "optimise/shards.h"
@@ -43,7 +44,7 @@ std::vector<std::string> ResultFiles(const std::vector<std::string>& names, cons
 }  // namespace
 
 const char* const kOptimiseMergeUsage =
-    "arrmodel optimise-merge OUTDIR... --out BEST [--pareto FILE] [--format text|json|csv]";
+    "arrmodel optimise-merge OUTDIR... --out BEST [--pareto FILE] [--gain-tolerance DB] [--format text|json|csv]";
 const char* const kOptimiseMergeHelp =
     "Merges the results of the shards of an optimise campaign: every *.result file\n"
     "in each OUTDIR (or the result files named). The best of the shards' best\n"
@@ -52,6 +53,8 @@ const char* const kOptimiseMergeHelp =
     "campaign, and a shard given twice, are refused.\n\n"
     "  --out BEST          the array file of the best array\n"
     "  --pareto FILE       the merged front of gain against F/B and SWR, as CSV\n"
+    "  --gain-tolerance DB the result chosen as optimise chooses it, from the merged\n"
+    "                      front (default 0: the best of the shards' bests)\n"
     "  --format FORMAT     text (default), json or csv\n";
 
 int OptimiseMergeMode(const ParsedArgs& a) {
@@ -60,6 +63,11 @@ int OptimiseMergeMode(const ParsedArgs& a) {
   if (out == a.values.end() || out->second.empty()) throw UsageError{"missing option '--out'"};
   const std::string outName = out->second;
   const std::string paretoName = a.values.count("pareto") ? a.values.at("pareto") : "";
+  double toleranceDb = 0;
+  if (a.values.count("gain-tolerance")) {
+    toleranceDb = NumberArgument("gain-tolerance", a.values.at("gain-tolerance"));
+    if (!(toleranceDb >= 0) || !(toleranceDb <= 100)) throw UsageError{"--gain-tolerance must be 0 to 100 dB"};
+  }
   const Format format = FormatArgument(a);
   if (format == Format::Html) throw UsageError{"invalid format 'html' for optimise-merge (text, json or csv)"};
   return Headless([&] {
@@ -85,14 +93,16 @@ int OptimiseMergeMode(const ParsedArgs& a) {
     platform::OutFile best(outName), result(ResultFileName(outName));
     std::optional<platform::OutFile> pareto;
     if (!paretoName.empty()) pareto.emplace(paretoName);
-    best.Write(ArrayFileText(*id, merged.best.geometry));
+    optimise::SearchResult chosen = merged;
+    chosen.best = optimise::ResultChoice(merged, toleranceDb);
+    best.Write(ArrayFileText(*id, chosen.best.geometry));
     result.Write(optimise::FormatResult(merged));
     if (pareto) pareto->Write(optimise::ParetoCsv(merged.front));
     best.Close();
     result.Close();
     if (pareto) pareto->Close();
     std::string what = std::to_string(files.size()) + " shard result" + (files.size() == 1 ? "" : "s");
-    platform::WriteOut(OptimiseReport(merged, *id, {what, outName}, format));
+    platform::WriteOut(OptimiseReport(chosen, *id, {what, outName}, format));
     return 0;
   });
 }

@@ -21,6 +21,7 @@
 #include "optimise/goals.h"
 #include "optimise/limits_file.h"
 #include "optimise/pareto_front.h"
+#include "optimise/result_choice.h"
 #include "optimise/result_file.h"
 #include "optimise/search.h"
 #include "optimise/setup_error.h"
@@ -66,6 +67,7 @@ struct Request {
   bool progress = false;   // --progress: the line on a pipe too
   bool shown = true;       // not --quiet
   bool allShards = false;  // --shards N: every shard of the campaign in this run
+  double gainToleranceDb = 0;  // --gain-tolerance: the result chosen for room (optimise/result_choice.h)
 };
 
 Request ParseRequest(const ParsedArgs& a) {
@@ -90,6 +92,10 @@ Request ParseRequest(const ParsedArgs& a) {
   if (q.setup.goals.maxSwr && !(*q.setup.goals.maxSwr > 1)) throw UsageError{"--max-swr must be above 1"};
   q.setup.goals.minFbDb = OptionalValue(a, "min-fb");
   q.setup.goals.minFrDb = OptionalValue(a, "min-fr");
+  if (auto t = OptionalValue(a, "gain-tolerance")) {
+    if (!(*t >= 0) || !(*t <= 100)) throw UsageError{"--gain-tolerance must be 0 to 100 dB"};
+    q.gainToleranceDb = *t;
+  }
   q.setup.goals.objective = Parsed([&] { return optimise::ParseObjective(Value(a, "objective", "worst-gain")); });
   if (a.values.count("evaluations")) {
     const int n = IntegerArgument("evaluations", a.values.at("evaluations"));
@@ -145,7 +151,8 @@ std::string OptionalFileText(const std::string& name) {
 const char* const kOptimiseUsage =
     "arrmodel optimise ARRAY --out BEST [--vary LIST] [--limits FILE] [--min-spacing WL] [--keep-boom]\n"
     "                         [--elements N|A:B] [--band F1:F2:N] [--z0 OHMS] [--max-swr S] [--min-fb DB]\n"
-    "                         [--min-fr DB] [--objective worst-gain|centre-gain] [--evaluations N] [--seed S]\n"
+    "                         [--min-fr DB] [--objective worst-gain|centre-gain] [--gain-tolerance DB]\n"
+    "                         [--evaluations N] [--seed S]\n"
     "                         [--shard I/N | --shards N] [--pareto FILE] [--log FILE] [--progress] [--model moment|emf]\n"
     "                         [--segments K] [--format text|json|csv|html]";
 const char* const kOptimiseHelp =
@@ -174,6 +181,10 @@ const char* const kOptimiseHelp =
     "  --min-fr DB         goal: front-to-rear at least DB at every band frequency\n"
     "  --objective NAME    worst-gain (default: the lowest gain over the band) or\n"
     "                      centre-gain (the gain at the centre of the band)\n"
+    "  --gain-tolerance DB of the arrays of the Pareto front that meet the goals with\n"
+    "                      an objective within DB of the highest, the one of lowest\n"
+    "                      worst SWR is the result: room to the goals for a little\n"
+    "                      gain (default 0: the highest objective)\n"
     "  --evaluations N     analyses of a whole band the search may make (default 2000;\n"
     "                      with --shard, of the whole campaign)\n"
     "  --seed S            the seed of the search (default 1): the same seed gives the\n"
@@ -269,7 +280,11 @@ int OptimiseMode(const ParsedArgs& a) {
     }
     line.Done();
 
-    best.Write(ArrayFileText(id, r.best.geometry));
+    // BEST.result keeps the search's own best (merges choose again from
+    // the fronts); BEST and the report are the array chosen.
+    optimise::SearchResult chosen = r;
+    chosen.best = optimise::ResultChoice(r, q.gainToleranceDb);
+    best.Write(ArrayFileText(id, chosen.best.geometry));
     result.Write(optimise::FormatResult(r));
     if (pareto) pareto->Write(optimise::ParetoCsv(r.front));
     best.Close();
@@ -279,11 +294,11 @@ int OptimiseMode(const ParsedArgs& a) {
     if (format == Format::Html) {
       // The start and the best as written, each analysed again at every
       // frequency of the band.
-      const OptimiseRun start = AnalysedRun("start", q.array, r, r.start, z0, model);
-      const OptimiseRun result = AnalysedRun("result", q.out, r, r.best, z0, model);
-      platform::WriteOut(OptimisePage(r, id.model, z0, start, result));
+      const OptimiseRun start = AnalysedRun("start", q.array, chosen, chosen.start, z0, model);
+      const OptimiseRun result = AnalysedRun("result", q.out, chosen, chosen.best, z0, model);
+      platform::WriteOut(OptimisePage(chosen, id.model, z0, start, result));
     } else {
-      platform::WriteOut(OptimiseReport(r, id, {q.array, q.out}, format));
+      platform::WriteOut(OptimiseReport(chosen, id, {q.array, q.out}, format));
     }
     return r.stopped ? 128 + platform::StopRequest::Signal() : 0;
   });

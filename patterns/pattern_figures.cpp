@@ -104,8 +104,10 @@ PatternFigures ComputePatternFigures(const PatternInputs& in) {
 
 namespace {
 
-// The figures, the azimuth ones at figuresTakeoff when given.
-PatternFigures Figures(const GainsFunction& gains, bool freeSpace, std::optional<double> figuresTakeoff) {
+// The figures, the azimuth ones at figuresTakeoff when given; the
+// beamwidths and their edges only with beamwidths.
+PatternFigures Figures(const GainsFunction& gains, bool freeSpace, std::optional<double> figuresTakeoff,
+                       bool beamwidths = true) {
   PatternFigures f;
   auto forward = [&gains](double e) { return GainAt(gains, e, 0); };
   auto forwardGains = [&gains](const std::vector<double>& elevations) {
@@ -135,6 +137,7 @@ PatternFigures Figures(const GainsFunction& gains, bool freeSpace, std::optional
   const Peak rear = FindPeak(aroundGains, 90, 270);
   f.frontToRearDb = store(ext(front) - rear.gain);
   f.rearAzimuthDeg = rear.angle;
+  if (!beamwidths) return f;
 
   const double frontLevel = store(ext(front) - 3);
   const auto right = FindEdge(around, 0, 180, frontLevel);
@@ -168,6 +171,10 @@ PatternFigures ComputePatternFigures(const GainsFunction& gains, bool freeSpace)
 
 PatternFigures ComputePatternFigures(const GainsFunction& gains, bool freeSpace, double figuresTakeoffDeg) {
   return Figures(gains, freeSpace, figuresTakeoffDeg);
+}
+
+PatternFigures ComputeRatioFigures(const GainsFunction& gains, bool freeSpace) {
+  return Figures(gains, freeSpace, std::nullopt, false);
 }
 
 double StandingWaveRatio(model::Complex z, double z0) {

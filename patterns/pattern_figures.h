@@ -58,6 +58,12 @@ PatternFigures ComputePatternFigures(const GainsFunction& gains, bool freeSpace)
 // beamwidth are those of the whole pattern as before.
 PatternFigures ComputePatternFigures(const GainsFunction& gains, bool freeSpace, double figuresTakeoffDeg);
 
+// The maximum gain, its take-off angle, front-to-back and front-to-rear as
+// ComputePatternFigures(gains, freeSpace) finds them, to the bit, without
+// the search for the -3 dB edges: the beamwidths and edges stay empty.  For
+// a search that ranks many arrays by those figures alone.
+PatternFigures ComputeRatioFigures(const GainsFunction& gains, bool freeSpace);
+
 // GainAt of a gain function.
 double GainAt(const GainsFunction& gains, double elevationDeg, double azimuthDeg);
 

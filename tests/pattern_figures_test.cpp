@@ -148,6 +148,26 @@ TEST(PatternFigures, AzimuthFiguresAtAGivenTakeoffAngle) {
   EXPECT_EQ(g.beamwidthAzimuthDeg, f.beamwidthAzimuthDeg);
 }
 
+TEST(PatternFigures, TheRatioFiguresAreThoseOfTheFullFiguresWithoutTheEdges) {
+  // The optimiser ranks by these: they must be the report's, to the bit.
+  for (const PatternInputs& in : {TwoElements(1, 0, 10), TwoElements(13, 0.005, 0.7)}) {
+    const bool freeSpace = model::IsFreeSpace(in.ground);
+    const auto gains = [&in](const std::vector<patterns::Direction>& d) { return patterns::DirectionGains(in, d); };
+    const patterns::PatternFigures full = patterns::ComputePatternFigures(gains, freeSpace);
+    const patterns::PatternFigures r = patterns::ComputeRatioFigures(gains, freeSpace);
+    EXPECT_EQ(r.maxGainDbi, full.maxGainDbi);
+    EXPECT_EQ(r.maxGainDbd, full.maxGainDbd);
+    EXPECT_EQ(r.takeoffDeg, full.takeoffDeg);
+    EXPECT_EQ(r.figuresTakeoffDeg, full.figuresTakeoffDeg);
+    EXPECT_EQ(r.frontToBackDb, full.frontToBackDb);
+    EXPECT_EQ(r.frontToRearDb, full.frontToRearDb);
+    EXPECT_EQ(r.rearAzimuthDeg, full.rearAzimuthDeg);
+    ASSERT_TRUE(full.beamwidthAzimuthDeg && full.beamwidthElevationDeg);
+    EXPECT_FALSE(r.beamwidthAzimuthDeg || r.beamwidthElevationDeg || r.azimuthEdgeLeftDeg || r.azimuthEdgeRightDeg ||
+                 r.elevationEdgeLowerDeg || r.elevationEdgeUpperDeg);
+  }
+}
+
 TEST(PatternFigures, StandingWaveRatio) {
   struct Case {
     double r, x, z0, swr;

@@ -107,16 +107,38 @@ TEST(OptimiseMode, AGoalOutOfReachEndsWithStatus0TheBestAndTheMiss) {
 TEST(OptimiseMode, SameSeedSameFilesOnAnyThreadCount) {
   e2e::WorkDir dir;
   WriteDesign(dir, "1", "145", "D1.DAT");
-  std::string files[2], out[2];
-  const char* threads[2] = {"1", "6"};
-  for (int k = 0; k < 2; ++k) {
-    auto r = Arrmodel(dir, Search({"--threads", threads[k], "--evaluations", "80", "--log", "L.CSV"}));
-    ASSERT_EQ(r.status, 0) << r.err;
-    out[k] = r.out;
-    files[k] = dir.Read("BEST.DAT") + dir.Read("BEST.DAT.result") + dir.Read("L.CSV");
+  // The moment model analyses the band frequencies of one array (the
+  // polish) on threads of their own as well.
+  for (const char* model : {"emf", "moment"}) {
+    std::string files[2], out[2];
+    const char* threads[2] = {"1", "6"};
+    for (int k = 0; k < 2; ++k) {
+      auto r = Arrmodel(dir, Search({"--threads", threads[k], "--evaluations", "80", "--log", "L.CSV", "--model", model,
+                                     "--format", "json"}));
+      ASSERT_EQ(r.status, 0) << r.err;
+      out[k] = r.out;
+      files[k] = dir.Read("BEST.DAT") + dir.Read("BEST.DAT.result") + dir.Read("L.CSV");
+    }
+    EXPECT_EQ(out[0], out[1]) << model;
+    EXPECT_EQ(files[0], files[1]) << model;
+    if (std::string(model) != "moment") continue;
+    // The search's own figures of the best (no beamwidths computed) are
+    // those sweep reports for the written array.
+    auto s = Arrmodel(dir, {"sweep", "BEST.DAT", "--model", "moment", "--from", "144", "--to", "146", "--step", "1",
+                            "--format", "json"});
+    ASSERT_EQ(s.status, 0) << s.err;
+    const std::size_t best = out[0].find("\"best\": ");
+    ASSERT_NE(best, std::string::npos);
+    for (const char* f : {"144", "145", "146"}) {
+      const std::size_t at = out[0].find("\"frequency_mhz\": " + std::string(f), best);
+      const std::size_t st = s.out.find("\"frequency_mhz\": " + std::string(f));
+      ASSERT_NE(at, std::string::npos);
+      EXPECT_EQ(JsonValue(out[0], "swr", at), JsonValue(s.out, "swr", st)) << f;
+      EXPECT_EQ(JsonValue(out[0], "gain_dbi", at), JsonValue(s.out, "max_gain_dbi", st)) << f;
+      EXPECT_EQ(JsonValue(out[0], "fb_db", at), JsonValue(s.out, "front_to_back_db", st)) << f;
+      EXPECT_EQ(JsonValue(out[0], "fr_db", at), JsonValue(s.out, "front_to_rear_db", st)) << f;
+    }
   }
-  EXPECT_EQ(out[0], out[1]);
-  EXPECT_EQ(files[0], files[1]);
 }
 
 TEST(OptimiseMode, ProgressLineWhenAskedAtMostTenTimesASecond) {
@@ -210,6 +232,7 @@ TEST(OptimiseMode, BadRequestsAreUsageErrorsOrOneErrorLine) {
       {"--vary", ""},          {"--vary", "heights"},       {"--band", "146:144:5"}, {"--band", "144:146"},
       {"--shard", "4/4"},      {"--shard", "1/4", "--shards", "4"}, {"--objective", "gain"}, {"--max-swr", "1"},
       {"--elements", "1:5"},   {"--evaluations", "0"},      {"--min-spacing", "0"},
+      {"--gain-tolerance", "-0.1"},
   };
   for (const auto& extra : usage) {
     auto r = Arrmodel(dir, Search(extra));
@@ -250,6 +273,15 @@ TEST(OptimiseMerge, ShardsRunApartMergeToOneRunOfTheSameShards) {
   EXPECT_EQ(dir.Read("MERGED.DAT.result"), dir.Read("ONE.DAT.result"));
   EXPECT_EQ(dir.Read("MP.CSV"), dir.Read("OP.CSV"));
   EXPECT_EQ(JsonValue(m.out, "best", 0).substr(0, 10), JsonValue(one.out, "best", 0).substr(0, 10));
+  // With a gain tolerance the result is chosen from the front alone: the
+  // merge chooses as the run does, and BEST.result is the search's as before.
+  auto mt = Arrmodel(dir, {"optimise-merge", "runs", "--out", "MT.DAT", "--gain-tolerance", "0.05"});
+  ASSERT_EQ(mt.status, 0) << mt.err;
+  auto ot = Arrmodel(dir, Search({"--shards", "3", "--out", "OT.DAT", "--gain-tolerance", "0.05"}));
+  ASSERT_EQ(ot.status, 0) << ot.err;
+  EXPECT_EQ(dir.Read("MT.DAT"), dir.Read("OT.DAT"));
+  EXPECT_EQ(dir.Read("OT.DAT.result"), dir.Read("ONE.DAT.result"));
+  EXPECT_EQ(Arrmodel(dir, {"optimise-merge", "runs", "--out", "X.DAT", "--gain-tolerance", "x"}).status, 2);
   // A shard of another array is refused, and so is a shard given twice.
   WriteDesign(dir, "2", "145", "D2.DAT");
   std::vector<std::string> other = Search({"--shard", "1/3", "--out", "OTHER.DAT"});
