@@ -12,26 +12,28 @@ namespace model::moment {
 namespace {
 
 // The relative residual GMRES stops at.  The preconditioned system is well
-// conditioned (GMRES converges superlinearly in 5 to 30 steps), so the
-// relative error of the currents, and with it of the input impedance, stays
-// within a few times the residual: measured against LU up to 4e-11 for
-// 12 to 90 elements at 21 and 27 segments, free space and over ground.
-// The outputs carry 6 significant figures and gains to 0.01 dB; the margin
-// keeps the input impedance within 1e-9 of LU, so the two solvers print
-// the same figures.  A looser 1e-10 would save about one step in thirty.
+// conditioned (GMRES converges superlinearly, in 5 to 15 steps for 4 to 90
+// elements), so the relative error of the currents, and with it of the
+// input impedance, stays within a few times the residual: measured against
+// LU below 2e-11 for 12 to 90 elements at 21 and 27 segments, in free space
+// and over ground.  The outputs carry 6 significant figures and gains to
+// 0.01 dB; the margin keeps the input impedance within 1e-9 of LU, so the
+// two solvers print the same figures whatever the design.  A looser 1e-10
+// saves a step or two at most and lets the error reach 1e-10.
 constexpr double kTolerance = 1e-11;
 constexpr int kRestart = 120;
 constexpr int kMaxIterations = 600;
 constexpr int kParallelRows = 512;  // smaller systems run on the calling thread
 // The preconditioner's blocks: runs of neighbouring elements of at least
-// this many unknowns together (4 elements at 21 segments), or an eighth of
-// the system when that is more.  Larger blocks take fewer steps but cost
-// more to factor: for 22 elements blocks of 40 unknowns take 9 steps (one
-// element alone 19, blocks of 90 7, and the factors cost more than the two
-// steps saved); for 90 elements, where a step costs 8 times as much, blocks
-// of 130 take 14 steps against 31 for blocks of 40.
-constexpr int kBlockUnknowns = 40;
-constexpr int kBlockFraction = 8;
+// a sixth of the unknowns together, and of at least kBlockUnknowns.  Larger
+// blocks take fewer steps but cost more to factor, and a step costs a
+// product with A, n^2 against a block's k^3 / 3.  Measured: for 12
+// elements at 27 segments blocks of 2 elements take 10 steps, of 4 elements
+// 6, but cost 10 % more; for 22 elements at 21 segments blocks of 4
+// elements take 9 steps, one element alone 19; for 90 elements blocks of
+// 150 unknowns take 12 steps, of 40 unknowns 31.
+constexpr int kBlockUnknowns = 20;
+constexpr int kBlockFraction = 6;
 
 // The element boundaries merged into blocks (the last one takes the rest).
 std::vector<int> BlockOffsets(const std::vector<int>& offsets) {

@@ -22,8 +22,9 @@
 
 namespace model::moment {
 
-// Above it GMRES costs less than LU (5 elements of 21 segments).
-constexpr int kDirectLimit = 48;
+// Above it GMRES costs less than LU (from 4 elements of 21 segments, 3 of
+// 27, measured on one thread).
+constexpr int kDirectLimit = 36;
 
 // The unknowns of each diagonal block: element p owns rows
 // offsets[p] .. offsets[p+1]-1.

@@ -190,7 +190,7 @@ TEST(MomentConvergence, GainAndImpedanceSettleAsSegmentsGrow) {
 
 TEST(MomentSolver, IterativeSolutionMatchesLu) {
   // Over ground, a system large enough for the threads; in free space, a
-  // small one at the finer segmentation, just above the direct limit.
+  // small one and a 22-element one at the finer segmentation.
   struct Case {
     int elements, segments;
     bool ground;
