@@ -7,9 +7,10 @@
 // array order, with their images) and L the coupling of every block with
 // the blocks before it.  D takes out the strong self-coupling of every
 // element and of its near neighbours; L carries the wave along the array
-// from the reflector to the last director, which the block diagonal alone
-// leaves to the iteration, and halves the steps (Saad, "Iterative Methods
-// for Sparse Linear Systems", 2nd ed., SIAM 2003, sections 4.1 and 9.2).
+// from the reflector to the last director, which D alone leaves to the
+// iteration, and saves a third to a half of the steps of D alone (Saad,
+// "Iterative Methods for Sparse Linear Systems", 2nd ed., SIAM 2003,
+// sections 4.1 and 9.2).
 // The product with A M^-1 costs one product with A (Eisenstat's trick), so
 // every step saved is a product saved.  The products run on the analysis
 // threads in fixed blocks of rows, and every sum is taken in one fixed
