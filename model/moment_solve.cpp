@@ -1,6 +1,8 @@
 #include "model/moment_solve.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "platform/parallel.h"
 #include "base/fault.h"
@@ -9,24 +11,36 @@ namespace model::moment {
 
 namespace {
 
+// The relative residual GMRES stops at.  The preconditioned system is well
+// conditioned (GMRES converges superlinearly, in 5 to 15 steps for 4 to 90
+// elements), so the relative error of the currents, and with it of the
+// input impedance, stays within a few times the residual: measured against
+// LU below 2e-11 for 12 to 90 elements at 21 and 27 segments, in free space
+// and over ground.  The outputs carry 6 significant figures and gains to
+// 0.01 dB; the margin keeps the input impedance within 1e-9 of LU, so the
+// two solvers print the same figures whatever the design.  A looser 1e-10
+// saves a step or two at most and lets the error reach 1e-10.
 constexpr double kTolerance = 1e-11;
 constexpr int kRestart = 120;
 constexpr int kMaxIterations = 600;
-constexpr int kRowChunk = 64;
-constexpr int kParallelRows = 512;  // smaller products run on the calling thread
+constexpr int kParallelRows = 512;  // smaller systems run on the calling thread
 // The preconditioner's blocks: runs of neighbouring elements of at least
-// this many unknowns together (6 elements at 21 segments).  One element
-// alone leaves the strong coupling of the next few elements to the
-// iteration (75 steps for 90 elements); blocks of 60 unknowns take 46, and
-// factoring them costs less than the steps saved.
-constexpr int kBlockUnknowns = 60;
+// a sixth of the unknowns together, and of at least kBlockUnknowns.  Larger
+// blocks take fewer steps but cost more to factor, and a step costs a
+// product with A, n^2 against a block's k^3 / 3.  Measured: for 12
+// elements at 27 segments blocks of 2 elements take 10 steps, of 4 elements
+// 6, but cost 10 % more; for 22 elements at 21 segments blocks of 4
+// elements take 9 steps, one element alone 19; for 90 elements blocks of
+// 150 unknowns take 12 steps, of 40 unknowns 31.
+constexpr int kBlockUnknowns = 20;
+constexpr int kBlockFraction = 6;
 
-// The element boundaries merged into blocks of kBlockUnknowns or more (the
-// last one takes the rest).
+// The element boundaries merged into blocks (the last one takes the rest).
 std::vector<int> BlockOffsets(const std::vector<int>& offsets) {
+  const int least = std::max(kBlockUnknowns, (offsets.back() - offsets.front()) / kBlockFraction);
   std::vector<int> blocks{offsets.front()};
   for (std::size_t p = 1; p < offsets.size(); ++p)
-    if (offsets[p] - blocks.back() >= kBlockUnknowns || p + 1 == offsets.size()) blocks.push_back(offsets[p]);
+    if (offsets[p] - blocks.back() >= least || p + 1 == offsets.size()) blocks.push_back(offsets[p]);
   return blocks;
 }
 
@@ -40,37 +54,81 @@ bool AllFinite(const Eigen::VectorXcd& x) {
   return true;
 }
 
-// The LU factors of the diagonal blocks, checked for a zero pivot.
-struct BlockInverse {
-  std::vector<Eigen::PartialPivLU<Eigen::MatrixXcd>> lu;
-  std::vector<int> offsets;
-  bool ok = true;
-  void Apply(const Eigen::VectorXcd& v, Eigen::VectorXcd& out) const {
-    out.resize(v.size());
-    for (std::size_t p = 0; p + 1 < offsets.size(); ++p) {
-      const int o = offsets[p], n = offsets[p + 1] - o;
-      out.segment(o, n) = lu[p].solve(v.segment(o, n));
-    }
-  }
-};
-
-// y = A v, rows in fixed chunks on the analysis threads.
-void Multiply(const Eigen::MatrixXcd& a, const Eigen::VectorXcd& v, Eigen::VectorXcd& y) {
-  const int n = static_cast<int>(a.rows());
-  y.resize(n);
-  if (n < kParallelRows) {
-    y.noalias() = a * v;
+// body(p) for every block p: on the analysis threads for a large system,
+// each block computed whole by one thread, so the figures are the same.
+void ForBlocks(int blocks, bool parallel, const std::function<void(int)>& body) {
+  if (!parallel) {
+    for (int p = 0; p < blocks; ++p) body(p);
     return;
   }
-  const int chunks = (n + kRowChunk - 1) / kRowChunk;
-  auto body = [&](int c) {
-    const int r0 = c * kRowChunk, rn = std::min(kRowChunk, n - r0);
-    y.segment(r0, rn).noalias() = a.middleRows(r0, rn) * v;
-  };
-  const std::vector<char> clean = platform::ParallelFor(chunks, body);
-  for (int c = 0; c < chunks; ++c)
-    if (!clean[c]) body(c);
+  const std::vector<char> clean = platform::ParallelFor(blocks, body);
+  for (int p = 0; p < blocks; ++p)
+    if (!clean[p]) body(p);
 }
+
+// The preconditioned operator A M^-1 with M = D + L, the block lower
+// triangle of A.
+struct GaussSeidel {
+  const Eigen::MatrixXcd& a;
+  std::vector<int> offsets;  // of the blocks
+  bool parallel = false;
+  std::vector<Eigen::PartialPivLU<Eigen::MatrixXcd>> lu;  // of the diagonal blocks
+  Eigen::VectorXcd t;                                     // one block's right-hand side
+
+  int Blocks() const { return static_cast<int>(offsets.size()) - 1; }
+
+  // Factors the diagonal blocks; false when one has a zero pivot.
+  bool Factor() {
+    const int blocks = Blocks();
+    lu.resize(blocks);
+    int largest = 0;
+    for (int p = 0; p < blocks; ++p) largest = std::max(largest, offsets[p + 1] - offsets[p]);
+    t.resize(largest);
+    ForBlocks(blocks, parallel, [&](int p) {
+      const int o = offsets[p], k = offsets[p + 1] - o;
+      lu[p].compute(a.block(o, o, k, k));
+    });
+    for (int p = 0; p < blocks; ++p) {
+      const auto& f = lu[p].matrixLU();
+      for (Eigen::Index i = 0; i < f.rows(); ++i)
+        if (!(std::abs(f(i, i)) > 0)) return false;
+    }
+    return true;
+  }
+
+  // z = M^-1 v: one forward sweep along the array,
+  // z_p = D_p^-1 (v_p - sum over q < p of A_pq z_q).
+  void Solve(const Eigen::Ref<const Eigen::VectorXcd>& v, Eigen::VectorXcd& z) {
+    for (int p = 0; p < Blocks(); ++p) {
+      const int o = offsets[p], k = offsets[p + 1] - o;
+      t.head(k) = v.segment(o, k);
+      if (o > 0) t.head(k).noalias() -= a.block(o, 0, k, o) * z.head(o);
+      z.segment(o, k) = lu[p].solve(t.head(k));
+    }
+  }
+
+  // w = A M^-1 v, with z = M^-1 v on the way.  As A = M + U, U the block
+  // upper triangle, A M^-1 v = v + U z: the sweep takes the lower half of
+  // A, the upper half follows (Eisenstat, SIAM J. Sci. Stat. Comput. 2,
+  // 1981), block rows on the threads.
+  void Apply(const Eigen::Ref<const Eigen::VectorXcd>& v, Eigen::VectorXcd& z, Eigen::VectorXcd& w) {
+    Solve(v, z);
+    const int n = static_cast<int>(a.rows());
+    ForBlocks(Blocks(), parallel, [&](int p) {
+      const int o = offsets[p], k = offsets[p + 1] - o, e = offsets[p + 1];
+      w.segment(o, k) = v.segment(o, k);
+      if (e < n) w.segment(o, k).noalias() += a.block(o, e, k, n - e) * z.tail(n - e);
+    });
+  }
+
+  // y = A x, block rows on the threads.
+  void Multiply(const Eigen::VectorXcd& x, Eigen::VectorXcd& y) {
+    ForBlocks(Blocks(), parallel, [&](int p) {
+      const int o = offsets[p], k = offsets[p + 1] - o;
+      y.segment(o, k).noalias() = a.middleRows(o, k) * x;
+    });
+  }
+};
 
 }  // namespace
 
@@ -93,43 +151,39 @@ Eigen::VectorXcd SolveDirect(const Eigen::MatrixXcd& a, const Eigen::VectorXcd& 
 }
 
 bool SolveIterative(const Eigen::MatrixXcd& a, const Eigen::VectorXcd& b, const std::vector<int>& offsets,
-                    Eigen::VectorXcd& x) {
+                    Eigen::VectorXcd& x, int* steps) {
   const int n = static_cast<int>(a.rows());
-  BlockInverse m;
-  m.offsets = BlockOffsets(offsets);
-  for (std::size_t p = 0; p + 1 < m.offsets.size(); ++p) {
-    const int o = m.offsets[p], k = m.offsets[p + 1] - o;
-    m.lu.emplace_back(a.block(o, o, k, k));
-    const auto& f = m.lu.back().matrixLU();
-    for (int i = 0; i < k; ++i)
-      if (!(std::abs(f(i, i)) > 0)) return false;
-  }
+  GaussSeidel m{a, BlockOffsets(offsets), n >= kParallelRows, {}, {}};
+  if (!m.Factor()) return false;
   const double bnorm = b.norm();
   x = Eigen::VectorXcd::Zero(n);
+  if (steps) *steps = 0;
   if (!(bnorm > 0)) return true;
-  Eigen::VectorXcd r = b, w, z;
+  // The Krylov basis and the Hessenberg matrix, once for every restart; no
+  // more steps than unknowns.
+  const int restart = std::min(kRestart, n);
+  Eigen::MatrixXcd v(n, restart + 1), h(restart + 1, restart);
+  Eigen::VectorXcd g(restart + 1), c(restart + 1), r = b, w(n), z(n), u(n);
+  std::vector<std::complex<double>> cs(restart), sn(restart);
   int iterations = 0;
   while (iterations < kMaxIterations) {
-    // Arnoldi with modified Gram-Schmidt on the preconditioned operator
-    // A M^-1; Givens rotations keep the least-squares problem triangular.
+    // Arnoldi on the preconditioned operator A M^-1; Givens rotations keep
+    // the least-squares problem triangular.
     const double beta = r.norm();
-      if (beta <= kTolerance * bnorm) return AllFinite(x);
-    Eigen::MatrixXcd v(n, kRestart + 1);
-    Eigen::MatrixXcd h = Eigen::MatrixXcd::Zero(kRestart + 1, kRestart);
-    Eigen::VectorXcd g = Eigen::VectorXcd::Zero(kRestart + 1);
-    std::vector<std::complex<double>> cs(kRestart), sn(kRestart);
+    if (beta <= kTolerance * bnorm) break;
     v.col(0) = r / beta;
+    g.setZero();
     g(0) = beta;
     int j = 0;
-    for (; j < kRestart && iterations < kMaxIterations; ++j, ++iterations) {
-      m.Apply(v.col(j), z);
-      Multiply(a, z, w);
+    for (; j < restart && iterations < kMaxIterations; ++j, ++iterations) {
+      m.Apply(v.col(j), z, w);
+      h.col(j).setZero();
       // Classical Gram-Schmidt, twice (Giraud et al., Numer. Math. 101,
       // 2005: "twice is enough"), as matrix-vector products.
       for (int pass = 0; pass < 2; ++pass) {
-        const Eigen::VectorXcd c = v.leftCols(j + 1).adjoint() * w;
-        w.noalias() -= v.leftCols(j + 1) * c;
-        h.col(j).head(j + 1) += c;
+        c.head(j + 1).noalias() = v.leftCols(j + 1).adjoint() * w;
+        w.noalias() -= v.leftCols(j + 1) * c.head(j + 1);
+        h.col(j).head(j + 1) += c.head(j + 1);
       }
       h(j + 1, j) = w.norm();
       if (std::abs(h(j + 1, j)) > 0) v.col(j + 1) = w / h(j + 1, j);
@@ -153,15 +207,16 @@ bool SolveIterative(const Eigen::MatrixXcd& a, const Eigen::VectorXcd& b, const 
         break;
       }
     }
-    // x += M^-1 V y with H y = g.
-    const Eigen::VectorXcd y = h.topLeftCorner(j, j).triangularView<Eigen::Upper>().solve(g.head(j));
-    const Eigen::VectorXcd u = v.leftCols(j) * y;
-    m.Apply(u, z);
+    // x += M^-1 V y with H y = g (y in place of g), then the true residual.
+    h.topLeftCorner(j, j).triangularView<Eigen::Upper>().solveInPlace(g.head(j));
+    u.noalias() = v.leftCols(j) * g.head(j);
+    m.Solve(u, z);
     x += z;
-    Multiply(a, x, w);
+    m.Multiply(x, w);
     r = b - w;
     if (!AllFinite(r)) return false;
   }
+  if (steps) *steps = iterations;
   return r.norm() <= kTolerance * bnorm && AllFinite(x);
 }
 

@@ -189,21 +189,36 @@ TEST(MomentConvergence, GainAndImpedanceSettleAsSegmentsGrow) {
 }
 
 TEST(MomentSolver, IterativeSolutionMatchesLu) {
-  mm::Array a = Yagi(50);
-  a.ground = mm::GroundKind::Reflection;
-  a.height = 1.5 * kWl146;
-  a.conductivity = 0.005;
-  a.dielectricConstant = 13;
-  const mm::Problem pr = mm::MakeProblem(a, 21);
-  const Eigen::MatrixXcd z = mm::AssembleMatrix(pr);
-  const Eigen::VectorXcd b = mm::SourceVector(pr);
-  std::vector<int> offsets;
-  for (const mm::ElementGrid& e : pr.elements) offsets.push_back(e.offset);
-  offsets.push_back(pr.unknowns);
-  Eigen::VectorXcd xi;
-  ASSERT_TRUE(mm::SolveIterative(z, b, offsets, xi));
-  const Eigen::VectorXcd xd = mm::SolveDirect(z, b);
-  EXPECT_LT((xi - xd).norm() / xd.norm(), 1e-9);
+  // Over ground, a system large enough for the threads; in free space, a
+  // small one and a 22-element one at the finer segmentation.
+  struct Case {
+    int elements, segments;
+    bool ground;
+  };
+  for (const Case c : {Case{50, 21, true}, Case{6, 27, false}, Case{22, 27, false}}) {
+    mm::Array a = Yagi(c.elements);
+    if (c.ground) {
+      a.ground = mm::GroundKind::Reflection;
+      a.height = 1.5 * kWl146;
+      a.conductivity = 0.005;
+      a.dielectricConstant = 13;
+    }
+    const mm::Problem pr = mm::MakeProblem(a, c.segments);
+    const Eigen::MatrixXcd z = mm::AssembleMatrix(pr);
+    const Eigen::VectorXcd b = mm::SourceVector(pr);
+    std::vector<int> offsets;
+    for (const mm::ElementGrid& e : pr.elements) offsets.push_back(e.offset);
+    offsets.push_back(pr.unknowns);
+    Eigen::VectorXcd xi;
+    ASSERT_TRUE(mm::SolveIterative(z, b, offsets, xi)) << c.elements << " elements";
+    const Eigen::VectorXcd xd = mm::SolveDirect(z, b);
+    EXPECT_LT((xi - xd).norm() / xd.norm(), 1e-9) << c.elements << " elements";
+    // The input impedance, from the currents of the fed element.
+    const mm::ElementGrid& fed = pr.elements[pr.fed];
+    const std::complex<double> gi = b.segment(fed.offset, fed.unknowns).cwiseProduct(xi.segment(fed.offset, fed.unknowns)).sum();
+    const std::complex<double> gd = b.segment(fed.offset, fed.unknowns).cwiseProduct(xd.segment(fed.offset, fed.unknowns)).sum();
+    EXPECT_LT(std::abs(1.0 / gi - 1.0 / gd) / std::abs(1.0 / gd), 1e-9) << c.elements << " elements";
+  }
 }
 
 // The message of the fault that f raises, "" when none.

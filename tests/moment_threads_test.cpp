@@ -42,7 +42,7 @@ bool SameBits(const Outcome& x, const Outcome& y) {
 
 TEST(MomentThreads, OneThreadAndManyGiveTheSameBits) {
   const double wl = mm::kSpeedOfLight / 50;
-  for (int n : {8, 70}) {  // the direct and the iterative solver
+  for (int n : {3, 70}) {  // the direct and the iterative solver
     mm::Array a;
     a.frequencyMHz = 50;
     for (int m = 0; m < n; ++m) {
