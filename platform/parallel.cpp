@@ -9,9 +9,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <condition_variable>
+#include <limits>
+#include <memory>
 #include <exception>
 #include <mutex>
-#include <stop_token>
 #include <thread>
 
 #include "platform/fp_traps.h"
@@ -90,14 +91,20 @@ bool SpinFor(const Done& done) {
   }
 }
 
+// Where one worker waits for the batches meant for it: the caller wakes
+// only the workers a batch may use, each with a wake-up of its own (a
+// worker woken for a batch it may not join would cost a switch for
+// nothing, on every batch of an optimisation's thousands of analyses).
+struct alignas(64) Slot {
+  std::atomic<int> go{0};  // the generation of the last batch meant for this worker
+};
+
 struct Pool {
   std::mutex mutex;
-  std::condition_variable_any wake;
   std::condition_variable done;
-  Batch* batch = nullptr;
-  std::atomic<long> generation{0};  // changed under the mutex, read by spinning workers
-  int wanted = 0;                   // workers that may take part in the current batch
-  std::atomic<int> active{0};       // of those, the ones inside it now (changed under the mutex)
+  Batch* batch = nullptr;  // the open batch, under the mutex
+  int generation = 0;      // of the open or the last batch, under the mutex
+  std::atomic<int> active{0};  // workers inside the batch now (changed under the mutex)
 
   // The workers come up as a binary tree: the first is started by the
   // caller, and worker k starts workers 2k+1 and 2k+2 before it waits for
@@ -109,12 +116,13 @@ struct Pool {
   // above the cores) has the caller start the rest itself.
   std::mutex growMutex;
   bool planted = false;
-  int treeSize = 0;                // set once, before the first worker starts
-  std::vector<std::jthread> tree;  // each slot set once, by its parent
-  std::vector<std::jthread> extra; // beyond the tree, under growMutex
+  int treeSize = 0;                          // set once, before the first worker starts
+  std::vector<std::unique_ptr<Slot>> slots;  // one per worker, made before it starts (by the caller)
+  std::vector<std::jthread> tree;            // each set once, by the worker's parent
+  std::vector<std::jthread> extra;           // beyond the tree, under growMutex
 
   void Spawn(int index) {
-    tree[index] = std::jthread([this, index](const std::stop_token& stop) { Work(stop, index); });
+    tree[index] = std::jthread([this, index] { Work(index); });
   }
 
   // Makes sure there are n workers (or that they are on their way).
@@ -123,15 +131,17 @@ struct Pool {
     if (!planted && n > 0) {
       planted = true;
       treeSize = std::max(std::min(ThreadLimit(), Cores()) - 1, 1);
+      for (int k = 0; k < treeSize; ++k) slots.push_back(std::make_unique<Slot>());
       tree.resize(treeSize);
       Spawn(0);
       // A new thread often waits on the core of the one that started it
       // until that one sleeps: the caller lets it run now.
       std::this_thread::yield();
     }
-    while (treeSize + static_cast<int>(extra.size()) < n) {
-      const int index = treeSize + static_cast<int>(extra.size());
-      extra.emplace_back([this, index](const std::stop_token& stop) { Work(stop, index); });
+    while (static_cast<int>(slots.size()) < n) {
+      const int index = static_cast<int>(slots.size());
+      slots.push_back(std::make_unique<Slot>());
+      extra.emplace_back([this, index] { Work(index); });
     }
   }
 
@@ -139,21 +149,26 @@ struct Pool {
   // the caller has closed it (on a loaded machine a woken thread may wait
   // long for a core) goes back to sleep: the caller never waits for a
   // helper that has not started, only for those still running an item.
-  void Work(const std::stop_token& stop, int index) {
+  void Work(int index) {
     platform::BlockSignalsOnWorkerThread();  // before the children, who inherit the mask
+    Slot* slot;
+    {
+      std::lock_guard lock(growMutex);
+      slot = slots[index].get();
+    }
     for (int child : {2 * index + 1, 2 * index + 2})
       if (child < treeSize && index < treeSize) Spawn(child);
     insideBatch = true;
-    long seen = 0;
+    int seen = 0;
     for (;;) {
-      if (seen != 0) SpinFor([&] { return generation.load() != seen || stop.stop_requested(); });
+      if (seen != 0) SpinFor([&] { return slot->go.load() != seen; });
+      slot->go.wait(seen);
+      seen = slot->go.load();
       Batch* b;
       {
-        std::unique_lock lock(mutex);
-        if (!wake.wait(lock, stop, [&] { return generation.load() != seen && index < wanted; })) return;
-        seen = generation.load();
+        std::lock_guard lock(mutex);
         b = batch;
-        if (b == nullptr) continue;
+        if (b == nullptr || generation != seen) continue;
         ++active;
       }
       fedisableexcept(FE_ALL_EXCEPT);
@@ -166,20 +181,23 @@ struct Pool {
 
   void Run(Batch& b, int helpers) {
     Want(helpers);
+    int g;
     {
       std::lock_guard lock(mutex);
       batch = &b;
-      wanted = helpers;
-      generation.store(generation.load() + 1);
+      g = generation = generation == std::numeric_limits<int>::max() ? 1 : generation + 1;  // never 0
     }
-    wake.notify_all();
+    for (int k = 0; k < helpers; ++k) {
+      Slot& s = *slots[k];
+      s.go.store(g);
+      s.go.notify_one();
+    }
     Drain(b);
     // Every item is handed out; close the batch and wait for the helpers
     // still running one.
     {
       std::lock_guard lock(mutex);
       batch = nullptr;
-      wanted = 0;
       if (active.load() == 0) return;
     }
     if (SpinFor([&] { return active.load() == 0; })) return;
