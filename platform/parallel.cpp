@@ -7,11 +7,10 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <condition_variable>
+#include <exception>
 #include <limits>
 #include <memory>
-#include <exception>
 #include <mutex>
 #include <thread>
 
@@ -64,10 +63,9 @@ void Drain(Batch& b) {
 }
 
 // A short wait for the next batch before a worker sleeps, and for the last
-// helpers before the caller sleeps: an analysis runs its stages back to
-// back (the assembly, then one batch per product of the iterative solver,
-// then the gains), and a batch that comes within this time finds its
-// helpers awake instead of paying a wake-up of every one.
+// helpers before the caller sleeps: an analysis runs its parallel stages
+// back to back, and a batch that comes within this time finds its helpers
+// awake instead of paying a wake-up of each.
 constexpr auto kSpin = std::chrono::microseconds(50);
 
 inline void Pause() {
@@ -116,46 +114,47 @@ struct Pool {
   // above the cores) has the caller start the rest itself.
   std::mutex growMutex;
   bool planted = false;
-  int treeSize = 0;                          // set once, before the first worker starts
-  std::vector<std::unique_ptr<Slot>> slots;  // one per worker, made before it starts (by the caller)
-  std::vector<std::jthread> tree;            // each set once, by the worker's parent
-  std::vector<std::jthread> extra;           // beyond the tree, under growMutex
+  int treeSize = 0;                       // set once, before the first worker starts
+  std::unique_ptr<Slot[]> treeSlots;      // likewise
+  std::vector<std::jthread> tree;         // each set once, by the worker's parent
+  std::vector<std::unique_ptr<Slot>> extraSlots;  // beyond the tree, set by the caller
+  std::vector<std::jthread> extra;
 
   void Spawn(int index) {
-    tree[index] = std::jthread([this, index] { Work(index); });
+    tree[index] = std::jthread([this, index] { Work(index, &treeSlots[index]); });
   }
+
+  Slot& SlotOf(int index) { return index < treeSize ? treeSlots[index] : *extraSlots[index - treeSize]; }
 
   // Makes sure there are n workers (or that they are on their way).
   void Want(int n) {
-    std::lock_guard lock(growMutex);
-    if (!planted && n > 0) {
-      planted = true;
-      treeSize = std::max(std::min(ThreadLimit(), Cores()) - 1, 1);
-      for (int k = 0; k < treeSize; ++k) slots.push_back(std::make_unique<Slot>());
-      tree.resize(treeSize);
-      Spawn(0);
-      // A new thread often waits on the core of the one that started it
-      // until that one sleeps: the caller lets it run now.
-      std::this_thread::yield();
+    bool plantedNow = false;
+    {
+      std::lock_guard lock(growMutex);
+      if (!planted && n > 0) {
+        planted = plantedNow = true;
+        treeSize = std::max(std::min(ThreadLimit(), Cores()) - 1, 1);
+        treeSlots = std::make_unique<Slot[]>(treeSize);
+        tree.resize(treeSize);
+        Spawn(0);
+      }
+      while (treeSize + static_cast<int>(extraSlots.size()) < n) {
+        const int index = treeSize + static_cast<int>(extraSlots.size());
+        Slot* slot = extraSlots.emplace_back(std::make_unique<Slot>()).get();
+        extra.emplace_back([this, index, slot] { Work(index, slot); });
+      }
     }
-    while (static_cast<int>(slots.size()) < n) {
-      const int index = static_cast<int>(slots.size());
-      slots.push_back(std::make_unique<Slot>());
-      extra.emplace_back([this, index] { Work(index); });
-    }
+    // A new thread often waits on the core of the one that started it
+    // until that one sleeps: the caller lets it run now.
+    if (plantedNow) std::this_thread::yield();
   }
 
   // A worker joins a batch only while it is open.  One that wakes after
   // the caller has closed it (on a loaded machine a woken thread may wait
   // long for a core) goes back to sleep: the caller never waits for a
   // helper that has not started, only for those still running an item.
-  void Work(int index) {
+  void Work(int index, Slot* slot) {
     platform::BlockSignalsOnWorkerThread();  // before the children, who inherit the mask
-    Slot* slot;
-    {
-      std::lock_guard lock(growMutex);
-      slot = slots[index].get();
-    }
     for (int child : {2 * index + 1, 2 * index + 2})
       if (child < treeSize && index < treeSize) Spawn(child);
     insideBatch = true;
@@ -188,7 +187,7 @@ struct Pool {
       g = generation = generation == std::numeric_limits<int>::max() ? 1 : generation + 1;  // never 0
     }
     for (int k = 0; k < helpers; ++k) {
-      Slot& s = *slots[k];
+      Slot& s = SlotOf(k);
       s.go.store(g);
       s.go.notify_one();
     }
