@@ -87,6 +87,12 @@ std::string ProgramHelp() {
   return h;
 }
 
+// A mode that runs an analysis is one that takes a model.
+bool Analyses(const Mode& m) {
+  return std::any_of(m.options.begin(), m.options.end(),
+                     [](const OptionSpec& o) { return std::string(o.name) == "model"; });
+}
+
 }  // namespace
 
 int RunAnalysisCommand(int argc, char** argv) {
@@ -107,8 +113,7 @@ int RunAnalysisCommand(int argc, char** argv) {
       options.push_back({"quiet", false});
       const ParsedArgs a = ParseArgs(argc, argv, 2, options);
       if (a.help) {
-        const bool modelled = std::any_of(m.options.begin(), m.options.end(),
-                                          [](const OptionSpec& o) { return std::string(o.name) == "model"; });
+        const bool modelled = Analyses(m);
         platform::WriteOut("Usage: " + std::string(m.usage) + " [--threads N] [--quiet]\n\n" + m.help +
                            (modelled ? kModelHelp : "") + kCommonHelp);
         return 0;
@@ -119,6 +124,9 @@ int RunAnalysisCommand(int argc, char** argv) {
         if (n < 1 || n > 9999) throw UsageError{"--threads must be a whole number from 1 to 9999"};
         platform::SetThreadLimit(n);
       }
+      // The worker threads of an analysing mode start while it reads its
+      // files.
+      if (Analyses(m)) platform::StartThreads();
       // A data file that is not in the current folder is read from the
       // installed data folder.
       platform::SetDataFolder(platform::InstalledDataFolder());

@@ -1,15 +1,17 @@
-// A small pool of worker threads, started on first use and kept for the
-// rest of the program (a sweep runs many analyses, each with several
-// parallel stages).  One batch of items runs at a time; its items are
-// handed out one by one from a shared counter.
+// A small pool of worker threads, started on first use (or early, by
+// StartThreads) and kept for the rest of the process (a sweep runs many
+// analyses, each with several parallel stages).  One batch of items runs at
+// a time; its items are handed out one by one from a shared counter.
 #include "platform/parallel.h"
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <exception>
+#include <limits>
+#include <memory>
 #include <mutex>
-#include <stop_token>
 #include <thread>
 
 #include "platform/fp_traps.h"
@@ -38,6 +40,16 @@ bool RunClean(const std::function<void(int)>& body, int i) {
   return fetestexcept(platform::kFpTraps) == 0;
 }
 
+// The count of cores is read once (the library reads it from a system
+// file on every call, and an optimiser asks thousands of times).
+int Cores() {
+  static const int cores = [] {
+    const unsigned n = std::thread::hardware_concurrency();
+    return n > 0 ? static_cast<int>(n) : 1;
+  }();
+  return cores;
+}
+
 struct Batch {
   const std::function<void(int)>* body = nullptr;
   int count = 0;
@@ -50,32 +62,112 @@ void Drain(Batch& b) {
   for (int i = b.next.fetch_add(1); i < b.count; i = b.next.fetch_add(1)) b.clean[i] = RunClean(*b.body, i);
 }
 
+// A short wait for the next batch before a worker sleeps, and for the last
+// helpers before the caller sleeps: an analysis runs its parallel stages
+// back to back, and a batch that comes within this time finds its helpers
+// awake instead of paying a wake-up of each.
+constexpr auto kSpin = std::chrono::microseconds(50);
+
+inline void Pause() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#else
+  std::this_thread::yield();
+#endif
+}
+
+// Spins until done() holds or kSpin has passed; tells whether it holds.
+template <class Done>
+bool SpinFor(const Done& done) {
+  const auto until = std::chrono::steady_clock::now() + kSpin;
+  for (;;) {
+    for (int k = 0; k < 64; ++k) {
+      if (done()) return true;
+      Pause();
+    }
+    if (std::chrono::steady_clock::now() > until) return done();
+  }
+}
+
+// Where one worker waits for the batches meant for it: the caller wakes
+// only the workers a batch may use, each with a wake-up of its own (a
+// worker woken for a batch it may not join would cost a switch for
+// nothing, on every batch of an optimisation's thousands of analyses).
+struct alignas(64) Slot {
+  std::atomic<int> go{0};  // the generation of the last batch meant for this worker
+};
+
 struct Pool {
   std::mutex mutex;
-  std::condition_variable_any wake;
   std::condition_variable done;
-  std::vector<std::jthread> workers;  // declared last: joined before the rest goes
-  Batch* batch = nullptr;
-  long generation = 0;
-  int wanted = 0;  // workers that may take part in the current batch
-  int active = 0;  // of those, the ones inside it now
+  Batch* batch = nullptr;  // the open batch, under the mutex
+  int generation = 0;      // of the open or the last batch, under the mutex
+  std::atomic<int> active{0};  // workers inside the batch now (changed under the mutex)
+
+  // The workers come up as a binary tree: the first is started by the
+  // caller, and worker k starts workers 2k+1 and 2k+2 before it waits for
+  // work, so that a dozen are up after a few thread starts in a row while
+  // the caller goes on: with its own share of the first batch, or with
+  // reading the array file when StartThreads is called at program start.  A
+  // worker that comes up while a batch is open joins it.  The tree is as
+  // wide as the cores; a batch that asks for more helpers (a thread limit
+  // above the cores) has the caller start the rest itself.
+  std::mutex growMutex;
+  bool planted = false;
+  int treeSize = 0;                       // set once, before the first worker starts
+  std::unique_ptr<Slot[]> treeSlots;      // likewise
+  std::vector<std::jthread> tree;         // each set once, by the worker's parent
+  std::vector<std::unique_ptr<Slot>> extraSlots;  // beyond the tree, set by the caller
+  std::vector<std::jthread> extra;
+
+  void Spawn(int index) {
+    tree[index] = std::jthread([this, index] { Work(index, &treeSlots[index]); });
+  }
+
+  Slot& SlotOf(int index) { return index < treeSize ? treeSlots[index] : *extraSlots[index - treeSize]; }
+
+  // Makes sure there are n workers (or that they are on their way).
+  void Want(int n) {
+    bool plantedNow = false;
+    {
+      std::lock_guard lock(growMutex);
+      if (!planted && n > 0) {
+        planted = plantedNow = true;
+        treeSize = std::max(std::min(ThreadLimit(), Cores()) - 1, 1);
+        treeSlots = std::make_unique<Slot[]>(treeSize);
+        tree.resize(treeSize);
+        Spawn(0);
+      }
+      while (treeSize + static_cast<int>(extraSlots.size()) < n) {
+        const int index = treeSize + static_cast<int>(extraSlots.size());
+        Slot* slot = extraSlots.emplace_back(std::make_unique<Slot>()).get();
+        extra.emplace_back([this, index, slot] { Work(index, slot); });
+      }
+    }
+    // A new thread often waits on the core of the one that started it
+    // until that one sleeps: the caller lets it run now.
+    if (plantedNow) std::this_thread::yield();
+  }
 
   // A worker joins a batch only while it is open.  One that wakes after
   // the caller has closed it (on a loaded machine a woken thread may wait
   // long for a core) goes back to sleep: the caller never waits for a
   // helper that has not started, only for those still running an item.
-  void Work(const std::stop_token& stop, int index) {
-    platform::BlockSignalsOnWorkerThread();
+  void Work(int index, Slot* slot) {
+    platform::BlockSignalsOnWorkerThread();  // before the children, who inherit the mask
+    for (int child : {2 * index + 1, 2 * index + 2})
+      if (child < treeSize && index < treeSize) Spawn(child);
     insideBatch = true;
-    long seen = 0;
+    int seen = 0;
     for (;;) {
+      if (seen != 0) SpinFor([&] { return slot->go.load() != seen; });
+      slot->go.wait(seen);
+      seen = slot->go.load();
       Batch* b;
       {
-        std::unique_lock lock(mutex);
-        if (!wake.wait(lock, stop, [&] { return generation != seen && index < wanted; })) return;
-        seen = generation;
+        std::lock_guard lock(mutex);
         b = batch;
-        if (b == nullptr) continue;
+        if (b == nullptr || generation != seen) continue;
         ++active;
       }
       fedisableexcept(FE_ALL_EXCEPT);
@@ -87,34 +179,36 @@ struct Pool {
   }
 
   void Run(Batch& b, int helpers) {
+    Want(helpers);
+    int g;
     {
       std::lock_guard lock(mutex);
-      while (static_cast<int>(workers.size()) < helpers) {
-        const int index = static_cast<int>(workers.size());
-        workers.emplace_back([this, index](std::stop_token stop) { Work(stop, index); });
-      }
       batch = &b;
-      wanted = helpers;
-      ++generation;
+      g = generation = generation == std::numeric_limits<int>::max() ? 1 : generation + 1;  // never 0
     }
-    wake.notify_all();
+    for (int k = 0; k < helpers; ++k) {
+      Slot& s = SlotOf(k);
+      s.go.store(g);
+      s.go.notify_one();
+    }
     Drain(b);
     // Every item is handed out; close the batch and wait for the helpers
     // still running one.
+    {
+      std::lock_guard lock(mutex);
+      batch = nullptr;
+      if (active.load() == 0) return;
+    }
+    if (SpinFor([&] { return active.load() == 0; })) return;
     std::unique_lock lock(mutex);
-    batch = nullptr;
-    wanted = 0;
-    done.wait(lock, [&] { return active == 0; });
-  }
-
-  ~Pool() {
-    for (auto& w : workers) w.request_stop();
-    workers.clear();
+    done.wait(lock, [&] { return active.load() == 0; });
   }
 };
 
+// The pool lives until the process ends: stopping and joining its workers
+// at exit would cost a wake-up of each, a good part of a short run.
 Pool& ThePool() {
-  static Pool pool;
+  static Pool& pool = *new Pool;
   return pool;
 }
 
@@ -122,16 +216,14 @@ Pool& ThePool() {
 
 void SetThreadLimit(int n) { limit = n > 0 ? n : 0; }
 
-int ThreadLimit() {
-  if (limit > 0) return limit;
-  // The count of cores is read once (the library reads it from a system
-  // file on every call, and an optimiser asks thousands of times).
-  static const int cores = [] {
-    const unsigned n = std::thread::hardware_concurrency();
-    return n > 0 ? static_cast<int>(n) : 1;
-  }();
-  return cores;
+// No more workers than cores are started ahead: a larger limit only has
+// more of them started by the batches that can use them.
+void StartThreads() {
+  const int n = std::min(ThreadLimit(), Cores());
+  if (n > 1) ThePool().Want(n - 1);
 }
+
+int ThreadLimit() { return limit > 0 ? limit : Cores(); }
 
 std::vector<char> ParallelFor(int count, const std::function<void(int)>& body, int grain) {
   std::vector<char> clean(count > 0 ? count : 0, 0);

@@ -13,6 +13,11 @@ namespace platform {
 // analysis starts.
 void SetThreadLimit(int n);
 
+// Starts the worker threads of ThreadLimit() now, in the background, so
+// that they are up by the first analysis: called once the limit is set, at
+// the start of a program that analyses (they start on first use anyway).
+void StartThreads();
+
 // The number of threads an analysis uses now (at least 1).
 int ThreadLimit();
 

@@ -4,6 +4,7 @@
 
 #include "modes/command_line.h"
 #include "session/analysis_session.h"
+#include "platform/heap.h"
 #include "platform/parallel.h"
 #include "graphics/picture_output.h"
 #include "platform/runner.h"
@@ -27,6 +28,7 @@ bool TakeThreadLimit() {
 // Without arguments the interactive program; with arguments a command-line
 // mode (whose --threads option sets the thread limit).
 int main(int argc, char** argv) {
+  platform::KeepFreedMemory();
   if (argc > 1) return platform::RunCommandLine(cli::RunAnalysisCommand, argc, argv);
   if (!TakeThreadLimit()) {
     std::fprintf(stderr, "Error: ARRMODEL_THREADS must be a whole number from 1 to 9999\n");

@@ -96,6 +96,34 @@ TEST_F(Threads, WorkersLeaveTheSignalsToTheMainThread) {
   EXPECT_EQ(unblocked, 0);
 }
 
+// Workers started ahead of the first batch (as the analysing modes do at
+// program start) serve the batches like those started by one, their
+// signals blocked, and a thread limit above them has the rest started too.
+TEST_F(Threads, ThreadsStartedAheadServeEveryBatch) {
+  for (int threads : {6, 40}) {
+    platform::SetThreadLimit(threads);
+    platform::StartThreads();
+    const std::thread::id caller = std::this_thread::get_id();
+    std::atomic<int> onWorkers{0}, unblocked{0};
+    std::vector<std::atomic<int>> runs(2000);
+    const std::vector<char> clean = platform::ParallelFor(2000, [&](int i) {
+      ++runs[i];
+      if (std::this_thread::get_id() == caller) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (onWorkers == 0 && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+        return;
+      }
+      ++onWorkers;
+      sigset_t now;
+      pthread_sigmask(SIG_BLOCK, nullptr, &now);
+      if (!sigismember(&now, SIGINT) || !sigismember(&now, SIGTERM)) ++unblocked;
+    });
+    EXPECT_GT(onWorkers, 0) << threads;
+    EXPECT_EQ(unblocked, 0) << threads;
+    for (int i = 0; i < 2000; ++i) ASSERT_TRUE(runs[i] == 1 && clean[i]) << threads << " threads, item " << i;
+  }
+}
+
 // A platform that runs a step at the n-th pause of the assembly (the pause
 // after a stage heading).
 class PausingPlatform : public platform::VirtualPlatform {

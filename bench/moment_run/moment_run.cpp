@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "model/moment_model.h"
+#include "platform/heap.h"
 #include "platform/parallel.h"
 #include "base/fault.h"
 
@@ -44,7 +45,9 @@ int main(int argc, char** argv) {
     else if (a == "--sweep" && i + 3 < argc)
       count = std::atoi(argv[i + 1]), from = std::atof(argv[i + 2]), step = std::atof(argv[i + 3]), i += 3;
   }
+  platform::KeepFreedMemory();  // the programs' settings of the heap and the threads
   platform::SetThreadLimit(threads);
+  platform::StartThreads();
   std::ifstream in(argv[1]);
   std::string l1, l2, l3, l4;
   std::getline(in, l1), std::getline(in, l2), std::getline(in, l3), std::getline(in, l4);
