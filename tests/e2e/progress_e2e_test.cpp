@@ -11,10 +11,12 @@
 
 namespace {
 
-// 401 points of the sample (below 149.9 MHz, where its height would be cut):
-// a few seconds.
-const std::vector<std::string> kLongSweep = {"sweep",  "YAGI12.DAT", "--model", "emf",    "--from", "140",
-                                             "--to",   "149",        "--step",  "0.0225",   "--format", "csv"};
+// 401 points of the sample (below 149.9 MHz, where its height would be cut)
+// on one thread: a few seconds (on all cores it may end within a second,
+// before the first draw).
+const std::vector<std::string> kLongSweep = {"sweep",  "YAGI12.DAT", "--model", "emf",      "--from",    "140",
+                                             "--to",   "149",        "--step",  "0.0225",   "--format",  "csv",
+                                             "--threads", "1"};
 
 struct PtyRun {
   std::string output, screen;
