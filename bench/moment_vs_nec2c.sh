@@ -11,11 +11,13 @@
 # Each moment_run computes what the deck asks nec2c for: the input
 # impedance and the gains of the two pattern cuts (181 + 361 directions).
 #
-#   bench/moment_vs_nec2c.sh [BUILD_DIR] [RUNS]     (default: build, 11)
+#   bench/moment_vs_nec2c.sh [BUILD_DIR] [RUNS] [SEGMENTS]
+#                                       (default: build, 11, the programs' default)
 set -eu
 
 build=$(cd "${1:-build}" && pwd)
 runs=${2:-11}
+segs=${3:+--segments $3}
 here=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/moment_vs_nec2c.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -30,7 +32,7 @@ awk 'BEGIN {
   for (e = 0; e < n; e++) printf "%s%.4f", (e ? ", " : ""), (e == 0 ? 10.9 : e == 1 ? 10.4 : 9.6); printf "\r\n"
   for (e = 0; e < n; e++) printf "%s2.5", (e ? ", " : ""); printf "\r\n"
 }' > BIG90.DAT
-for a in D22 D22G BIG90; do "$build/arrmodel" nec $a.DAT > $a.NEC; done
+for a in D22 D22G BIG90; do "$build/arrmodel" nec $a.DAT $segs > $a.NEC 2> /dev/null; done
 # The sweep deck: the same cards with a 101-frequency FR card.
 sed 's/^FR .*/FR 0 101 0 0 144 .04/' D22.NEC > SWEEP.NEC
 
@@ -56,7 +58,7 @@ for i in $(seq "$runs"); do
       case "$name" in *_1|big90_all) timed nec2c -i$deck.NEC -o$deck.OUT >> nec_$deck.us ;; esac
     fi
     # shellcheck disable=SC2086
-    timed "$build/moment_run" $args >> mom_$name.us
+    timed "$build/moment_run" $args $segs >> mom_$name.us
   done
 done
 

@@ -3,7 +3,7 @@
 // computes the gains of the two pattern cuts of the NEC deck (181 + 361
 // directions), once or for a sweep of frequencies like NEC's FR card.
 //
-//   moment_run ARRAY [--threads N] [--sweep COUNT FROM_MHZ STEP_MHZ]
+//   moment_run ARRAY [--threads N] [--segments K] [--sweep COUNT FROM_MHZ STEP_MHZ]
 //
 // Prints the input impedance and the largest gain of each frequency.
 #include <cmath>
@@ -34,14 +34,15 @@ std::vector<double> Numbers(const std::string& line) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "Usage: moment_run ARRAY [--threads N] [--sweep COUNT FROM_MHZ STEP_MHZ]\n");
+    std::fprintf(stderr, "Usage: moment_run ARRAY [--threads N] [--segments K] [--sweep COUNT FROM_MHZ STEP_MHZ]\n");
     return 2;
   }
-  int threads = 0, count = 1;
+  int threads = 0, count = 1, segments = 0;
   double step = 0, from = 0;
   for (int i = 2; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--threads" && i + 1 < argc) threads = std::atoi(argv[++i]);
+    else if (a == "--segments" && i + 1 < argc) segments = std::atoi(argv[++i]);
     else if (a == "--sweep" && i + 3 < argc)
       count = std::atoi(argv[i + 1]), from = std::atof(argv[i + 2]), step = std::atof(argv[i + 3]), i += 3;
   }
@@ -80,7 +81,7 @@ int main(int argc, char** argv) {
     auto body = [&](int i) {
       mm::Array ai = a;
       ai.frequencyMHz = f0 + i * step;
-      results[i] = mm::Analyse(ai, {});
+      results[i] = mm::Analyse(ai, {segments});
       const std::vector<double> g = mm::Gains(ai, results[i], dirs);
       best[i] = -999;
       for (double v : g) best[i] = std::max(best[i], v);
