@@ -54,7 +54,7 @@ const char* const kOptimiseMergeHelp =
     "  --out BEST          the array file of the best array\n"
     "  --pareto FILE       the merged front of gain against F/B and SWR, as CSV\n"
     "  --gain-tolerance DB the result chosen as optimise chooses it, from the merged\n"
-    "                      front (default 0: the best of the shards' bests)\n"
+    "                      front (default 0.05; 0: the best of the shards' bests)\n"
     "  --format FORMAT     text (default), json or csv\n";
 
 int OptimiseMergeMode(const ParsedArgs& a) {
@@ -63,7 +63,7 @@ int OptimiseMergeMode(const ParsedArgs& a) {
   if (out == a.values.end() || out->second.empty()) throw UsageError{"missing option '--out'"};
   const std::string outName = out->second;
   const std::string paretoName = a.values.count("pareto") ? a.values.at("pareto") : "";
-  double toleranceDb = 0;
+  double toleranceDb = optimise::kDefaultGainToleranceDb;
   if (a.values.count("gain-tolerance")) {
     toleranceDb = NumberArgument("gain-tolerance", a.values.at("gain-tolerance"));
     if (!(toleranceDb >= 0) || !(toleranceDb <= 100)) throw UsageError{"--gain-tolerance must be 0 to 100 dB"};

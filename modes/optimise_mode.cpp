@@ -67,7 +67,7 @@ struct Request {
   bool progress = false;   // --progress: the line on a pipe too
   bool shown = true;       // not --quiet
   bool allShards = false;  // --shards N: every shard of the campaign in this run
-  double gainToleranceDb = 0;  // --gain-tolerance: the result chosen for room (optimise/result_choice.h)
+  double gainToleranceDb = optimise::kDefaultGainToleranceDb;  // --gain-tolerance: the result chosen for room (optimise/result_choice.h)
 };
 
 Request ParseRequest(const ParsedArgs& a) {
@@ -184,7 +184,7 @@ const char* const kOptimiseHelp =
     "  --gain-tolerance DB of the arrays of the Pareto front that meet the goals with\n"
     "                      an objective within DB of the highest, the one of lowest\n"
     "                      worst SWR is the result: room to the goals for a little\n"
-    "                      gain (default 0: the highest objective)\n"
+    "                      gain (default 0.05; 0: the highest objective)\n"
     "  --evaluations N     analyses of a whole band the search may make (default 2000;\n"
     "                      with --shard, of the whole campaign)\n"
     "  --seed S            the seed of the search (default 1): the same seed gives the\n"

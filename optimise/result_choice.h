@@ -19,4 +19,9 @@ namespace optimise {
 // front alone, so a merged campaign chooses as one run of its shards.
 Candidate ResultChoice(const SearchResult& r, double toleranceDb);
 
+// The tolerance of optimise and optimise-merge when none is given: a gain
+// difference no one can measure on a range, and room to the goals where
+// the front has it (0 gives the search's own best).
+constexpr double kDefaultGainToleranceDb = 0.05;
+
 }  // namespace optimise
