@@ -289,7 +289,6 @@ std::vector<SweepPoint> MomentSweep(const std::string& name, const std::vector<d
   std::vector<std::optional<ArrayReport>> reports(freqs.size());
   std::atomic<int> done{0};
   auto analyse = [&](int i) {
-    platform::ItemsOnThisThread alone;
     reports[i] = AnalyseSpec(specs[i], grounds[i], z0, model, name);
     progress.Update(++done);
   };

@@ -225,7 +225,7 @@ void StartThreads() {
 
 int ThreadLimit() { return limit > 0 ? limit : Cores(); }
 
-std::vector<char> ParallelFor(int count, const std::function<void(int)>& body, int grain) {
+std::vector<char> ParallelFor(int count, const std::function<void(int)>& body, int grain, int threads) {
   std::vector<char> clean(count > 0 ? count : 0, 0);
   if (count <= 0) return clean;
   // The calling thread works too, with its traps and flags put back after.
@@ -239,7 +239,8 @@ std::vector<char> ParallelFor(int count, const std::function<void(int)>& body, i
   b.count = count;
   b.round = fegetround();
   b.clean = clean.data();
-  const int helpers = std::min(ThreadLimit(), (count + std::max(grain, 1) - 1) / std::max(grain, 1)) - 1;
+  const int helpers =
+      std::min(threads > 0 ? threads : ThreadLimit(), (count + std::max(grain, 1) - 1) / std::max(grain, 1)) - 1;
   if (helpers <= 0 || insideBatch) {
     Drain(b);
   } else {
@@ -252,9 +253,5 @@ std::vector<char> ParallelFor(int count, const std::function<void(int)>& body, i
   if (traps) feenableexcept(traps);
   return clean;
 }
-
-ItemsOnThisThread::ItemsOnThisThread() : was_(insideBatch) { insideBatch = true; }
-
-ItemsOnThisThread::~ItemsOnThisThread() { insideBatch = was_; }
 
 }  // namespace platform

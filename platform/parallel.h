@@ -22,31 +22,20 @@ void StartThreads();
 int ThreadLimit();
 
 // Run body(i) for every i in [0, count), shared out among ThreadLimit()
-// threads (the calling one among them), and return per item whether it ran
-// clean: no exception, and none of the floating-point exceptions that trap
-// (division by zero, overflow, invalid operation).  The items run with
-// those traps held off and must neither show anything nor touch the
-// working-array pool.  The caller folds the results in item order and
-// computes an item that did not run clean once more itself, on its own
-// thread and with its own traps: so a fault ends the program exactly as a
-// serial run would, at the first faulty item.  `grain` is the least
-// number of items worth a thread of their own: a batch of small items runs
-// on fewer threads than ThreadLimit(), as waking a thread costs more than
-// a few of them.
-std::vector<char> ParallelFor(int count, const std::function<void(int)>& body, int grain = 1);
-
-// While one lives, every ParallelFor of this thread runs its items on this
-// thread alone, in order: for work that already runs on threads of its own
-// (the optimiser's candidates, each a whole analysis).
-class ItemsOnThisThread {
- public:
-  ItemsOnThisThread();
-  ~ItemsOnThisThread();
-  ItemsOnThisThread(const ItemsOnThisThread&) = delete;
-  ItemsOnThisThread& operator=(const ItemsOnThisThread&) = delete;
-
- private:
-  bool was_;
-};
+// threads (the calling one among them), or `threads` when that is given,
+// and return per item whether it ran clean: no exception, and none of the
+// floating-point exceptions that trap (division by zero, overflow, invalid
+// operation).  The items run with those traps held off and must neither
+// show anything nor touch the working-array pool.  The caller folds the
+// results in item order and computes an item that did not run clean once
+// more itself, on its own thread and with its own traps: so a fault ends
+// the program exactly as a serial run would, at the first faulty item.
+// `grain` is the least number of items worth a thread of their own: a
+// batch of small items runs on fewer threads, as waking a thread costs
+// more than a few of them.  A ParallelFor called from an item of a batch
+// shared among threads runs its items on that item's thread, in order: an
+// item that is a whole analysis (a sweep's point, an optimiser's
+// candidate) keeps its analysis there.
+std::vector<char> ParallelFor(int count, const std::function<void(int)>& body, int grain = 1, int threads = 0);
 
 }  // namespace platform
