@@ -45,19 +45,15 @@ bool XmlChar(std::uint32_t cp) {
   return cp != 0xFFFE && cp != 0xFFFF;
 }
 
-// Clean text with the escapes of `attribute` mode or of text mode.
+// Clean text with the escapes of `attribute` mode or of text mode.  The
+// characters escaped are ASCII, so after the cleaning a byte never stands
+// for one of them inside a longer UTF-8 sequence.
 std::string Escape(std::string_view text, bool attribute) {
+  const std::string clean = CleanUtf8(text);
   std::string out;
-  out.reserve(text.size() + 8);
-  for (std::size_t i = 0; i < text.size();) {
-    std::uint32_t cp = 0;
-    const std::size_t n = DecodeUtf8(text, i, cp);
-    if (n == 0 || !XmlChar(cp)) {
-      out += kReplacement;
-      i += n == 0 ? 1 : n;
-      continue;
-    }
-    switch (cp) {
+  out.reserve(clean.size() + 8);
+  for (const char c : clean) {
+    switch (c) {
       case '&': out += "&amp;"; break;
       case '<': out += "&lt;"; break;
       case '>': out += "&gt;"; break;
@@ -66,9 +62,8 @@ std::string Escape(std::string_view text, bool attribute) {
       case '\t': out += attribute ? "&#9;" : "\t"; break;
       case '\n': out += attribute ? "&#10;" : "\n"; break;
       case '\r': out += "&#13;"; break;  // a bare CR would be read as a line end
-      default: out.append(text.substr(i, n));
+      default: out += c;
     }
-    i += n;
   }
   return out;
 }
