@@ -34,19 +34,7 @@ e2e::PipedRun Arrdsign(const e2e::WorkDir& dir, const std::vector<std::string>& 
   return e2e::RunPiped(ARRDSIGN_BIN, args, dir.Path());
 }
 
-// The value of a JSON key as its text (a number, null, or [..]).
-std::string JsonValue(const std::string& json, const std::string& key, std::size_t from = 0) {
-  const std::size_t k = json.find("\"" + key + "\": ", from);
-  if (k == std::string::npos) return "<missing " + key + ">";
-  const std::size_t b = k + key.size() + 4;
-  std::size_t e = b;
-  if (json[b] == '[') {
-    e = json.find(']', b) + 1;
-  } else {
-    while (e < json.size() && json[e] != ',' && json[e] != '}' && json[e] != '\n') ++e;
-  }
-  return json.substr(b, e - b);
-}
+using e2e::JsonValue;
 
 // One line on standard error, starting "Error: ".
 void ExpectOneErrorLine(const e2e::PipedRun& r, const std::string& text) {

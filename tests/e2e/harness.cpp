@@ -597,4 +597,22 @@ PipedRun RunPiped(const std::string& binary, const std::vector<std::string>& arg
   return result;
 }
 
+std::string JsonValue(const std::string& json, const std::string& key, std::size_t from) {
+  const std::size_t k = json.find("\"" + key + "\": ", from);
+  if (k == std::string::npos) return "<missing " + key + ">";
+  const std::size_t b = k + key.size() + 4;
+  std::size_t e = b;
+  if (json[b] == '[') {
+    int depth = 0;
+    for (; e < json.size(); ++e) {
+      if (json[e] == '[') ++depth;
+      if (json[e] == ']' && --depth == 0) break;
+    }
+    ++e;
+  } else {
+    while (e < json.size() && json[e] != ',' && json[e] != '}' && json[e] != '\n') ++e;
+  }
+  return json.substr(b, e - b);
+}
+
 }  // namespace e2e

@@ -177,4 +177,9 @@ PipedRun RunPiped(const std::string& binary, const std::vector<std::string>& arg
                   const std::filesystem::path& workDir, const std::string& input = {}, int timeoutMs = 30000,
                   const std::vector<std::string>& extraEnv = {});
 
+// The text of the value of a JSON key (a number, null, true or false, or
+// a whole [..] with what it nests), the first occurrence at or after
+// `from`; "<missing KEY>" when there is none.
+std::string JsonValue(const std::string& json, const std::string& key, std::size_t from = 0);
+
 }  // namespace e2e

@@ -26,24 +26,7 @@ e2e::PipedRun Arrmodel(const e2e::WorkDir& dir, const std::vector<std::string>& 
   return e2e::RunPiped(ARRMODEL_BIN, args, dir.Path());
 }
 
-// The value of a JSON key as its text (a number, a string, null, [..]).
-std::string JsonValue(const std::string& json, const std::string& key, std::size_t from = 0) {
-  const std::size_t k = json.find("\"" + key + "\": ", from);
-  if (k == std::string::npos) return "<missing " + key + ">";
-  const std::size_t b = k + key.size() + 4;
-  std::size_t e = b;
-  if (json[b] == '[') {
-    int depth = 0;
-    for (; e < json.size(); ++e) {
-      if (json[e] == '[') ++depth;
-      if (json[e] == ']' && --depth == 0) break;
-    }
-    ++e;
-  } else {
-    while (e < json.size() && json[e] != ',' && json[e] != '}' && json[e] != '\n') ++e;
-  }
-  return json.substr(b, e - b);
-}
+using e2e::JsonValue;
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> out;

@@ -29,14 +29,7 @@ void WriteDesign(const e2e::WorkDir& dir, const std::string& design, const std::
   ASSERT_EQ(w.status, 0) << w.err;
 }
 
-// The text of a JSON value after key, from position `from` (numbers, null, true/false).
-std::string JsonValue(const std::string& json, const std::string& key, std::size_t from = 0) {
-  const std::size_t k = json.find("\"" + key + "\": ", from);
-  if (k == std::string::npos) return "<missing " + key + ">";
-  std::size_t b = k + key.size() + 4, e = b;
-  while (e < json.size() && json[e] != ',' && json[e] != '}' && json[e] != '\n') ++e;
-  return json.substr(b, e - b);
-}
+using e2e::JsonValue;
 
 // A quick search of design 1: three band points, a few generations.
 std::vector<std::string> Search(std::vector<std::string> more) {

@@ -38,14 +38,7 @@ std::vector<std::string> FigureRows(const e2e::PtyProgram& p) {
   return rows;
 }
 
-// The value of a JSON key as its text.
-std::string JsonValue(const std::string& json, const std::string& key) {
-  const std::size_t k = json.find("\"" + key + "\": ");
-  if (k == std::string::npos) return "<missing " + key + ">";
-  std::size_t b = k + key.size() + 4, e = b;
-  while (e < json.size() && json[e] != ',' && json[e] != '}' && json[e] != '\n') ++e;
-  return json.substr(b, e - b);
-}
+using e2e::JsonValue;
 
 // The shortest text that reads back as v.
 std::string Shortest(double v) {
