@@ -87,7 +87,7 @@ void ItemsToSpec(const std::string& name, const std::function<double()>& next, c
   // 299.8 m*MHz held as a 32-bit real.
   CheckedDerivation(name, "the frequency " + MessageNumber(spec.frequencyMHz) + " MHz", [&spec] {
     spec.wavelength = store(ext(numeric::c32(299.8f)) / spec.frequencyMHz);
-    spec.wavenumber = store(8.0L * std::atan(1.0L) / spec.wavelength);
+    spec.wavenumber = store(8.0L * numeric::Atan(1.0L) / spec.wavelength);
   });
   const ext lambda = spec.wavelength;
 

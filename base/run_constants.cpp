@@ -13,7 +13,7 @@ namespace {
 
 RunConstants Compute() {
   RunConstants c;
-  c.quarterPi = store(std::atan(1.0L));
+  c.quarterPi = store(numeric::Atan(1.0L));
   c.halfPi = store(ext(c.quarterPi) * 2);
   c.pi = store(ext(c.quarterPi) * 4);
   c.twoPi = store(ext(c.quarterPi) * 8);

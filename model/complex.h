@@ -27,7 +27,7 @@ double ComplexModulus(Complex a);
 template <typename FromAtan>
 double ArgumentRule(Complex a, FromAtan fromAtan, numeric::ext halfTurn, double quarterTurn) {
   if (a.re != 0) {
-    double angle = fromAtan(std::atan(numeric::ext(a.im) / a.re));
+    double angle = fromAtan(numeric::Atan(numeric::ext(a.im) / a.re));
     if (a.re < 0) angle = numeric::store(angle + halfTurn);
     return angle;
   }

@@ -23,7 +23,7 @@ using numeric::store;
 
 double ModeCurrent(int m, double x, double length) {
   const double pi = run::Constants().pi;
-  return store(std::sin((ext(length) / 2 - std::fabs(ext(x))) * ((ext(pi) * m) / length)));
+  return store(numeric::Sin((ext(length) / 2 - std::fabs(ext(x))) * ((ext(pi) * m) / length)));
 }
 
 namespace {
@@ -55,7 +55,7 @@ void FillSystem(int n, double radius, double length, const double* x, const doub
   auto kernel = [&](double z, double xs, double* re, double* im) {
     const double r = store(std::sqrt(ext(radius) * radius + (ext(z) - xs) * (ext(z) - xs)));
     // One argument reduction for both (the compiler pairs the two calls).
-    const ext sinR = std::sin(ext(r) * rc.twoPi), cosR = std::cos(ext(r) * rc.twoPi);
+    const ext sinR = numeric::Sin(ext(r) * rc.twoPi), cosR = numeric::Cos(ext(r) * rc.twoPi);
     for (int m = 1; m <= n; ++m) {
       const double t = store(((ext(ModeCurrent(m, xs, length)) / 4) / rc.pi) / r);
       re[m - 1] = store(ext(t) * cosR);
@@ -66,9 +66,9 @@ void FillSystem(int n, double radius, double length, const double* x, const doub
   for (int i = 0; i < size; ++i) {
     const double z = store(((ext(i) * length) / n) / 2);
     aRe[i * size + n] = 0;
-    aIm[i * size + n] = store(std::cos(ext(z) * rc.twoPi) / rc.freeSpaceImpedance);
+    aIm[i * size + n] = store(numeric::Cos(ext(z) * rc.twoPi) / rc.freeSpaceImpedance);
     bRe[i] = 0;
-    bIm[i] = store(((-std::sin(std::fabs(ext(z)) * rc.twoPi)) / 240) / rc.pi);
+    bIm[i] = store(((-numeric::Sin(std::fabs(ext(z)) * rc.twoPi)) / 240) / rc.pi);
     // The near part [p, q] around the matching point is integrated apart.
     double p = store(ext(z) - delta);
     if (p < lo) p = lo;

@@ -64,8 +64,8 @@ ReflectionResult ReflectionCoefficients(double theta, const GroundIndex& ground)
   if (IsFreeSpace(ground)) return r;  // free space: no reflection
 
   const double halfPi = run::Constants().halfPi;
-  const double c = store(std::cos(ext(theta)));
-  const ext sinTheta = std::sin(ext(theta));
+  const double c = store(numeric::Cos(ext(theta)));
+  const ext sinTheta = numeric::Sin(ext(theta));
   const double s2 = store(sinTheta * sinTheta);
 
   // B = sqrt(1 - sin^2(theta) / n^2), the cosine of the refracted angle.

@@ -88,7 +88,7 @@ std::vector<SelfCheckRow> DipoleRows(const char* check, double radius, double le
 
 // Reflection coefficients at 40 degrees over a lossy test ground.
 std::vector<SelfCheckRow> ReflectionRows() {
-  const ext quarter = std::atan(1.0L);
+  const ext quarter = numeric::Atan(1.0L);
   const double theta = store((quarter * 40) / 45);
   const GroundIndex ground = ComputeGroundIndex(4, c32(0.001f), 10);
   const ReflectionResult r = ReflectionCoefficients(theta, ground);

@@ -161,12 +161,12 @@ void DrawPolarPlot(const std::string& fileName, const std::function<arrayfile::T
   DrawVectorText(s, std::string(65, ' ') + "Any key ...", 1, ToInt16(static_cast<ext>(H) * c32(0.97f)), 1, W);
 
   // The pattern, and for the azimuth file its mirror image below the axis.
-  const double radPerDeg = store(std::atan(static_cast<ext>(1)) / 45);
+  const double radPerDeg = store(numeric::Atan(static_cast<ext>(1)) / 45);
   std::vector<std::int16_t> px(static_cast<std::size_t>(n)), py(static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i) {
     const double a = store(static_cast<ext>(angle[i]) * radPerDeg);
-    px[i] = ToInt16(static_cast<ext>(xs) * gain[i] * std::cos(static_cast<ext>(a)));
-    py[i] = ToInt16(static_cast<ext>(ys) * gain[i] * std::sin(static_cast<ext>(a)));
+    px[i] = ToInt16(static_cast<ext>(xs) * gain[i] * numeric::Cos(static_cast<ext>(a)));
+    py[i] = ToInt16(static_cast<ext>(ys) * gain[i] * numeric::Sin(static_cast<ext>(a)));
   }
   auto sx = [&](int i) { return ToInt16(static_cast<ext>(px[i]) + xc); };
   s.Point(sx(0), ToInt16(static_cast<ext>(yc) - py[0]));
@@ -215,8 +215,8 @@ void DrawPolarPlot(const std::string& fileName, const std::function<arrayfile::T
     for (int p = 1; p <= dots; ++p) {
       const double a = store(static_cast<ext>(p) * sc.ringDotStep * radPerDeg);
       const ext radius = static_cast<ext>(sc.dbPerDivision) * r;
-      const std::int16_t dx = ToInt16(radius * xs * std::cos(static_cast<ext>(a)));
-      const std::int16_t dy = ToInt16(radius * ys * std::sin(static_cast<ext>(a)));
+      const std::int16_t dx = ToInt16(radius * xs * numeric::Cos(static_cast<ext>(a)));
+      const std::int16_t dy = ToInt16(radius * ys * numeric::Sin(static_cast<ext>(a)));
       s.Point(ToInt16(static_cast<ext>(dx) + xc), ToInt16(static_cast<ext>(yc) - dy));
     }
   }

@@ -2,7 +2,9 @@
 // evaluation of its formulas does (tests/reference): the impedance matrix,
 // the current ratios, the base currents, the input impedance and the gains,
 // for the eleven stock designs and a few hundred random arrays, on one
-// thread and on several.
+// thread and on several.  Both sides take the same correctly rounded
+// elementary functions (base/numeric.h), so the comparison holds on every
+// CPU; no stored snapshot of bits is involved.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -91,24 +93,8 @@ std::vector<std::pair<double, double>> Directions() {
   return d;
 }
 
-// FNV-1a over the bits of every double.
-struct Hash {
-  std::uint64_t h = 1469598103934665603ull;
-  void Add(double v) {
-    std::uint64_t b;
-    std::memcpy(&b, &v, sizeof b);
-    for (int i = 0; i < 8; ++i) {
-      h ^= (b >> (8 * i)) & 0xff;
-      h *= 1099511628211ull;
-    }
-  }
-  void Add(Complex c) {
-    Add(c.re);
-    Add(c.im);
-  }
-};
-
 bool Same(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool Same(Complex a, Complex b) { return Same(a.re, b.re) && Same(a.im, b.im); }
 
 class BitIdentity : public ::testing::Test {
  protected:
@@ -118,14 +104,13 @@ class BitIdentity : public ::testing::Test {
   testing_support::ScopedVirtualPlatform vp;
   model::ProgressLog quiet;
 
-  // Compares the program's Z and C of every array with the direct
-  // evaluation, double for double, and returns the hash of the doubles no
-  // independent evaluation covers here: the currents, Zin and the gains.
-  std::uint64_t CheckArrays(const std::vector<arrayfile::ArraySpec>& specs, int threads) {
+  // Compares every stored double of the program's analysis of each array
+  // with the direct evaluation, double for double: Z and C, the base and
+  // pattern currents, Zin and the gains in the directions of the runs.
+  void CheckArrays(const std::vector<arrayfile::ArraySpec>& specs, int threads) {
     platform::SetThreadLimit(threads);
     const reference::Gauss g = reference::ReadGauss();
     const auto dirs = Directions();
-    Hash hash;
     int a = 0;
     for (const auto& spec : specs) {
       SCOPED_TRACE("array " + std::to_string(a++) + ", " + std::to_string(spec.elementCount) + " elements");
@@ -133,47 +118,45 @@ class BitIdentity : public ::testing::Test {
       model::ZMatrix z = model::NewZMatrix(n);
       std::vector<Complex> c(n);
       model::AssembleImpedanceMatrix(spec, z, c, quiet);
-      reference::Matrix r = reference::Assemble(g, spec);
+      const reference::Matrix r = reference::Assemble(g, spec);
       int wrong = 0;
       for (std::size_t i = 0; i < z.re.size(); ++i) wrong += !Same(z.re[i], r.re[i]) + !Same(z.im[i], r.im[i]);
-      for (int e = 0; e < n; ++e) wrong += !Same(c[e].re, r.peakRatio[e].re) + !Same(c[e].im, r.peakRatio[e].im);
+      for (int e = 0; e < n; ++e) wrong += !Same(c[e], r.peakRatio[e]);
       EXPECT_EQ(wrong, 0) << "doubles of Z and C that differ from the direct evaluation";
 
-      // The solution stage is the same routine for both; the gains are
-      // compared with FarFieldGain called direction by direction.
       const model::Solution s = model::SolveArray(z, c, quiet);
-      for (const Complex& v : s.current) hash.Add(v);
-      hash.Add(s.zin);
+      const reference::Solution rs = reference::Solve(r);
+      ASSERT_EQ(s.solved, rs.factored);
+      if (!rs.factored) continue;
+      for (int e = 0; e < n; ++e) {
+        wrong += !Same(s.current[e], rs.current[e]);
+        wrong += !Same(s.patternCurrent[e], rs.patternCurrent[e]);
+      }
+      wrong += !Same(s.zin, rs.zin);
+      EXPECT_EQ(wrong, 0) << "doubles of the currents and Zin that differ from the direct evaluation";
+
       const model::GroundIndex ground =
           model::ComputeGroundIndex(spec.dielectricConstant, spec.conductivity, spec.frequencyMHz);
       const patterns::PatternInputs in = analysis::MakePatternInputs(spec, ground, s);
       if (!patterns::PatternDefined(in)) continue;
       const std::vector<double> gains = patterns::DirectionGains(in, dirs);
+      int wrongGains = 0;
       for (std::size_t d = 0; d < dirs.size(); ++d) {
-        const double direct = patterns::FarFieldGain(in, dirs[d].first, dirs[d].second);
-        if (!Same(gains[d], direct)) ADD_FAILURE() << "gain " << d << ": " << gains[d] << " != " << direct;
-        hash.Add(gains[d]);
+        const double direct = reference::Gain(spec, rs, dirs[d].first, dirs[d].second);
+        if (!Same(gains[d], direct) && wrongGains++ < 3) ADD_FAILURE() << "gain " << d << ": " << gains[d] << " != " << direct;
       }
+      EXPECT_EQ(wrongGains, 0) << "gains that differ from the direct evaluation";
     }
-    return hash.h;
   }
 };
 
-// Hashes of the stored doubles of the solution and the gains, which the
-// direct evaluation above does not cover (Z and C are compared with it
-// double for double).
-constexpr std::uint64_t kStockHash = 15667376353571526352ull;
-constexpr std::uint64_t kRandomHash = 15842260846276456309ull;
-
 TEST_F(BitIdentity, StockDesignsOnOneThreadAndOnMany) {
   const auto specs = StockDesigns();
-  EXPECT_EQ(CheckArrays(specs, 1), kStockHash);
-  EXPECT_EQ(CheckArrays(specs, 7), kStockHash);
+  CheckArrays(specs, 1);
+  CheckArrays(specs, 7);
 }
 
-TEST_F(BitIdentity, RandomArrays) {
-  EXPECT_EQ(CheckArrays(RandomArrays(250), 0), kRandomHash);
-}
+TEST_F(BitIdentity, RandomArrays) { CheckArrays(RandomArrays(250), 0); }
 
 // The two routines alone, on their own, with guard values and odd lengths.
 TEST_F(BitIdentity, MutualAndDipoleAlone) {

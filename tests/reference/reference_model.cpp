@@ -38,15 +38,15 @@ Complex Integrand(double z, const MutualTerms& m) {
   const double u1 = store(ext(R1) * m.k);
   const double u2 = store(ext(R2) * m.k);
   const double u0 = store(ext(R0) * m.k);
-  const double s = store(std::sin((ext(m.h2) - std::fabs(ext(z))) * m.k));
-  const double re = store((std::cos(ext(u1)) / R1 + std::cos(ext(u2)) / R2) - (std::cos(ext(u0)) * m.c2) / R0);
-  const double im = store(((-std::sin(ext(u1))) / R1 - std::sin(ext(u2)) / R2) + (std::sin(ext(u0)) * m.c2) / R0);
+  const double s = store(numeric::Sin((ext(m.h2) - std::fabs(ext(z))) * m.k));
+  const double re = store((numeric::Cos(ext(u1)) / R1 + numeric::Cos(ext(u2)) / R2) - (numeric::Cos(ext(u0)) * m.c2) / R0);
+  const double im = store(((-numeric::Sin(ext(u1))) / R1 - numeric::Sin(ext(u2)) / R2) + (numeric::Sin(ext(u0)) * m.c2) / R0);
   return {store(ext(re) * s), store(ext(im) * s)};
 }
 
 double ModeCurrent(int m, double x, double length) {
   const double pi = run::Constants().pi;
-  return store(std::sin((ext(length) / 2 - std::fabs(ext(x))) * ((ext(pi) * m) / length)));
+  return store(numeric::Sin((ext(length) / 2 - std::fabs(ext(x))) * ((ext(pi) * m) / length)));
 }
 
 template <typename G>
@@ -70,10 +70,10 @@ Complex Mutual(const Gauss& g, double wavelength, double length1, double length2
   if (length2 <= 0) length2 = 0.5;
   MutualTerms m;
   m.d = spacing;
-  m.k = store((8 * std::atan(1.0L)) / wavelength);
+  m.k = store((8 * numeric::Atan(1.0L)) / wavelength);
   m.h1 = store(ext(length1) / 2);
   m.h2 = store(ext(length2) / 2);
-  m.c2 = store(std::cos(ext(m.h1) * m.k) * 2);
+  m.c2 = store(numeric::Cos(ext(m.h1) * m.k) * 2);
   double sRe = 0, sIm = 0;
   for (int i = 0; i < 16; ++i) {
     const double w = g.w[i];
@@ -84,7 +84,7 @@ Complex Mutual(const Gauss& g, double wavelength, double length1, double length2
   }
   double r = store(((-ext(m.h2)) * 30) * sIm);
   double x = store((30 * ext(m.h2)) * sRe);
-  const double d = store(std::sin(ext(m.h2) * m.k) * std::sin(ext(m.h1) * m.k));
+  const double d = store(numeric::Sin(ext(m.h2) * m.k) * numeric::Sin(ext(m.h1) * m.k));
   r = store(ext(r) / d);
   x = store(ext(x) / d);
   return {r, x};
@@ -102,9 +102,9 @@ Dipole SolveDipole(const Gauss& g, int modeCount, double radius, double length) 
   for (int i = 0; i < size; ++i) {
     const double z = store(((ext(i) * length) / n) / 2);
     aRe[i * size + n] = 0;
-    aIm[i * size + n] = store(std::cos(ext(z) * rc.twoPi) / rc.freeSpaceImpedance);
+    aIm[i * size + n] = store(numeric::Cos(ext(z) * rc.twoPi) / rc.freeSpaceImpedance);
     bRe[i] = 0;
-    bIm[i] = store(((-std::sin(std::fabs(ext(z)) * rc.twoPi)) / 240) / rc.pi);
+    bIm[i] = store(((-numeric::Sin(std::fabs(ext(z)) * rc.twoPi)) / 240) / rc.pi);
     double p = store(ext(z) - delta);
     if (p < lo) p = lo;
     double q = store(ext(delta) + z);
@@ -114,12 +114,12 @@ Dipole SolveDipole(const Gauss& g, int modeCount, double radius, double length) 
       auto amp = [&](double x, double r) { return store(((ext(ModeCurrent(m, x, length)) / 4) / rc.pi) / r); };
       auto re = [&](double x) {
         const double r = dist(x);
-        return store(ext(amp(x, r)) * std::cos(ext(r) * rc.twoPi));
+        return store(ext(amp(x, r)) * numeric::Cos(ext(r) * rc.twoPi));
       };
       auto im = [&](double x) {
         const double r = dist(x);
         const double t = amp(x, r);
-        return store((-std::sin(ext(r) * rc.twoPi)) * t);
+        return store((-numeric::Sin(ext(r) * rc.twoPi)) * t);
       };
       const double r1 = Rule(re, lo, p, g), r2 = Rule(re, p, q, g), r3 = Rule(re, q, hi, g);
       aRe[i * size + m - 1] = store((ext(r2) + r1) + r3);
@@ -206,6 +206,156 @@ Matrix Assemble(const Gauss& g, const arrayfile::ArraySpec& spec) {
       out.im[at(i, j)] = out.im[at(j, i)];
     }
   return out;
+}
+
+}  // namespace reference
+
+namespace reference {
+
+namespace {
+
+double Modulus(Complex a) { return store(std::sqrt(ext(a.re) * a.re + ext(a.im) * a.im)); }
+
+// The argument rule: atan(im / re), plus halfTurn for a negative real part;
+// on the imaginary axis +-quarterTurn.
+double Argument(Complex a, ext scale, ext halfTurn, double quarterTurn) {
+  if (a.re == 0) return a.im >= 0 ? quarterTurn : -quarterTurn;
+  double angle = store(scale * numeric::Atan(ext(a.im) / a.re));
+  if (a.re < 0) angle = store(angle + halfTurn);
+  return angle;
+}
+
+}  // namespace
+
+Solution Solve(const Matrix& m) {
+  using model::ComplexDivide;
+  using model::ComplexMultiply;
+  const int n = m.n;
+  std::vector<Complex> a(std::size_t(n) * n);
+  for (std::size_t i = 0; i < a.size(); ++i) a[i] = {m.re[i], m.im[i]};
+  auto at = [&a, n](int row, int col) -> Complex& { return a[std::size_t(row) * n + col]; };
+  Solution out;
+
+  // Row scales (m, m) from the rows as given; an all-zero row is singular.
+  std::vector<int> piv(n);
+  std::vector<Complex> scale(n);
+  for (int i = 0; i < n && out.factored; ++i) {
+    piv[i] = i;
+    double big = 0;
+    for (int j = 0; j < n; ++j) big = std::max(big, Modulus(at(i, j)));
+    out.factored = big != 0;
+    scale[i] = {big, big};
+  }
+  for (int k = 0; k + 1 < n && out.factored; ++k) {
+    int p = k;
+    double best = Modulus(ComplexDivide(at(piv[k], k), scale[piv[k]]));
+    for (int i = k + 1; i < n; ++i) {
+      const double c = Modulus(ComplexDivide(at(piv[i], k), scale[piv[i]]));
+      if (c > best) best = c, p = i;
+    }
+    if (best == 0) {
+      out.factored = false;
+      break;
+    }
+    std::swap(piv[p], piv[k]);
+    const int q = piv[k];
+    for (int i = k + 1; i < n; ++i) {
+      const int r = piv[i];
+      at(r, k) = ComplexDivide(at(r, k), at(q, k));
+      const Complex minusMu{-at(r, k).re, -at(r, k).im};
+      for (int j = k + 1; j < n; ++j) {
+        const Complex d = ComplexMultiply(minusMu, at(q, j));
+        at(r, j) = {store(ext(at(r, j).re) + d.re), store(ext(at(r, j).im) + d.im)};
+      }
+    }
+  }
+  if (out.factored && Modulus(at(piv[n - 1], n - 1)) == 0) out.factored = false;
+  if (!out.factored) return out;
+
+  const int d = n > 1 ? 1 : 0;
+  std::vector<Complex> x(n);
+  auto rhs = [d](int r) { return Complex{r == d ? 1.0 : 0.0, 0}; };
+  for (int i = 0; i < n; ++i) {
+    const int r = piv[i];
+    double sRe = 0, sIm = 0;
+    for (int j = 0; j < i; ++j) {
+      const Complex t = ComplexMultiply(at(r, j), x[j]);
+      sRe = store(ext(sRe) + t.re);
+      sIm = store(ext(sIm) + t.im);
+    }
+    x[i] = i == 0 ? rhs(r) : Complex{store(ext(rhs(r).re) - sRe), store(ext(rhs(r).im) - sIm)};
+  }
+  for (int i = n - 1; i >= 0; --i) {
+    const int r = piv[i];
+    double sRe = 0, sIm = 0;
+    for (int j = i + 1; j < n; ++j) {
+      const Complex t = ComplexMultiply(at(r, j), x[j]);
+      sRe = store(ext(sRe) + t.re);
+      sIm = store(ext(sIm) + t.im);
+    }
+    const Complex rest = i == n - 1 ? x[i] : Complex{store(ext(x[i].re) - sRe), store(ext(x[i].im) - sIm)};
+    x[i] = ComplexDivide(rest, at(r, i));
+  }
+  out.current = x;
+  for (int i = 0; i < n; ++i) out.patternCurrent.push_back(ComplexMultiply(x[i], m.peakRatio[i]));
+  out.zin = ComplexDivide({1, 0}, x[d]);
+  return out;
+}
+
+double Gain(const arrayfile::ArraySpec& spec, const Solution& s, double theta, double phi) {
+  using model::ComplexDivide;
+  using model::ComplexMultiply;
+  const auto& rc = run::Constants();
+  const model::GroundIndex ground =
+      model::ComputeGroundIndex(spec.dielectricConstant, spec.conductivity, spec.frequencyMHz);
+  const int n = spec.elementCount;
+  const Complex fed = s.current[n > 1 ? 1 : 0];
+  const double fed2 = store(ext(fed.re) * fed.re + ext(fed.im) * fed.im);
+
+  const ext sinT = numeric::Sin(ext(theta)), cosT = numeric::Cos(ext(theta));
+  const ext sinP = numeric::Sin(ext(phi)), cosP = numeric::Cos(ext(phi));
+  const double u = store(cosP * sinT);
+  const double w = store(1 - ext(u) * u);
+  const double k = spec.wavenumber;
+  double sRe = 0, sIm = 0;
+  for (int m = 0; m < n; ++m) {
+    const double kh = store(ext(spec.length[m]) * k / 2);
+    // The element factor and its limit along the wire.
+    const double f = w != 0 ? store((numeric::Cos(ext(kh) * u) - numeric::Cos(ext(kh))) / w)
+                            : store(ext(kh) * numeric::Sin(ext(kh)) / 2);
+    const double psi = store(ext(spec.position[m]) * k * sinT * sinP);
+    const Complex t =
+        ComplexMultiply(s.patternCurrent[m], {store(numeric::Cos(ext(psi))), store(numeric::Sin(ext(psi)))});
+    sRe = store(sRe + ext(f) * t.re);
+    sIm = store(sIm + ext(f) * t.im);
+  }
+  const double s2 = store(ext(sRe) * sRe + ext(sIm) * sIm);
+
+  // Fresnel coefficients; a ground within 1e-6 of |n| = 1 reflects nothing.
+  double rh2 = 0, rv2 = 0, rhPhase = 0, rvPhase = 0;
+  const ext nAbs = std::sqrt(ext(ground.n.re) * ground.n.re + ext(ground.n.im) * ground.n.im);
+  if (!(std::fabs(1 - nAbs) < numeric::c32(1e-6f))) {
+    const double c = store(numeric::Cos(ext(theta)));
+    const ext sinTheta = numeric::Sin(ext(theta));
+    const double sin2 = store(sinTheta * sinTheta);
+    const Complex b = model::ComplexSqrt({store(1 - ext(sin2) * ground.nInv2.re), store(-ext(ground.nInv2.im) * sin2)});
+    auto quotient = [c](Complex x) {
+      return ComplexDivide({store(ext(c) - x.re), store(-ext(x.im))}, {store(ext(x.re) + c), x.im});
+    };
+    const Complex rh = quotient(ComplexMultiply(ground.n, b));
+    const Complex rv = quotient(ComplexMultiply(ground.nInv, b));
+    rh2 = store(ext(rh.re) * rh.re + ext(rh.im) * rh.im);
+    rv2 = store(ext(rv.re) * rv.re + ext(rv.im) * rv.im);
+    rhPhase = Argument(rh, 1, ext(2) * rc.halfPi, rc.halfPi);
+    rvPhase = Argument(rv, 1, ext(2) * rc.halfPi, rc.halfPi);
+  }
+  const double rhAbs = store(std::sqrt(ext(rh2))), rvAbs = store(std::sqrt(ext(rv2)));
+  const double delta = store((ext(spec.electricalHeight) * 2) * cosT);
+  const double pTheta =
+      store(cosT * cosT * cosP * cosP * (rv2 + ext(1) - 2 * ext(rvAbs) * numeric::Cos(ext(rvPhase) - delta)));
+  const double pPhi = store(sinP * sinP * (rh2 + ext(1) + 2 * ext(rhAbs) * numeric::Cos(ext(rhPhase) - delta)));
+  const double g = store((120 * ext(s2) * (ext(pPhi) + pTheta)) / (ext(s.zin.re) * fed2 / 2));
+  return g > 0 ? store(10 * numeric::Log10(ext(g))) : -999.0;
 }
 
 }  // namespace reference

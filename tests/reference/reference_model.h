@@ -36,4 +36,20 @@ struct Matrix {
 };
 Matrix Assemble(const Gauss& g, const arrayfile::ArraySpec& spec);
 
+// The solution for 1 V at the driven element (element 2, or 1 alone):
+// scaled-pivoting LU of a copy of the matrix, then forward and back
+// substitution, written out here step by step.
+struct Solution {
+  bool factored = true;
+  std::vector<Complex> current, patternCurrent;
+  Complex zin;
+};
+Solution Solve(const Matrix& m);
+
+// The gain in dBi towards (theta, phi) of the solved array over the spec's
+// ground (its refractive index from model::ComputeGroundIndex), from the
+// far-field formulas term by term: the Fresnel coefficients, the element
+// factors, the array sum and the two ray pairs.
+double Gain(const arrayfile::ArraySpec& spec, const Solution& s, double theta, double phi);
+
 }  // namespace reference
