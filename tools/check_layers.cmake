@@ -1,26 +1,30 @@
 # The layer check of the build: every include of a program source must point
-# to its own layer or to one below it.
+# to its own folder or to a folder its layer is built on.
 #
-#   cmake -DSOURCE_DIR=<root> -DLAYERS="base;platform;..." [-DSTAMP=<file>] -P tools/check_layers.cmake
+#   cmake -DSOURCE_DIR=<root> -DLAYER_DEPS="base=;platform=base;graphics=platform,base;..."
+#         [-DSTAMP=<file>] -P tools/check_layers.cmake
 #
-# A layer is a folder.  LAYERS lists them bottom to top: each may include
-# itself and the folders before it.  design/ (the design generator) stands on
-# base and platform alone, and programs/ (the two programs) may include
-# every layer.  optimise/ (the optimiser's search engine) stands on base and
-# platform alone, and the modes drive it.
+# A layer is a folder.  LAYER_DEPS gives, for each layer, the layers it may
+# include besides itself: those its library is linked on, directly or
+# through others (the build computes them from its arr_layer calls).  Two
+# layers neither of which is built on the other stand beside each other and
+# may not include each other.  programs/ (the two programs) may include
+# every layer.
 
 cmake_minimum_required(VERSION 3.20)
 
-set(below "")
-foreach(layer ${LAYERS})
-  list(APPEND below ${layer})
-  set(ALLOWED_${layer} ${below})
+set(all_layers "")
+foreach(entry ${LAYER_DEPS})
+  if(NOT entry MATCHES "^([a-z_]+)=([a-z_,]*)$")
+    message(FATAL_ERROR "LAYER_DEPS entry '${entry}' is not LAYER=DEP,DEP,...")
+  endif()
+  set(layer "${CMAKE_MATCH_1}")
+  string(REPLACE "," ";" deps "${CMAKE_MATCH_2}")
+  set(ALLOWED_${layer} ${layer} ${deps})
+  list(APPEND all_layers ${layer})
 endforeach()
-set(ALLOWED_design base platform design)
-set(ALLOWED_optimise base platform optimise)
-list(APPEND ALLOWED_modes optimise)
-set(ALLOWED_programs ${LAYERS} design optimise programs)
-set(all_layers ${LAYERS} design optimise programs)
+set(ALLOWED_programs ${all_layers} programs)
+list(APPEND all_layers programs)
 
 # Layer of a path relative to the root ("base/numeric.h"), in LAYER.
 function(layer_of path)
@@ -50,13 +54,13 @@ foreach(file ${files})
     if(NOT LAYER)
       string(APPEND faults "  ${file} (${own}) includes ${target}, which is no part of a layer\n")
     elseif(NOT LAYER IN_LIST ALLOWED_${own})
-      string(APPEND faults "  ${file} (${own}) includes ${target} (${LAYER})\n")
+      string(APPEND faults "  ${file} (${own}) includes ${target} (${LAYER}), which ${own}/ is not built on\n")
     endif()
   endforeach()
 endforeach()
 
 if(faults)
-  message(FATAL_ERROR "Includes that point up the layers:\n${faults}")
+  message(FATAL_ERROR "Includes that point up the layers or across to a layer beside:\n${faults}")
 endif()
 if(STAMP)
   file(WRITE "${STAMP}" "layers checked\n")
