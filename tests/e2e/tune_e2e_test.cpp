@@ -71,6 +71,15 @@ void ExpectReportFigures(const std::vector<std::string>& rows, const e2e::WorkDi
   EXPECT_EQ(rows[6], "Model     emf");
 }
 
+// Keys as a person presses them, one at a time: keys that come together
+// faster than anyone types are taken as pasted text.
+void Press(e2e::PtyProgram& p, const std::vector<std::string>& keys) {
+  for (const std::string& k : keys) {
+    p.Send(k);
+    p.Pump(60);
+  }
+}
+
 bool WaitIdle(e2e::PtyProgram& p) {
   // The SWR curve is the last thing computed: its label loses "computing".
   for (int i = 0; i < 400; ++i) {
@@ -90,14 +99,13 @@ TEST(TuneScreen, KeysWriteUndoAndQuit) {
   // The driven element is selected: three steps of 1 mm longer, one back
   // along the boom, one thicker.
   EXPECT_NE(p.RowText(4).find("0.9838"), std::string::npos) << p.ScreenText();
-  p.Send("\x1b[C\x1b[C\x1b[C\x1b[1;2D\x1b[1;5C");
+  Press(p, {"\x1b[C", "\x1b[C", "\x1b[C", "\x1b[1;2D", "\x1b[1;5C"});
   ASSERT_TRUE(p.WaitForText("0.9868", kWaitMs)) << p.ScreenText();
   ASSERT_TRUE(WaitIdle(p));
   EXPECT_NE(p.RowText(4).find("0.3092"), std::string::npos) << p.RowText(4);
   EXPECT_NE(p.RowText(4).find("0.824"), std::string::npos) << p.RowText(4);
   EXPECT_NE(p.RowText(1).find("[modified]"), std::string::npos);
-  p.Send("w");
-  p.Send("NEW.DAT\r");
+  Press(p, {"w", "NEW.DAT", "\r"});
   ASSERT_TRUE(p.WaitForText("Written NEW.DAT", kWaitMs)) << p.ScreenText();
   const std::vector<std::string> changed = FigureRows(p);
   EXPECT_NE(changed, first);
