@@ -230,6 +230,7 @@ void HelpBox(CellGrid& g) {
       "w                   write the array to a new file",
       "q                   quit (asks about unsaved changes)",
       "?                   this list; any key closes it",
+      "Pasted text is typed into a prompt only, never taken as keys.",
       "",
       "Positions and lengths in m, diameters in cm, as the array file has them.",
       "Polar plots: 0 dB at the rim (dotted), 10 dB below dotted, the centre 30 dB below."};

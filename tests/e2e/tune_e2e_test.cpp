@@ -207,6 +207,40 @@ TEST(TuneScreen, CtrlZAndCtrlC) {
   EXPECT_EQ(p.WaitExit(), 130);
   EXPECT_TRUE(e2e::SameModes(p.ModesAtStart(), p.Modes()));
   EXPECT_TRUE(p.CursorVisible());
+  // Bracketed paste was on while the screen was, and is off again.
+  EXPECT_NE(p.Output().find("\x1b[?2004h"), std::string::npos);
+  EXPECT_GT(p.Output().rfind("\x1b[?2004l"), p.Output().rfind("\x1b[?2004h"));
+}
+
+// Pasted text does not run as keys: "]]s" pasted (marked by the terminal,
+// or unmarked, in one burst) neither moves the element nor saves; pasted
+// into a prompt, it is the prompt's text.  Keys pressed one by one still act.
+TEST(TuneScreen, PastedTextIsNoKeys) {
+  e2e::WorkDir dir;
+  const std::string old = dir.Read("YAGI12.DAT");
+  e2e::PtyProgram p(ARRMODEL_BIN, dir.Path(), TuneOptions({"tune", "YAGI12.DAT", "--model", "emf"}));
+  ASSERT_TRUE(WaitIdle(p)) << p.ScreenText();
+  for (const std::string& paste : {std::string("]]s"), std::string("\x1b[200~]]s\x1b[201~")}) {
+    SCOPED_TRACE(paste);
+    p.Send("\x1b");  // a key of its own: clears the last message
+    p.Pump(100);
+    p.Send(paste);
+    ASSERT_TRUE(p.WaitForText("Pasted text is not taken as keys", kWaitMs)) << p.ScreenText();
+    p.Pump(200);
+    EXPECT_NE(p.RowText(4).find("0.3102    0.9838"), std::string::npos) << p.RowText(4);
+    EXPECT_EQ(dir.Read("YAGI12.DAT"), old);
+    EXPECT_FALSE(dir.Exists("YAGI12.DAT.bak"));
+  }
+  Press(p, {"l", "\x1b[200~0.95\r\x1b[201~"});
+  ASSERT_TRUE(p.WaitForText("(m): 0.95_", kWaitMs)) << p.ScreenText();
+  Press(p, {"\r"});
+  ASSERT_TRUE(p.WaitForText("0.9500", kWaitMs)) << p.ScreenText();
+  Press(p, {"s"});
+  ASSERT_TRUE(p.WaitForText("Written YAGI12.DAT", kWaitMs)) << p.ScreenText();
+  EXPECT_NE(dir.Read("YAGI12.DAT").find(" .95,"), std::string::npos);
+  EXPECT_EQ(dir.Read("YAGI12.DAT.bak"), old);
+  p.Send("q");
+  EXPECT_EQ(p.WaitExit(), 0);
 }
 
 TEST(TuneScreen, UsageAndFileErrors) {
