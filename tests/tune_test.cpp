@@ -2,7 +2,9 @@
 // by the reader, its state machine key by key, and whole runs on the
 // virtual full screen (the figures shown are always those of the table,
 // keys typed during a computation come as one batch, a resize redraws at
-// the new size, a save keeps the old file as a backup).
+// the new size, a save keeps the old file as a backup with its mode and
+// owner, also for the longest names, a file changed on disk is asked
+// about, pasted text is no keys, keys do nothing in a window too small).
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>

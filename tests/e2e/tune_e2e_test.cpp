@@ -2,7 +2,9 @@
 // change the table and the figures as report computes them for the array
 // the screen writes, undo brings the first figures back, a resize redraws
 // the whole window, a save cut short by a signal leaves the old file or the
-// new one, and every way out puts the terminal back.
+// new one, a file another program changed is not written over without a
+// question, pasted text runs no keys, and every way out puts the terminal
+// back (bracketed paste off again).
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -210,6 +212,29 @@ TEST(TuneScreen, CtrlZAndCtrlC) {
   // Bracketed paste was on while the screen was, and is off again.
   EXPECT_NE(p.Output().find("\x1b[?2004h"), std::string::npos);
   EXPECT_GT(p.Output().rfind("\x1b[?2004l"), p.Output().rfind("\x1b[?2004h"));
+}
+
+// Another program saves the file while the screen is open: s asks instead
+// of writing over it, and o writes over it with the other version kept.
+TEST(TuneScreen, FileChangedOnDiskIsAskedAbout) {
+  e2e::WorkDir dir;
+  e2e::PtyProgram p(ARRMODEL_BIN, dir.Path(), TuneOptions({"tune", "YAGI12.DAT", "--model", "emf"}));
+  ASSERT_TRUE(WaitIdle(p)) << p.ScreenText();
+  Press(p, {"\x1b[C"});
+  ASSERT_TRUE(p.WaitForText("0.9848", kWaitMs));
+  std::string theirs = dir.Read("YAGI12.DAT");
+  theirs.replace(theirs.find(" .9837945,"), 10, " .9700000,");
+  dir.Write("YAGI12.DAT", theirs);
+  Press(p, {"s"});
+  ASSERT_TRUE(p.WaitForText("was changed by another program", kWaitMs)) << p.ScreenText();
+  EXPECT_EQ(dir.Read("YAGI12.DAT"), theirs);
+  EXPECT_FALSE(dir.Exists("YAGI12.DAT.bak"));
+  Press(p, {"o"});
+  ASSERT_TRUE(p.WaitForText("over the version another program wrote", kWaitMs)) << p.ScreenText();
+  EXPECT_NE(dir.Read("YAGI12.DAT").find(" .9847945,"), std::string::npos);
+  EXPECT_EQ(dir.Read("YAGI12.DAT.bak"), theirs);
+  p.Send("q");
+  EXPECT_EQ(p.WaitExit(), 0);
 }
 
 // Pasted text does not run as keys: "]]s" pasted (marked by the terminal,
