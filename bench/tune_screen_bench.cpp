@@ -70,6 +70,7 @@ void BM_TuneKeyToRedraw22(benchmark::State& state) {
     state.ResumeTiming();
   }
   p.Send("q");
+  p.Pump(100);  // two keys in one burst would be taken as pasted text
   p.Send("n");
   p.WaitExit();
   std::sort(samples.begin(), samples.end());

@@ -8,6 +8,7 @@
 #include "modes/mode_options.h"
 #include "modes/mode_warnings.h"
 #include "model/moment_model.h"
+#include "modes/tune_file.h"
 #include "modes/tune_loop.h"
 #include "modes/tune_view.h"
 #include "platform/files.h"
@@ -69,18 +70,11 @@ int TuneMode(const ParsedArgs& a) {
   const analysis::ModelChoice model = ModelArgument(a);
   const Band band = BandArgument(a);
   return Headless([&] {
-    // The array as report reads it.
-    platform::RequireInputFile(name);
-    arrayfile::ArraySpec spec;
-    arrayfile::ArrayItems items;
-    if (arrayfile::ReadArrayFileItems(name, spec, items) != arrayfile::ReadOutcome::Ok) {
-      platform::RequireInputFile(name);
-      platform::RaiseFault(platform::Fault::FileNotFound, name);
-    }
-    // The table shows what the reader made of the file: positions counted
-    // from the reflector, lengths within the reader's limits.
-    items.position = spec.position;
-    items.length = spec.length;
+    // The array as report reads it; the table shows what the reader made of
+    // the file: positions counted from the reflector, lengths within the
+    // reader's limits.
+    tune::TuningArray array = tune::ReadTuningArray(name);
+    const arrayfile::ArraySpec& spec = array.spec;
     // What the reader corrected, named before the screen opens: the full
     // screen is the terminal's alternate screen, so the lines are there
     // again, untouched, when it closes.
@@ -89,7 +83,8 @@ int TuneMode(const ParsedArgs& a) {
     if (model.kind == analysis::ModelKind::Moment)
       warnings.AddThinWire(spec, model.segments ? model.segments : model::moment::kDefaultSegments);
     platform::WriteErr(WarningLines(name, warnings.List()));
-    tune::TuneState s = tune::InitialState(name, items, model, z0);
+    tune::TuneState s = tune::InitialState(name, array.design, model, z0);
+    s.fileBytes = std::move(array.bytes);
     s.bandGiven = band.given;
     s.bandFrom = band.from;
     s.bandTo = band.to;

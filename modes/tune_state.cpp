@@ -6,6 +6,7 @@
 
 #include "base/fault.h"
 #include "base/result_text.h"
+#include "base/shown_text.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
 
@@ -140,6 +141,10 @@ bool ParseTyped(const std::string& text, double* v) {
 bool IsEntryChar(int c) { return (c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '-' || c == '+'; }
 
 // Keys of a prompt's line editor; true when the key was one of them.
+// A number is short; a file name may be as long as a path.
+constexpr std::size_t kMaxNumberText = 200;
+constexpr std::size_t kMaxNameText = 4095;
+
 bool EditEntry(TuneState& s, const KeyPress& k, bool numeric) {
   if (k.code == platform::kKeyBackspace || k.code == platform::kKeyLeft) {
     if (!s.entry.empty()) s.entry.pop_back();
@@ -147,10 +152,36 @@ bool EditEntry(TuneState& s, const KeyPress& k, bool numeric) {
   }
   const bool printable = k.code >= 0x20 && k.code < 0x7F;
   if (printable && (!numeric || IsEntryChar(k.code))) {
-    if (s.entry.size() < 200) s.entry += static_cast<char>(k.code);
+    if (s.entry.size() < (numeric ? kMaxNumberText : kMaxNameText)) s.entry += static_cast<char>(k.code);
     return true;
   }
   return false;
+}
+
+// A pasted character: text of a prompt that takes text, and nothing else
+// (no Enter, no answer to a question, no command).
+Action PastedKey(TuneState& s, const KeyPress& k) {
+  const bool printable = k.code >= 0x20 && k.code < 0x7F;
+  switch (s.prompt) {
+    case Prompt::Number:
+    case Prompt::Frequency:
+      if (printable) EditEntry(s, k, true);
+      return Action::None;
+    case Prompt::WriteName:
+      if (printable) EditEntry(s, k, false);
+      return Action::None;
+    case Prompt::None:
+      Inform(s, "Pasted text is not taken as keys; it can be pasted into a value or a file name (l, p, d, f, w).");
+      return Action::None;
+    default:
+      return Action::None;  // a question waits for a key pressed
+  }
+}
+
+void ClampSelection(TuneState& s) {
+  const int n = static_cast<int>(s.design.position.size());
+  if (s.selected >= n) s.selected = n - 1;
+  if (s.selected < 0) s.selected = 0;
 }
 
 Action NumberKey(TuneState& s, const KeyPress& k) {
@@ -273,6 +304,7 @@ void BandOf(const TuneState& s, double* from, double* to) {
 
 Action HandleKey(TuneState& s, const KeyPress& k) {
   using namespace platform;
+  if (k.pasted) return PastedKey(s, k);
   switch (s.prompt) {
     case Prompt::Number:
       return NumberKey(s, k);
@@ -294,6 +326,26 @@ Action HandleKey(TuneState& s, const KeyPress& k) {
       return YesNo(s, k, Action::WriteOver, Action::None);
     case Prompt::QuitUnsaved:
       return YesNo(s, k, Action::SaveAndQuit, Action::Quit);
+    case Prompt::Changed:
+      if (k.code == 'r' || k.code == 'R') {
+        s.prompt = Prompt::None;
+        return Action::Reload;
+      }
+      if (k.code == 'o' || k.code == 'O') {
+        s.prompt = Prompt::None;
+        return Action::SaveOver;
+      }
+      if (k.code == 'w' || k.code == 'W') {
+        s.prompt = Prompt::WriteName;
+        s.entry.clear();
+        return Action::None;
+      }
+      if (k.code == kKeyEsc) {
+        s.prompt = Prompt::None;
+        Inform(s, "Not written: " + platform::ShownText(s.fileName) + " is as the other program left it.");
+        return Action::None;
+      }
+      return Action::Beep;
     case Prompt::Help:
       s.prompt = Prompt::None;  // any key closes the list
       return Action::None;
@@ -369,6 +421,7 @@ Action HandleKey(TuneState& s, const KeyPress& k) {
       s.redo.push_back(s.design);
       s.design = s.undo.back();
       s.undo.pop_back();
+      ClampSelection(s);
       Inform(s, "Undone (" + std::to_string(s.undo.size()) + " more)");
       return Action::None;
     case 'r':
@@ -379,6 +432,7 @@ Action HandleKey(TuneState& s, const KeyPress& k) {
       s.undo.push_back(s.design);
       s.design = s.redo.back();
       s.redo.pop_back();
+      ClampSelection(s);
       Inform(s, "Redone (" + std::to_string(s.redo.size()) + " more)");
       return Action::None;
     case 's':
@@ -410,10 +464,27 @@ Action HandleKey(TuneState& s, const KeyPress& k) {
   return Action::Beep;
 }
 
-void NoteWritten(TuneState& s, const std::string& name, const std::string& backup) {
+void NoteWritten(TuneState& s, const std::string& name, const std::string& bytes, const std::string& backup,
+                 BackupNote note) {
   s.fileName = name;
   s.saved = s.design;
-  Inform(s, "Written " + name + (backup.empty() ? std::string() : " (the old file kept as " + backup + ")"));
+  s.fileBytes = bytes;
+  const std::string shown = platform::ShownText(name), kept = platform::ShownText(backup);
+  switch (note) {
+    case BackupNote::None:
+      Inform(s, "Written " + shown);
+      break;
+    case BackupNote::Made:
+      Inform(s, "Written " + shown + " (the old file kept as " + kept + ")");
+      break;
+    case BackupNote::Left:
+      Inform(s, "Written " + shown + " (" + kept + " still holds the version another program wrote)");
+      break;
+    case BackupNote::OtherVersion:
+      s.backupKept = backup;
+      Inform(s, "Written " + shown + " over the version another program wrote, which is kept as " + kept);
+      break;
+  }
 }
 
 void NoteWriteFailed(TuneState& s, const std::string& error) { Refuse(s, "Not written: " + error); }
@@ -422,5 +493,22 @@ void AskOverwrite(TuneState& s, const std::string& name) {
   s.pendingName = name;
   s.prompt = Prompt::Overwrite;
 }
+
+void AskChanged(TuneState& s) { s.prompt = Prompt::Changed; }
+
+void NoteReloaded(TuneState& s, const Design& d, const std::optional<std::string>& bytes) {
+  if (!SameDesign(d, s.design)) {
+    s.undo.push_back(s.design);
+    s.redo.clear();
+    s.design = d;
+  }
+  s.saved = d;
+  s.fileBytes = bytes;
+  ClampSelection(s);
+  Inform(s, "Read " + platform::ShownText(s.fileName) +
+                " again as the other program left it; u brings back the table as it was");
+}
+
+void NoteReloadFailed(TuneState& s, const std::string& error) { Refuse(s, "Not read again: " + error); }
 
 }  // namespace tune

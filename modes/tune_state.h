@@ -4,6 +4,7 @@
 // pattern or touches a file.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,7 @@ enum class Prompt {
   WriteName,     // the name of the new file
   Overwrite,     // the new file exists: replace it?
   QuitUnsaved,   // quit with unsaved changes: save first?
+  Changed,       // the file changed on disk since it was read: reload, overwrite or write elsewhere?
   Help           // the list of keys
 };
 
@@ -57,6 +59,13 @@ struct TuneState {
   std::string pendingName; // the name a confirmation is about
   std::string message;     // the last message, shown until the next key
   bool messageIsError = false;
+  // The bytes of fileName as the screen last read or wrote it (nothing: not
+  // known): a file that holds others now was changed by another program.
+  std::optional<std::string> fileBytes;
+  bool quitAfterWrite = false;  // a save before quitting waits on a question
+  // A backup that holds the version another program wrote: later saves of
+  // the screen's own version leave it as it is.
+  std::string backupKept;
 };
 
 // A state for an array read from fileName (its items, positions from 0 and
@@ -78,15 +87,29 @@ enum class Action {
   WriteAs,     // write it to s.pendingName, which then becomes the file (check first whether it exists)
   WriteOver,   // the same, replacing the existing file
   SaveAndQuit,
-  Quit
+  Quit,
+  SaveOver,    // write s.fileName although another program changed it (its version to the backup)
+  Reload       // read s.fileName again as the other program left it
 };
 
 Action HandleKey(TuneState& s, const platform::KeyPress& key);
 
 // The outcomes of the actions, told back to the state.
-void NoteWritten(TuneState& s, const std::string& name, const std::string& backup);
+// How a save treated the backup: none (there was no old file), made from
+// the old file, left as it was (it holds the version another program wrote),
+// or made from the version another program wrote.
+enum class BackupNote { None, Made, Left, OtherVersion };
+// bytes: what the file now holds.
+void NoteWritten(TuneState& s, const std::string& name, const std::string& bytes, const std::string& backup,
+                 BackupNote note);
 void NoteWriteFailed(TuneState& s, const std::string& error);
 void AskOverwrite(TuneState& s, const std::string& name);
+// s.fileName holds another version than the screen read or wrote: ask.
+void AskChanged(TuneState& s);
+// The file read again: its design becomes the table's and the saved one;
+// the table as it was stays one undo away.
+void NoteReloaded(TuneState& s, const Design& d, const std::optional<std::string>& bytes);
+void NoteReloadFailed(TuneState& s, const std::string& error);
 
 // Text of a value as the file holds it and the table shows it.
 std::string ValueText(double v);

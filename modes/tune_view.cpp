@@ -9,6 +9,7 @@
 
 #include "base/result_text.h"
 #include "base/shown_text.h"
+#include "modes/tune_file.h"
 #include "model/ground.h"
 #include "plot/dot_canvas.h"
 
@@ -43,8 +44,46 @@ std::string PromptText(const TuneState& s) {
       return platform::ShownText(s.pendingName) + " exists: replace it? y/n";
     case Prompt::QuitUnsaved:
       return "Save the changes to " + platform::ShownText(s.fileName) + " before quitting? y save, n quit without, Esc stay";
+    case Prompt::Changed:
+      return platform::ShownText(s.fileName) + " was changed by another program since it was read: r read it again (u " +
+             "brings the table back), o write over it (its version kept as " + platform::ShownText(BackupName(s.fileName)) +
+             "), w write to another file, Esc leave it";
     default:
       return {};
+  }
+}
+
+// Text in lines of at most cols characters, broken after a blank where
+// there is one (a long name is broken where the line ends).
+std::vector<std::string> Wrapped(const std::string& text, int cols) {
+  std::vector<std::string> lines;
+  const std::size_t w = static_cast<std::size_t>(std::max(cols, 1));
+  std::size_t at = 0;
+  while (text.size() - at > w) {
+    std::size_t cut = text.rfind(' ', at + w);
+    const bool atBlank = cut != std::string::npos && cut > at;
+    if (!atBlank) cut = at + w;
+    lines.push_back(text.substr(at, cut - at));
+    at = cut;
+    if (atBlank)
+      while (at < text.size() && text[at] == ' ') ++at;
+  }
+  lines.push_back(text.substr(at));
+  return lines;
+}
+
+// The message or prompt ending at row bottom, on as many rows above it as
+// it needs (the title row stays): never cut off at the window's edge.  Text
+// too long even for that shows its end, where a prompt's typing is.
+void MessageRows(CellGrid& g, int bottom, const std::string& text, const CellStyle& style) {
+  std::vector<std::string> lines = Wrapped(text, g.cols);
+  const std::size_t room = static_cast<std::size_t>(std::max(bottom, 1));
+  if (lines.size() > room) lines.erase(lines.begin(), lines.end() - static_cast<std::ptrdiff_t>(room));
+  const int top = bottom - static_cast<int>(lines.size()) + 1;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const int row = top + static_cast<int>(i);
+    g.Fill(row, 0, g.cols, kPlain);
+    g.Put(row, 0, lines[i], style);
   }
 }
 
@@ -191,6 +230,7 @@ void HelpBox(CellGrid& g) {
       "w                   write the array to a new file",
       "q                   quit (asks about unsaved changes)",
       "?                   this list; any key closes it",
+      "Pasted text is typed into a prompt only, never taken as keys.",
       "",
       "Positions and lengths in m, diameters in cm, as the array file has them.",
       "Polar plots: 0 dB at the rim (dotted), 10 dB below dotted, the centre 30 dB below."};
@@ -229,8 +269,11 @@ platform::CellGrid RenderView(const TuneState& s, const TuneFigures* figures, co
                               platform::WindowSize size) {
   CellGrid g(size.cols, size.rows);
   if (size.cols < kMinCols || size.rows < kMinRows) {
-    g.Put(0, 0, "The window is " + std::to_string(size.cols) + " x " + std::to_string(size.rows) +
-                    "; the tuning screen needs at least 80 x 25.");
+    const std::string notice = "The window is " + std::to_string(size.cols) + " x " + std::to_string(size.rows) +
+                               "; the tuning screen needs at least 80 x 25. Keys do nothing until it is larger; " +
+                               "q quits when nothing is unsaved.";
+    const std::vector<std::string> lines = Wrapped(notice, size.cols);
+    for (std::size_t i = 0; i < lines.size(); ++i) g.Put(static_cast<int>(i), 0, lines[i]);
     return g;
   }
   TitleRow(g, s);
@@ -273,9 +316,9 @@ platform::CellGrid RenderView(const TuneState& s, const TuneFigures* figures, co
   }
 
   if (s.prompt != Prompt::None && s.prompt != Prompt::Help) {
-    g.Put(msgRow, 0, PromptText(s), kBold);
+    MessageRows(g, msgRow, PromptText(s), kBold);
   } else if (!s.message.empty()) {
-    g.Put(msgRow, 0, s.message, s.messageIsError ? kError : kPlain);
+    MessageRows(g, msgRow, s.message, s.messageIsError ? kError : kPlain);
   }
   KeyLine(g);
   if (s.prompt == Prompt::Help) HelpBox(g);

@@ -383,8 +383,13 @@ std::optional<std::string> WrittenFile(const std::string& name) {
   return it->second;
 }
 
-void WriteWholeFile(const std::string& name, std::string_view bytes) {
-  const Target t = CheckTarget(name);
+namespace {
+
+// The one writer; like: the permissions and owner the new file is given
+// (otherwise an existing file keeps its permissions); written: its status.
+void WriteWhole(const std::string& name, std::string_view bytes, const FileStamp* like, FileStamp* written) {
+  Target t = CheckTarget(name);
+  if (like) t.mode = static_cast<mode_t>(like->mode & 07777);
   int error = 0;
   {
     SignalsHeld held;
@@ -394,8 +399,11 @@ void WriteWholeFile(const std::string& name, std::string_view bytes) {
       error = errno;
     } else {
       // An existing file keeps its permissions (the creation mode is cut
-      // by the umask; the old file's mode is not).
-      if (t.exists) ::fchmod(fd, t.mode);
+      // by the umask; the old file's mode is not).  The owner first: a
+      // change of owner clears the set-user and set-group bits.
+      if (like && ::fchown(fd, static_cast<uid_t>(like->owner), static_cast<gid_t>(like->group)) != 0)
+        (void)!::fchown(fd, static_cast<uid_t>(-1), static_cast<gid_t>(like->group));
+      if (t.exists || like) ::fchmod(fd, t.mode);
       std::size_t done = 0;
       while (done < bytes.size() && error == 0) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -410,6 +418,16 @@ void WriteWholeFile(const std::string& name, std::string_view bytes) {
       // Flushed to the disk before the rename, so a crash of the machine
       // cannot leave the new name on an empty file.
       if (error == 0 && ::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) error = errno;
+      struct stat st {};
+      if (written && error == 0 && ::fstat(fd, &st) == 0) {
+        written->device = static_cast<unsigned long long>(st.st_dev);
+        written->inode = static_cast<unsigned long long>(st.st_ino);
+        written->size = static_cast<long long>(st.st_size);
+        written->modifiedNs = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+        written->mode = static_cast<unsigned>(st.st_mode & 07777);
+        written->owner = static_cast<unsigned>(st.st_uid);
+        written->group = static_cast<unsigned>(st.st_gid);
+      }
       if (::close(fd) != 0 && error == 0) error = errno;
       if (error == 0 && ::rename(temp.c_str(), t.path.c_str()) != 0) error = errno;
       if (error != 0) ::unlink(temp.c_str());
@@ -417,6 +435,16 @@ void WriteWholeFile(const std::string& name, std::string_view bytes) {
     }
   }
   if (error != 0) WriteFailed(t.path, error);
+}
+
+}  // namespace
+
+void WriteWholeFile(const std::string& name, std::string_view bytes) { WriteWhole(name, bytes, nullptr, nullptr); }
+
+FileStamp WriteWholeFileLike(const std::string& name, std::string_view bytes, const FileStamp& like) {
+  FileStamp written;
+  WriteWhole(name, bytes, &like, &written);
+  return written;
 }
 
 OutFile::OutFile(const std::string& name) : name_(name) { CheckTarget(name); }

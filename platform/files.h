@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file_version.h"
+
 namespace platform {
 
 // The whole content of a file, or nothing when it cannot be opened.
@@ -63,6 +65,13 @@ std::optional<std::vector<std::string>> FilesInFolder(const std::string& folder)
 // FileWrite when a write, flush, close or rename fails (naming the file and
 // the cause); no temporary file remains after either.
 void WriteWholeFile(const std::string& name, std::string_view bytes);
+
+// WriteWholeFile giving the new file the permissions of like and, where the
+// process may, its owner and group (a backup made as its original is, a
+// file replaced as it was); returns the status of the file as written,
+// taken before its rename, so that a later change by another program can be
+// told from it.
+FileStamp WriteWholeFileLike(const std::string& name, std::string_view bytes, const FileStamp& like);
 
 // An output file, assembled in memory and put in place whole by Close
 // (through WriteWholeFile): nothing is open on disk while the content is

@@ -21,6 +21,14 @@ void AppendUtf8(std::string& out, char32_t c) {
   }
 }
 
+bool FasterThanTyping(const std::vector<KeyPress>& keys, long long spreadMs) {
+  if (keys.size() < 2) return false;
+  bool allSame = true;
+  for (const KeyPress& k : keys) allSame = allSame && k.code == keys[0].code && k.modifiers == keys[0].modifiers;
+  if (allSame) return false;
+  return spreadMs < static_cast<long long>(keys.size() - 1) * kTypingGapMs;
+}
+
 void CellGrid::Put(int row, int col, std::string_view text, const CellStyle& style) {
   if (row < 0 || row >= rows) return;
   for (char ch : text) {

@@ -63,12 +63,23 @@ constexpr int kModAlt = 2;
 constexpr int kModCtrl = 4;
 
 // A key with its modifiers: code as the key codes of platform/platform.h
-// (characters, kKeyLeft ...).
+// (characters, kKeyLeft ...).  pasted: the key is a character of pasted
+// text, not a key pressed: it came inside a bracketed paste, or with other
+// keys in one burst faster than anyone types.
 struct KeyPress {
   int code = 0;
   int modifiers = 0;
+  bool pasted = false;
   bool operator==(const KeyPress&) const = default;
 };
+
+// Keys that came within spreadMs of one another, as one read of the
+// terminal gives them, are a burst faster than anyone types: two or more
+// keys, not all the same (a held key repeats one key as fast), closer than
+// kTypingGapMs apart on average.  Without bracketed paste, that is how
+// pasted text shows.
+constexpr long long kTypingGapMs = 20;
+bool FasterThanTyping(const std::vector<KeyPress>& keys, long long spreadMs);
 
 struct WindowSize {
   int cols = 0, rows = 0;

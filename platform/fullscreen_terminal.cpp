@@ -19,11 +19,13 @@ namespace platform {
 namespace {
 
 // The alternate screen, autowrap off (the last cell never scrolls), the
-// cursor hidden, the colours reset and the screen cleared; and back: a
-// sequence cut short by a signal cancelled (CAN), colours reset, autowrap
-// and cursor back, the normal screen with the shell's text as it was.
-constexpr char kEnterSequence[] = "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[0m\x1b[H\x1b[2J";
-constexpr char kLeaveSequence[] = "\x18\x1b[0m\x1b[2J\x1b[?7h\x1b[?25h\x1b[?1049l";
+// cursor hidden, bracketed paste on (pasted text comes marked, so that it
+// is not taken as keys), the colours reset and the screen cleared; and
+// back: a sequence cut short by a signal cancelled (CAN), colours reset,
+// autowrap, cursor and plain paste back, the normal screen with the shell's
+// text as it was.
+constexpr char kEnterSequence[] = "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[?2004h\x1b[0m\x1b[H\x1b[2J";
+constexpr char kLeaveSequence[] = "\x18\x1b[0m\x1b[2J\x1b[?7h\x1b[?25h\x1b[?2004l\x1b[?1049l";
 
 
 // A character a terminal without UTF-8 can show: a braille pattern as the
@@ -135,9 +137,23 @@ bool TerminalFullScreen::TakeRedraw() {
   return r;
 }
 
+void TerminalFullScreen::TakeDecoded(bool flush) {
+  while (auto k = decoder_.Next(flush)) keys_.push_back({*k, decoder_.Modifiers(), decoder_.FromPaste()});
+}
+
 bool TerminalFullScreen::ReadInput(int timeoutMs) {
+  // Bytes already waiting came at any time since the input was last seen
+  // empty; bytes that end a wait came together, within one read.
   pollfd p{in_, POLLIN, 0};
-  const int r = ::poll(&p, 1, timeoutMs);
+  int r = ::poll(&p, 1, 0);
+  bool waited = false;
+  if (r == 0) {
+    quietSinceMs_ = NowMs();
+    if (timeoutMs == 0) return false;
+    r = ::poll(&p, 1, timeoutMs);
+    waited = true;
+    if (r == 0) quietSinceMs_ = NowMs();
+  }
   if (r < 0) {
     if (errno != EINTR) eof_ = true;
     return false;
@@ -153,31 +169,39 @@ bool TerminalFullScreen::ReadInput(int timeoutMs) {
     eof_ = true;
     return false;
   }
-  if (!decoder_.Pending()) escDeadlineMs_ = NowMs() + kEscapeTimeoutMs;
+  const long long now = NowMs();
+  const long long spread = waited ? 0 : now - quietSinceMs_;
+  if (static_cast<std::size_t>(n) < sizeof buf) quietSinceMs_ = now;
+  if (!decoder_.Pending()) escDeadlineMs_ = now + kEscapeTimeoutMs;
   decoder_.Feed(std::string_view(buf, static_cast<std::size_t>(n)));
+  // The keys of one read that came faster than anyone types are pasted
+  // text, as a bracketed paste is.
+  const std::size_t first = keys_.size();
+  TakeDecoded(false);
+  const std::vector<KeyPress> burst(keys_.begin() + static_cast<std::ptrdiff_t>(first), keys_.end());
+  if (FasterThanTyping(burst, spread))
+    for (std::size_t i = first; i < keys_.size(); ++i) keys_[i].pasted = true;
   return true;
 }
 
 std::vector<KeyPress> TerminalFullScreen::TakeKeys(int timeoutMs) {
-  std::vector<KeyPress> keys;
   const long long deadline = timeoutMs < 0 ? -1 : NowMs() + timeoutMs;
   for (;;) {
-    while (auto k = decoder_.Next(false)) keys.push_back({*k, decoder_.Modifiers()});
-    if (decoder_.Pending() && (eof_ || NowMs() >= escDeadlineMs_)) {
-      while (auto k = decoder_.Next(true)) keys.push_back({*k, decoder_.Modifiers()});
-    }
-    if (!keys.empty()) {
+    TakeDecoded(false);
+    if (decoder_.Pending() && (eof_ || NowMs() >= escDeadlineMs_)) TakeDecoded(true);
+    if (!keys_.empty()) {
       // What else is waiting comes in the same batch.
       while (ReadInput(0)) {
-        while (auto k = decoder_.Next(false)) keys.push_back({*k, decoder_.Modifiers()});
       }
+      std::vector<KeyPress> keys;
+      keys.swap(keys_);
       return keys;
     }
     if (eof_) RaiseFault(Fault::EndOfInput, "the input ended where a key was due");
     NoteSignals();
-    if (redraw_) return keys;
+    if (redraw_) return {};
     const long long now = NowMs();
-    if (deadline >= 0 && now >= deadline && !decoder_.Pending()) return keys;
+    if (deadline >= 0 && now >= deadline && !decoder_.Pending()) return {};
     // A resize or a resume between the check and the wait is seen within
     // a tenth of a second.
     long long wait = 100;

@@ -42,6 +42,7 @@ class TerminalFullScreen : public FullScreen {
   void NoteSignals();
   void Write(const std::string& bytes);
   bool ReadInput(int timeoutMs);  // false: nothing came within the time
+  void TakeDecoded(bool flush);    // the decoder's complete keys into keys_
 
   int in_, out_;
   bool started_ = false, rawSet_ = false;
@@ -52,6 +53,8 @@ class TerminalFullScreen : public FullScreen {
   bool eof_ = false;
   KeyDecoder decoder_;
   long long escDeadlineMs_ = 0;
+  long long quietSinceMs_ = 0;  // the last time no input was waiting
+  std::vector<KeyPress> keys_;  // decoded, not yet taken
   CellGrid shown_;
   bool shownValid_ = false;
 };

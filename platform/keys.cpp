@@ -130,6 +130,7 @@ Seq ParseEscape(const std::string& buf) {
 
 std::optional<int> KeyDecoder::Next(bool flush) {
   modifiers_ = 0;
+  fromPaste_ = false;
   while (!buf_.empty()) {
     const unsigned char c = static_cast<unsigned char>(buf_[0]);
     if (c == '\n' && afterCr_) {  // CR LF is one Enter
@@ -142,6 +143,7 @@ std::optional<int> KeyDecoder::Next(bool flush) {
         if (!flush) return std::nullopt;
         afterCr_ = false;
         buf_.erase(0, 1);
+        fromPaste_ = inPaste_;
         return kKeyEsc;
       }
       Seq s = ParseEscape(buf_);
@@ -155,14 +157,17 @@ std::optional<int> KeyDecoder::Next(bool flush) {
           continue;
         }
         modifiers_ = s.modifiers;
+        fromPaste_ = inPaste_;
         return s.key;
       }
       // Not a sequence, or cut short by the timeout: a lone Esc.
       buf_.erase(0, 1);
+      fromPaste_ = inPaste_;
       return kKeyEsc;
     }
     buf_.erase(0, 1);
     afterCr_ = (c == '\r');
+    fromPaste_ = inPaste_;
     if (c == '\r' || c == '\n') {
       if (inPaste_) {
         if (pasteEnterGiven_) continue;  // the paste has answered its one prompt

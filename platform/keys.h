@@ -57,12 +57,15 @@ class KeyDecoder {
   void ForgetCr() { afterCr_ = false; }
   // Between the start and the end of a bracketed paste.
   bool InPaste() const { return inPaste_; }
+  // The key Next returned last came inside a bracketed paste.
+  bool FromPaste() const { return fromPaste_; }
 
  private:
   std::string buf_;
   bool afterCr_ = false;
   bool inPaste_ = false;
   bool pasteEnterGiven_ = false;  // the one Enter of this paste has been given
+  bool fromPaste_ = false;
   int modifiers_ = 0;
 };
 

@@ -67,6 +67,12 @@ void VirtualFullScreen::QueueText(std::string_view text) {
   for (unsigned char c : text) QueueKeys({{c, 0}});
 }
 
+void VirtualFullScreen::QueuePaste(std::string_view text) {
+  std::vector<KeyPress> batch;
+  for (unsigned char c : text) batch.push_back({c == '\r' || c == '\n' ? kKeyEnter : c, 0, true});
+  QueueKeys(std::move(batch));
+}
+
 void VirtualFullScreen::QueueResize(int cols, int rows) { script_.push_back({{}, true, {cols, rows}}); }
 
 std::vector<KeyPress> VirtualFullScreen::TakeKeys(int timeoutMs) {

@@ -55,6 +55,7 @@ class VirtualFullScreen : public FullScreen {
   // program was busy do; a resize happens when the script reaches it.
   void QueueKeys(std::vector<KeyPress> batch);
   void QueueText(std::string_view text);  // every character a batch of its own
+  void QueuePaste(std::string_view text);  // one batch of pasted characters (CR, LF: Enter)
   void QueueResize(int cols, int rows);
   bool ScriptDone() const { return script_.empty(); }
 

@@ -2,15 +2,22 @@
 // by the reader, its state machine key by key, and whole runs on the
 // virtual full screen (the figures shown are always those of the table,
 // keys typed during a computation come as one batch, a resize redraws at
-// the new size, a save keeps the old file as a backup).
+// the new size, a save keeps the old file as a backup with its mode and
+// owner, also for the longest names, a file changed on disk is asked
+// about, pasted text is no keys, keys do nothing in a window too small).
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "analysis/array_analysis.h"
 #include "analysis/array_file.h"
+#include "base/shown_text.h"
 #include "modes/tune_figures.h"
 #include "modes/tune_file.h"
 #include "modes/tune_loop.h"
@@ -256,6 +263,243 @@ TEST(TuneRun, ModelFaultIsShownNotFatal) {
   ASSERT_FALSE(f.error.empty());
   const platform::CellGrid g = tune::RenderView(s, &f, nullptr, {80, 25});
   EXPECT_NE(g.RowText(1).find("Error: "), std::string::npos) << g.Text();
+}
+
+// The text of rows first to last of a frame with every blank taken out: a
+// message broken over rows reads as one.
+std::string Squeezed(const std::string& text) {
+  std::string out;
+  for (char c : text)
+    if (c != ' ' && c != '\n') out += c;
+  return out;
+}
+std::string FrameText(const platform::CellGrid& g) { return Squeezed(g.Text()); }
+
+// The files of the current folder but the delivered ones.
+std::set<std::string> NewFiles() {
+  std::set<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator("."))
+    if (!std::filesystem::exists(std::filesystem::path(ARR_SOURCE_DIR) / "data" / e.path().filename()))
+      names.insert(e.path().filename().string());
+  return names;
+}
+
+// A run of the screen on name with the script of keys; true when it ended.
+void RunOn(platform::VirtualFullScreen& screen, const std::string& name, TuneState s) {
+  s.fileName = name;
+  EXPECT_EQ(tune::RunTuner(screen, std::move(s)), 0);
+}
+
+// The backup of a file is made as the file is: a private file's backup is
+// private, whatever an older backup's mode, and (where the process may
+// change owners) it has the file's owner; the file written keeps both.
+TEST(TuneFile, BackupKeepsTheFilesModeAndOwner) {
+  ScopedWorkDir dir;
+  ScopedVirtualPlatform vp;
+  const TuneState s = SampleState();
+  const std::string old = ScopedWorkDir::Read("YAGI12.DAT");
+  for (const bool olderBackup : {false, true}) {
+    SCOPED_TRACE(olderBackup ? "over an older 0644 backup" : "first backup");
+    ScopedWorkDir::Write("P.DAT", old);
+    ASSERT_EQ(::chmod("P.DAT", 0600), 0);
+    const bool root = ::geteuid() == 0;
+    if (root) {
+      ASSERT_EQ(::chown("P.DAT", 4242, 4343), 0);
+    }
+    std::filesystem::remove("P.DAT.bak");
+    if (olderBackup) {
+      ScopedWorkDir::Write("P.DAT.bak", "older");
+      ASSERT_EQ(::chmod("P.DAT.bak", 0644), 0);
+    }
+    EXPECT_EQ(tune::WriteArrayFile("P.DAT", s.design), "P.DAT.bak");
+    EXPECT_EQ(ScopedWorkDir::Read("P.DAT.bak"), old);
+    for (const char* name : {"P.DAT", "P.DAT.bak"}) {
+      struct stat st {};
+      ASSERT_EQ(::stat(name, &st), 0);
+      EXPECT_EQ(st.st_mode & 07777, 0600u) << name;
+      if (root) {
+        EXPECT_EQ(st.st_uid, 4242u) << name;
+        EXPECT_EQ(st.st_gid, 4343u) << name;
+      }
+    }
+  }
+}
+
+// Names of 252 to 255 bytes (and one whose cut falls inside a UTF-8
+// character) save: the backup gets a name within the folder's limit that
+// no other long name shares, and the message names both in full.
+TEST(TuneFile, LongNamesSaveWithABackupThatFits) {
+  ScopedWorkDir dir;
+  ScopedVirtualPlatform vp;
+  const std::string old = ScopedWorkDir::Read("YAGI12.DAT");
+  std::vector<std::string> names;
+  for (std::size_t n : {252u, 253u, 254u, 255u}) names.push_back(std::string(n - 4, 'A') + ".DAT");
+  names.push_back(std::string(240, 'B') + "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9" + ".DAT");  // 254 bytes
+  std::set<std::string> backups;
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name.size());
+    for (const std::string& f : NewFiles()) std::filesystem::remove(f);
+    ScopedWorkDir::Write(name, old);
+    platform::VirtualFullScreen screen;
+    screen.QueueKeys({Key(platform::kKeyRight)});
+    screen.QueueText("s");
+    screen.QueueText("q");
+    RunOn(screen, name, SampleState());
+    // The file holds the new length; one more file, the backup, the old bytes.
+    EXPECT_NE(ScopedWorkDir::Read(name).find(" .9847945,"), std::string::npos);
+    std::set<std::string> files = NewFiles();
+    files.erase(name);
+    ASSERT_EQ(files.size(), 1u);
+    const std::string backup = *files.begin();
+    EXPECT_LE(backup.size(), 255u);
+    EXPECT_EQ(ScopedWorkDir::Read(backup), old);
+    EXPECT_TRUE(backups.insert(backup).second) << "a backup name shared: " << backup;
+    EXPECT_EQ(tune::BackupName(name), backup);
+    // The message, on as many rows as it needs (the frame before the q).
+    const std::string shown = FrameText(screen.frames.back());
+    const std::string expected = Squeezed("Written " + platform::ShownText(name) + " (the old file kept as " +
+                                          platform::ShownText(backup) + ")");
+    // The screen shows bytes beyond ASCII as '?'.
+    std::string asShown;
+    for (unsigned char c : expected) asShown += c < 0x80 ? static_cast<char>(c) : '?';
+    EXPECT_NE(shown.find(asShown), std::string::npos) << screen.frames.back().Text();
+  }
+}
+
+// A file another program changed since the screen read it is not written
+// over by s, nor by q y: the screen asks, and every answer keeps both
+// versions (the table's one undo away, or in a file; the other program's
+// on disk or in the backup, also through later saves).
+TEST(TuneRun, FileChangedOnDiskIsNotWrittenOverWithoutAQuestion) {
+  ScopedWorkDir dir;
+  ScopedVirtualPlatform vp;
+  const TuneState start = SampleState();
+  TuneState theirs = start;
+  theirs.design.length[1] = 0.97;
+  const std::string theirText = tune::ArrayFileText(theirs.design);
+  TuneState ours = start;
+  ours.design.length[1] = 0.9847945;  // one step longer
+  const std::string ourText = tune::ArrayFileText(ours.design);
+  ours.design.length[1] = 0.9857945;  // two steps
+  const std::string ourSecondText = tune::ArrayFileText(ours.design);
+  const std::string right = "\x01";  // the Right arrow in the scripts below
+  struct Case {
+    const char* name;
+    std::string keys;       // after Right and s
+    std::string file, bak;  // what the disk holds at the end ("" for no backup)
+    std::string other;      // B.DAT
+    const char* lastRow3;   // the driven element's length in the last frame
+  };
+  const std::vector<Case> cases = {
+      {"write over, then save again", "o" + right + "s", ourSecondText, theirText, "", "0.9858"},
+      {"read again", "r", theirText, "", "", "0.9700"},
+      {"read again, then undo", "ru", theirText, "", "", "0.9848"},
+      {"write elsewhere", "wB.DAT\r", theirText, "", ourText, "0.9848"},
+      {"leave it", "\x1b", theirText, "", "", "0.9848"},
+      {"q y asks too, o writes and quits", "qyo", ourText, theirText, "", "0.9848"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const std::string& f : NewFiles()) std::filesystem::remove(f);
+    ScopedWorkDir::Write("T.DAT", ScopedWorkDir::Read("YAGI12.DAT"));
+    TuneState s = start;
+    s.fileBytes = ScopedWorkDir::Read("T.DAT");
+    ScopedWorkDir::Write("T.DAT", theirText);  // another program saves meanwhile
+    platform::VirtualFullScreen screen;
+    screen.QueueKeys({Key(platform::kKeyRight)});
+    screen.QueueText("s");
+    for (char k : c.keys) {
+      if (k == right[0])
+        screen.QueueKeys({Key(platform::kKeyRight)});
+      else
+        screen.QueueKeys({Key(k == '\r' ? platform::kKeyEnter : k == '\x1b' ? platform::kKeyEsc : k)});
+    }
+    screen.QueueText("qn");
+    RunOn(screen, "T.DAT", s);
+    // The question, after the s.
+    bool asked = false;
+    for (const auto& g : screen.frames) asked |= FrameText(g).find(Squeezed("was changed by another program")) != std::string::npos;
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(ScopedWorkDir::Read("T.DAT"), c.file);
+    EXPECT_EQ(std::filesystem::exists("T.DAT.bak"), !c.bak.empty());
+    if (!c.bak.empty()) {
+      EXPECT_EQ(ScopedWorkDir::Read("T.DAT.bak"), c.bak);
+    }
+    EXPECT_EQ(std::filesystem::exists("B.DAT"), !c.other.empty());
+    if (!c.other.empty()) {
+      EXPECT_EQ(ScopedWorkDir::Read("B.DAT"), c.other);
+    }
+    // The last frame before the run ended (q, or q n).
+    const platform::CellGrid& last = screen.frames.back();
+    EXPECT_NE(last.RowText(3).find(c.lastRow3), std::string::npos) << last.Text();
+  }
+}
+
+// Pasted text is no keys: outside a prompt it does nothing but say so;
+// in a prompt its characters are typed (its line end is not an Enter, a
+// question is not answered by it).
+TEST(TuneRun, PastedTextIsNotTakenAsKeys) {
+  ScopedWorkDir dir;
+  ScopedVirtualPlatform vp;
+  const std::string old = ScopedWorkDir::Read("YAGI12.DAT");
+  {
+    platform::VirtualFullScreen screen;
+    screen.QueuePaste("]]s");
+    screen.QueuePaste("q");
+    screen.QueueText("q");
+    RunOn(screen, "YAGI12.DAT", SampleState());
+    EXPECT_EQ(ScopedWorkDir::Read("YAGI12.DAT"), old);
+    EXPECT_TRUE(NewFiles().empty());
+    EXPECT_NE(screen.frames.back().Text().find("Pasted text is not taken as keys"), std::string::npos);
+    EXPECT_NE(screen.frames.back().RowText(3).find("0.3102    0.9838"), std::string::npos);  // as it was
+  }
+  {
+    platform::VirtualFullScreen screen;
+    screen.QueueText("l");
+    screen.QueuePaste("0.95\r");
+    screen.QueueKeys({Key(platform::kKeyEnter)});
+    screen.QueueText("q");
+    screen.QueuePaste("y");  // no answer
+    screen.QueueText("n");
+    RunOn(screen, "YAGI12.DAT", SampleState());
+    EXPECT_EQ(ScopedWorkDir::Read("YAGI12.DAT"), old);
+    ASSERT_GE(screen.frames.size(), 4u);
+    // After the paste the prompt still waits for Enter, with the text in it.
+    bool typed = false;
+    for (const auto& g : screen.frames) typed |= g.Text().find("Length of element 2 (DE) (m): 0.95_") != std::string::npos;
+    EXPECT_TRUE(typed);
+    EXPECT_NE(screen.frames.back().RowText(3).find("0.9500"), std::string::npos);
+  }
+}
+
+// While the window is too small for the screen, keys do nothing (q quits
+// when nothing is unsaved); the screen is back when the window is larger.
+TEST(TuneRun, KeysDoNothingWhileTheWindowIsTooSmall) {
+  ScopedWorkDir dir;
+  ScopedVirtualPlatform vp;
+  const std::string old = ScopedWorkDir::Read("YAGI12.DAT");
+  platform::VirtualFullScreen screen;
+  screen.QueueResize(70, 20);
+  screen.QueueKeys({Key(platform::kKeyRight)});
+  screen.QueueText("]s");
+  screen.QueueResize(80, 25);
+  screen.QueueKeys({Key(platform::kKeyDown)});
+  screen.QueueResize(79, 25);
+  screen.QueueText("q");
+  RunOn(screen, "YAGI12.DAT", SampleState());
+  EXPECT_TRUE(screen.ScriptDone());
+  EXPECT_EQ(ScopedWorkDir::Read("YAGI12.DAT"), old);
+  EXPECT_TRUE(NewFiles().empty());
+  EXPECT_GE(screen.beeps, 3);
+  bool noticed = false, back = false;
+  for (const auto& g : screen.frames) {
+    noticed |= g.cols == 70 && g.RowText(0).find("needs at least 80 x 25") != std::string::npos;
+    // Down acted once the window was large again: element 3 selected, the
+    // lengths as they were.
+    back |= g.cols == 80 && g.At(4, 1).reverse && g.RowText(3).find("0.9838") != std::string::npos;
+  }
+  EXPECT_TRUE(noticed);
+  EXPECT_TRUE(back);
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // change the table and the figures as report computes them for the array
 // the screen writes, undo brings the first figures back, a resize redraws
 // the whole window, a save cut short by a signal leaves the old file or the
-// new one, and every way out puts the terminal back.
+// new one, a file another program changed is not written over without a
+// question, pasted text runs no keys, and every way out puts the terminal
+// back (bracketed paste off again).
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -71,6 +73,15 @@ void ExpectReportFigures(const std::vector<std::string>& rows, const e2e::WorkDi
   EXPECT_EQ(rows[6], "Model     emf");
 }
 
+// Keys as a person presses them, one at a time: keys that come together
+// faster than anyone types are taken as pasted text.
+void Press(e2e::PtyProgram& p, const std::vector<std::string>& keys) {
+  for (const std::string& k : keys) {
+    p.Send(k);
+    p.Pump(60);
+  }
+}
+
 bool WaitIdle(e2e::PtyProgram& p) {
   // The SWR curve is the last thing computed: its label loses "computing".
   for (int i = 0; i < 400; ++i) {
@@ -90,14 +101,13 @@ TEST(TuneScreen, KeysWriteUndoAndQuit) {
   // The driven element is selected: three steps of 1 mm longer, one back
   // along the boom, one thicker.
   EXPECT_NE(p.RowText(4).find("0.9838"), std::string::npos) << p.ScreenText();
-  p.Send("\x1b[C\x1b[C\x1b[C\x1b[1;2D\x1b[1;5C");
+  Press(p, {"\x1b[C", "\x1b[C", "\x1b[C", "\x1b[1;2D", "\x1b[1;5C"});
   ASSERT_TRUE(p.WaitForText("0.9868", kWaitMs)) << p.ScreenText();
   ASSERT_TRUE(WaitIdle(p));
   EXPECT_NE(p.RowText(4).find("0.3092"), std::string::npos) << p.RowText(4);
   EXPECT_NE(p.RowText(4).find("0.824"), std::string::npos) << p.RowText(4);
   EXPECT_NE(p.RowText(1).find("[modified]"), std::string::npos);
-  p.Send("w");
-  p.Send("NEW.DAT\r");
+  Press(p, {"w", "NEW.DAT", "\r"});
   ASSERT_TRUE(p.WaitForText("Written NEW.DAT", kWaitMs)) << p.ScreenText();
   const std::vector<std::string> changed = FigureRows(p);
   EXPECT_NE(changed, first);
@@ -199,6 +209,63 @@ TEST(TuneScreen, CtrlZAndCtrlC) {
   EXPECT_EQ(p.WaitExit(), 130);
   EXPECT_TRUE(e2e::SameModes(p.ModesAtStart(), p.Modes()));
   EXPECT_TRUE(p.CursorVisible());
+  // Bracketed paste was on while the screen was, and is off again.
+  EXPECT_NE(p.Output().find("\x1b[?2004h"), std::string::npos);
+  EXPECT_GT(p.Output().rfind("\x1b[?2004l"), p.Output().rfind("\x1b[?2004h"));
+}
+
+// Another program saves the file while the screen is open: s asks instead
+// of writing over it, and o writes over it with the other version kept.
+TEST(TuneScreen, FileChangedOnDiskIsAskedAbout) {
+  e2e::WorkDir dir;
+  e2e::PtyProgram p(ARRMODEL_BIN, dir.Path(), TuneOptions({"tune", "YAGI12.DAT", "--model", "emf"}));
+  ASSERT_TRUE(WaitIdle(p)) << p.ScreenText();
+  Press(p, {"\x1b[C"});
+  ASSERT_TRUE(p.WaitForText("0.9848", kWaitMs));
+  std::string theirs = dir.Read("YAGI12.DAT");
+  theirs.replace(theirs.find(" .9837945,"), 10, " .9700000,");
+  dir.Write("YAGI12.DAT", theirs);
+  Press(p, {"s"});
+  ASSERT_TRUE(p.WaitForText("was changed by another program", kWaitMs)) << p.ScreenText();
+  EXPECT_EQ(dir.Read("YAGI12.DAT"), theirs);
+  EXPECT_FALSE(dir.Exists("YAGI12.DAT.bak"));
+  Press(p, {"o"});
+  ASSERT_TRUE(p.WaitForText("over the version another program wrote", kWaitMs)) << p.ScreenText();
+  EXPECT_NE(dir.Read("YAGI12.DAT").find(" .9847945,"), std::string::npos);
+  EXPECT_EQ(dir.Read("YAGI12.DAT.bak"), theirs);
+  p.Send("q");
+  EXPECT_EQ(p.WaitExit(), 0);
+}
+
+// Pasted text does not run as keys: "]]s" pasted (marked by the terminal,
+// or unmarked, in one burst) neither moves the element nor saves; pasted
+// into a prompt, it is the prompt's text.  Keys pressed one by one still act.
+TEST(TuneScreen, PastedTextIsNoKeys) {
+  e2e::WorkDir dir;
+  const std::string old = dir.Read("YAGI12.DAT");
+  e2e::PtyProgram p(ARRMODEL_BIN, dir.Path(), TuneOptions({"tune", "YAGI12.DAT", "--model", "emf"}));
+  ASSERT_TRUE(WaitIdle(p)) << p.ScreenText();
+  for (const std::string& paste : {std::string("]]s"), std::string("\x1b[200~]]s\x1b[201~")}) {
+    SCOPED_TRACE(paste);
+    p.Send("\x1b");  // a key of its own: clears the last message
+    p.Pump(100);
+    p.Send(paste);
+    ASSERT_TRUE(p.WaitForText("Pasted text is not taken as keys", kWaitMs)) << p.ScreenText();
+    p.Pump(200);
+    EXPECT_NE(p.RowText(4).find("0.3102    0.9838"), std::string::npos) << p.RowText(4);
+    EXPECT_EQ(dir.Read("YAGI12.DAT"), old);
+    EXPECT_FALSE(dir.Exists("YAGI12.DAT.bak"));
+  }
+  Press(p, {"l", "\x1b[200~0.95\r\x1b[201~"});
+  ASSERT_TRUE(p.WaitForText("(m): 0.95_", kWaitMs)) << p.ScreenText();
+  Press(p, {"\r"});
+  ASSERT_TRUE(p.WaitForText("0.9500", kWaitMs)) << p.ScreenText();
+  Press(p, {"s"});
+  ASSERT_TRUE(p.WaitForText("Written YAGI12.DAT", kWaitMs)) << p.ScreenText();
+  EXPECT_NE(dir.Read("YAGI12.DAT").find(" .95,"), std::string::npos);
+  EXPECT_EQ(dir.Read("YAGI12.DAT.bak"), old);
+  p.Send("q");
+  EXPECT_EQ(p.WaitExit(), 0);
 }
 
 TEST(TuneScreen, UsageAndFileErrors) {
