@@ -66,7 +66,7 @@ Limits ParseLimits(std::string_view text) {
       continue;
     }
     auto n = ParseNumber(w[0]);
-    if (!n || *n != static_cast<double>(static_cast<long>(*n)) || *n < 1 || *n > 90)
+    if (!n || !(*n >= 1 && *n <= 90) || *n != std::floor(*n))
       throw SetupError(where + "the element must be a number from 1 to 90 or \"all\"");
     size_t index = static_cast<size_t>(*n) - 1;
     while (limits.elements.size() <= index) limits.elements.push_back(limits.all);

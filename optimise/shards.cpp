@@ -1,6 +1,7 @@
 #include "optimise/shards.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "optimise/number_format.h"
@@ -25,7 +26,8 @@ Shard ParseShard(std::string_view text) {
   size_t slash = text.find('/');
   if (slash == std::string_view::npos) throw SetupError(bad);
   auto i = ParseNumber(text.substr(0, slash)), n = ParseNumber(text.substr(slash + 1));
-  if (!i || !n || *i != static_cast<double>(static_cast<long>(*i)) || *n != static_cast<double>(static_cast<long>(*n)))
+  if (!i || !n || !(*i >= 0 && *i <= 100000) || !(*n >= 0 && *n <= 100000) || *i != std::floor(*i) ||
+      *n != std::floor(*n))
     throw SetupError(bad);
   if (*n < 1 || *n > 100000 || *i < 0 || *i >= *n) throw SetupError(bad);
   return {static_cast<int>(*i), static_cast<int>(*n)};

@@ -136,6 +136,8 @@ std::vector<Case> Cases() {
       {"LimitsNaN", fuzzentry::LimitsFile, "2 length nan nan\n", K::Fault, Fault::BadInput},
       {"LimitsHuge", fuzzentry::LimitsFile, "all position -1e308 1e308\n", K::Fault, Fault::BadInput},
       {"LimitsEmpty", fuzzentry::LimitsFile, "", K::Ok},
+      {"LimitsElementMinusInf", fuzzentry::LimitsFile, "#\r\n-inf length 0.96 1.02\r\n", K::Fault, Fault::BadInput},
+      {"LimitsElementNaN", fuzzentry::LimitsFile, "nan length 0.96 1.02\n", K::Fault, Fault::BadInput},
       // Line editor.
       {"LineNoKeys", fuzzentry::LineEditor, "", K::Fault, Fault::EndOfInput},
       {"LineLong", fuzzentry::LineEditor, "\x58" + std::string(1000, 'a') + "\r" + std::string(300, '\x7f') + "\r",
