@@ -119,6 +119,27 @@ TEST(OptimiseFiles, TheResultNamesItsArrayAndTwoRunsAtOnceLeaveOnePair) {
   EXPECT_EQ(Arrmodel(dir, {"optimise-merge", "alone", "--out", "X.DAT"}).status, 0);
 }
 
+TEST(OptimiseFiles, AKillBetweenTheTwoRenamesIsToldByTheMergeAndMendedByTheNextRun) {
+  e2e::WorkDir dir;
+  WriteDesign(dir, "1", "D1.DAT");
+  ASSERT_EQ(Arrmodel(dir, Search("--out BEST.DAT --evaluations 60 --seed 5")).status, 0);
+  const std::string oldBest = dir.Read("BEST.DAT"), oldResult = dir.Read("BEST.DAT.result");
+  // SIGKILL as the result is about to go in place, after the array did.
+  auto k = e2e::RunPiped(ARRMODEL_BIN, Search("--out BEST.DAT --evaluations 60 --seed 6"), dir.Path(), {}, 60000,
+                         {"LD_PRELOAD=" + std::string(KILL_AT_RESULT_RENAME), "ASAN_OPTIONS=verify_asan_link_order=0"});
+  ASSERT_EQ(k.status, 128 + 9) << k.err;
+  ASSERT_NE(dir.Read("BEST.DAT"), oldBest);
+  ASSERT_EQ(dir.Read("BEST.DAT.result"), oldResult);
+  auto m = Arrmodel(dir, {"optimise-merge", "BEST.DAT.result", "--out", "X.DAT"});
+  EXPECT_EQ(m.status, 1);
+  EXPECT_NE(m.err.find("BEST.DAT.result is not the result of the array BEST.DAT beside it"), std::string::npos) << m.err;
+  EXPECT_FALSE(dir.Exists("X.DAT"));
+  // The next run puts a pair in place and removes what the killed one left.
+  ASSERT_EQ(Arrmodel(dir, Search("--out BEST.DAT --evaluations 60 --seed 6")).status, 0);
+  EXPECT_EQ(Arrmodel(dir, {"optimise-merge", "BEST.DAT.result", "--out", "X.DAT"}).status, 0);
+  EXPECT_TRUE(NoTemporaries(dir));
+}
+
 // Three shards of a campaign in runs/.
 void RunShards(const e2e::WorkDir& dir, const std::vector<int>& shards) {
   std::filesystem::create_directories(dir.Path() / "runs");
