@@ -225,11 +225,14 @@ TEST(OptimiseMerge, MissingAndStoppedShardsAreListedAndRefusedUnlessAllowed) {
   EXPECT_EQ(allowed.err, "Warning: shard 1 of 3 is missing\n");
   EXPECT_NE(allowed.out.find("2 of 3 shards merged"), std::string::npos) << allowed.out;
   EXPECT_TRUE(dir.Exists("X.DAT"));
-  // A shard stopped by Ctrl-C (SIGINT a second in) keeps its best so far;
-  // alone, the others are missing.
+  // A shard stopped by Ctrl-C (SIGINT once its search is under way) keeps
+  // its best so far; alone, the others are missing.
   std::filesystem::create_directories(dir.Path() / "stop");
-  auto stopped = Shell(dir, "timeout --preserve-status -s INT 1 \"$ARRMODEL\" " + std::string(kSearch) +
-                                " --evaluations 3000000 --seed 5 --shard 1/3 --out stop/S1.DAT >/dev/null");
+  auto stopped = Shell(dir, "\"$ARRMODEL\" " + std::string(kSearch) +
+                                " --evaluations 3000000 --seed 5 --shard 1/3 --out stop/S1.DAT --progress"
+                                " >/dev/null 2>progress.txt & p=$!; n=0;"
+                                " while ! grep -q 'evaluations, best' progress.txt && [ $n -lt 600 ]; do sleep 0.1; n=$((n+1)); done;"
+                                " kill -INT $p; wait $p");
   ASSERT_EQ(stopped.status, 130) << stopped.err;
   auto s = Arrmodel(dir, {"optimise-merge", "stop", "--out", "Y.DAT"});
   EXPECT_EQ(s.status, 1);
