@@ -62,7 +62,8 @@ const std::vector<Mode>& Modes() {
         {"pareto", true},      {"log", true},        {"progress", false}, {"model", true},       {"segments", true},
         {"format", true}},
        OptimiseMode},
-      {"optimise-merge", kOptimiseMergeUsage, kOptimiseMergeHelp, {{"out", true}, {"pareto", true}, {"gain-tolerance", true}, {"format", true}},
+      {"optimise-merge", kOptimiseMergeUsage, kOptimiseMergeHelp,
+       {{"out", true}, {"pareto", true}, {"gain-tolerance", true}, {"format", true}, {"allow-missing", false}},
        OptimiseMergeMode},
       {"tune", kTuneUsage, kTuneHelp, {{"model", true}, {"segments", true}, {"z0", true}, {"band", true}}, TuneMode},
   };

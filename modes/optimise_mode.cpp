@@ -16,6 +16,7 @@
 #include "modes/optimise_progress.h"
 #include "modes/optimise_report.h"
 #include "optimise/band.h"
+#include "optimise/digest.h"
 #include "optimise/element_counts.h"
 #include "optimise/evaluation_log.h"
 #include "optimise/goals.h"
@@ -78,6 +79,7 @@ Request ParseRequest(const ParsedArgs& a) {
   if (q.out == q.array) throw UsageError{"--out must name another file than ARRAY"};
   q.setup.vary = Parsed([&] { return optimise::ParseVarySet(Value(a, "vary", "lengths")); });
   q.limitsFile = Value(a, "limits", "");
+  if (a.values.count("limits") && q.limitsFile.empty()) throw UsageError{"--limits needs a file name"};
   q.paretoFile = Value(a, "pareto", "");
   q.logFile = Value(a, "log", "");
   if (auto s = OptionalValue(a, "min-spacing")) {
@@ -141,9 +143,12 @@ OptimiseRun AnalysedRun(const std::string& label, const std::string& file, const
   return run;
 }
 
-std::string OptionalFileText(const std::string& name) {
-  if (auto bytes = platform::ReadFileBytes(name)) return *bytes;
-  platform::RaiseFault(platform::Fault::FileNotFound, name);
+// The limits file: its fault says why it cannot be read (missing, a
+// folder, not readable ...); an empty one sets no limits.
+std::string LimitsFileText(const std::string& name) {
+  if (platform::CheckInputFile(name).problem == platform::InputProblem::Empty) return "";
+  platform::RequireInputFile(name);
+  return platform::ReadRequiredFile(name);
 }
 
 }  // namespace
@@ -221,7 +226,7 @@ int OptimiseMode(const ParsedArgs& a) {
     setup.band = q.band ? *q.band : optimise::DefaultBand(items.frequencyMHz);
     if (!q.limitsFile.empty()) {
       try {
-        setup.limits = optimise::ParseLimits(OptionalFileText(q.limitsFile));
+        setup.limits = optimise::ParseLimits(LimitsFileText(q.limitsFile));
       } catch (const optimise::SetupError& e) {
         platform::RaiseFault(platform::Fault::BadInput, q.limitsFile + ": " + e.what());
       }
@@ -284,11 +289,14 @@ int OptimiseMode(const ParsedArgs& a) {
     // the fronts); BEST and the report are the array chosen.
     optimise::SearchResult chosen = r;
     chosen.best = optimise::ResultChoice(r, q.gainToleranceDb);
-    best.Write(ArrayFileText(id, chosen.best.geometry));
+    // The two as one: the result holds the array file's digest and goes in
+    // place last (platform::WriteFilePair).
+    const std::string bestText = ArrayFileText(id, chosen.best.geometry);
+    r.arrayDigest = optimise::Sha256Hex(bestText);
+    best.Write(bestText);
     result.Write(optimise::FormatResult(r));
     if (pareto) pareto->Write(optimise::ParetoCsv(r.front));
-    best.Close();
-    result.Close();
+    platform::ClosePair(best, result);
     if (pareto) pareto->Close();
     if (log) log->Close();
     if (format == Format::Html) {

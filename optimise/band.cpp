@@ -28,7 +28,9 @@ Band ParseBand(std::string_view text) {
   auto n = ParseNumber(text.substr(b + 1));
   if (!f1 || !f2 || !n) throw SetupError(form + " is not of the form F1:F2:N (MHz, MHz, number of frequencies)");
   if (*n != std::floor(*n) || *n < 1 || *n > 201) throw SetupError(form + " must have 1 to 201 frequencies");
-  if (*f1 <= 0 || *f2 <= 0 || *f2 > 1e6) throw SetupError(form + " must lie above 0 MHz");
+  // From 1 Hz: every frequency is rounded to 1 Hz.
+  if (!std::isfinite(*f1) || !std::isfinite(*f2) || *f1 < 1e-6 || *f2 < 1e-6 || *f2 > 1e6)
+    throw SetupError(form + " must lie from 1 Hz (0.000001 MHz) to 1e6 MHz");
   Band band{*f1, *f2, static_cast<int>(*n)};
   if (band.points >= 2 && !(*f2 > *f1)) throw SetupError(form + " does not increase: F2 must be above F1");
   if (band.points == 1 && *f2 != *f1) throw SetupError(form + " has one frequency: F1 and F2 must be equal");

@@ -1,5 +1,6 @@
 #include "optimise/element_counts.h"
 
+#include <cmath>
 #include <string>
 
 #include "optimise/number_format.h"
@@ -11,7 +12,7 @@ namespace {
 
 int Count(std::string_view word, std::string_view text) {
   auto v = ParseNumber(word);
-  if (!v || *v != static_cast<double>(static_cast<int>(*v)) || *v < 2 || *v > 90)
+  if (!v || !(*v >= 2 && *v <= 90) || *v != std::floor(*v))
     throw SetupError("the element count \"" + std::string(text) + "\" must be N or A:B, each from 2 to 90");
   return static_cast<int>(*v);
 }

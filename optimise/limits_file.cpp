@@ -1,5 +1,6 @@
 #include "optimise/limits_file.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -54,7 +55,8 @@ Limits ParseLimits(std::string_view text) {
     else if (w[1] == "diameter" || w[1] == "diameters") q = Quantity::Diameter;
     else throw SetupError(where + "unknown quantity \"" + std::string(w[1]) + "\" (position, length or diameter)");
     auto lo = ParseNumber(w[2]), hi = ParseNumber(w[3]);
-    if (!lo || !hi) throw SetupError(where + "min and max must be numbers");
+    if (!lo || !hi || !std::isfinite(*lo) || !std::isfinite(*hi) || std::fabs(*lo) > 1e6 || std::fabs(*hi) > 1e6)
+      throw SetupError(where + "min and max must be numbers from -1e6 to 1e6");
     if (*lo > *hi) throw SetupError(where + "min is above max");
     if (q != Quantity::Position && *lo <= 0) throw SetupError(where + "lengths and diameters must be above 0");
     Range r{*lo, *hi};
@@ -64,7 +66,7 @@ Limits ParseLimits(std::string_view text) {
       continue;
     }
     auto n = ParseNumber(w[0]);
-    if (!n || *n != static_cast<double>(static_cast<long>(*n)) || *n < 1 || *n > 90)
+    if (!n || !(*n >= 1 && *n <= 90) || *n != std::floor(*n))
       throw SetupError(where + "the element must be a number from 1 to 90 or \"all\"");
     size_t index = static_cast<size_t>(*n) - 1;
     while (limits.elements.size() <= index) limits.elements.push_back(limits.all);

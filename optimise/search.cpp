@@ -46,10 +46,17 @@ int Population(const SearchOptions& options, size_t variables) {
   return static_cast<int>(std::clamp<size_t>(2 * variables, 16, 48));
 }
 
+std::string Hex(std::uint64_t h) {
+  char hex[17];
+  for (int i = 15; i >= 0; --i, h >>= 4) hex[i] = "0123456789abcdef"[h & 15];
+  hex[16] = 0;
+  return hex;
+}
+
 }  // namespace
 
-std::string ProblemKey(const Setup& setup) {
-  std::string text = "identity " + setup.identity + "\n";
+std::string SetupKey(const Setup& setup) {
+  std::string text;
   AddValues(text, "positions", setup.start.position);
   AddValues(text, "lengths", setup.start.length);
   AddValues(text, "diameters", setup.start.diameterCm);
@@ -62,15 +69,22 @@ std::string ProblemKey(const Setup& setup) {
   text += "spacing " + ShortestText(setup.minSpacingWavelengths) + (setup.keepBoom ? " keep-boom" : "") + "\n";
   text += "elements " + std::to_string(setup.elements.min) + " " + std::to_string(setup.elements.max) + "\n";
   AddValues(text, "band", BandFrequencies(setup.band));
-  AddRange(text, "swr", setup.goals.maxSwr ? std::optional<Range>(Range{*setup.goals.maxSwr, 0}) : std::nullopt);
-  AddRange(text, "fb", setup.goals.minFbDb ? std::optional<Range>(Range{*setup.goals.minFbDb, 0}) : std::nullopt);
-  AddRange(text, "fr", setup.goals.minFrDb ? std::optional<Range>(Range{*setup.goals.minFrDb, 0}) : std::nullopt);
-  text += std::string("objective ") + ObjectiveName(setup.goals.objective) + "\n";
-  char hex[17];
-  std::uint64_t h = Hash(text);
-  for (int i = 15; i >= 0; --i, h >>= 4) hex[i] = "0123456789abcdef"[h & 15];
-  hex[16] = 0;
-  return hex;
+  return Hex(Hash(text));
+}
+
+std::string ResultKey(std::string_view setupKey, std::string_view identity, const Goals& goals,
+                      const std::vector<double>& frequencies) {
+  std::string text = "setup " + std::string(setupKey) + "\nidentity " + std::string(identity) + "\n";
+  AddValues(text, "frequencies", frequencies);
+  AddRange(text, "swr", goals.maxSwr ? std::optional<Range>(Range{*goals.maxSwr, 0}) : std::nullopt);
+  AddRange(text, "fb", goals.minFbDb ? std::optional<Range>(Range{*goals.minFbDb, 0}) : std::nullopt);
+  AddRange(text, "fr", goals.minFrDb ? std::optional<Range>(Range{*goals.minFrDb, 0}) : std::nullopt);
+  text += std::string("objective ") + ObjectiveName(goals.objective) + "\n";
+  return Hex(Hash(text));
+}
+
+std::string ProblemKey(const Setup& setup) {
+  return ResultKey(SetupKey(setup), setup.identity, setup.goals, AnalysedFrequencies(setup.band, setup.goals.objective));
 }
 
 SearchResult Optimise(const Setup& setup, const Evaluator& evaluate, const SearchOptions& options) {
@@ -97,7 +111,8 @@ SearchResult Optimise(const Setup& setup, const Evaluator& evaluate, const Searc
                      " element count(s): each shard needs at least " + std::to_string(1 + 2 * counts));
 
   SearchResult result;
-  result.key = ProblemKey(setup);
+  result.setupKey = SetupKey(setup);
+  result.key = ResultKey(result.setupKey, setup.identity, setup.goals, AnalysedFrequencies(setup.band, setup.goals.objective));
   result.identity = setup.identity;
   result.goals = setup.goals;
   result.seed = options.seed;
@@ -117,9 +132,15 @@ SearchResult Optimise(const Setup& setup, const Evaluator& evaluate, const Searc
   result.frequencies = s.frequencies;
 
   // The start as given, evaluation 1, even when a stop came at once: the
-  // best so far is never nothing.
+  // best so far is never nothing.  A start of another element count than
+  // those asked for is no result: it is reported, and the start of the
+  // nearest count asked for is evaluated next, as the first that can be.
+  const bool startCounts = have >= lowest && have <= highest;
+  s.joinsResult = startCounts;
   EvaluateBatch(s, {setup.start}, {}, true);
-  result.start = result.best;
+  result.start = s.last;
+  s.joinsResult = true;
+  if (!startCounts) EvaluateBatch(s, {ResizeArray(setup.start, have < lowest ? lowest : highest, setup.keepBoom)}, {}, true);
 
   const std::uint64_t shardSeed = ShardSeed(options.seed, options.shard.index);
   for (long k = 0; k < counts && !result.stopped; ++k) {
@@ -135,6 +156,7 @@ SearchResult Optimise(const Setup& setup, const Evaluator& evaluate, const Searc
     LocalPolish(s, share - spent);
   }
   result.evaluationsUsed = s.used;
+  result.runs = {{options.shard.index, s.used, result.firstFeasibleAt, result.stopped}};
   return result;
 }
 

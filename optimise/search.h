@@ -50,14 +50,24 @@ struct SearchOptions {
   std::function<void(const Candidate&, std::string_view phase)> log;  // every evaluation, in order
 };
 
+// The work of one shard in a result: its evaluations, the first that met
+// the goals (0: none) and whether it was stopped before the end.
+struct ShardRun {
+  int index = 0;
+  long used = 0, firstFeasibleAt = 0;
+  bool stopped = false;
+};
+
 struct SearchResult {
   std::string key;           // the problem (see ProblemKey)
+  std::string setupKey;      // what of the problem the result does not spell out (see SetupKey)
   std::string identity;      // Setup::identity
   Goals goals;
   std::uint64_t seed = 0;    // of the campaign
   long campaignEvaluations = 0;
   int shardCount = 1;
   std::vector<int> shards;   // the shards whose results these are
+  std::vector<ShardRun> runs;  // one per shard, in the same order
   std::vector<double> frequencies;  // analysed for every candidate
   long evaluationsUsed = 0;
   long firstFeasibleAt = 0;  // evaluation (of the first shard that had one) that first met the goals; 0: none
@@ -65,6 +75,7 @@ struct SearchResult {
   Candidate start;           // the array as given
   Candidate best;
   std::vector<Candidate> front;  // Pareto front of gain, F/B and SWR
+  std::string arrayDigest;   // of the array file written with the result (optimise/digest.h); empty: none
 };
 
 // SetupError for a setup that cannot be searched (see BuildSearchSpace, and
@@ -73,7 +84,14 @@ struct SearchResult {
 SearchResult Optimise(const Setup& setup, const Evaluator& evaluate, const SearchOptions& options);
 
 // Identity of a problem: a hash of everything that decides which array is
-// best (start, limits, band, goals, identity text), as 16 hex digits.
+// best (start, limits, band, goals, identity text), as 16 hex digits.  It is
+// ResultKey of the setup's SetupKey (a hash of the start, the limits, what
+// varies, the spacing and the element counts), its identity, its goals and
+// the frequencies analysed, so that a reader of a result file can check the
+// lines it does spell out against the key.
 std::string ProblemKey(const Setup& setup);
+std::string SetupKey(const Setup& setup);
+std::string ResultKey(std::string_view setupKey, std::string_view identity, const Goals& goals,
+                      const std::vector<double>& frequencies);
 
 }  // namespace optimise

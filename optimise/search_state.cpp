@@ -60,6 +60,11 @@ std::vector<double> EvaluateBatch(SearchState& s, const std::vector<Geometry>& a
     c.score = deficit[u] == 0 ? ScoreFigures(s.setup->goals, c.figures, s.centreIndex) : RejectedScore(deficit[u]);
     fitness[u] = Fitness(c.score);
     if (s.options->log) s.options->log(c, s.phase);
+    s.result->evaluationsUsed = s.used;
+    if (!s.joinsResult) {
+      s.last = std::move(c);
+      return;
+    }
     if (c.score.Feasible() && s.result->firstFeasibleAt == 0) s.result->firstFeasibleAt = c.evaluation;
     if (!s.haveCountBest || Better(c.score, s.countBest.score)) {
       s.haveCountBest = true;
@@ -71,7 +76,7 @@ std::vector<double> EvaluateBatch(SearchState& s, const std::vector<Geometry>& a
       s.result->best = c;
     }
     AddToFront(s.result->front, c);
-    s.result->evaluationsUsed = s.used;
+    s.last = std::move(c);
   };
   if (s.options->threads <= 1) {
     // One at a time: each joins the run as soon as it is evaluated, so the

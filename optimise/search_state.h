@@ -30,6 +30,10 @@ struct SearchState {
   bool haveCountBest = false;
   Candidate countBest;
   std::vector<double> countBestUnit;
+  // Whether the arrays evaluated now may be the result (be the best, join
+  // the front, meet the goals first); the last array evaluated.
+  bool joinsResult = true;
+  Candidate last;
 };
 
 // Evaluates the arrays in order (units: their points in the unit cube) and

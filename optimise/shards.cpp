@@ -1,6 +1,7 @@
 #include "optimise/shards.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "optimise/number_format.h"
@@ -25,7 +26,8 @@ Shard ParseShard(std::string_view text) {
   size_t slash = text.find('/');
   if (slash == std::string_view::npos) throw SetupError(bad);
   auto i = ParseNumber(text.substr(0, slash)), n = ParseNumber(text.substr(slash + 1));
-  if (!i || !n || *i != static_cast<double>(static_cast<long>(*i)) || *n != static_cast<double>(static_cast<long>(*n)))
+  if (!i || !n || !(*i >= 0 && *i <= 100000) || !(*n >= 0 && *n <= 100000) || *i != std::floor(*i) ||
+      *n != std::floor(*n))
     throw SetupError(bad);
   if (*n < 1 || *n > 100000 || *i < 0 || *i >= *n) throw SetupError(bad);
   return {static_cast<int>(*i), static_cast<int>(*n)};
@@ -40,13 +42,17 @@ long ShardEvaluations(long campaignEvaluations, const Shard& shard) {
   return share + (shard.index < campaignEvaluations % shard.count ? 1 : 0);
 }
 
-SearchResult MergeResults(std::vector<SearchResult> results) {
+SearchResult MergeResults(std::vector<SearchResult> results, const std::vector<std::string>& sources) {
   if (results.empty()) throw SetupError("no shard results to merge");
-  std::stable_sort(results.begin(), results.end(),
-                   [](const SearchResult& a, const SearchResult& b) { return a.shards < b.shards; });
-  const SearchResult& first = results.front();
+  std::vector<size_t> order(results.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t a, size_t b) { return results[a].shards < results[b].shards; });
+  auto source = [&](size_t i) { return i < sources.size() ? sources[i] : std::string(); };
+  const SearchResult& first = results[order.front()];
   SearchResult merged;
   merged.key = first.key;
+  merged.setupKey = first.setupKey;
   merged.identity = first.identity;
   merged.goals = first.goals;
   merged.seed = first.seed;
@@ -56,18 +62,22 @@ SearchResult MergeResults(std::vector<SearchResult> results) {
   merged.start = first.start;
   bool haveBest = false;
   std::vector<const Candidate*> members;
-  for (const SearchResult& r : results) {
+  std::vector<size_t> from;  // for each merged run, the result it came from
+  for (size_t k : order) {
+    const SearchResult& r = results[k];
     if (r.key != first.key) throw SetupError("the shard results are of different arrays or goals and cannot be merged");
     if (r.seed != first.seed || r.campaignEvaluations != first.campaignEvaluations || r.shardCount != first.shardCount)
       throw SetupError("the shard results are of different campaigns (seed, evaluations or number of shards)");
-    for (int shard : r.shards) {
-      if (std::find(merged.shards.begin(), merged.shards.end(), shard) != merged.shards.end())
-        throw SetupError("shard " + std::to_string(shard) + " is given twice");
-      merged.shards.push_back(shard);
+    for (const ShardRun& run : r.runs) {
+      for (size_t j = 0; j < merged.runs.size(); ++j)
+        if (merged.runs[j].index == run.index) {
+          const std::string a = source(from[j]), b = source(k);
+          throw SetupError("shard " + std::to_string(run.index) + " is given twice" +
+                           (a.empty() || b.empty() ? std::string() : ": in " + a + " and in " + b));
+        }
+      merged.runs.push_back(run);
+      from.push_back(k);
     }
-    merged.evaluationsUsed += r.evaluationsUsed;
-    merged.stopped = merged.stopped || r.stopped;
-    if (merged.firstFeasibleAt == 0) merged.firstFeasibleAt = r.firstFeasibleAt;
     // Of two bests that rank alike, the one the first shard found.
     const bool alike = haveBest && !Better(merged.best.score, r.best.score) && !Better(r.best.score, merged.best.score);
     const bool earlier = alike && (r.best.shard != merged.best.shard ? r.best.shard < merged.best.shard
@@ -85,8 +95,28 @@ SearchResult MergeResults(std::vector<SearchResult> results) {
     return a->shard != b->shard ? a->shard < b->shard : a->evaluation < b->evaluation;
   });
   for (const Candidate* c : members) AddToFront(merged.front, *c);
-  std::sort(merged.shards.begin(), merged.shards.end());
+  std::sort(merged.runs.begin(), merged.runs.end(), [](const ShardRun& a, const ShardRun& b) { return a.index < b.index; });
+  for (const ShardRun& run : merged.runs) {
+    merged.shards.push_back(run.index);
+    merged.evaluationsUsed += run.used;
+    merged.stopped = merged.stopped || run.stopped;
+    if (merged.firstFeasibleAt == 0) merged.firstFeasibleAt = run.firstFeasibleAt;
+  }
   return merged;
+}
+
+std::vector<int> MissingShards(const SearchResult& r) {
+  std::vector<int> missing;
+  for (int i = 0; i < r.shardCount; ++i)
+    if (!std::binary_search(r.shards.begin(), r.shards.end(), i)) missing.push_back(i);
+  return missing;
+}
+
+std::vector<int> StoppedShards(const SearchResult& r) {
+  std::vector<int> stopped;
+  for (const ShardRun& run : r.runs)
+    if (run.stopped) stopped.push_back(run.index);
+  return stopped;
 }
 
 SearchResult OptimiseAllShards(const Setup& setup, const Evaluator& evaluate, const SearchOptions& options) {

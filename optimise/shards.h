@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -26,8 +27,14 @@ long ShardEvaluations(long campaignEvaluations, const Shard& shard);
 // The merge of shard results (in any order; each shard at most once).
 // SetupError for none, for results of another problem (another array,
 // band, goals or limits), of another campaign (seed, evaluations or number
-// of shards) or a shard given twice.
-SearchResult MergeResults(std::vector<SearchResult> results);
+// of shards) or a shard given twice (naming the two of sources, the names
+// of the results, when given).
+SearchResult MergeResults(std::vector<SearchResult> results, const std::vector<std::string>& sources = {});
+
+// The shards of the campaign a result lacks, and those of its shards that
+// were stopped before the end, in order.
+std::vector<int> MissingShards(const SearchResult& r);
+std::vector<int> StoppedShards(const SearchResult& r);
 
 // One run of every shard of a campaign (options.shard.count of them), one
 // after the other, merged.

@@ -21,6 +21,7 @@
 #include <set>
 
 #include "platform/data_files.h"
+#include "platform/folder_lock.h"
 #include "base/fault.h"
 
 namespace platform {
@@ -281,9 +282,10 @@ class SignalsHeld {
 // writer's process number so that a later run can tell a stale one.
 constexpr char kTempPrefix[] = ".arrtmp-";
 
-// The temporary file being written, for the signal handlers.
-char g_tempInProgress[PATH_MAX + 1];
-std::atomic<bool> g_tempActive{false};
+// The temporary files being written (two for a pair), for the signal handlers.
+constexpr int kTempSlots = 2;
+char g_tempInProgress[kTempSlots][PATH_MAX + 1];
+std::atomic<bool> g_tempActive[kTempSlots]{};
 
 std::string TemporaryName(const Target& t) {
   static std::mt19937_64 random{std::random_device{}() ^ (static_cast<std::uint64_t>(::getpid()) << 32)};
@@ -294,13 +296,13 @@ std::string TemporaryName(const Target& t) {
 }
 
 // A new temporary file next to the target, created exclusively.
-int CreateTemporary(const Target& t, std::string& tempPath) {
+int CreateTemporary(const Target& t, std::string& tempPath, int slot = 0) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     tempPath = TemporaryName(t);
     const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, t.mode);
     if (fd >= 0 && tempPath.size() <= PATH_MAX) {
-      std::memcpy(g_tempInProgress, tempPath.c_str(), tempPath.size() + 1);
-      g_tempActive.store(true);
+      std::memcpy(g_tempInProgress[slot], tempPath.c_str(), tempPath.size() + 1);
+      g_tempActive[slot].store(true);
     }
     if (fd >= 0 || errno != EEXIST) return fd;
   }
@@ -308,7 +310,54 @@ int CreateTemporary(const Target& t, std::string& tempPath) {
   return -1;
 }
 
-void TemporaryDone() { g_tempActive.store(false); }
+void TemporaryDone(int slot = 0) { g_tempActive[slot].store(false); }
+
+// The bytes in a new temporary file next to the target, flushed and
+// closed: the system's error number (and no file left) when that fails.
+// like: the owner and group the file is given where the process may;
+// written: the file's status, taken before its rename.
+int WriteTemporary(const Target& t, std::string_view bytes, std::string& temp, int slot,
+                   const FileStamp* like = nullptr, FileStamp* written = nullptr) {
+  const int fd = CreateTemporary(t, temp, slot);
+  if (fd < 0) return errno;
+  int error = 0;
+  // An existing file keeps its permissions (the creation mode is cut
+  // by the umask; the old file's mode is not).  The owner first: a
+  // change of owner clears the set-user and set-group bits.
+  if (like && ::fchown(fd, static_cast<uid_t>(like->owner), static_cast<gid_t>(like->group)) != 0)
+    (void)!::fchown(fd, static_cast<uid_t>(-1), static_cast<gid_t>(like->group));
+  if (t.exists || like) ::fchmod(fd, t.mode);
+  std::size_t done = 0;
+  while (done < bytes.size() && error == 0) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+    } else if (n < 0 && errno != EINTR) {
+      error = errno;
+    } else if (n == 0) {
+      error = EIO;
+    }
+  }
+  // Flushed to the disk before the rename, so a crash of the machine
+  // cannot leave the new name on an empty file.
+  if (error == 0 && ::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) error = errno;
+  struct stat st {};
+  if (written && error == 0 && ::fstat(fd, &st) == 0) {
+    written->device = static_cast<unsigned long long>(st.st_dev);
+    written->inode = static_cast<unsigned long long>(st.st_ino);
+    written->size = static_cast<long long>(st.st_size);
+    written->modifiedNs = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+    written->mode = static_cast<unsigned>(st.st_mode & 07777);
+    written->owner = static_cast<unsigned>(st.st_uid);
+    written->group = static_cast<unsigned>(st.st_gid);
+  }
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error != 0) {
+    ::unlink(temp.c_str());
+    TemporaryDone(slot);
+  }
+  return error;
+}
 
 // ".arrtmp-" PID "-" 8 hex digits: the process number, or 0 for any other name.
 long TemporaryOwner(const char* name) {
@@ -369,7 +418,8 @@ void RemoveStaleTemporaries(const std::string& folder) {
 }
 
 void RemoveTemporaryInProgress() {
-  if (g_tempActive.load()) ::unlink(g_tempInProgress);
+  for (int slot = 0; slot < kTempSlots; ++slot)
+    if (g_tempActive[slot].load()) ::unlink(g_tempInProgress[slot]);
 }
 
 void KeepWrittenFiles(bool keep) {
@@ -394,44 +444,13 @@ void WriteWhole(const std::string& name, std::string_view bytes, const FileStamp
   {
     SignalsHeld held;
     std::string temp;
-    const int fd = CreateTemporary(t, temp);
-    if (fd < 0) {
-      error = errno;
-    } else {
-      // An existing file keeps its permissions (the creation mode is cut
-      // by the umask; the old file's mode is not).  The owner first: a
-      // change of owner clears the set-user and set-group bits.
-      if (like && ::fchown(fd, static_cast<uid_t>(like->owner), static_cast<gid_t>(like->group)) != 0)
-        (void)!::fchown(fd, static_cast<uid_t>(-1), static_cast<gid_t>(like->group));
-      if (t.exists || like) ::fchmod(fd, t.mode);
-      std::size_t done = 0;
-      while (done < bytes.size() && error == 0) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n > 0) {
-          done += static_cast<std::size_t>(n);
-        } else if (n < 0 && errno != EINTR) {
-          error = errno;
-        } else if (n == 0) {
-          error = EIO;
-        }
+    error = WriteTemporary(t, bytes, temp, 0, like, written);
+    if (error == 0) {
+      if (::rename(temp.c_str(), t.path.c_str()) != 0) {
+        error = errno;
+        ::unlink(temp.c_str());
       }
-      // Flushed to the disk before the rename, so a crash of the machine
-      // cannot leave the new name on an empty file.
-      if (error == 0 && ::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) error = errno;
-      struct stat st {};
-      if (written && error == 0 && ::fstat(fd, &st) == 0) {
-        written->device = static_cast<unsigned long long>(st.st_dev);
-        written->inode = static_cast<unsigned long long>(st.st_ino);
-        written->size = static_cast<long long>(st.st_size);
-        written->modifiedNs = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
-        written->mode = static_cast<unsigned>(st.st_mode & 07777);
-        written->owner = static_cast<unsigned>(st.st_uid);
-        written->group = static_cast<unsigned>(st.st_gid);
-      }
-      if (::close(fd) != 0 && error == 0) error = errno;
-      if (error == 0 && ::rename(temp.c_str(), t.path.c_str()) != 0) error = errno;
-      if (error != 0) ::unlink(temp.c_str());
-      TemporaryDone();
+      TemporaryDone(0);
     }
   }
   if (error != 0) WriteFailed(t.path, error);
@@ -447,6 +466,53 @@ FileStamp WriteWholeFileLike(const std::string& name, std::string_view bytes, co
   return written;
 }
 
+void WriteFilePair(const std::string& first, std::string_view firstBytes, const std::string& last,
+                   std::string_view lastBytes) {
+  const Target a = CheckTarget(first), b = CheckTarget(last);
+  int error = 0;
+  std::string failed;
+  {
+    SignalsHeld held;
+    std::string tempA, tempB;
+    error = WriteTemporary(a, firstBytes, tempA, 0);
+    if (error != 0) {
+      failed = a.path;
+    } else {
+      error = WriteTemporary(b, lastBytes, tempB, 1);
+      if (error != 0) {
+        failed = b.path;
+        ::unlink(tempA.c_str());
+        TemporaryDone(0);
+      }
+    }
+    if (error == 0) {
+      // Both in place under the folders' locks (in a fixed order), so
+      // another writer's pair cannot come between the two renames.
+      const bool one = a.folder == b.folder;
+      const std::string& lo = one || a.folder < b.folder ? a.folder : b.folder;
+      const std::string& hi = one || a.folder < b.folder ? b.folder : a.folder;
+      FolderLock lockLo(lo, FolderLock::Exclusive);
+      std::optional<FolderLock> lockHi;
+      if (!one) lockHi.emplace(hi, FolderLock::Exclusive);
+      if (::rename(tempA.c_str(), a.path.c_str()) != 0) {
+        error = errno;
+        failed = a.path;
+        ::unlink(tempA.c_str());
+        ::unlink(tempB.c_str());
+      } else if (::rename(tempB.c_str(), b.path.c_str()) != 0) {
+        // The first is new and the second old: the reader of the pair
+        // tells them apart (the second holds the first's digest).
+        error = errno;
+        failed = b.path;
+        ::unlink(tempB.c_str());
+      }
+      TemporaryDone(0);
+      TemporaryDone(1);
+    }
+  }
+  if (error != 0) WriteFailed(failed, error);
+}
+
 OutFile::OutFile(const std::string& name) : name_(name) { CheckTarget(name); }
 
 void OutFile::Write(std::string_view bytes) {
@@ -457,6 +523,17 @@ void OutFile::Write(std::string_view bytes) {
 void OutFile::WriteLine(std::string_view line) {
   Write(line);
   Write("\r\n");
+}
+
+void ClosePair(OutFile& first, OutFile& last) {
+  if (first.closed_ || last.closed_) RaiseFault(Fault::FileWrite, first.name_ + ": closed before its pair");
+  first.closed_ = last.closed_ = true;
+  WriteFilePair(first.name_, first.bytes_, last.name_, last.bytes_);
+  for (OutFile* f : {&first, &last}) {
+    if (g_keepWritten) g_written[f->name_] = f->bytes_;
+    f->bytes_.clear();
+    f->bytes_.shrink_to_fit();
+  }
 }
 
 void OutFile::Close() {

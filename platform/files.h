@@ -73,6 +73,17 @@ void WriteWholeFile(const std::string& name, std::string_view bytes);
 // told from it.
 FileStamp WriteWholeFileLike(const std::string& name, std::string_view bytes, const FileStamp& like);
 
+// Two files that belong together (an array and its result) put in place
+// as WriteWholeFile puts one: both are written to temporary files first, so
+// a fault while writing (a full disk, a file-size limit) leaves both old;
+// then both are renamed, first then last, while the folder is locked, so
+// that two writers of the same pair do not mix theirs.  Only a kill
+// between the two renames (or a rename that fails) leaves the first new
+// and the last old: what is written last must say which first it goes
+// with, for its reader to check.
+void WriteFilePair(const std::string& first, std::string_view firstBytes, const std::string& last,
+                   std::string_view lastBytes);
+
 // An output file, assembled in memory and put in place whole by Close
 // (through WriteWholeFile): nothing is open on disk while the content is
 // being computed, shown or waited on.  The constructor checks the target at
@@ -112,11 +123,15 @@ class OutFile {
   void Write(std::string_view bytes);
   void WriteLine(std::string_view line);  // line followed by CR LF
   void Close();
+  // Both put in place by WriteFilePair.
+  friend void ClosePair(OutFile& first, OutFile& last);
 
  private:
   std::string name_;
   std::string bytes_;
   bool closed_ = false;
 };
+
+void ClosePair(OutFile& first, OutFile& last);
 
 }  // namespace platform

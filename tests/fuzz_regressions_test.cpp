@@ -15,6 +15,7 @@
 
 #include "platform/files.h"
 #include "tests/fuzz/fuzz_entries.h"
+#include "tests/fuzz/optimise_entries.h"
 
 namespace {
 
@@ -125,6 +126,18 @@ std::vector<Case> Cases() {
       {"CheckmodEmpty", fuzzentry::CheckmodFile, "", K::Fault, Fault::PastEnd},
       {"CheckmodBlanks", fuzzentry::CheckmodFile, "    ", K::Fault, Fault::PastEnd},
       {"CheckmodOn", fuzzentry::CheckmodFile, "ON\r\n", K::Ok},
+      // The optimiser's result and limits files.
+      {"ResultEmpty", fuzzentry::ResultFile, "", K::Fault, Fault::BadInput},
+      {"ResultHeadingOnly", fuzzentry::ResultFile, "arrmodel optimise result 2\r\n", K::Fault, Fault::BadInput},
+      {"ResultLongCounts", fuzzentry::ResultFile,
+       "arrmodel optimise result 2\nkey 0000000000000000\nsetup 0000000000000000\nidentity x\ngoals - - - worst-gain\n"
+       "seed 99999999999999999999999\n",
+       K::Fault, Fault::BadInput},
+      {"LimitsNaN", fuzzentry::LimitsFile, "2 length nan nan\n", K::Fault, Fault::BadInput},
+      {"LimitsHuge", fuzzentry::LimitsFile, "all position -1e308 1e308\n", K::Fault, Fault::BadInput},
+      {"LimitsEmpty", fuzzentry::LimitsFile, "", K::Ok},
+      {"LimitsElementMinusInf", fuzzentry::LimitsFile, "#\r\n-inf length 0.96 1.02\r\n", K::Fault, Fault::BadInput},
+      {"LimitsElementNaN", fuzzentry::LimitsFile, "nan length 0.96 1.02\n", K::Fault, Fault::BadInput},
       // Line editor.
       {"LineNoKeys", fuzzentry::LineEditor, "", K::Fault, Fault::EndOfInput},
       {"LineLong", fuzzentry::LineEditor, "\x58" + std::string(1000, 'a') + "\r" + std::string(300, '\x7f') + "\r",
@@ -163,6 +176,7 @@ const std::pair<const char*, Entry> kTargets[] = {
     {"pol_plot_cfg", fuzzentry::PolarScaleFile}, {"hdwre_cfg", fuzzentry::HardwareConfigFile},
     {"gauss32", fuzzentry::GaussFile},        {"checkmod", fuzzentry::CheckmodFile},
     {"line_editor", fuzzentry::LineEditor},   {"whole_run", fuzzentry::WholeRun},
+    {"result_file", fuzzentry::ResultFile},   {"limits_file", fuzzentry::LimitsFile},
 };
 
 // Every seed of the fuzz corpora runs through its entry without a finding;

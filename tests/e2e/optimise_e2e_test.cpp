@@ -284,7 +284,7 @@ TEST(OptimiseMerge, ShardsRunApartMergeToOneRunOfTheSameShards) {
   EXPECT_EQ(refused.status, 1);
   EXPECT_EQ(refused.err, "Error: Bad input: the shard results are of different arrays or goals and cannot be merged\n");
   auto twice = Arrmodel(dir, {"optimise-merge", "runs", "runs/S1.DAT.result", "--out", "X.DAT"});
-  EXPECT_EQ(twice.err, "Error: Bad input: shard 1 is given twice\n");
+  EXPECT_EQ(twice.err, "Error: Bad input: shard 1 is given twice: in runs/S1.DAT.result and in runs/S1.DAT.result\n");
   EXPECT_FALSE(dir.Exists("X.DAT"));
   dir.Write("JUNK.result", "not a result\n");
   auto junk = Arrmodel(dir, {"optimise-merge", "JUNK.result", "--out", "X.DAT"});
