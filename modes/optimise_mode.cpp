@@ -47,6 +47,12 @@ auto Parsed(F&& parse) {
   }
 }
 
+bool InFrequencyRange(const optimise::Band& b) {
+  for (double f : {b.f1MHz, b.f2MHz})
+    if (!(f >= kFrequencyRange.lo && f <= kFrequencyRange.hi)) return false;
+  return true;
+}
+
 std::optional<double> OptionalValue(const ParsedArgs& a, const std::string& name) {
   auto it = a.values.find(name);
   if (it == a.values.end()) return std::nullopt;
@@ -87,7 +93,14 @@ Request ParseRequest(const ParsedArgs& a) {
   q.setup.keepBoom = a.Has("keep-boom");
   if (a.values.count("elements"))
     q.setup.elements = Parsed([&] { return optimise::ParseElementCounts(a.values.at("elements")); });
-  if (a.values.count("band")) q.band = Parsed([&] { return optimise::ParseBand(a.values.at("band")); });
+  if (a.values.count("band")) {
+    const std::string& text = a.values.at("band");
+    q.band = Parsed([&] { return optimise::ParseBand(text); });
+    // The frequencies of the sweep mode, whose 1 Hz rounding the band's
+    // frequencies get too.
+    if (!InFrequencyRange(*q.band))
+      throw RangeError("band", text, std::string("F1:F2:N with F1 and F2 each ") + kFrequencyRange.text);
+  }
   q.setup.goals.maxSwr = OptionalValue(a, "max-swr");
   if (q.setup.goals.maxSwr && !(*q.setup.goals.maxSwr > 1)) throw UsageError{"--max-swr must be above 1"};
   q.setup.goals.minFbDb = OptionalValue(a, "min-fb");
@@ -215,10 +228,16 @@ int OptimiseMode(const ParsedArgs& a) {
     arrayfile::ArrayItems items;
     if (arrayfile::ReadArrayFileItems(q.array, spec, items) != arrayfile::ReadOutcome::Ok)
       platform::RaiseFault(platform::Fault::BadInput, q.array + ": the file is empty");
+    RequireModelRange(spec, model, q.array);
     optimise::Setup& setup = q.setup;
     setup.start = {items.position, items.length, items.diameterCm};
     setup.wavelengthM = spec.wavelength;
     setup.band = q.band ? *q.band : optimise::DefaultBand(items.frequencyMHz);
+    if (!InFrequencyRange(setup.band))
+      platform::RaiseFault(platform::Fault::BadInput,
+                           q.array + ": the band of its frequency " + ShortestNumber(items.frequencyMHz) + " MHz, " +
+                               ShortestNumber(setup.band.f1MHz) + " to " + ShortestNumber(setup.band.f2MHz) +
+                               " MHz, is outside " + kFrequencyRange.text + "; give the band with --band");
     if (!q.limitsFile.empty()) {
       try {
         setup.limits = optimise::ParseLimits(OptionalFileText(q.limitsFile));

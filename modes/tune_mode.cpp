@@ -1,6 +1,7 @@
 // The tune mode: the live tuning screen of one array on the terminal.
 #include <string>
 
+#include "analysis/array_analysis.h"
 #include "analysis/array_file.h"
 #include "base/fault.h"
 #include "base/command_options.h"
@@ -77,6 +78,7 @@ int TuneMode(const ParsedArgs& a) {
       platform::RequireInputFile(name);
       platform::RaiseFault(platform::Fault::FileNotFound, name);
     }
+    RequireModelRange(spec, model, name);
     // The table shows what the reader made of the file: positions counted
     // from the reflector, lengths within the reader's limits.
     items.position = spec.position;
