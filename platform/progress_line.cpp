@@ -1,5 +1,7 @@
 #include "platform/progress_line.h"
 
+#include "base/shown_text.h"
+
 #include <errno.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -88,7 +90,7 @@ void EraseProgressLineFromSignal() {
 }
 
 ProgressLine::ProgressLine(std::string label, int total, std::string unit, bool shown, bool onPipeToo)
-    : label_(std::move(label)), unit_(std::move(unit)), total_(total) {
+    : label_(ShownText(label)), unit_(std::move(unit)), total_(total) {
   if (!shown || !(onPipeToo || StandardErrorIsTerminal())) return;
   std::memset(g_blanks, ' ', sizeof g_blanks);
   // The clock thread takes no signal meant for the program.
