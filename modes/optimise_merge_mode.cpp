@@ -10,11 +10,13 @@
 #include "modes/mode_options.h"
 #include "modes/optimise_files.h"
 #include "modes/optimise_report.h"
+#include "modes/output_options.h"
 #include "optimise/pareto_front.h"
 #include "optimise/result_choice.h"
 #include "optimise/result_file.h"
 #include "optimise/setup_error.h"
 #include "optimise/shards.h"
+#include "platform/distinct_outputs.h"
 #include "platform/files.h"
 
 namespace cli {
@@ -26,14 +28,14 @@ bool EndsWith(const std::string& s, std::string_view end) {
 }
 
 // The result files named: a folder gives every result file in it (the
-// merge's own output excepted), a file itself.
+// merge's own output excepted, however it is named), a file itself.
 std::vector<std::string> ResultFiles(const std::vector<std::string>& names, const std::string& own) {
   std::vector<std::string> files;
   for (const std::string& name : names) {
     if (auto inFolder = platform::FilesInFolder(name)) {
       const std::string folder = EndsWith(name, "/") ? name : name + "/";
       for (const std::string& f : *inFolder)
-        if (EndsWith(f, kResultSuffix) && folder + f != own) files.push_back(folder + f);
+        if (EndsWith(f, kResultSuffix) && !platform::SameFile(folder + f, own)) files.push_back(folder + f);
       continue;
     }
     files.push_back(name);
@@ -70,8 +72,14 @@ int OptimiseMergeMode(const ParsedArgs& a) {
   }
   const Format format = FormatArgument(a);
   if (format == Format::Html) throw UsageError{"invalid format 'html' for optimise-merge (text, json or csv)"};
+  const std::vector<std::string> files = ResultFiles(a.positional, ResultFileName(outName));
+  {
+    std::vector<platform::NamedFile> inputs, outputs = {{"the result file of --out", ResultFileName(outName)}};
+    for (const std::string& f : files) inputs.push_back({"the shard result", f});
+    if (!paretoName.empty()) outputs.push_back({"--pareto", paretoName});
+    RequireDistinctOutputs(inputs, outputs, a);
+  }
   return Headless([&] {
-    const std::vector<std::string> files = ResultFiles(a.positional, ResultFileName(outName));
     if (files.empty()) platform::RaiseFault(platform::Fault::BadInput, "no result files in " + a.positional[0]);
     std::vector<optimise::SearchResult> results;
     for (const std::string& f : files) {

@@ -15,6 +15,7 @@
 #include "modes/optimise_files.h"
 #include "modes/optimise_progress.h"
 #include "modes/optimise_report.h"
+#include "modes/output_options.h"
 #include "optimise/band.h"
 #include "optimise/element_counts.h"
 #include "optimise/evaluation_log.h"
@@ -81,11 +82,17 @@ Request ParseRequest(const ParsedArgs& a) {
   q.array = OneArray(a);
   q.out = Value(a, "out", "");
   if (q.out.empty()) throw UsageError{"missing option '--out'"};
-  if (q.out == q.array) throw UsageError{"--out must name another file than ARRAY"};
   q.setup.vary = Parsed([&] { return optimise::ParseVarySet(Value(a, "vary", "lengths")); });
   q.limitsFile = Value(a, "limits", "");
   q.paretoFile = Value(a, "pareto", "");
   q.logFile = Value(a, "log", "");
+  {
+    std::vector<platform::NamedFile> inputs = {{"ARRAY", q.array}}, outputs = {{"the result file of --out", ResultFileName(q.out)}};
+    if (!q.limitsFile.empty()) inputs.push_back({"--limits", q.limitsFile});
+    if (!q.paretoFile.empty()) outputs.push_back({"--pareto", q.paretoFile});
+    if (!q.logFile.empty()) outputs.push_back({"--log", q.logFile});
+    RequireDistinctOutputs(inputs, outputs, a);
+  }
   if (auto s = OptionalValue(a, "min-spacing")) {
     if (!(*s > 0) || *s >= 1) throw UsageError{"--min-spacing must be above 0 and below 1 wavelength"};
     q.setup.minSpacingWavelengths = *s;

@@ -4,6 +4,7 @@
 #include "modes/tune_figures.h"
 #include "modes/tune_file.h"
 #include "modes/tune_view.h"
+#include "platform/distinct_outputs.h"
 #include "platform/files.h"
 
 namespace tune {
@@ -11,6 +12,13 @@ namespace tune {
 namespace {
 
 bool Write(TuneState& s, const std::string& name) {
+  // Never over a data file of the program (or a link to one), nor its
+  // backup.
+  const std::string clash = platform::OutputClash({}, {{"the file", name}, {"its backup", BackupName(name)}});
+  if (!clash.empty()) {
+    NoteWriteFailed(s, clash);
+    return false;
+  }
   try {
     const std::string backup = WriteArrayFile(name, s.design);
     NoteWritten(s, name, backup);

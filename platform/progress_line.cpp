@@ -9,6 +9,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <system_error>
 
 #include "platform/threads.h"
 
@@ -93,11 +94,15 @@ ProgressLine::ProgressLine(std::string label, int total, std::string unit, bool 
     : label_(ShownText(label)), unit_(std::move(unit)), total_(total) {
   if (!shown || !(onPipeToo || StandardErrorIsTerminal())) return;
   std::memset(g_blanks, ' ', sizeof g_blanks);
-  // The clock thread takes no signal meant for the program.
-  clock_ = std::thread([this] {
-    BlockSignalsOnWorkerThread();
-    Run();
-  });
+  // The clock thread takes no signal meant for the program.  When the
+  // system cannot start it (a process or memory limit), there is no line.
+  try {
+    clock_ = std::thread([this] {
+      BlockSignalsOnWorkerThread();
+      Run();
+    });
+  } catch (const std::system_error&) {
+  }
 }
 
 ProgressLine::~ProgressLine() { Done(); }
