@@ -31,7 +31,7 @@ int limit = 0;
 std::atomic<int> notStarted{0};
 std::mutex refusalMutex;
 std::string refusal;
-ThreadStarter starter = nullptr;
+std::atomic<ThreadStarter> starter{nullptr};
 
 void NoteRefusal(int threads, const char* cause) {
   {
@@ -44,7 +44,8 @@ void NoteRefusal(int threads, const char* cause) {
 // A thread running work, or a std::system_error when none can be started.
 template <class Work>
 std::jthread StartThread(Work&& work) {
-  if (starter && !starter()) throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+  const ThreadStarter s = starter.load();
+  if (s && !s()) throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
   return std::jthread(std::forward<Work>(work));
 }
 
@@ -267,7 +268,7 @@ Pool& ThePool() {
 
 void SetThreadLimit(int n) { limit = n > 0 ? n : 0; }
 
-void SetThreadStarterForTests(ThreadStarter s) { starter = s; }
+void SetThreadStarterForTests(ThreadStarter s) { starter.store(s); }
 
 std::string ThreadShortfall() {
   const int n = notStarted.load();
