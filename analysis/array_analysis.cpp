@@ -1,11 +1,45 @@
 #include "analysis/array_analysis.h"
 
+#include <cmath>
+
 #include "analysis/analysis_stages.h"
 #include "analysis/array_file.h"
 #include "base/fault.h"
+#include "base/number_text.h"
+#include "model/moment_kernel.h"
 #include "platform/files.h"
 
 namespace cli {
+
+namespace {
+
+std::string Value(double v) { return numtext::CompactNumber(v, 15); }
+
+}  // namespace
+
+std::string BeyondModelRange(const arrayfile::ArraySpec& spec, const analysis::ModelChoice& choice) {
+  const double span = kMaxSpanWavelengths * spec.wavelength;
+  for (std::size_t i = 0; i < spec.position.size(); ++i)
+    if (!(std::fabs(spec.position[i]) <= span))
+      return "the position " + Value(spec.position[i]) + " m of element " + std::to_string(i + 1) +
+             " is beyond the range of the model (at most " + Value(kMaxSpanWavelengths) + " wavelengths, " +
+             Value(span) + " m at " + Value(spec.frequencyMHz) + " MHz, from the reflector)";
+  if (choice.kind == analysis::ModelKind::Moment && !(spec.conductivity == 0 && spec.dielectricConstant == 1)) {
+    // The moment model's complex permittivity of the ground.
+    const double omega = 2 * model::moment::kPi * spec.frequencyMHz * 1e6;
+    const double loss = spec.conductivity / (omega * model::moment::kEpsilon0);
+    if (!(std::hypot(spec.dielectricConstant, loss) <= kMaxMomentPermittivity))
+      return "the ground (conductivity " + Value(spec.conductivity) + " mhos/m, dielectric constant " +
+             Value(spec.dielectricConstant) + ") is beyond the range of the moment model (a complex permittivity of at most " +
+             Value(kMaxMomentPermittivity) + " in magnitude)";
+  }
+  return {};
+}
+
+void RequireModelRange(const arrayfile::ArraySpec& spec, const analysis::ModelChoice& choice, const std::string& name) {
+  const std::string beyond = BeyondModelRange(spec, choice);
+  if (!beyond.empty()) platform::RaiseFault(platform::Fault::Overflow, name + ": " + beyond);
+}
 
 ArrayReport Analyse(const std::string& name, const double* frequencyMHz, double z0,
                     const analysis::ModelChoice& choice, std::optional<double> figuresTakeoffDeg) {
@@ -59,6 +93,7 @@ std::optional<ArrayReport> AnalyseRatiosIfSolvable(const arrayfile::ArraySpec& s
 ArrayReport AnalyseSpec(const arrayfile::ArraySpec& spec, const model::GroundIndex& ground, double z0,
                         const analysis::ModelChoice& choice, const std::string& name,
                         std::optional<double> figuresTakeoffDeg) {
+  RequireModelRange(spec, choice, name);
   std::optional<ArrayReport> r = AnalyseSpecIfSolvable(spec, ground, z0, choice, figuresTakeoffDeg);
   if (!r)
     platform::RaiseFault(platform::Fault::BadInput,

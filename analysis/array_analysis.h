@@ -29,7 +29,25 @@ struct ArrayReport : analysis::ArrayAnalysis {
 ArrayReport Analyse(const std::string& name, const double* frequencyMHz, double z0,
                     const analysis::ModelChoice& choice, std::optional<double> figuresTakeoffDeg = std::nullopt);
 
-// The figures of an array already read (spec, with the ground index of its file).
+// The reach of the models in the modes: every position within
+// kMaxSpanWavelengths of the reflector, and for the moment model a ground
+// whose complex permittivity is at most kMaxMomentPermittivity in
+// magnitude.  Beyond them a derived quantity (the phase of a distance, a
+// product of permittivities) leaves the range of the numbers computed with.
+constexpr double kMaxSpanWavelengths = 1e15;
+constexpr double kMaxMomentPermittivity = 1e150;
+
+// What of spec lies beyond that reach ("the position 1E+308 m of element
+// 12 ..."), empty when all is within it.
+std::string BeyondModelRange(const arrayfile::ArraySpec& spec, const analysis::ModelChoice& choice);
+
+// An Overflow fault naming the file and what lies beyond the reach of the
+// model, if anything does.
+void RequireModelRange(const arrayfile::ArraySpec& spec, const analysis::ModelChoice& choice, const std::string& name);
+
+// The figures of an array already read (spec, with the ground index of its
+// file); the array must lie within the reach of the model
+// (RequireModelRange).
 ArrayReport AnalyseSpec(const arrayfile::ArraySpec& spec, const model::GroundIndex& ground, double z0,
                         const analysis::ModelChoice& choice, const std::string& name,
                         std::optional<double> figuresTakeoffDeg = std::nullopt);

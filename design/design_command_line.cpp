@@ -12,6 +12,7 @@
 #include "platform/mode_runner.h"
 #include "base/number_text.h"
 #include "base/numeric.h"
+#include "platform/distinct_outputs.h"
 #include "platform/headless.h"
 
 namespace design {
@@ -76,6 +77,9 @@ DesignRun WriteArguments(const ParsedArgs& a) {
   run.fileName = a.positional[0];
   if (const char* dataFile = AnalysisDataFile(run.fileName))
     throw UsageError{std::string(dataFile) + " is a data file of arrmodel; choose another OUTFILE"};
+  // Nor another name of one (a link, a path into the installed data folder).
+  const std::string clash = platform::OutputClash({}, {{"OUTFILE", run.fileName}});
+  if (!clash.empty()) throw UsageError{clash};
 
   // The environment: free space without --ground, and for three zeros.
   float sigma = 0, epsr = 0, h = 0;

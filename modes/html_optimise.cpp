@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/shown_text.h"
 #include "base/command_options.h"
 #include "base/result_text.h"
 #include "modes/html_pages.h"
@@ -176,7 +177,7 @@ std::string OptimisePage(const optimise::SearchResult& r, const std::string& mod
                          const OptimiseRun& start, const OptimiseRun& result) {
   const std::vector<const OptimiseRun*> runs = {&result, &start};
   html::HtmlPage page;
-  page.title = "Optimisation of " + start.file;
+  page.title = "Optimisation of " + platform::ShownText(start.file);
   html::AddHeading(page, 1, page.title);
   html::AddNote(page, ShortestNumber(r.frequencies.front()) + " to " + ShortestNumber(r.frequencies.back()) + " MHz, " +
                           std::to_string(r.frequencies.size()) + " frequencies; " + model + " model; SWR on " +

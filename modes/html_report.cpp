@@ -2,6 +2,7 @@
 // the polar patterns and the base currents.
 #include <cmath>
 
+#include "base/shown_text.h"
 #include "analysis/current_report.h"
 #include "base/command_options.h"
 #include "base/numeric.h"
@@ -188,8 +189,8 @@ void AddCurrentsSection(html::HtmlPage& page, const std::vector<LabelledReport>&
 
 std::string ReportPage(const std::string& name, const std::vector<LabelledReport>& runs) {
   html::HtmlPage page;
-  page.title = "Array " + name;
-  html::AddHeading(page, 1, "Array " + name);
+  page.title = "Array " + platform::ShownText(name);
+  html::AddHeading(page, 1, page.title);
   html::AddNote(page, FrequencyAndGround(*runs.front().report) + "; analysed by " + RunsText(runs) + ". arrmodel " + kVersion + ".");
   AddFiguresSection(page, runs);
   AddPatternsSection(page, runs);

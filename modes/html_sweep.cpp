@@ -1,5 +1,6 @@
 // The sweep page: the array, the bandwidths, the plots against frequency,
 // the Smith chart and the points.
+#include "base/shown_text.h"
 #include "base/command_options.h"
 #include "base/result_text.h"
 #include "modes/html_pages.h"
@@ -29,8 +30,8 @@ std::string Optional(const ArrayReport& r, double PatternFigures::*field) {
 
 std::string SweepPage(const std::string& name, double z0, const std::vector<SweepSeries>& series) {
   html::HtmlPage page;
-  page.title = "Sweep of " + name;
-  html::AddHeading(page, 1, "Sweep of " + name);
+  page.title = "Sweep of " + platform::ShownText(name);
+  html::AddHeading(page, 1, page.title);
   const SweepSeries& first = series.front();
   html::AddNote(page, ShortestNumber(first.frequencies.front()) + " to " + ShortestNumber(first.frequencies.back()) +
                           " MHz, " + std::to_string(first.frequencies.size()) + " frequencies; SWR on " +

@@ -13,6 +13,7 @@
 #include "platform/files.h"
 #include "platform/headless.h"
 #include "platform/mode_runner.h"
+#include "platform/parallel.h"
 
 namespace cli {
 
@@ -73,9 +74,16 @@ inline bool ProgressShown(const ParsedArgs& a) { return !a.Has("quiet"); }
 
 // platform::RunHeadless with the causes of unreadable files named (the
 // data folder of the modes is set where the mode is chosen).
+// A mode that ran on fewer threads than it asked for, the system refusing
+// the others, says so once in a warning line when it ends well.
 inline int Headless(const std::function<int()>& body) {
   platform::NameOpenFailureCauses(true);
-  return platform::RunHeadless(body);
+  return platform::RunHeadless([&] {
+    const int status = body();
+    const std::string shortfall = platform::ThreadShortfall();
+    if (!shortfall.empty()) platform::WriteErr("Warning: " + shortfall + "\n");
+    return status;
+  });
 }
 
 }  // namespace cli

@@ -1,6 +1,7 @@
 #include "modes/mode_warnings.h"
 
 #include "base/result_text.h"
+#include "base/shown_text.h"
 
 namespace cli {
 
@@ -35,8 +36,9 @@ void ModeWarnings::AddThinWire(const arrayfile::ArraySpec& spec, int segments) {
 
 std::string WarningLines(const std::string& name, const std::vector<ModeWarning>& list, int analyses) {
   std::string out;
+  const std::string shown = platform::ShownText(name);
   for (const ModeWarning& w : list) {
-    out += "Warning: " + name + ": " + w.item + ": ";
+    out += "Warning: " + shown + ": " + w.item + ": ";
     if (w.fileValue)
       out += ShortestNumber(*w.fileValue) + " m in the file, " + ShortestNumber(w.usedValue) + " m used";
     else

@@ -46,8 +46,12 @@ optimise::Evaluator SeamEvaluator(const std::string& name, const arrayfile::Arra
         arrayfile::ArraySpec spec;
         arrayfile::SpecFromItems(name, at, spec);
         // The search ranks by Zin, SWR, gain, F/B and F/R alone: the
-        // beamwidths of the report are not computed.
-        if (std::optional<ArrayReport> r = AnalyseRatiosIfSolvable(spec, analysis::GroundOf(spec, name), z0, model)) {
+        // beamwidths of the report are not computed.  An array beyond the
+        // reach of the model has no figures.
+        std::optional<ArrayReport> r;
+        if (BeyondModelRange(spec, model).empty())
+          r = AnalyseRatiosIfSolvable(spec, analysis::GroundOf(spec, name), z0, model);
+        if (r) {
           p.r = r->solution.zin.re;
           p.x = r->solution.zin.im;
           p.swr = r->swr;

@@ -11,12 +11,14 @@
 #include "modes/optimise_files.h"
 #include "modes/optimise_report.h"
 #include "optimise/digest.h"
+#include "modes/output_options.h"
 #include "optimise/pareto_front.h"
 #include "optimise/result_choice.h"
 #include "optimise/result_file.h"
 #include "optimise/setup_error.h"
 #include "optimise/shards.h"
 #include "platform/file_identity.h"
+#include "platform/distinct_outputs.h"
 #include "platform/files.h"
 #include "platform/folder_lock.h"
 #include "platform/headless.h"
@@ -127,8 +129,14 @@ int OptimiseMergeMode(const ParsedArgs& a) {
   const bool allowMissing = a.Has("allow-missing");
   const Format format = FormatArgument(a);
   if (format == Format::Html) throw UsageError{"invalid format 'html' for optimise-merge (text, json or csv)"};
+  const std::vector<std::string> files = ResultFiles(a.positional, platform::OutputPath(ResultFileName(outName)));
+  {
+    std::vector<platform::NamedFile> inputs, outputs = {{"the result file of --out", ResultFileName(outName)}};
+    for (const std::string& f : files) inputs.push_back({"the shard result", f});
+    if (!paretoName.empty()) outputs.push_back({"--pareto", paretoName});
+    RequireDistinctOutputs(inputs, outputs, a);
+  }
   return Headless([&] {
-    const std::vector<std::string> files = ResultFiles(a.positional, platform::OutputPath(ResultFileName(outName)));
     if (files.empty()) platform::RaiseFault(platform::Fault::BadInput, "no result files in " + a.positional[0]);
     std::vector<optimise::SearchResult> results;
     for (const std::string& f : files) results.push_back(ReadResult(f));

@@ -15,6 +15,7 @@
 #include "modes/optimise_files.h"
 #include "modes/optimise_progress.h"
 #include "modes/optimise_report.h"
+#include "modes/output_options.h"
 #include "optimise/band.h"
 #include "optimise/digest.h"
 #include "optimise/element_counts.h"
@@ -48,6 +49,12 @@ auto Parsed(F&& parse) {
   }
 }
 
+bool InFrequencyRange(const optimise::Band& b) {
+  for (double f : {b.f1MHz, b.f2MHz})
+    if (!(f >= kFrequencyRange.lo && f <= kFrequencyRange.hi)) return false;
+  return true;
+}
+
 std::optional<double> OptionalValue(const ParsedArgs& a, const std::string& name) {
   auto it = a.values.find(name);
   if (it == a.values.end()) return std::nullopt;
@@ -76,12 +83,18 @@ Request ParseRequest(const ParsedArgs& a) {
   q.array = OneArray(a);
   q.out = Value(a, "out", "");
   if (q.out.empty()) throw UsageError{"missing option '--out'"};
-  if (q.out == q.array) throw UsageError{"--out must name another file than ARRAY"};
   q.setup.vary = Parsed([&] { return optimise::ParseVarySet(Value(a, "vary", "lengths")); });
   q.limitsFile = Value(a, "limits", "");
   if (a.values.count("limits") && q.limitsFile.empty()) throw UsageError{"--limits needs a file name"};
   q.paretoFile = Value(a, "pareto", "");
   q.logFile = Value(a, "log", "");
+  {
+    std::vector<platform::NamedFile> inputs = {{"ARRAY", q.array}}, outputs = {{"the result file of --out", ResultFileName(q.out)}};
+    if (!q.limitsFile.empty()) inputs.push_back({"--limits", q.limitsFile});
+    if (!q.paretoFile.empty()) outputs.push_back({"--pareto", q.paretoFile});
+    if (!q.logFile.empty()) outputs.push_back({"--log", q.logFile});
+    RequireDistinctOutputs(inputs, outputs, a);
+  }
   if (auto s = OptionalValue(a, "min-spacing")) {
     if (!(*s > 0) || *s >= 1) throw UsageError{"--min-spacing must be above 0 and below 1 wavelength"};
     q.setup.minSpacingWavelengths = *s;
@@ -89,7 +102,14 @@ Request ParseRequest(const ParsedArgs& a) {
   q.setup.keepBoom = a.Has("keep-boom");
   if (a.values.count("elements"))
     q.setup.elements = Parsed([&] { return optimise::ParseElementCounts(a.values.at("elements")); });
-  if (a.values.count("band")) q.band = Parsed([&] { return optimise::ParseBand(a.values.at("band")); });
+  if (a.values.count("band")) {
+    const std::string& text = a.values.at("band");
+    q.band = Parsed([&] { return optimise::ParseBand(text); });
+    // The frequencies of the sweep mode, whose 1 Hz rounding the band's
+    // frequencies get too.
+    if (!InFrequencyRange(*q.band))
+      throw RangeError("band", text, std::string("F1:F2:N with F1 and F2 each ") + kFrequencyRange.text);
+  }
   q.setup.goals.maxSwr = OptionalValue(a, "max-swr");
   if (q.setup.goals.maxSwr && !(*q.setup.goals.maxSwr > 1)) throw UsageError{"--max-swr must be above 1"};
   q.setup.goals.minFbDb = OptionalValue(a, "min-fb");
@@ -178,8 +198,8 @@ const char* const kOptimiseHelp =
     "  --keep-boom         the reflector and the front element stay where they are\n"
     "  --elements N|A:B    directors added or dropped at the front: N elements, or\n"
     "                      each count from A to B (the evaluations shared among them)\n"
-    "  --band F1:F2:N      N frequencies from F1 to F2 MHz (default: 5 over the file's\n"
-    "                      frequency +-1 %)\n"
+    "  --band F1:F2:N      N frequencies from F1 to F2 MHz, each 0.000001 to 1000000\n"
+    "                      (default: 5 over the file's frequency +-1 %)\n"
     "  --z0 OHMS           reference impedance of the SWR (default 50)\n"
     "  --max-swr S         goal: SWR at most S at every band frequency\n"
     "  --min-fb DB         goal: front-to-back at least DB at every band frequency\n"
@@ -220,10 +240,16 @@ int OptimiseMode(const ParsedArgs& a) {
     arrayfile::ArrayItems items;
     if (arrayfile::ReadArrayFileItems(q.array, spec, items) != arrayfile::ReadOutcome::Ok)
       platform::RaiseFault(platform::Fault::BadInput, q.array + ": the file is empty");
+    RequireModelRange(spec, model, q.array);
     optimise::Setup& setup = q.setup;
     setup.start = {items.position, items.length, items.diameterCm};
     setup.wavelengthM = spec.wavelength;
     setup.band = q.band ? *q.band : optimise::DefaultBand(items.frequencyMHz);
+    if (!InFrequencyRange(setup.band))
+      platform::RaiseFault(platform::Fault::BadInput,
+                           q.array + ": the band of its frequency " + ShortestNumber(items.frequencyMHz) + " MHz, " +
+                               ShortestNumber(setup.band.f1MHz) + " to " + ShortestNumber(setup.band.f2MHz) +
+                               " MHz, is outside " + kFrequencyRange.text + "; give the band with --band");
     if (!q.limitsFile.empty()) {
       try {
         setup.limits = optimise::ParseLimits(LimitsFileText(q.limitsFile));

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "base/shown_text.h"
 #include "optimise/goals.h"
 
 namespace cli {
@@ -154,7 +155,7 @@ std::string OptimiseReport(const optimise::SearchResult& r, const ArrayIdentity&
          (r.firstFeasibleAt ? std::to_string(r.firstFeasibleAt) : "") + "," + (r.stopped ? "yes" : "no") + "," +
          (met ? "yes" : "no") + "," + optimise::ObjectiveName(r.goals.objective) + "\n";
   } else {
-    o = "Optimisation of " + names.array + ", SWR against " + ShortestNumber(id.z0) + " ohms\n";
+    o = "Optimisation of " + platform::ShownText(names.array) + ", SWR against " + ShortestNumber(id.z0) + " ohms\n";
     o += "Model: " + Model(id) + "\n";
     o += "Goals: " + GoalsText(r.goals) + "; objective " + optimise::ObjectiveName(r.goals.objective) + "\n";
     o += "Search: " + std::to_string(r.evaluationsUsed) + " of " + std::to_string(r.campaignEvaluations) +
@@ -174,7 +175,7 @@ std::string OptimiseReport(const optimise::SearchResult& r, const ArrayIdentity&
       o += "\n";
     }
     o += "Best: " + std::to_string(b.geometry.position.size()) + " elements, evaluation " + std::to_string(b.evaluation) +
-         (r.shardCount > 1 ? " of shard " + std::to_string(b.shard) : "") + ", written to " + names.out + "\n";
+         (r.shardCount > 1 ? " of shard " + std::to_string(b.shard) : "") + ", written to " + platform::ShownText(names.out) + "\n";
     o += met ? "Every goal is met.\n" : "The goals are not met: " + MissText(r.goals, b.score) + ".\n";
   }
   return o;

@@ -32,6 +32,52 @@ std::string OutArgument(const ParsedArgs& a) {
   return it->second;
 }
 
+namespace {
+
+std::vector<platform::NamedFile> InFolder(const std::vector<std::string>& names, const std::string& folder) {
+  std::vector<platform::NamedFile> files;
+  for (const std::string& n : names)
+    files.push_back({"the result file", folder.empty() ? n : (std::filesystem::path(folder) / n).string()});
+  return files;
+}
+
+void Append(std::vector<platform::NamedFile>& to, const std::vector<platform::NamedFile>& more) {
+  to.insert(to.end(), more.begin(), more.end());
+}
+
+}  // namespace
+
+std::vector<platform::NamedFile> ReportResultFiles(bool files, const PlotFiles& plots, const std::string& outDir) {
+  std::vector<platform::NamedFile> out;
+  if (!files && !plots.Any()) return out;
+  Append(out, InFolder({"IB_AMPL.DAT", "IB_PHASE.DAT", "ELEVPATT.DAT", "AZIMPATT.DAT"}, outDir));
+  if (plots.png)
+    Append(out, InFolder({"POL_PLOT.CFG", "IB_AMPL.PNG", "IB_PHASE.PNG", "ELEVPATT.PNG", "ELEVPOLR.PNG", "AZIMPATT.PNG",
+                          "AZIMPOLR.PNG"},
+                         outDir));
+  if (plots.svg)
+    Append(out, InFolder({"IB_AMPL.SVG", "IB_PHASE.SVG", "ELEVPATT.SVG", "ELEVPOLR.SVG", "AZIMPATT.SVG", "AZIMPOLR.SVG"},
+                         outDir));
+  return out;
+}
+
+std::vector<platform::NamedFile> SweepResultFiles(const PlotFiles& plots, const std::string& outDir) {
+  std::vector<platform::NamedFile> out;
+  if (!plots.Any()) return out;
+  Append(out, InFolder({"SWEEPSWR.DAT", "SWEEPGAN.DAT"}, outDir));
+  if (plots.png) Append(out, InFolder({"SWEEPSWR.PNG", "SWEEPGAN.PNG"}, outDir));
+  if (plots.svg) Append(out, InFolder({"SWEEPSWR.SVG", "SWEEPGAN.SVG"}, outDir));
+  return out;
+}
+
+void RequireDistinctOutputs(const std::vector<platform::NamedFile>& inputs, std::vector<platform::NamedFile> outputs,
+                            const ParsedArgs& a) {
+  const std::string out = OutArgument(a);
+  if (!out.empty()) outputs.insert(outputs.begin(), {"--out", out});
+  const std::string clash = platform::OutputClash(inputs, outputs);
+  if (!clash.empty()) throw UsageError{clash};
+}
+
 ResultOutput::ResultOutput(const ParsedArgs& a) {
   const std::string name = OutArgument(a);
   // A relative name is in the current folder, not in that of --out-dir.

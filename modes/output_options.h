@@ -9,6 +9,7 @@
 
 #include "analysis/array_model.h"
 #include "base/command_options.h"
+#include "platform/distinct_outputs.h"
 #include "platform/files.h"
 
 namespace cli {
@@ -37,6 +38,16 @@ class ResultOutput {
 // The name given to --out, checked on the command line (UsageError for an
 // empty name); "" without --out.
 std::string OutArgument(const ParsedArgs& a);
+
+// The files report (with --files or plots) and sweep (with plots) write
+// besides --out, in the folder of --out-dir (empty: the current one).
+std::vector<platform::NamedFile> ReportResultFiles(bool files, const PlotFiles& plots, const std::string& outDir);
+std::vector<platform::NamedFile> SweepResultFiles(const PlotFiles& plots, const std::string& outDir);
+
+// A usage error when an output (--out first, then the others) is one of the
+// inputs, a data file or another output (platform/distinct_outputs.h).
+void RequireDistinctOutputs(const std::vector<platform::NamedFile>& inputs, std::vector<platform::NamedFile> outputs,
+                            const ParsedArgs& a);
 
 // --model moment|emf|both and --segments: the models of a report, the
 // moment model first with both (--segments applies to it).

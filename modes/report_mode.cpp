@@ -231,8 +231,8 @@ int ReportMode(const ParsedArgs& a) {
   const PlotFiles plots = PlotArguments(a);
   const bool files = a.Has("files");
   const std::vector<analysis::ModelChoice> models = ModelChoices(a);
-  OutArgument(a);
   const std::string outDir = OutDirArgument(a);
+  RequireDistinctOutputs({{"ARRAY", name}}, ReportResultFiles(files, plots, outDir), a);
   return Headless([&] {
     ResultOutput out(a);
     if (files || plots.Any()) PrepareResultFiles(outDir);

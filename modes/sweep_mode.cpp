@@ -341,6 +341,7 @@ int SweepMode(const ParsedArgs& a) {
   OutArgument(a);
   if (plots.Any() && freqs.size() < 2) throw UsageError{"--plots needs at least two frequencies"};
   const std::string outDir = OutDirArgument(a);
+  RequireDistinctOutputs({{"ARRAY", name}}, SweepResultFiles(plots, outDir), a);
   return Headless([&] {
     ResultOutput out(a);
     if (plots.Any()) PrepareResultFiles(outDir);

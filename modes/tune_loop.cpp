@@ -4,6 +4,7 @@
 #include "modes/tune_figures.h"
 #include "modes/tune_file.h"
 #include "modes/tune_view.h"
+#include "platform/distinct_outputs.h"
 #include "platform/file_version.h"
 #include "platform/files.h"
 
@@ -17,6 +18,13 @@ enum class WriteResult { Written, Asked, Failed };
 // first looks whether another program changed it since the screen read or
 // wrote it: then nothing is written and the screen asks what to do.
 WriteResult Write(TuneState& s, const std::string& name, bool checkChanged) {
+  // Never over a data file of the program (or a link to one), nor its
+  // backup.
+  const std::string clash = platform::OutputClash({}, {{"the file", name}, {"its backup", BackupName(name)}});
+  if (!clash.empty()) {
+    NoteWriteFailed(s, clash);
+    return WriteResult::Failed;
+  }
   try {
     const auto onDisk = platform::ReadFileVersion(name);
     const bool ownFile = name == s.fileName && s.fileBytes.has_value();

@@ -1,6 +1,7 @@
 // The tune mode: the live tuning screen of one array on the terminal.
 #include <string>
 
+#include "analysis/array_analysis.h"
 #include "analysis/array_file.h"
 #include "base/fault.h"
 #include "base/command_options.h"
@@ -75,6 +76,7 @@ int TuneMode(const ParsedArgs& a) {
     // reader's limits.
     tune::TuningArray array = tune::ReadTuningArray(name);
     const arrayfile::ArraySpec& spec = array.spec;
+    RequireModelRange(spec, model, name);
     // What the reader corrected, named before the screen opens: the full
     // screen is the terminal's alternate screen, so the lines are there
     // again, untouched, when it closes.

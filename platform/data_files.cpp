@@ -16,6 +16,7 @@ std::string g_dataFolder;
 }
 
 void SetDataFolder(const std::string& folder) { g_dataFolder = folder; }
+const std::string& DataFolder() { return g_dataFolder; }
 
 bool IsDataFile(const std::string& name) {
   return name == "GAUSS32.DAT" || name == "HDWRE.CFG" || name == "CHECKMOD.TXT";

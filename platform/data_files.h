@@ -11,6 +11,10 @@ namespace platform {
 // The folder searched after the current folder; empty (the default): the
 // current folder only.
 void SetDataFolder(const std::string& folder);
+const std::string& DataFolder();
+
+// The names of the data files.
+inline constexpr const char* kDataFileNames[] = {"GAUSS32.DAT", "HDWRE.CFG", "CHECKMOD.TXT"};
 
 // True for the names of the data files.
 bool IsDataFile(const std::string& name);

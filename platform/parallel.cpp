@@ -12,6 +12,8 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <system_error>
 #include <thread>
 
 #include "platform/fp_traps.h"
@@ -22,6 +24,30 @@ namespace platform {
 namespace {
 
 int limit = 0;
+
+// The threads the system refused to start (a process or memory limit), and
+// the first refusal's cause.  The pool runs on the workers it has, down to
+// the calling thread alone.
+std::atomic<int> notStarted{0};
+std::mutex refusalMutex;
+std::string refusal;
+std::atomic<ThreadStarter> starter{nullptr};
+
+void NoteRefusal(int threads, const char* cause) {
+  {
+    std::lock_guard lock(refusalMutex);
+    if (refusal.empty()) refusal = cause;
+  }
+  notStarted.fetch_add(threads);
+}
+
+// A thread running work, or a std::system_error when none can be started.
+template <class Work>
+std::jthread StartThread(Work&& work) {
+  const ThreadStarter s = starter.load();
+  if (s && !s()) throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+  return std::jthread(std::forward<Work>(work));
+}
 
 // True on a thread while it runs items of a batch: the workers always, the
 // calling thread during Run.  A ParallelFor called from an item (an
@@ -119,9 +145,26 @@ struct Pool {
   std::vector<std::jthread> tree;         // each set once, by the worker's parent
   std::vector<std::unique_ptr<Slot>> extraSlots;  // beyond the tree, set by the caller
   std::vector<std::jthread> extra;
+  bool extraRefused = false;  // under growMutex
 
+  // A worker that cannot be started leaves its slot without a waiter (a
+  // batch never waits for a helper that has not joined it), and its
+  // subtree is never planted.
   void Spawn(int index) {
-    tree[index] = std::jthread([this, index] { Work(index, &treeSlots[index]); });
+    try {
+      tree[index] = StartThread([this, index] { Work(index, &treeSlots[index]); });
+    } catch (const std::system_error& e) {
+      int subtree = 0;
+      for (int first = index, last = index; first < treeSize; first = 2 * first + 1, last = 2 * last + 2)
+        subtree += std::min(last, treeSize - 1) - first + 1;
+      NoteRefusal(subtree, e.what());
+    }
+  }
+
+  // The workers there are (or were meant to be) for a batch to wake.
+  int Slots() {
+    std::lock_guard lock(growMutex);
+    return treeSize + static_cast<int>(extraSlots.size());
   }
 
   Slot& SlotOf(int index) { return index < treeSize ? treeSlots[index] : *extraSlots[index - treeSize]; }
@@ -138,10 +181,18 @@ struct Pool {
         tree.resize(treeSize);
         Spawn(0);
       }
-      while (treeSize + static_cast<int>(extraSlots.size()) < n) {
+      while (!extraRefused && treeSize + static_cast<int>(extraSlots.size()) < n) {
         const int index = treeSize + static_cast<int>(extraSlots.size());
-        Slot* slot = extraSlots.emplace_back(std::make_unique<Slot>()).get();
-        extra.emplace_back([this, index, slot] { Work(index, slot); });
+        auto slot = std::make_unique<Slot>();
+        try {
+          extra.push_back(StartThread([this, index, s = slot.get()] { Work(index, s); }));
+        } catch (const std::system_error& e) {
+          // No more are asked for: the system has said no once.
+          NoteRefusal(n - index, e.what());
+          extraRefused = true;
+          break;
+        }
+        extraSlots.push_back(std::move(slot));
       }
     }
     // A new thread often waits on the core of the one that started it
@@ -180,6 +231,7 @@ struct Pool {
 
   void Run(Batch& b, int helpers) {
     Want(helpers);
+    helpers = std::min(helpers, Slots());
     int g;
     {
       std::lock_guard lock(mutex);
@@ -215,6 +267,16 @@ Pool& ThePool() {
 }  // namespace
 
 void SetThreadLimit(int n) { limit = n > 0 ? n : 0; }
+
+void SetThreadStarterForTests(ThreadStarter s) { starter.store(s); }
+
+std::string ThreadShortfall() {
+  const int n = notStarted.load();
+  if (n == 0) return {};
+  std::lock_guard lock(refusalMutex);
+  return std::to_string(n) + (n == 1 ? " thread" : " threads") + " could not be started (" + refusal +
+         "); the work runs on the threads that could";
+}
 
 // No more workers than cores are started ahead: a larger limit only has
 // more of them started by the batches that can use them.

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace platform {
@@ -36,6 +37,18 @@ int ThreadLimit();
 // shared among threads runs its items on that item's thread, in order: an
 // item that is a whole analysis (a sweep's point, an optimiser's
 // candidate) keeps its analysis there.
+// When the system refuses to start a worker (a limit on processes or on
+// memory), the pool runs on the threads it has, down to the calling thread
+// alone: the results are the same, only slower.  What it could not start,
+// and why ("3 threads could not be started (Resource temporarily
+// unavailable); ..."), empty when nothing was refused.
+std::string ThreadShortfall();
+
+// Tests: s, when set, is asked before every thread start; false makes that
+// start fail as the system's refusal does.
+using ThreadStarter = bool (*)();
+void SetThreadStarterForTests(ThreadStarter s);
+
 std::vector<char> ParallelFor(int count, const std::function<void(int)>& body, int grain = 1, int threads = 0);
 
 }  // namespace platform

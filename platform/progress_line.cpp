@@ -1,5 +1,7 @@
 #include "platform/progress_line.h"
 
+#include "base/shown_text.h"
+
 #include <errno.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -7,6 +9,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <system_error>
 
 #include "platform/threads.h"
 
@@ -88,14 +91,18 @@ void EraseProgressLineFromSignal() {
 }
 
 ProgressLine::ProgressLine(std::string label, int total, std::string unit, bool shown, bool onPipeToo)
-    : label_(std::move(label)), unit_(std::move(unit)), total_(total) {
+    : label_(ShownText(label)), unit_(std::move(unit)), total_(total) {
   if (!shown || !(onPipeToo || StandardErrorIsTerminal())) return;
   std::memset(g_blanks, ' ', sizeof g_blanks);
-  // The clock thread takes no signal meant for the program.
-  clock_ = std::thread([this] {
-    BlockSignalsOnWorkerThread();
-    Run();
-  });
+  // The clock thread takes no signal meant for the program.  When the
+  // system cannot start it (a process or memory limit), there is no line.
+  try {
+    clock_ = std::thread([this] {
+      BlockSignalsOnWorkerThread();
+      Run();
+    });
+  } catch (const std::system_error&) {
+  }
 }
 
 ProgressLine::~ProgressLine() { Done(); }

@@ -51,6 +51,29 @@ TEST_F(Threads, EveryItemRunsOnceOnAnyCount) {
   }
 }
 
+// Threads the system will not start (a process or memory limit) leave the
+// work to those that did, down to the calling thread alone, and the pool
+// says what it could not start.
+std::atomic<int> startsLeft{0};
+bool StartWhileAllowed() { return startsLeft.fetch_sub(1) > 0; }
+
+TEST_F(Threads, RefusedThreadsLeaveTheWorkToTheOthers) {
+  platform::SetThreadLimit(6);
+  startsLeft = 2;
+  platform::SetThreadStarterForTests(StartWhileAllowed);
+  for (int threads : {6, 300}) {
+    std::vector<std::atomic<int>> runs(2000);
+    const std::vector<char> clean = platform::ParallelFor(2000, [&](int i) { ++runs[i]; }, 1, threads);
+    for (int i = 0; i < 2000; ++i) {
+      ASSERT_EQ(runs[i], 1) << threads << " threads, item " << i;
+      ASSERT_TRUE(clean[i]);
+    }
+  }
+  platform::SetThreadStarterForTests(nullptr);
+  EXPECT_NE(platform::ThreadShortfall().find("could not be started (Resource temporarily unavailable)"), std::string::npos)
+      << platform::ThreadShortfall();
+}
+
 // With the traps on in the caller, an item's division by zero, overflow or
 // invalid operation marks the item and traps nowhere; the caller gets its
 // traps back.

@@ -249,6 +249,26 @@ TEST(TuneRun, FramesShowTheFiguresOfTheirTable) {
   EXPECT_FALSE(std::filesystem::exists("YAGI12.DAT.bak"));
 }
 
+// w onto a data file of the program (here the quadrature table, asked
+// about as any existing file) is refused with the reason; the table stays.
+TEST(TuneRun, WriteOntoADataFileIsRefused) {
+  ScopedWorkDir dir;
+  ScopedVirtualPlatform vp;
+  const std::string table = ScopedWorkDir::Read("GAUSS32.DAT");
+  ASSERT_FALSE(table.empty());
+  platform::VirtualFullScreen screen;
+  screen.QueueText("wGAUSS32.DAT\r");
+  screen.QueueText("y");
+  screen.QueueText("q");
+  EXPECT_EQ(tune::RunTuner(screen, SampleState()), 0);
+  bool said = false;
+  for (const platform::CellGrid& g : screen.frames)
+    said |= g.Text().find("Not written: the file 'GAUSS32.DAT' is the same file as the data file") != std::string::npos;
+  EXPECT_TRUE(said) << screen.frames.back().Text();
+  EXPECT_EQ(ScopedWorkDir::Read("GAUSS32.DAT"), table);
+  EXPECT_FALSE(std::filesystem::exists("GAUSS32.DAT.bak"));
+}
+
 // A model that cannot be analysed (not built, or faulting) shows its error
 // line in place of the figures; the run goes on.
 TEST(TuneRun, ModelFaultIsShownNotFatal) {
