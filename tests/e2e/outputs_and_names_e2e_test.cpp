@@ -275,7 +275,8 @@ const std::string kFarPosition =
 const std::string kDenseGround =
     "Error: Overflow: BAD.DAT: the ground (conductivity .005 mhos/m, dielectric constant 1E+308) is beyond the range of "
     "the moment model";
-const std::string kBand = "arrmodel: --band must be F1:F2:N with F1 and F2 each 0.000001 to 1000000 MHz, not '";
+const std::string kBand = "arrmodel: the band \"";
+const std::string kBandRange = "\" must lie from 1 Hz (0.000001 MHz) to 1e6 MHz";
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, FaultWithAPlace,
@@ -297,9 +298,9 @@ INSTANTIATE_TEST_SUITE_P(
                     0,
                     ""},
         PlacedFault{"BandBelowOneHertz", 0, 0, "", {"optimise", "--out", "B.DAT", "--band", "1e-7:1:3"}, 2,
-                    kBand + "1e-7:1:3'"},
+                    kBand + "1e-7:1:3" + kBandRange},
         PlacedFault{"BandOfATinyFrequency", 0, 0, "", {"optimise", "--out", "B.DAT", "--band", "1e-300:1e-300:1"}, 2,
-                    kBand + "1e-300:1e-300:1'"}),
+                    kBand + "1e-300:1e-300:1" + kBandRange}),
     [](const ::testing::TestParamInfo<PlacedFault>& i) { return i.param.name; });
 
 // ------------------------------------------------------------ threads
