@@ -2,7 +2,18 @@
 // binary128 by GCC's libquadmath, which is software arithmetic on integer
 // registers (no x87 transcendental instruction, no CPU-dependent dispatch),
 // then rounded once to the extended format.
+#if __has_include(<quadmath.h>)
 #include <quadmath.h>
+#else
+// The header is GCC's own; another compiler (clang for the fuzz build)
+// links the same library through these four of its declarations.
+extern "C" {
+__float128 sinq(__float128);
+__float128 cosq(__float128);
+__float128 atanq(__float128);
+__float128 log10q(__float128);
+}
+#endif
 
 #include <cmath>
 
