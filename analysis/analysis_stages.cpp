@@ -4,8 +4,8 @@
 #include "base/number_text.h"
 #include "base/numeric.h"
 #include "base/run_constants.h"
-#include "model/assembly.h"
-#include "model/solution.h"
+#include "emf/assembly.h"
+#include "emf/solution.h"
 #include "patterns/azimuth_run.h"
 #include "patterns/elevation_run.h"
 #include "platform/console.h"
@@ -19,8 +19,8 @@ using platform::ClearScreen;
 using platform::PoolReservation;
 using run::Constants;
 
-patterns::PatternInputs MakePatternInputs(const arrayfile::ArraySpec& spec, const model::GroundIndex& ground,
-                                          const model::Solution& s) {
+patterns::PatternInputs MakePatternInputs(const arrayfile::ArraySpec& spec, const emf::GroundIndex& ground,
+                                          const emf::Solution& s) {
   patterns::PatternInputs in;
   in.patternCurrent = s.patternCurrent;
   in.elementCount = spec.elementCount;
@@ -38,40 +38,40 @@ patterns::PatternInputs MakePatternInputs(const arrayfile::ArraySpec& spec, cons
   return in;
 }
 
-model::GroundIndex GroundOf(const arrayfile::ArraySpec& spec, const std::string& fileName) {
-  model::GroundIndex ground;
+emf::GroundIndex GroundOf(const arrayfile::ArraySpec& spec, const std::string& fileName) {
+  emf::GroundIndex ground;
   arrayfile::CheckedDerivation(fileName,
                                "the ground (conductivity " + numtext::CompactNumber(spec.conductivity, 15) +
                                    " mhos/m, dielectric constant " +
                                    numtext::CompactNumber(spec.dielectricConstant, 15) + ")",
                                [&spec, &ground] {
-                                 ground = model::ComputeGroundIndex(spec.dielectricConstant, spec.conductivity,
+                                 ground = emf::ComputeGroundIndex(spec.dielectricConstant, spec.conductivity,
                                                                     spec.frequencyMHz);
                                  // The reflection of this ground at the zenith and at the horizon,
                                  // the extremes of every pattern, must be computable as well.
                                  for (int degrees : {0, 90}) {
                                    const double theta =
                                        numeric::store(numeric::ext(Constants().radPerDeg) * degrees);
-                                   volatile double rh = model::ReflectionCoefficients(theta, ground).rhMag2;
+                                   volatile double rh = emf::ReflectionCoefficients(theta, ground).rhMag2;
                                    (void)rh;
                                  }
                                });
   return ground;
 }
 
-model::Solution AnalyseArray(const arrayfile::ArraySpec& spec, model::Progress& progress) {
+emf::Solution AnalyseArray(const arrayfile::ArraySpec& spec, emf::Progress& progress) {
   const int n = spec.elementCount;
-  model::ZMatrix z = model::NewZMatrix(n);
-  std::vector<model::Complex> peakRatio(n);
+  emf::ZMatrix z = emf::NewZMatrix(n);
+  std::vector<emf::Complex> peakRatio(n);
   // Nothing after the solution takes from the pool, so the run's arrays
   // can be given back here.
-  PoolReservation zMemory(2 * sizeof(double) * std::size_t(n) * n + sizeof(model::Complex) * n);
+  PoolReservation zMemory(2 * sizeof(double) * std::size_t(n) * n + sizeof(emf::Complex) * n);
   progress.FreeMemory();
-  model::AssembleImpedanceMatrix(spec, z, peakRatio, progress);
+  emf::AssembleImpedanceMatrix(spec, z, peakRatio, progress);
 
-  PoolReservation vMemory(2 * sizeof(model::Complex) * std::size_t(n));
+  PoolReservation vMemory(2 * sizeof(emf::Complex) * std::size_t(n));
   progress.FreeMemory();
-  return model::SolveArray(z, peakRatio, progress);
+  return emf::SolveArray(z, peakRatio, progress);
 }
 
 namespace {

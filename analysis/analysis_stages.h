@@ -5,27 +5,27 @@
 #include <string>
 
 #include "base/array_spec.h"
-#include "model/ground.h"
-#include "model/progress.h"
-#include "model/solution.h"
+#include "emf/ground.h"
+#include "emf/progress.h"
+#include "emf/solution.h"
 #include "patterns/elevation_run.h"
 #include "patterns/far_field.h"
 
 namespace analysis {
 
 // The inputs of the pattern runs, from the array, its ground and its solution.
-patterns::PatternInputs MakePatternInputs(const arrayfile::ArraySpec& spec, const model::GroundIndex& ground,
-                                          const model::Solution& s);
+patterns::PatternInputs MakePatternInputs(const arrayfile::ArraySpec& spec, const emf::GroundIndex& ground,
+                                          const emf::Solution& s);
 
 // The ground of the run (its refractive index), from the array as read.  A
 // ground whose index or reflection leaves the range of the model is a fault
 // naming the file and the ground.
-model::GroundIndex GroundOf(const arrayfile::ArraySpec& spec, const std::string& fileName);
+emf::GroundIndex GroundOf(const arrayfile::ArraySpec& spec, const std::string& fileName);
 
 // Impedance matrix and solution of the array: the working arrays are taken
 // from the pool, and every change of it, the stage headings and pauses of
 // the assembly and a failed factorisation are reported to progress.
-model::Solution AnalyseArray(const arrayfile::ArraySpec& spec, model::Progress& progress);
+emf::Solution AnalyseArray(const arrayfile::ArraySpec& spec, emf::Progress& progress);
 
 // The plots of the two current files (IB_AMPL.DAT, IB_PHASE.DAT); none for
 // a lone dipole, whose curves have a single point.  The interactive run

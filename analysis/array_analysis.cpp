@@ -6,7 +6,7 @@
 #include "analysis/array_file.h"
 #include "base/fault.h"
 #include "base/number_text.h"
-#include "model/moment_kernel.h"
+#include "moment/kernel.h"
 #include "platform/files.h"
 
 namespace cli {
@@ -26,8 +26,8 @@ std::string BeyondModelRange(const arrayfile::ArraySpec& spec, const analysis::M
              Value(span) + " m at " + Value(spec.frequencyMHz) + " MHz, from the reflector)";
   if (choice.kind == analysis::ModelKind::Moment && !(spec.conductivity == 0 && spec.dielectricConstant == 1)) {
     // The moment model's complex permittivity of the ground.
-    const double omega = 2 * model::moment::kPi * spec.frequencyMHz * 1e6;
-    const double loss = spec.conductivity / (omega * model::moment::kEpsilon0);
+    const double omega = 2 * moment::kPi * spec.frequencyMHz * 1e6;
+    const double loss = spec.conductivity / (omega * moment::kEpsilon0);
     if (!(std::hypot(spec.dielectricConstant, loss) <= kMaxMomentPermittivity))
       return "the ground (conductivity " + Value(spec.conductivity) + " mhos/m, dielectric constant " +
              Value(spec.dielectricConstant) + ") is beyond the range of the moment model (a complex permittivity of at most " +
@@ -61,12 +61,12 @@ namespace {
 
 // The analysis, with the figures of its gain function by figuresOf.
 template <typename FiguresOf>
-std::optional<ArrayReport> Solved(const arrayfile::ArraySpec& spec, const model::GroundIndex& ground, double z0,
+std::optional<ArrayReport> Solved(const arrayfile::ArraySpec& spec, const emf::GroundIndex& ground, double z0,
                                   const analysis::ModelChoice& choice, const FiguresOf& figuresOf) {
   ArrayReport r;
   static_cast<analysis::ArrayAnalysis&>(r) = analysis::AnalyseWith(spec, ground, choice);
   if (!r.solution.solved) return std::nullopt;
-  if (r.patternDefined) r.figures = figuresOf(r.gains, model::IsFreeSpace(r.ground));
+  if (r.patternDefined) r.figures = figuresOf(r.gains, emf::IsFreeSpace(r.ground));
   r.z0 = z0;
   r.swr = patterns::StandingWaveRatio(r.solution.zin, z0);
   return r;
@@ -74,7 +74,7 @@ std::optional<ArrayReport> Solved(const arrayfile::ArraySpec& spec, const model:
 
 }  // namespace
 
-std::optional<ArrayReport> AnalyseSpecIfSolvable(const arrayfile::ArraySpec& spec, const model::GroundIndex& ground,
+std::optional<ArrayReport> AnalyseSpecIfSolvable(const arrayfile::ArraySpec& spec, const emf::GroundIndex& ground,
                                                   double z0, const analysis::ModelChoice& choice,
                                                   std::optional<double> figuresTakeoffDeg) {
   return Solved(spec, ground, z0, choice, [&](const patterns::GainsFunction& gains, bool freeSpace) {
@@ -83,14 +83,14 @@ std::optional<ArrayReport> AnalyseSpecIfSolvable(const arrayfile::ArraySpec& spe
   });
 }
 
-std::optional<ArrayReport> AnalyseRatiosIfSolvable(const arrayfile::ArraySpec& spec, const model::GroundIndex& ground,
+std::optional<ArrayReport> AnalyseRatiosIfSolvable(const arrayfile::ArraySpec& spec, const emf::GroundIndex& ground,
                                                     double z0, const analysis::ModelChoice& choice) {
   return Solved(spec, ground, z0, choice, [](const patterns::GainsFunction& gains, bool freeSpace) {
     return patterns::ComputeRatioFigures(gains, freeSpace);
   });
 }
 
-ArrayReport AnalyseSpec(const arrayfile::ArraySpec& spec, const model::GroundIndex& ground, double z0,
+ArrayReport AnalyseSpec(const arrayfile::ArraySpec& spec, const emf::GroundIndex& ground, double z0,
                         const analysis::ModelChoice& choice, const std::string& name,
                         std::optional<double> figuresTakeoffDeg) {
   RequireModelRange(spec, choice, name);

@@ -8,8 +8,8 @@
 
 #include "analysis/array_model.h"
 #include "base/array_spec.h"
-#include "model/ground.h"
-#include "model/solution.h"
+#include "emf/ground.h"
+#include "emf/solution.h"
 #include "patterns/far_field.h"
 #include "patterns/pattern_figures.h"
 
@@ -48,20 +48,20 @@ void RequireModelRange(const arrayfile::ArraySpec& spec, const analysis::ModelCh
 // The figures of an array already read (spec, with the ground index of its
 // file); the array must lie within the reach of the model
 // (RequireModelRange).
-ArrayReport AnalyseSpec(const arrayfile::ArraySpec& spec, const model::GroundIndex& ground, double z0,
+ArrayReport AnalyseSpec(const arrayfile::ArraySpec& spec, const emf::GroundIndex& ground, double z0,
                         const analysis::ModelChoice& choice, const std::string& name,
                         std::optional<double> figuresTakeoffDeg = std::nullopt);
 
 // The same, or nothing when the impedance matrix cannot be solved (the
 // optimiser meets such arrays on its way and passes them by).
-std::optional<ArrayReport> AnalyseSpecIfSolvable(const arrayfile::ArraySpec& spec, const model::GroundIndex& ground,
+std::optional<ArrayReport> AnalyseSpecIfSolvable(const arrayfile::ArraySpec& spec, const emf::GroundIndex& ground,
                                                   double z0, const analysis::ModelChoice& choice,
                                                   std::optional<double> figuresTakeoffDeg = std::nullopt);
 
 // The same with the figures of ComputeRatioFigures: Zin, SWR, the maximum
 // gain, F/B and F/R exactly as the report has them, without the beamwidths
 // (for the optimiser, which ranks its candidates by those alone).
-std::optional<ArrayReport> AnalyseRatiosIfSolvable(const arrayfile::ArraySpec& spec, const model::GroundIndex& ground,
+std::optional<ArrayReport> AnalyseRatiosIfSolvable(const arrayfile::ArraySpec& spec, const emf::GroundIndex& ground,
                                                     double z0, const analysis::ModelChoice& choice);
 
 using PatternFigures = patterns::PatternFigures;

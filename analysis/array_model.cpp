@@ -6,7 +6,7 @@
 
 #include "analysis/analysis_stages.h"
 #include "base/fault.h"
-#include "model/moment_model.h"
+#include "moment/model.h"
 
 namespace analysis {
 
@@ -14,12 +14,12 @@ const char* ModelName(ModelKind kind) { return kind == ModelKind::Moment ? "mome
 
 namespace {
 
-ArrayAnalysis EmfAnalysis(const arrayfile::ArraySpec& spec, const model::GroundIndex& ground) {
+ArrayAnalysis EmfAnalysis(const arrayfile::ArraySpec& spec, const emf::GroundIndex& ground) {
   ArrayAnalysis a;
   a.model = ModelKind::Emf;
   a.spec = spec;
   a.ground = ground;
-  model::ProgressLog progress;  // nothing is shown; a failed factorisation leaves solved false
+  emf::ProgressLog progress;  // nothing is shown; a failed factorisation leaves solved false
   a.solution = AnalyseArray(spec, progress);
   if (!a.solution.solved) return a;
   a.inputs = MakePatternInputs(spec, ground, a.solution);
@@ -33,17 +33,17 @@ ArrayAnalysis EmfAnalysis(const arrayfile::ArraySpec& spec, const model::GroundI
 // The array as the moment model takes it: the same wires (x-directed,
 // centred on the boom at their positions, the array's height over the
 // ground), the feed at the centre of element 2 (element 1 when alone).
-model::moment::Array MomentArray(const arrayfile::ArraySpec& spec, const model::GroundIndex& ground) {
-  model::moment::Array a;
+moment::Array MomentArray(const arrayfile::ArraySpec& spec, const emf::GroundIndex& ground) {
+  moment::Array a;
   a.frequencyMHz = spec.frequencyMHz;
   a.position = spec.position;
   a.length = spec.length;
   a.diameterCm = spec.diameterCm;
   a.fedElement = spec.elementCount > 1 ? 1 : 0;
-  if (model::IsFreeSpace(ground)) {
-    a.ground = model::moment::GroundKind::FreeSpace;
+  if (emf::IsFreeSpace(ground)) {
+    a.ground = moment::GroundKind::FreeSpace;
   } else {
-    a.ground = model::moment::GroundKind::Reflection;
+    a.ground = moment::GroundKind::Reflection;
     a.conductivity = spec.conductivity;
     a.dielectricConstant = spec.dielectricConstant;
     a.height = spec.height;
@@ -51,42 +51,42 @@ model::moment::Array MomentArray(const arrayfile::ArraySpec& spec, const model::
   return a;
 }
 
-ArrayAnalysis MomentAnalysis(const arrayfile::ArraySpec& spec, const model::GroundIndex& ground, int segments) {
+ArrayAnalysis MomentAnalysis(const arrayfile::ArraySpec& spec, const emf::GroundIndex& ground, int segments) {
   ArrayAnalysis a;
   a.model = ModelKind::Moment;
   a.spec = spec;
   a.ground = ground;
-  auto array = std::make_shared<const model::moment::Array>(MomentArray(spec, ground));
-  model::moment::Options options;
+  auto array = std::make_shared<const moment::Array>(MomentArray(spec, ground));
+  moment::Options options;
   options.segments = segments;
-  auto result = std::make_shared<const model::moment::Result>(model::moment::Analyse(*array, options));
+  auto result = std::make_shared<const moment::Result>(moment::Analyse(*array, options));
   a.segments = result->segments;
 
   // The record of the currents: the current at the centre of every element
   // for 1 V at the feed, referred to the fed element as the report does.
-  model::Solution& s = a.solution;
+  emf::Solution& s = a.solution;
   s.solved = true;
   s.reference = array->fedElement + 1;
-  s.v.assign(spec.elementCount, model::Complex{});
-  s.v[array->fedElement] = model::Complex{1, 0};
+  s.v.assign(spec.elementCount, emf::Complex{});
+  s.v[array->fedElement] = emf::Complex{1, 0};
   for (const std::complex<double>& i : result->centreCurrent) s.current.push_back({i.real(), i.imag()});
   s.patternCurrent = s.current;
   s.zin = {result->zin.real(), result->zin.imag()};
-  const model::Complex fed = s.current[array->fedElement];
+  const emf::Complex fed = s.current[array->fedElement];
   s.refMagnitude = std::hypot(fed.re, fed.im);
-  s.refPhase = model::CurrentPhase(fed);
+  s.refPhase = emf::CurrentPhase(fed);
 
   a.inputs = MakePatternInputs(spec, ground, s);
   a.patternDefined = result->inputPowerW > 0 && s.zin.re > 0;
   a.gains = [array, result](const std::vector<patterns::Direction>& d) {
-    return model::moment::Gains(*array, *result, d);
+    return moment::Gains(*array, *result, d);
   };
   return a;
 }
 
 }  // namespace
 
-ArrayAnalysis AnalyseWith(const arrayfile::ArraySpec& spec, const model::GroundIndex& ground,
+ArrayAnalysis AnalyseWith(const arrayfile::ArraySpec& spec, const emf::GroundIndex& ground,
                           const ModelChoice& choice) {
   switch (choice.kind) {
     case ModelKind::Emf:

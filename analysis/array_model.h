@@ -13,8 +13,8 @@
 #include <string>
 
 #include "base/array_spec.h"
-#include "model/ground.h"
-#include "model/solution.h"
+#include "emf/ground.h"
+#include "emf/solution.h"
 #include "patterns/elevation_run.h"
 #include "patterns/far_field.h"
 
@@ -35,8 +35,8 @@ struct ArrayAnalysis {
   ModelKind model = ModelKind::Emf;
   int segments = 0;                // the segmentation used (moment model), 0 for emf
   arrayfile::ArraySpec spec;
-  model::GroundIndex ground;
-  model::Solution solution;        // Zin, the current at the centre of every element (A for 1 V at the feed)
+  emf::GroundIndex ground;
+  emf::Solution solution;        // Zin, the current at the centre of every element (A for 1 V at the feed)
   patterns::PatternInputs inputs;  // the array data the pattern files name in their headers
   bool patternDefined = false;     // the array takes input power: it has a gain pattern
   patterns::GainsFunction gains;   // gain in dBi of a list of directions (theta, phi); needs patternDefined
@@ -45,7 +45,7 @@ struct ArrayAnalysis {
 // Analyse spec (its ground index as computed from it) with the chosen model.
 // A matrix that cannot be solved gives solution.solved = false and nothing
 // else.
-ArrayAnalysis AnalyseWith(const arrayfile::ArraySpec& spec, const model::GroundIndex& ground,
+ArrayAnalysis AnalyseWith(const arrayfile::ArraySpec& spec, const emf::GroundIndex& ground,
                           const ModelChoice& choice);
 
 }  // namespace analysis

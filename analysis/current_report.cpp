@@ -17,12 +17,12 @@ namespace report {
 using numeric::ext;
 using numeric::store;
 
-ElementFigures CurrentFigures(const model::Solution& s, int element) {
-  const model::Complex i = s.current[element - 1];
+ElementFigures CurrentFigures(const emf::Solution& s, int element) {
+  const emf::Complex i = s.current[element - 1];
   ElementFigures f;
-  f.magnitude = model::ComplexModulus(i);
+  f.magnitude = emf::ComplexModulus(i);
   f.magnitudeMa = store(1000 * ext(f.magnitude));
-  f.relativePhase = store(ext(model::CurrentPhase(i)) - s.refPhase);
+  f.relativePhase = store(ext(emf::CurrentPhase(i)) - s.refPhase);
   f.percent = store((ext(f.magnitude) * 100) / s.refMagnitude);
   return f;
 }
@@ -42,7 +42,7 @@ std::string CurrentPlotSpec(int n) {
 
 int ElementPages(int elementCount) { return (elementCount + kElementsPerPage - 1) / kElementsPerPage; }
 
-void WriteCurrentReport(const model::Solution& s, int n) {
+void WriteCurrentReport(const emf::Solution& s, int n) {
   // The figures are computed and both files written whole before the first
   // page waits for its key: a run cut short at a page leaves complete files.
   platform::OutFile amplitude("IB_AMPL.DAT");

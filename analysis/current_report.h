@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "model/solution.h"
+#include "emf/solution.h"
 
 namespace report {
 
@@ -15,7 +15,7 @@ struct ElementFigures {
   double relativePhase = 0;  // phase of I minus that of the driven element, degrees, not folded
   double percent = 0;        // 100 |I| / |I_d|
 };
-ElementFigures CurrentFigures(const model::Solution& s, int element);
+ElementFigures CurrentFigures(const emf::Solution& s, int element);
 
 // The element tables of the screen (the geometry echo of the run and the
 // base currents) show kElementsPerPage elements a page.
@@ -25,6 +25,6 @@ int ElementPages(int elementCount);  // pages for elementCount >= 1 elements
 // The PlotSpec line of both current files for an array of n elements.
 std::string CurrentPlotSpec(int elementCount);
 
-void WriteCurrentReport(const model::Solution& s, int elementCount);
+void WriteCurrentReport(const emf::Solution& s, int elementCount);
 
 }  // namespace report

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "base/numeric.h"
-#include "model/ground.h"
+#include "emf/ground.h"
 #include "base/fault.h"
 
 namespace nec {
@@ -100,7 +100,7 @@ std::string NecDeck(const arrayfile::ArraySpec& spec, const std::string& arrayNa
   const int fed = n > 1 ? 2 : 1;
   const int feedSegment = (options.segments + 1) / 2;
   const bool freeSpace =
-      model::IsFreeSpace(model::ComputeGroundIndex(spec.dielectricConstant, spec.conductivity, spec.frequencyMHz));
+      emf::IsFreeSpace(emf::ComputeGroundIndex(spec.dielectricConstant, spec.conductivity, spec.frequencyMHz));
 
   std::string deck;
   deck += Comment("CM", "Array " + arrayName);

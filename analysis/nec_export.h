@@ -10,12 +10,12 @@
 #include <string>
 
 #include "base/array_spec.h"
-#include "model/moment_model.h"
+#include "moment/model.h"
 
 namespace nec {
 
 struct NecOptions {
-  int segments = model::moment::kDefaultSegments;  // per element; odd, so the feed is the centre segment;
+  int segments = moment::kDefaultSegments;  // per element; odd, so the feed is the centre segment;
                                                    // the moment model's default, to compare like with like
   bool sommerfeld = false;    // GN 2 (Sommerfeld) instead of GN 0 (reflection coefficient)
   double azimuthDeg = 0;      // azimuth of the elevation cut

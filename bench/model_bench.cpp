@@ -11,14 +11,14 @@
 #include "design/design_table.h"
 #include "base/array_spec.h"
 #include "base/numeric.h"
-#include "model/assembly.h"
-#include "model/dipole.h"
-#include "model/gauss.h"
-#include "model/ground.h"
-#include "model/mutual.h"
+#include "emf/assembly.h"
+#include "emf/dipole.h"
+#include "emf/gauss.h"
+#include "emf/ground.h"
+#include "emf/mutual.h"
 #include "platform/parallel.h"
-#include "model/solution.h"
-#include "model/solver.h"
+#include "emf/solution.h"
+#include "emf/solver.h"
 #include "analysis/analysis_stages.h"
 #include "base/run_constants.h"
 #include "patterns/azimuth_run.h"
@@ -39,19 +39,19 @@ struct BenchEnvironment {
   }
   ~BenchEnvironment() { platform::SetCurrent(nullptr); }
   platform::VirtualPlatform vp;
-  model::ProgressLog quiet;
+  emf::ProgressLog quiet;
 };
 
 void BM_Mutual(benchmark::State& state) {
   BenchEnvironment env;
-  for (auto _ : state) benchmark::DoNotOptimize(model::MUTUAL(32, 2.25, 2, 1, 2.5, env.quiet));
+  for (auto _ : state) benchmark::DoNotOptimize(emf::MUTUAL(32, 2.25, 2, 1, 2.5, env.quiet));
 }
 BENCHMARK(BM_Mutual);
 
 void BM_Dipole(benchmark::State& state) {
   BenchEnvironment env;
-  model::DipoleSamples samples;
-  for (auto _ : state) benchmark::DoNotOptimize(model::DIPOLE(3, numeric::c32(0.005f), 0.5, samples, env.quiet));
+  emf::DipoleSamples samples;
+  for (auto _ : state) benchmark::DoNotOptimize(emf::DIPOLE(3, numeric::c32(0.005f), 0.5, samples, env.quiet));
 }
 BENCHMARK(BM_Dipole);
 
@@ -59,7 +59,7 @@ BENCHMARK(BM_Dipole);
 // bytes unchanged, so no parse).
 void BM_ReadGaussTable(benchmark::State& state) {
   BenchEnvironment env;
-  for (auto _ : state) benchmark::DoNotOptimize(model::ReadGaussNodes(32));
+  for (auto _ : state) benchmark::DoNotOptimize(emf::ReadGaussNodes(32));
 }
 BENCHMARK(BM_ReadGaussTable);
 
@@ -78,8 +78,8 @@ void BM_FactorAndSolve90(benchmark::State& state) {
   for (auto _ : state) {
     std::vector<double> re = re0, im = im0;
     std::int16_t status;
-    model::FACTOR(re.data(), im.data(), piv.data(), n, status);
-    model::SolveWithFactors(re.data(), im.data(), bRe.data(), bIm.data(), xRe.data(), xIm.data(), piv.data(), n);
+    emf::FACTOR(re.data(), im.data(), piv.data(), n, status);
+    emf::SolveWithFactors(re.data(), im.data(), bRe.data(), bIm.data(), xRe.data(), xIm.data(), piv.data(), n);
     benchmark::DoNotOptimize(xRe.data());
   }
 }
@@ -123,12 +123,12 @@ arrayfile::ArraySpec LongArray() {
 }
 
 // Assembly and solution of one array; pauses take no time on the virtual platform.
-model::Solution AssembleAndSolveOnce(const arrayfile::ArraySpec& spec) {
-  model::ZMatrix z = model::NewZMatrix(spec.elementCount);
-  std::vector<model::Complex> c(spec.elementCount);
-  model::ProgressLog quiet;
-  model::AssembleImpedanceMatrix(spec, z, c, quiet);
-  return model::SolveArray(z, c, quiet);
+emf::Solution AssembleAndSolveOnce(const arrayfile::ArraySpec& spec) {
+  emf::ZMatrix z = emf::NewZMatrix(spec.elementCount);
+  std::vector<emf::Complex> c(spec.elementCount);
+  emf::ProgressLog quiet;
+  emf::AssembleImpedanceMatrix(spec, z, c, quiet);
+  return emf::SolveArray(z, c, quiet);
 }
 
 // The benchmarks of a whole array run on state.range(0) threads (0: all cores).
@@ -160,9 +160,9 @@ void WholeAnalysis(benchmark::State& state, const arrayfile::ArraySpec& spec) {
                 fs::copy_options::overwrite_existing);
   fs::current_path(scratch);
   for (auto _ : state) {
-    const model::Solution s = AssembleAndSolveOnce(spec);
+    const emf::Solution s = AssembleAndSolveOnce(spec);
     const patterns::PatternInputs in = analysis::MakePatternInputs(
-        spec, model::ComputeGroundIndex(spec.dielectricConstant, spec.conductivity, spec.frequencyMHz), s);
+        spec, emf::ComputeGroundIndex(spec.dielectricConstant, spec.conductivity, spec.frequencyMHz), s);
     benchmark::DoNotOptimize(patterns::ElevationPatternRun(in, 0));
     benchmark::DoNotOptimize(patterns::ElevationPatternRun(in, 30));
     patterns::AzimuthPatternRun(in, 10);
@@ -194,10 +194,10 @@ std::vector<ext> FloorArguments(std::vector<ext>& sineOnly) {
   const arrayfile::ArraySpec spec = LongArray();
   const int n = spec.elementCount;
   const double lambda = spec.wavelength;
-  const double k = model::MutualWavenumber(lambda);
-  const model::GaussNodes& g = model::ReadGaussNodes(32);
-  std::vector<model::MutualElement> e;
-  for (int i = 0; i < n; ++i) e.push_back(model::MutualElementTerms(k, spec.length[i], g));
+  const double k = emf::MutualWavenumber(lambda);
+  const emf::GaussNodes& g = emf::ReadGaussNodes(32);
+  std::vector<emf::MutualElement> e;
+  for (int i = 0; i < n; ++i) e.push_back(emf::MutualElementTerms(k, spec.length[i], g));
   std::vector<ext> both;
   auto pair = [&](int i, int j, double d) {
     for (int q = 0; q < g.count; ++q) {
@@ -211,7 +211,7 @@ std::vector<ext> FloorArguments(std::vector<ext>& sineOnly) {
     for (int j = 0; j < i; ++j) pair(i, j, store(fabsl(ext(spec.position[i]) - spec.position[j])));
   for (int i = 0; i < n; ++i) pair(i, i, store(ext(spec.height) * 2));
   for (int i = 0; i < n; ++i)
-    for (int j = 0; j < i; ++j) pair(i, j, model::ImageSpacing(spec.height, spec.position[i], spec.position[j]));
+    for (int j = 0; j < i; ++j) pair(i, j, emf::ImageSpacing(spec.height, spec.position[i], spec.position[j]));
   // The element terms: 16 currents, sin(hk) and cos(hk) per element.
   for (int i = 0; i < n; ++i)
     for (int q = 0; q < g.count + 2; ++q) sineOnly.push_back(ext(q) * 0.05L * k * spec.length[i]);

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "design/design_table.h"
-#include "model/moment_model.h"
+#include "moment/model.h"
 #include "platform/parallel.h"
 
 namespace {
 
-namespace mm = model::moment;
+namespace mm = moment;
 
 mm::Array Design22(bool ground) {
   const design::Design d = design::BuildDesignInMetres(11, design::ScaleForFrequency(146.f));

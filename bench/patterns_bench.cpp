@@ -43,7 +43,7 @@ patterns::PatternInputs StockArray(int n) {
   }
   in.baseCurrent = in.patternCurrent;
   in.inputResistance = 25;
-  in.ground = model::ComputeGroundIndex(in.dielectricConstant, in.conductivity, in.frequencyMHz);
+  in.ground = emf::ComputeGroundIndex(in.dielectricConstant, in.conductivity, in.frequencyMHz);
   return in;
 }
 

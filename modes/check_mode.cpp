@@ -5,7 +5,7 @@
 
 #include "modes/analysis_modes.h"
 #include "modes/mode_options.h"
-#include "model/self_checks.h"
+#include "emf/self_checks.h"
 
 namespace cli {
 
@@ -29,12 +29,12 @@ const char* const kCheckHelp =
 int CheckMode(const ParsedArgs& a) {
   if (!a.positional.empty()) throw UsageError{"check takes no arguments"};
   return platform::RunHeadless([] {
-    model::ProgressLog progress;
-    const std::vector<model::SelfCheckRow> rows = model::RunSelfChecks(32, progress, false).rows;
+    emf::ProgressLog progress;
+    const std::vector<emf::SelfCheckRow> rows = emf::RunSelfChecks(32, progress, false).rows;
     std::string o = "Check       Quantity        Computed                  Reference                 Difference  "
                     "Tolerance               Result\n";
     bool all = true;
-    for (const model::SelfCheckRow& r : rows) {
+    for (const emf::SelfCheckRow& r : rows) {
       char diff[32];
       *std::to_chars(diff, diff + sizeof diff - 1, r.difference, std::chars_format::scientific, 3).ptr = '\0';
       auto col = [](std::string s, std::size_t w) { return s.size() >= w ? s + " " : s + std::string(w - s.size(), ' '); };

@@ -7,7 +7,7 @@
 #include "base/command_options.h"
 #include "base/numeric.h"
 #include "base/result_text.h"
-#include "model/ground.h"
+#include "emf/ground.h"
 #include "modes/html_pages.h"
 #include "plot/html_tables.h"
 #include "plot/svg_array.h"
@@ -20,7 +20,7 @@ namespace html = plot::html;
 namespace {
 
 std::string Impedance(const ArrayReport& r) {
-  const model::Complex z = r.solution.zin;
+  const emf::Complex z = r.solution.zin;
   // No-break spaces: R and X stay on one line in a narrow column.
   return Fixed(z.re, 3) + (z.im < 0 ? "\u00a0-\u00a0j" : "\u00a0+\u00a0j") + Fixed(std::fabs(z.im), 3);
 }
@@ -59,7 +59,7 @@ void AddArrayOf(html::HtmlPage& page, const std::string& name, const LabelledRep
       {"Frequency (MHz)", ShortestNumber(s.frequencyMHz)},
       {"Elements", std::to_string(s.elementCount)},
   };
-  if (model::IsFreeSpace(r.ground)) {
+  if (emf::IsFreeSpace(r.ground)) {
     rows.push_back({"Ground", "free space"});
   } else {
     rows.push_back({"Ground conductivity (S/m)", ShortestNumber(s.conductivity)});

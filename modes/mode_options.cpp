@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "base/fault.h"
-#include "model/moment_model.h"
+#include "moment/model.h"
 #include "platform/files.h"
 
 namespace cli {
@@ -72,7 +72,7 @@ std::string ModelLine(const analysis::ArrayAnalysis& r) {
   return "emf (the interactive program's induced-EMF model)";
 }
 
-static_assert(model::moment::kDefaultSegments == 29, "the help below gives the default segmentation");
+static_assert(moment::kDefaultSegments == 29, "the help below gives the default segmentation");
 const char* const kModelHelp =
     "  --model MODEL       moment (default): the moment model of the whole array;\n"
     "                      emf: the interactive program's induced-EMF model, whose\n"

@@ -5,7 +5,7 @@
 #include "modes/mode_options.h"
 #include "modes/mode_warnings.h"
 #include "analysis/nec_export.h"
-#include "model/moment_model.h"
+#include "moment/model.h"
 #include "base/shown_text.h"
 #include "platform/progress_line.h"
 
@@ -28,7 +28,7 @@ analysis::ModelChoice DeckModel(int segments) {
 
 const char* const kNecUsage =
     "arrmodel nec ARRAY [--segments K] [--ground reflection|sommerfeld] [--azimuth DEG] [--takeoff DEG]";
-static_assert(nec::NecOptions{}.segments == model::moment::kDefaultSegments && model::moment::kDefaultSegments == 29,
+static_assert(nec::NecOptions{}.segments == moment::kDefaultSegments && moment::kDefaultSegments == 29,
               "the help below gives the default segmentation, the moment model's");
 const char* const kNecHelp =
     "A NEC-2 card deck of ARRAY on standard output.\n\n"

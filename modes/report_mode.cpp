@@ -15,7 +15,7 @@
 #include "base/numeric.h"
 #include "analysis/analysis_stages.h"
 #include "analysis/current_report.h"
-#include "model/ground.h"
+#include "emf/ground.h"
 #include "base/shown_text.h"
 #include "platform/progress_line.h"
 
@@ -33,12 +33,12 @@ std::string ReportLine(const std::string& label, const std::string& value) {
 
 std::string ReportText(const ArrayReport& r, const std::string& name) {
   const auto& s = r.spec;
-  const model::Complex z = r.solution.zin;
+  const emf::Complex z = r.solution.zin;
   std::string t = "Array " + platform::ShownText(name) + "\n";
   t += ReportLine("Model", ModelLine(r));
   t += ReportLine("Frequency", ShortestNumber(s.frequencyMHz) + " MHz");
   t += ReportLine("Elements", std::to_string(s.elementCount));
-  t += ReportLine("Ground", model::IsFreeSpace(r.ground)
+  t += ReportLine("Ground", emf::IsFreeSpace(r.ground)
                           ? std::string("free space")
                           : "conductivity " + ShortestNumber(s.conductivity) + " mhos/m, dielectric constant " +
                                 ShortestNumber(s.dielectricConstant) + ", height " + ShortestNumber(s.height) + " m");
@@ -91,7 +91,7 @@ std::string ReportJson(const ArrayReport& r, const std::string& name, const std:
   j += "  \"conductivity_mhos_per_m\": " + JsonNumber(s.conductivity) + ",\n";
   j += "  \"dielectric_constant\": " + JsonNumber(s.dielectricConstant) + ",\n";
   j += "  \"height_m\": " + JsonNumber(s.height) + ",\n";
-  j += std::string("  \"free_space\": ") + (model::IsFreeSpace(r.ground) ? "true" : "false") + ",\n";
+  j += std::string("  \"free_space\": ") + (emf::IsFreeSpace(r.ground) ? "true" : "false") + ",\n";
   j += "  \"impedance\": {\"r_ohm\": " + JsonNumber(r.solution.zin.re) + ", \"x_ohm\": " +
        JsonNumber(r.solution.zin.im) + "},\n";
   j += "  \"z0_ohm\": " + JsonNumber(r.z0) + ",\n";

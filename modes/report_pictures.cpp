@@ -5,7 +5,7 @@
 
 #include "analysis/current_report.h"
 #include "base/result_text.h"
-#include "model/ground.h"
+#include "emf/ground.h"
 #include "patterns/pattern_figures.h"
 #include "plot/svg_array.h"
 #include "plot/svg_polar.h"
@@ -144,7 +144,7 @@ void SetGainAxis(svg::XyPlot& p) {
 // The frequency and the height (or free space), short enough for a subtitle.
 std::string FrequencyAndHeight(const ArrayReport& r) {
   return ShortestNumber(r.spec.frequencyMHz) + " MHz, " +
-         (model::IsFreeSpace(r.ground) ? std::string("free space") : ShortestNumber(r.spec.height) + " m over ground");
+         (emf::IsFreeSpace(r.ground) ? std::string("free space") : ShortestNumber(r.spec.height) + " m over ground");
 }
 
 std::string ModelOfRuns(const std::vector<LabelledReport>& runs) {
@@ -173,7 +173,7 @@ CutAngles FigureCuts(const std::vector<LabelledReport>& runs) {
 std::string FrequencyAndGround(const ArrayReport& r) {
   const auto& s = r.spec;
   std::string t = ShortestNumber(s.frequencyMHz) + " MHz, ";
-  if (model::IsFreeSpace(r.ground)) return t + "free space";
+  if (emf::IsFreeSpace(r.ground)) return t + "free space";
   return t + "height " + ShortestNumber(s.height) + " m over ground of " + ShortestNumber(s.conductivity) +
          " S/m, dielectric constant " + ShortestNumber(s.dielectricConstant);
 }

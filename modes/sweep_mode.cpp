@@ -277,7 +277,7 @@ std::vector<SweepPoint> MomentSweep(const std::string& name, const std::vector<d
                                     const analysis::ModelChoice& model, platform::ProgressLine& progress) {
   const int n = static_cast<int>(freqs.size());
   std::vector<arrayfile::ArraySpec> specs(freqs.size());
-  std::vector<model::GroundIndex> grounds(freqs.size());
+  std::vector<emf::GroundIndex> grounds(freqs.size());
   platform::RequireInputFile(name);
   for (int i = 0; i < n; ++i) {
     if (arrayfile::ReadArrayFileAt(name, freqs[i], specs[i]) != arrayfile::ReadOutcome::Ok) {

@@ -2,7 +2,7 @@
 
 #include "analysis/analysis_stages.h"
 #include "base/fault.h"
-#include "model/ground.h"
+#include "emf/ground.h"
 #include "patterns/pattern_figures.h"
 
 namespace tune {

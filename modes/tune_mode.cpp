@@ -8,7 +8,7 @@
 #include "modes/analysis_modes.h"
 #include "modes/mode_options.h"
 #include "modes/mode_warnings.h"
-#include "model/moment_model.h"
+#include "moment/model.h"
 #include "modes/tune_file.h"
 #include "modes/tune_loop.h"
 #include "modes/tune_view.h"
@@ -83,7 +83,7 @@ int TuneMode(const ParsedArgs& a) {
     ModeWarnings warnings;
     warnings.AddCorrections(spec);
     if (model.kind == analysis::ModelKind::Moment)
-      warnings.AddThinWire(spec, model.segments ? model.segments : model::moment::kDefaultSegments);
+      warnings.AddThinWire(spec, model.segments ? model.segments : moment::kDefaultSegments);
     platform::WriteErr(WarningLines(name, warnings.List()));
     tune::TuneState s = tune::InitialState(name, array.design, model, z0);
     s.fileBytes = std::move(array.bytes);

@@ -10,7 +10,7 @@
 #include "base/result_text.h"
 #include "base/shown_text.h"
 #include "modes/tune_file.h"
-#include "model/ground.h"
+#include "emf/ground.h"
 #include "plot/dot_canvas.h"
 
 namespace tune {
@@ -247,7 +247,7 @@ std::vector<std::string> FigureLines(const TuneFigures& f) {
   std::vector<std::string> l;
   if (!f.error.empty()) return {f.error};
   const auto& r = f.report;
-  const model::Complex z = r.solution.zin;
+  const emf::Complex z = r.solution.zin;
   l.push_back("Zin       " + cli::Fixed(z.re, 3) + (z.im < 0 ? " - j" : " + j") + cli::Fixed(std::fabs(z.im), 3) +
               " ohms");
   l.push_back("SWR       " + cli::Fixed(r.swr, 3) + " (" + cli::ShortestNumber(r.z0) + " ohms)");

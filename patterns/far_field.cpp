@@ -19,9 +19,9 @@
 
 namespace patterns {
 
-using model::ComplexMultiply;
-using model::ReflectionCoefficients;
-using model::ReflectionResult;
+using emf::ComplexMultiply;
+using emf::ReflectionCoefficients;
+using emf::ReflectionResult;
 using numeric::ext;
 using numeric::store;
 

@@ -4,13 +4,13 @@
 #include <utility>
 #include <vector>
 
-#include "model/complex.h"
-#include "model/ground.h"
+#include "emf/complex.h"
+#include "emf/ground.h"
 
 namespace patterns {
 
-using model::GroundIndex;
-using model::Complex;
+using emf::GroundIndex;
+using emf::Complex;
 
 struct PatternInputs {
   std::vector<Complex> patternCurrent;  // index 0 = element 1

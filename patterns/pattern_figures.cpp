@@ -6,7 +6,7 @@
 
 #include "base/numeric.h"
 #include "base/run_constants.h"
-#include "model/ground.h"
+#include "emf/ground.h"
 
 namespace patterns {
 
@@ -99,7 +99,7 @@ double GainAt(const GainsFunction& gains, double elevationDeg, double azimuthDeg
 
 PatternFigures ComputePatternFigures(const PatternInputs& in) {
   return ComputePatternFigures([&in](const std::vector<Direction>& d) { return DirectionGains(in, d); },
-                               model::IsFreeSpace(in.ground));
+                               emf::IsFreeSpace(in.ground));
 }
 
 namespace {
@@ -177,7 +177,7 @@ PatternFigures ComputeRatioFigures(const GainsFunction& gains, bool freeSpace) {
   return Figures(gains, freeSpace, std::nullopt, false);
 }
 
-double StandingWaveRatio(model::Complex z, double z0) {
+double StandingWaveRatio(emf::Complex z, double z0) {
   const ext dr = ext(z.re) - z0;
   const ext sr = ext(z.re) + z0;
   const ext x2 = ext(z.im) * z.im;

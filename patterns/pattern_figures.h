@@ -9,7 +9,7 @@
 
 #include <optional>
 
-#include "model/complex.h"
+#include "emf/complex.h"
 #include "patterns/elevation_run.h"
 #include "patterns/far_field.h"
 
@@ -69,6 +69,6 @@ double GainAt(const GainsFunction& gains, double elevationDeg, double azimuthDeg
 
 // (1 + |G|) / (1 - |G|) with G = (Z - Z0) / (Z + Z0); infinite when the
 // input resistance is not positive.
-double StandingWaveRatio(model::Complex z, double z0);
+double StandingWaveRatio(emf::Complex z, double z0);
 
 }  // namespace patterns

@@ -9,9 +9,9 @@
 #include "base/numeric.h"
 #include "analysis/current_report.h"
 #include "platform/run_context.h"
-#include "model/assembly.h"
-#include "model/ground.h"
-#include "model/solution.h"
+#include "emf/assembly.h"
+#include "emf/ground.h"
+#include "emf/solution.h"
 #include "patterns/azimuth_run.h"
 #include "patterns/elevation_run.h"
 #include "patterns/far_field.h"
@@ -48,7 +48,7 @@ void ShowTitle() {
 
 // The array file, asked for until one is read; the refractive index of its
 // ground is computed as soon as it is read.
-model::GroundIndex AskForArrayFile(arrayfile::ArraySpec& spec) {
+emf::GroundIndex AskForArrayFile(arrayfile::ArraySpec& spec) {
   std::string name;
   for (bool again = false;; again = true) {
     // The answer that was not found is blanked before the prompt comes
@@ -123,7 +123,7 @@ void ShowNoCurrents() {
 
 namespace {
 
-void ShowNoPattern(const model::Solution& s) {
+void ShowNoPattern(const emf::Solution& s) {
   ClearScreen();
   LocateCursor(10, 10);
   PrintText("This array takes no input power (Rin = " + numtext::CompactNumber(s.zin.re, 6) + " ohms):");
@@ -185,12 +185,12 @@ void RunOnce() {
   }
 
   arrayfile::ArraySpec spec;
-  const model::GroundIndex ground = AskForArrayFile(spec);
+  const emf::GroundIndex ground = AskForArrayFile(spec);
   ShowEnvironment(spec);
   ShowGeometry(spec);
 
   ScreenProgress progress;
-  const model::Solution solution = analysis::AnalyseArray(spec, progress);
+  const emf::Solution solution = analysis::AnalyseArray(spec, progress);
   if (!solution.solved) {
     ShowNoCurrents();
     ClearScreen();

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "base/array_spec.h"
-#include "model/ground.h"
-#include "model/solution.h"
+#include "emf/ground.h"
+#include "emf/solution.h"
 #include "patterns/far_field.h"
 
 namespace flow {

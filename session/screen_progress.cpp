@@ -1,7 +1,7 @@
 #include "session/screen_progress.h"
 
 #include "base/fault.h"
-#include "model/self_checks.h"
+#include "emf/self_checks.h"
 #include "platform/console.h"
 #include "platform/run_context.h"
 
@@ -34,9 +34,9 @@ void ShowSelfChecks(int n) {
   platform::LocateCursor(1, 1);
   platform::PrintText("Initializing ...  Please wait.");
   ScreenProgress progress;
-  const model::SelfCheckOutcome outcome = model::RunSelfChecks(n, progress, true);
+  const emf::SelfCheckOutcome outcome = emf::RunSelfChecks(n, progress, true);
   if (!outcome.failure) return;
-  const model::SelfCheckFailure& f = *outcome.failure;
+  const emf::SelfCheckFailure& f = *outcome.failure;
   platform::ClearScreen();
   platform::Beep(1);
   platform::LocateCursor(10, f.column);

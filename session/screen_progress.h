@@ -3,11 +3,11 @@
 // line, and "Error in FACTOR"; and the start-up self-checks on screen.
 #pragma once
 
-#include "model/progress.h"
+#include "emf/progress.h"
 
 namespace flow {
 
-class ScreenProgress : public model::Progress {
+class ScreenProgress : public emf::Progress {
  public:
   // A clear screen, the free-memory line and "Computing ..." on row 5.
   void Computing() override;

@@ -3,14 +3,14 @@
 #pragma once
 
 #include "base/numeric.h"
-#include "model/gauss.h"
+#include "emf/gauss.h"
 
 namespace testing_support {
 
 // Sum of w_i (g(mid - half x_i) + g(mid + half x_i)) in table order; each
 // point handed to g and each partial sum is a stored double.
 template <typename G>
-double GaussSum(G&& g, double mid, double half, const model::GaussTable& table) {
+double GaussSum(G&& g, double mid, double half, const emf::GaussTable& table) {
   using numeric::ext;
   using numeric::store;
   double sum = 0;
@@ -24,7 +24,7 @@ double GaussSum(G&& g, double mid, double half, const model::GaussTable& table) 
 
 // Integral of g from a to b (a > b gives the negative of the integral from b to a).
 template <typename G>
-double GaussRule(G&& g, double a, double b, const model::GaussTable& table) {
+double GaussRule(G&& g, double a, double b, const emf::GaussTable& table) {
   using numeric::ext;
   using numeric::store;
   const double half = store((ext(b) - a) / 2);

@@ -8,16 +8,16 @@
 #include "session/screen_progress.h"
 #include "base/array_spec.h"
 #include "base/numeric.h"
-#include "model/assembly.h"
-#include "model/self_checks.h"
-#include "model/solution.h"
+#include "emf/assembly.h"
+#include "emf/self_checks.h"
+#include "emf/solution.h"
 #include "platform/fp_traps.h"
 #include "base/fault.h"
 #include "test_support.h"
 
 namespace {
 
-using model::Complex;
+using emf::Complex;
 using numeric::ext;
 using numeric::store;
 
@@ -38,13 +38,13 @@ class Assembly : public ::testing::Test {
   testing_support::ScopedVirtualPlatform vp;
 
   flow::ScreenProgress screen;  // the interactive run's screens
-  model::ZMatrix z;
+  emf::ZMatrix z;
   std::vector<Complex> c;
   void Assemble(const arrayfile::ArraySpec& spec) {
     const int n = spec.elementCount;
-    z = model::NewZMatrix(n);
+    z = emf::NewZMatrix(n);
     c.assign(n, {});
-    model::AssembleImpedanceMatrix(spec, z, c, screen);
+    emf::AssembleImpedanceMatrix(spec, z, c, screen);
   }
   Complex Z(int i, int j) const { return {z.re[(i - 1) * z.n + j - 1], z.im[(i - 1) * z.n + j - 1]}; }
   static void ExpectNear(Complex got, double re, double im, double tol, const char* what) {
@@ -104,19 +104,19 @@ TEST_F(Assembly, LargerArrayIsExactlySymmetric) {
 
 TEST_F(Assembly, SolutionDrivesTheDrivenElement) {
   Assemble(TwoElements(0.005, 13));
-  const model::ZMatrix original = z;
-  const model::Solution s = model::SolveArray(z, c, screen);
+  const emf::ZMatrix original = z;
+  const emf::Solution s = emf::SolveArray(z, c, screen);
   ASSERT_EQ(s.reference, 2);
   EXPECT_EQ(s.v[0].re, 0);
   EXPECT_EQ(s.v[1].re, 1);
   // Zin is 1 / I at the driven element, and Z I = V.
-  const Complex one = model::ComplexMultiply(s.zin, s.current[1]);
+  const Complex one = emf::ComplexMultiply(s.zin, s.current[1]);
   EXPECT_NEAR(one.re, 1, 1e-14);
   EXPECT_NEAR(one.im, 0, 1e-14);
   for (int i = 0; i < 2; ++i) {
     double re = 0, im = 0;
     for (int j = 0; j < 2; ++j) {
-      const Complex p = model::ComplexMultiply({original.re[i * 2 + j], original.im[i * 2 + j]}, s.current[j]);
+      const Complex p = emf::ComplexMultiply({original.re[i * 2 + j], original.im[i * 2 + j]}, s.current[j]);
       re += p.re;
       im += p.im;
     }
@@ -124,8 +124,8 @@ TEST_F(Assembly, SolutionDrivesTheDrivenElement) {
     EXPECT_NEAR(im, s.v[i].im, 1e-14);
   }
   EXPECT_EQ(s.refMagnitude, std::hypot(s.current[1].re, s.current[1].im));
-  EXPECT_EQ(s.refPhase, model::CurrentPhase(s.current[1]));
-  const Complex p0 = model::ComplexMultiply(s.current[0], c[0]);
+  EXPECT_EQ(s.refPhase, emf::CurrentPhase(s.current[1]));
+  const Complex p0 = emf::ComplexMultiply(s.current[0], c[0]);
   EXPECT_EQ(s.patternCurrent[0].re, p0.re);
   EXPECT_EQ(s.patternCurrent[0].im, p0.im);
 }
@@ -133,7 +133,7 @@ TEST_F(Assembly, SolutionDrivesTheDrivenElement) {
 TEST_F(Assembly, SingleElementIsDrivenItself) {
   Assemble(testing_support::MakeSpec(14.2, 0, 1, 10, {0}, {10.2}, {2}));
   const Complex z11 = Z(1, 1);
-  const model::Solution s = model::SolveArray(z, c, screen);
+  const emf::Solution s = emf::SolveArray(z, c, screen);
   EXPECT_EQ(s.reference, 1);
   EXPECT_NEAR(s.zin.re, z11.re, 1e-12);
   EXPECT_NEAR(s.zin.im, z11.im, 1e-12);
@@ -145,7 +145,7 @@ TEST_F(Assembly, RunsWithArithmeticTrapsOn) {
   platform::EnableFpTraps();
   flow::ShowSelfChecks(32);
   Assemble(TwoElements(0.005, 13));
-  const model::Solution s = model::SolveArray(z, c, screen);
+  const emf::Solution s = emf::SolveArray(z, c, screen);
   platform::DisableFpTraps();
   EXPECT_GT(s.zin.re, 0);
 }
@@ -156,9 +156,9 @@ TEST(Solution, FailedFactorisationIsReportedAndNoCurrentsAreFormed) {
   testing_support::ScopedVirtualPlatform vp;
   vp.vp.Type("x");
   vp.vp.Locate(3, 1);
-  model::ZMatrix z{2, {1, 2, 0, 0}, {0, 0, 0, 0}};
+  emf::ZMatrix z{2, {1, 2, 0, 0}, {0, 0, 0, 0}};
   flow::ScreenProgress screen;
-  const model::Solution s = model::SolveArray(z, {{1, 0}, {1, 0}}, screen);
+  const emf::Solution s = emf::SolveArray(z, {{1, 0}, {1, 0}}, screen);
   EXPECT_FALSE(s.solved);
   EXPECT_TRUE(s.current.empty());
   EXPECT_EQ(vp.vp.RowText(3).substr(0, 16), "Error in FACTOR ");
@@ -176,7 +176,7 @@ TEST(Solution, PhaseRule) {
   };
   for (const Case& c : {Case{{1, 1}, 45}, Case{{-1, 1}, 135}, Case{{-1, -1}, 225}, Case{{1, -1}, -45},
                         Case{{0, 0}, 90}, Case{{0, 2}, 90}, Case{{0, -2}, -90}, Case{{-1, 0}, 180}})
-    EXPECT_NEAR(model::CurrentPhase(c.i), c.degrees, 1e-13) << c.i.re << " " << c.i.im;
+    EXPECT_NEAR(emf::CurrentPhase(c.i), c.degrees, 1e-13) << c.i.re << " " << c.i.im;
 }
 
 }  // namespace

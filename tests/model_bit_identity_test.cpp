@@ -18,19 +18,19 @@
 #include "base/numeric.h"
 #include "analysis/analysis_stages.h"
 #include "base/run_constants.h"
-#include "model/assembly.h"
-#include "model/dipole.h"
-#include "model/ground.h"
-#include "model/mutual.h"
+#include "emf/assembly.h"
+#include "emf/dipole.h"
+#include "emf/ground.h"
+#include "emf/mutual.h"
 #include "platform/parallel.h"
-#include "model/solution.h"
+#include "emf/solution.h"
 #include "patterns/far_field.h"
 #include "test_support.h"
 #include "tests/reference/reference_model.h"
 
 namespace {
 
-using model::Complex;
+using emf::Complex;
 using numeric::ext;
 using numeric::store;
 
@@ -102,7 +102,7 @@ class BitIdentity : public ::testing::Test {
   void TearDown() override { platform::SetThreadLimit(0); }
   testing_support::ScopedWorkDir dir;
   testing_support::ScopedVirtualPlatform vp;
-  model::ProgressLog quiet;
+  emf::ProgressLog quiet;
 
   // Compares every stored double of the program's analysis of each array
   // with the direct evaluation, double for double: Z and C, the base and
@@ -115,16 +115,16 @@ class BitIdentity : public ::testing::Test {
     for (const auto& spec : specs) {
       SCOPED_TRACE("array " + std::to_string(a++) + ", " + std::to_string(spec.elementCount) + " elements");
       const int n = spec.elementCount;
-      model::ZMatrix z = model::NewZMatrix(n);
+      emf::ZMatrix z = emf::NewZMatrix(n);
       std::vector<Complex> c(n);
-      model::AssembleImpedanceMatrix(spec, z, c, quiet);
+      emf::AssembleImpedanceMatrix(spec, z, c, quiet);
       const reference::Matrix r = reference::Assemble(g, spec);
       int wrong = 0;
       for (std::size_t i = 0; i < z.re.size(); ++i) wrong += !Same(z.re[i], r.re[i]) + !Same(z.im[i], r.im[i]);
       for (int e = 0; e < n; ++e) wrong += !Same(c[e], r.peakRatio[e]);
       EXPECT_EQ(wrong, 0) << "doubles of Z and C that differ from the direct evaluation";
 
-      const model::Solution s = model::SolveArray(z, c, quiet);
+      const emf::Solution s = emf::SolveArray(z, c, quiet);
       const reference::Solution rs = reference::Solve(r);
       ASSERT_EQ(s.solved, rs.factored);
       if (!rs.factored) continue;
@@ -135,8 +135,8 @@ class BitIdentity : public ::testing::Test {
       wrong += !Same(s.zin, rs.zin);
       EXPECT_EQ(wrong, 0) << "doubles of the currents and Zin that differ from the direct evaluation";
 
-      const model::GroundIndex ground =
-          model::ComputeGroundIndex(spec.dielectricConstant, spec.conductivity, spec.frequencyMHz);
+      const emf::GroundIndex ground =
+          emf::ComputeGroundIndex(spec.dielectricConstant, spec.conductivity, spec.frequencyMHz);
       const patterns::PatternInputs in = analysis::MakePatternInputs(spec, ground, s);
       if (!patterns::PatternDefined(in)) continue;
       const std::vector<double> gains = patterns::DirectionGains(in, dirs);
@@ -167,20 +167,20 @@ TEST_F(BitIdentity, MutualAndDipoleAlone) {
   const Case cases[] = {{1, 0.5, 0.5, 0},     {2.25, 2, 1, 2.5},  {1, 0.5, 0.5, 0.1}, {-1, 0, -2, 0.3},
                         {20.8, 10.9, 10.4, 4}, {0.7, 0.3, 0.61, 0.05}, {1, 1, 0.5, 0.2}};
   for (const Case& k : cases) {
-    const Complex p = model::MUTUAL(32, k.lambda, k.l1, k.l2, k.d, quiet);
+    const Complex p = emf::MUTUAL(32, k.lambda, k.l1, k.l2, k.d, quiet);
     const Complex r = reference::Mutual(g, k.lambda, k.l1, k.l2, k.d);
     EXPECT_TRUE(Same(p.re, r.re) && Same(p.im, r.im)) << k.lambda << " " << k.l1 << " " << k.l2 << " " << k.d;
   }
-  model::DipoleSamples samples;
+  emf::DipoleSamples samples;
   const double dipoles[][3] = {{3, numeric::c32(0.005f), 0.5}, {3, numeric::c32(0.01f), 1}, {1, 0.004, 0.5},
                                {5, 0.0001, 0.47},              {3, 0, 0},                    {2, 0.002, 0.8}};
   for (const auto& d : dipoles) {
-    const model::DipoleResult p = model::DIPOLE(int(d[0]), d[1], d[2], samples, quiet);
+    const emf::DipoleResult p = emf::DIPOLE(int(d[0]), d[1], d[2], samples, quiet);
     const reference::Dipole r = reference::SolveDipole(g, int(d[0]), d[1], d[2]);
     EXPECT_TRUE(Same(p.inputImpedance.re, r.inputImpedance.re) && Same(p.inputImpedance.im, r.inputImpedance.im));
     EXPECT_TRUE(Same(p.inputAdmittance.re, r.inputAdmittance.re) && Same(p.inputAdmittance.im, r.inputAdmittance.im));
     EXPECT_TRUE(Same(p.peakCurrent.re, r.peakCurrent.re) && Same(p.peakCurrent.im, r.peakCurrent.im));
-    for (int j = 0; j < model::kDipoleSamples; ++j)
+    for (int j = 0; j < emf::kDipoleSamples; ++j)
       EXPECT_TRUE(Same(samples.position[j], r.position[j]) && Same(samples.currentRe[j], r.currentRe[j]) &&
                   Same(samples.currentIm[j], r.currentIm[j]))
           << "sample " << j;

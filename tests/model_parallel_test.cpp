@@ -19,8 +19,8 @@
 #include "base/array_spec.h"
 #include "base/numeric.h"
 #include "base/run_constants.h"
-#include "model/assembly.h"
-#include "model/gauss.h"
+#include "emf/assembly.h"
+#include "emf/gauss.h"
 #include "platform/parallel.h"
 #include "base/fault.h"
 #include "platform/fp_traps.h"
@@ -193,11 +193,11 @@ RunRecord Assemble(int threads, int at, const std::function<void()>& step) {
   vp.step = step;
   RunRecord r;
   const arrayfile::ArraySpec spec = FourElements();
-  model::ZMatrix z = model::NewZMatrix(4);
-  std::vector<model::Complex> c(4);
+  emf::ZMatrix z = emf::NewZMatrix(4);
+  std::vector<emf::Complex> c(4);
   try {
     flow::ScreenProgress screen;
-    model::AssembleImpedanceMatrix(spec, z, c, screen);
+    emf::AssembleImpedanceMatrix(spec, z, c, screen);
   } catch (const platform::ProgramFault& f) {
     r.fault = f.Message();
   }
@@ -256,16 +256,16 @@ TEST_F(Threads, TableRemovedOrDamagedMidRunFaultsAtItsNextRead) {
 TEST(QuadratureCache, ChangedBytesAreParsedAgain) {
   testing_support::ScopedWorkDir dir;
   const std::string original = testing_support::ScopedWorkDir::Read("GAUSS32.DAT");
-  const model::GaussNodes first = model::ReadGaussNodes(32);
-  EXPECT_EQ(model::ReadGaussNodes(32), first);
+  const emf::GaussNodes first = emf::ReadGaussNodes(32);
+  EXPECT_EQ(emf::ReadGaussNodes(32), first);
   std::string changed = original;
   const std::size_t digit = changed.find_first_of("123456789", changed.find('.'));
   changed[digit] = changed[digit] == '9' ? '8' : char(changed[digit] + 1);
   testing_support::ScopedWorkDir::Write("GAUSS32.DAT", changed);
-  const model::GaussNodes second = model::ReadGaussNodes(32);
+  const emf::GaussNodes second = emf::ReadGaussNodes(32);
   EXPECT_FALSE(second == first);
   testing_support::ScopedWorkDir::Write("GAUSS32.DAT", original);
-  EXPECT_EQ(model::ReadGaussNodes(32), first);
+  EXPECT_EQ(emf::ReadGaussNodes(32), first);
 }
 
 }  // namespace

@@ -14,11 +14,11 @@
 #include "analysis/array_file.h"
 #include "platform/text_file.h"
 #include "base/numeric.h"
-#include "model/dipole.h"
-#include "model/gauss.h"
-#include "model/ground.h"
-#include "model/mutual.h"
-#include "model/self_checks.h"
+#include "emf/dipole.h"
+#include "emf/gauss.h"
+#include "emf/ground.h"
+#include "emf/mutual.h"
+#include "emf/self_checks.h"
 #include "base/fault.h"
 #include "test_support.h"
 
@@ -41,21 +41,21 @@ struct Row {
 TEST(SelfCheckValues, AllSeventeenRowsMatchTheirReferences) {
   testing_support::ScopedWorkDir dir;
   testing_support::ScopedVirtualPlatform vp;
-  model::ProgressLog quiet;
+  emf::ProgressLog quiet;
 
   double sum = 0;
   {
-    const model::GaussTable t(32);
+    const emf::GaussTable t(32);
     for (int i = 0; i < t.count; ++i) sum = store((ext(t.weight[i]) + t.abscissa[i]) + sum);
   }
-  const model::Complex m1 = model::MUTUAL(32, 1, 0.5, 0.5, 0, quiet);
-  const model::Complex m2 = model::MUTUAL(32, 2.25, 2, 1, 2.5, quiet);
-  model::DipoleSamples samples;
-  const model::DipoleResult d1 = model::DIPOLE(3, c32(0.005f), 0.5, samples, quiet);
-  const model::DipoleResult d2 = model::DIPOLE(3, c32(0.01f), 1, samples, quiet);
+  const emf::Complex m1 = emf::MUTUAL(32, 1, 0.5, 0.5, 0, quiet);
+  const emf::Complex m2 = emf::MUTUAL(32, 2.25, 2, 1, 2.5, quiet);
+  emf::DipoleSamples samples;
+  const emf::DipoleResult d1 = emf::DIPOLE(3, c32(0.005f), 0.5, samples, quiet);
+  const emf::DipoleResult d2 = emf::DIPOLE(3, c32(0.01f), 1, samples, quiet);
   const ext quarter = std::atan(1.0L);
-  const model::ReflectionResult r =
-      model::ReflectionCoefficients(store((quarter * 40) / 45), model::ComputeGroundIndex(4, c32(0.001f), 10));
+  const emf::ReflectionResult r =
+      emf::ReflectionCoefficients(store((quarter * 40) / 45), emf::ComputeGroundIndex(4, c32(0.001f), 10));
 
   const Row rows[] = {
       {"quadrature sum", sum, 11.09784519016549L, 1e-14f},

@@ -14,7 +14,7 @@
 namespace {
 
 using namespace moment_nec;
-namespace mm = model::moment;
+namespace mm = moment;
 
 struct Case {
   std::string name;

@@ -28,7 +28,7 @@
 
 #include "analysis/array_file.h"
 #include "analysis/nec_export.h"
-#include "model/moment_model.h"
+#include "moment/model.h"
 
 namespace moment_nec {
 
@@ -179,14 +179,14 @@ inline std::optional<NecFigures> NecOf(const arrayfile::ArraySpec& spec, int seg
 inline bool DeckIsFreeSpace(const arrayfile::ArraySpec& s) { return s.conductivity == 0 && s.dielectricConstant == 1; }
 
 // The moment model's array for the geometry of a deck.
-inline model::moment::Array MomentArray(const arrayfile::ArraySpec& s) {
-  model::moment::Array a;
+inline moment::Array MomentArray(const arrayfile::ArraySpec& s) {
+  moment::Array a;
   a.frequencyMHz = s.frequencyMHz;
   a.position = s.position;
   a.length = s.length;
   a.diameterCm = s.diameterCm;
   a.fedElement = s.elementCount > 1 ? 1 : 0;
-  a.ground = DeckIsFreeSpace(s) ? model::moment::GroundKind::FreeSpace : model::moment::GroundKind::Reflection;
+  a.ground = DeckIsFreeSpace(s) ? moment::GroundKind::FreeSpace : moment::GroundKind::Reflection;
   a.conductivity = s.conductivity;
   a.dielectricConstant = s.dielectricConstant;
   a.height = s.height;
@@ -194,13 +194,13 @@ inline model::moment::Array MomentArray(const arrayfile::ArraySpec& s) {
 }
 
 // The moment model's two cuts at the directions of the deck's cuts.
-inline void MomentCuts(const model::moment::Array& a, const model::moment::Result& r, int takeoffDeg,
+inline void MomentCuts(const moment::Array& a, const moment::Result& r, int takeoffDeg,
                        std::vector<double>& elevation, std::vector<double>& azimuth) {
   std::vector<std::pair<double, double>> dirs;
   for (int t = -90; t <= 90; ++t) dirs.push_back({t * kDeg, 90 * kDeg});
   const double theta = (90 - takeoffDeg) * kDeg;
   for (int p = 0; p <= 360; ++p) dirs.push_back({theta, p * kDeg});
-  const std::vector<double> g = model::moment::Gains(a, r, dirs);
+  const std::vector<double> g = moment::Gains(a, r, dirs);
   elevation.assign(g.begin(), g.begin() + 181);
   azimuth.assign(g.begin() + 181, g.end());
   // theta < 0 at phi 90 is theta > 0 at phi 270: Gains takes it as given,

@@ -9,14 +9,14 @@
 #include <cstring>
 
 #include "design/design_table.h"
-#include "model/moment_assembly.h"
-#include "model/moment_model.h"
-#include "model/moment_solve.h"
+#include "moment/assembly.h"
+#include "moment/model.h"
+#include "moment/solve.h"
 #include "base/fault.h"
 
 namespace {
 
-namespace mm = model::moment;
+namespace mm = moment;
 
 constexpr double kWl146 = mm::kSpeedOfLight / 146;
 

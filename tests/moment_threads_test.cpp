@@ -4,13 +4,13 @@
 
 #include <cstring>
 
-#include "model/moment_kernel.h"
-#include "model/moment_model.h"
+#include "moment/kernel.h"
+#include "moment/model.h"
 #include "platform/parallel.h"
 
 namespace {
 
-namespace mm = model::moment;
+namespace mm = moment;
 
 struct ThreadLimit {
   explicit ThreadLimit(int n) { platform::SetThreadLimit(n); }

@@ -9,14 +9,14 @@
 #include <complex>
 #include <vector>
 
-#include "model/moment_ground.h"
-#include "model/moment_kernel.h"
-#include "model/moment_reflection_table.h"
-#include "model/moment_trig.h"
+#include "moment/ground.h"
+#include "moment/kernel.h"
+#include "moment/reflection_table.h"
+#include "moment/trig.h"
 
 namespace {
 
-namespace mm = model::moment;
+namespace mm = moment;
 
 TEST(MomentVectorKernels, SinesCosinesAndGreenMatchTheScalarFunctionsForEveryLength) {
   const double k = 2 * mm::kPi * 146 / mm::kSpeedOfLight;

@@ -18,16 +18,16 @@
 #include "base/numeric.h"
 #include "analysis/analysis_stages.h"
 #include "base/run_constants.h"
-#include "model/assembly.h"
-#include "model/ground.h"
-#include "model/solution.h"
+#include "emf/assembly.h"
+#include "emf/ground.h"
+#include "emf/solution.h"
 #include "patterns/far_field.h"
 #include "base/fault.h"
 #include "test_support.h"
 
 namespace {
 
-using model::Complex;
+using emf::Complex;
 using testing_support::ScopedVirtualPlatform;
 using testing_support::ScopedWorkDir;
 
@@ -263,13 +263,13 @@ ModelRun Analyse(const arrayfile::ArraySpec& spec) {
   using numeric::ext;
   using numeric::store;
   run::ComputeRunConstants();
-  const model::GroundIndex ground = model::ComputeGroundIndex(spec.dielectricConstant, spec.conductivity, spec.frequencyMHz);
+  const emf::GroundIndex ground = emf::ComputeGroundIndex(spec.dielectricConstant, spec.conductivity, spec.frequencyMHz);
   const int n = spec.elementCount;
-  model::ZMatrix z = model::NewZMatrix(n);
+  emf::ZMatrix z = emf::NewZMatrix(n);
   std::vector<Complex> peakRatio(n);
-  model::ProgressLog quiet;
-  model::AssembleImpedanceMatrix(spec, z, peakRatio, quiet);
-  const model::Solution s = model::SolveArray(z, peakRatio, quiet);
+  emf::ProgressLog quiet;
+  emf::AssembleImpedanceMatrix(spec, z, peakRatio, quiet);
+  const emf::Solution s = emf::SolveArray(z, peakRatio, quiet);
   const patterns::PatternInputs in = analysis::MakePatternInputs(spec, ground, s);
   ModelRun run;
   run.zin = s.zin;

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "model/ground.h"
+#include "emf/ground.h"
 
 #include <cmath>
 #include <complex>
@@ -36,7 +36,7 @@ PatternInputs TwoElements(double dielectricConstant, double conductivity, double
   in.inputResistance = 40;
   in.conductivity = conductivity;
   in.dielectricConstant = dielectricConstant;
-  in.ground = model::ComputeGroundIndex(dielectricConstant, conductivity, in.frequencyMHz);
+  in.ground = emf::ComputeGroundIndex(dielectricConstant, conductivity, in.frequencyMHz);
   return in;
 }
 
@@ -114,7 +114,7 @@ void ExpectFigures(const PatternInputs& in, const std::function<double(double, d
 
 TEST(PatternFigures, TwoElementsInFreeSpaceAgainstTheClosedForm) {
   const PatternInputs in = TwoElements(1, 0, 10);
-  ASSERT_TRUE(model::IsFreeSpace(in.ground));
+  ASSERT_TRUE(emf::IsFreeSpace(in.ground));
   // The routine's gain agrees with the closed form.
   for (double e : {0.0, 30.0, 75.0})
     for (double a : {0.0, 40.0, 180.0}) EXPECT_NEAR(patterns::GainAt(in, e, a), DirectFreeSpaceGain(in, e, a), 1e-9);
@@ -124,7 +124,7 @@ TEST(PatternFigures, TwoElementsInFreeSpaceAgainstTheClosedForm) {
 
 TEST(PatternFigures, TwoElementsOverGroundAgainstADenseScan) {
   const PatternInputs in = TwoElements(13, 0.005, 0.7);
-  ASSERT_FALSE(model::IsFreeSpace(in.ground));
+  ASSERT_FALSE(emf::IsFreeSpace(in.ground));
   const patterns::PatternFigures f = patterns::ComputePatternFigures(in);
   EXPECT_GT(f.takeoffDeg, 5);
   EXPECT_LT(f.takeoffDeg, 40);
@@ -151,7 +151,7 @@ TEST(PatternFigures, AzimuthFiguresAtAGivenTakeoffAngle) {
 TEST(PatternFigures, TheRatioFiguresAreThoseOfTheFullFiguresWithoutTheEdges) {
   // The optimiser ranks by these: they must be the report's, to the bit.
   for (const PatternInputs& in : {TwoElements(1, 0, 10), TwoElements(13, 0.005, 0.7)}) {
-    const bool freeSpace = model::IsFreeSpace(in.ground);
+    const bool freeSpace = emf::IsFreeSpace(in.ground);
     const auto gains = [&in](const std::vector<patterns::Direction>& d) { return patterns::DirectionGains(in, d); };
     const patterns::PatternFigures full = patterns::ComputePatternFigures(gains, freeSpace);
     const patterns::PatternFigures r = patterns::ComputeRatioFigures(gains, freeSpace);

@@ -12,7 +12,7 @@
 
 namespace {
 
-using model::Complex;
+using emf::Complex;
 using numeric::c32;
 using numeric::ext;
 using numeric::store;
@@ -32,10 +32,10 @@ class FarFieldTest : public ::testing::Test {
 // 10 MHz, 40 degrees of incidence.  The tolerances are those of the start-up
 // check; the references are the values for sigma = 0.001 exactly.
 TEST_F(FarFieldTest, ReflectionMatchesTheReferenceGround) {
-  const auto ground = model::ComputeGroundIndex(4, c32(0.001f), 10);
+  const auto ground = emf::ComputeGroundIndex(4, c32(0.001f), 10);
   const ext quarter = std::atan(1.0L);
   const double theta = store(quarter * 40 / 45);
-  const auto r = model::ReflectionCoefficients(theta, ground);
+  const auto r = emf::ReflectionCoefficients(theta, ground);
   EXPECT_LE(std::fabs(std::sqrt(ext(r.rhMag2)) - 0.4611544151544087L), c32(4e-9f));
   EXPECT_LE(std::fabs(45 * ext(r.rhPhase) / quarter - 168.3353477096642L), c32(4e-7f));
   EXPECT_LE(std::fabs(std::sqrt(ext(r.rvMag2)) - 0.2703065394127657L), c32(3e-9f));
@@ -47,8 +47,8 @@ TEST_F(FarFieldTest, ReflectionMatchesTheReferenceGround) {
 
 TEST_F(FarFieldTest, FreeSpaceAndNearUnitIndexReflectNothing) {
   // n = 1 exactly, and a ground with n != 1 but |n| = 1 (eps 0.6, loss 0.8).
-  for (auto g : {model::ComputeGroundIndex(1, 0, 14), model::ComputeGroundIndex(0.6, 0.8 * 14 / 18000, 14)}) {
-    const auto r = model::ReflectionCoefficients(0.3, g);
+  for (auto g : {emf::ComputeGroundIndex(1, 0, 14), emf::ComputeGroundIndex(0.6, 0.8 * 14 / 18000, 14)}) {
+    const auto r = emf::ReflectionCoefficients(0.3, g);
     EXPECT_EQ(r.rh.re, 0);
     EXPECT_EQ(r.rh.im, 0);
     EXPECT_EQ(r.rv.re, 0);
@@ -61,9 +61,9 @@ TEST_F(FarFieldTest, FreeSpaceAndNearUnitIndexReflectNothing) {
 }
 
 TEST_F(FarFieldTest, GrazingIncidenceReflectsAlmostTotallyWithPhaseReversal) {
-  const auto g = model::ComputeGroundIndex(13, 0.005, 14.2);
+  const auto g = emf::ComputeGroundIndex(13, 0.005, 14.2);
   const double theta = store(ext(run::Constants().radPerDeg) * 90);
-  const auto r = model::ReflectionCoefficients(theta, g);
+  const auto r = emf::ReflectionCoefficients(theta, g);
   EXPECT_NEAR(r.rh.re, -1, 1e-6);
   EXPECT_NEAR(r.rv.re, -1, 1e-6);
   EXPECT_TRUE(std::isfinite(r.rhPhase) && std::isfinite(r.rvPhase));
@@ -105,7 +105,7 @@ PatternInputs HalfWaveArray(double drivenLength) {
   in.patternCurrent = {{0.004, -0.007}, {0.011, 0.002}};
   in.baseCurrent = {{0.004, -0.007}, {0.011, 0.002}};
   in.inputResistance = 40;
-  in.ground = model::ComputeGroundIndex(13, 0.005, 149.9);
+  in.ground = emf::ComputeGroundIndex(13, 0.005, 149.9);
   return in;
 }
 
@@ -133,7 +133,7 @@ TEST_F(FarFieldTest, FreeSpaceGainFollowsTheClosedForm) {
   in.patternCurrent = {{0.01, 0.003}};
   in.baseCurrent = {{0.009, 0.002}};
   in.inputResistance = 70;
-  in.ground = model::ComputeGroundIndex(1, 0, 300);
+  in.ground = emf::ComputeGroundIndex(1, 0, 300);
   const double theta = 0.7, phi = 2.1;
   const double u = std::cos(phi) * std::sin(theta);
   const double kh = 0.48 * in.wavenumber / 2;
@@ -187,7 +187,7 @@ TEST_F(FarFieldTest, GainKeepsTheInputPowerInExtendedPrecision) {
   in.patternCurrent = {{0.0123456789, -0.00456789}};
   in.baseCurrent = {{0.0112233, -0.0044556677}};
   in.inputResistance = 73.1234567;
-  in.ground = model::ComputeGroundIndex(1, 0, 146);
+  in.ground = emf::ComputeGroundIndex(1, 0, 146);
   ASSERT_TRUE(patterns::PatternDefined(in));
 
   const ext i2 = store(ext(in.baseCurrent[0].re) * in.baseCurrent[0].re +

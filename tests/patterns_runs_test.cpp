@@ -220,7 +220,7 @@ PatternInputs SmallArray() {
                     {a.fedCurrent.re, a.fedCurrent.im},
                     {a.otherBaseCurrent[1].re, a.otherBaseCurrent[1].im}};
   in.inputResistance = a.inputResistance;
-  in.ground = model::ComputeGroundIndex(in.dielectricConstant, in.conductivity, in.frequencyMHz);
+  in.ground = emf::ComputeGroundIndex(in.dielectricConstant, in.conductivity, in.frequencyMHz);
   return in;
 }
 

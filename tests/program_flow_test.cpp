@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "model/solution.h"
+#include "emf/solution.h"
 #include "platform/console.h"
 #include "base/fault.h"
 #include "test_support.h"
@@ -237,9 +237,9 @@ TEST_F(FlowFixture, GroundBeyondTheModelNamesTheFileAndTheGround) {
 TEST_F(FlowFixture, UnsolvableMatrixEndsTheRunWithAMessage) {
   vp.Type("ab");
   vp.Locate(3, 1);
-  model::ZMatrix z{2, {1, 2, 0, 0}, {0, 0, 0, 0}};
+  emf::ZMatrix z{2, {1, 2, 0, 0}, {0, 0, 0, 0}};
   flow::ScreenProgress screen;
-  const model::Solution s = model::SolveArray(z, {{1, 0}, {1, 0}}, screen);
+  const emf::Solution s = emf::SolveArray(z, {{1, 0}, {1, 0}}, screen);
   EXPECT_FALSE(s.solved);
   EXPECT_EQ(vp.keys.size(), 2u);  // the key of "Error in FACTOR" is still queued
   flow::ShowNoCurrents();

@@ -15,21 +15,21 @@
 
 namespace {
 
-using model::Complex;
+using emf::Complex;
 using testing_support::ScopedVirtualPlatform;
 using testing_support::ScopedWorkDir;
 
 std::string Blanks(int n) { return std::string(n, ' '); }
 
 // A solution as the solution stage leaves it, from given base currents.
-model::Solution MakeSolution(const std::vector<Complex>& currents, Complex zin) {
-  model::Solution s;
+emf::Solution MakeSolution(const std::vector<Complex>& currents, Complex zin) {
+  emf::Solution s;
   s.reference = currents.size() > 1 ? 2 : 1;
   s.current = currents;
   s.zin = zin;
   const Complex d = currents[s.reference - 1];
   s.refMagnitude = std::sqrt(d.re * d.re + d.im * d.im);
-  s.refPhase = model::CurrentPhase(d);
+  s.refPhase = emf::CurrentPhase(d);
   return s;
 }
 
@@ -64,7 +64,7 @@ TEST_F(ResultsReportTest, PlotSpecGridRule) {
 // director of 0.004 mA.
 TEST_F(ResultsReportTest, SmallArrayScreenAndFileBytes) {
   const Complex fed{0.008, -0.006};  // 10 mA at -36.87 degrees
-  const double fedPhase = model::CurrentPhase(fed);
+  const double fedPhase = emf::CurrentPhase(fed);
   const auto s = MakeSolution({Polar(0.007, fedPhase + 250), fed, {4e-6, 0}}, {80, 60});
   screen.vp.Type("k");
   report::WriteCurrentReport(s, 3);

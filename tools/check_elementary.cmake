@@ -5,17 +5,17 @@
 #
 #   cmake -DSOURCE_DIR=<root> [-DSTAMP=<file>] -P tools/check_elementary.cmake
 #
-# Checked: base/, model/ (but the moment model's double-precision files),
+# Checked: base/, emf/ (the induced-EMF model; not moment/, in doubles),
 # patterns/ and the plots of the interactive program (plot/, but the SVG
 # pages and the tuning screen's dot canvas, which work in doubles).
 
 cmake_minimum_required(VERSION 3.20)
 
-file(GLOB files RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/base/*" "${SOURCE_DIR}/model/*" "${SOURCE_DIR}/patterns/*"
+file(GLOB files RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/base/*" "${SOURCE_DIR}/emf/*" "${SOURCE_DIR}/patterns/*"
      "${SOURCE_DIR}/plot/*" "${SOURCE_DIR}/analysis/array_file.cpp")
 set(faults "")
 foreach(file ${files})
-  if(file MATCHES "^model/moment_" OR file MATCHES "^plot/(svg_|dot_canvas)" OR file STREQUAL "base/elementary.cpp")
+  if(file MATCHES "^plot/(svg_|dot_canvas)" OR file STREQUAL "base/elementary.cpp")
     continue()
   endif()
   file(STRINGS "${SOURCE_DIR}/${file}" calls

@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "model/moment_model.h"
+#include "moment/model.h"
 #include "platform/heap.h"
 #include "platform/parallel.h"
 #include "base/fault.h"
 
-namespace mm = model::moment;
+namespace mm = moment;
 
 namespace {
 

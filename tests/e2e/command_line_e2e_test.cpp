@@ -105,13 +105,13 @@ TEST(ReportMode, JsonHoldsTheComputedImpedanceAndEveryKey) {
   auto r = Arrmodel(dir, {"report", "YAGI12.DAT", "--model", "emf", "--format=json"});
   ASSERT_EQ(r.status, 0) << r.err;
   // The impedance of the same analysis run in this process.
-  model::Solution s;
+  emf::Solution s;
   {
     ScopedWorkDir here;
     ScopedVirtualPlatform v;
     arrayfile::ArraySpec spec;
     ASSERT_EQ(arrayfile::ReadArrayFile("YAGI12.DAT", spec), arrayfile::ReadOutcome::Ok);
-    model::ProgressLog quiet;
+    emf::ProgressLog quiet;
     s = analysis::AnalyseArray(spec, quiet);
   }
   EXPECT_EQ(JsonValue(r.out, "r_ohm"), cli::ShortestNumber(s.zin.re));

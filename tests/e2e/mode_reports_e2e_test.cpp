@@ -169,7 +169,7 @@ TEST(ReportMode, AzimuthFiguresAtTheGivenTakeoffAngle) {
     arrayfile::ArraySpec spec;
     ASSERT_EQ(arrayfile::ReadArrayFile("YAGI12.DAT", spec), arrayfile::ReadOutcome::Ok);
     const auto ground = analysis::GroundOf(spec, "YAGI12.DAT");
-    model::ProgressLog quiet;
+    emf::ProgressLog quiet;
     const auto in = analysis::MakePatternInputs(spec, ground, analysis::AnalyseArray(spec, quiet));
     fb = patterns::GainAt(in, 20, 0) - patterns::GainAt(in, 20, 180);
     platform::DisableFpTraps();

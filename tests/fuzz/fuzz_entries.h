@@ -32,10 +32,10 @@
 #include "base/number_text.h"
 #include "session/analysis_session.h"
 #include "tests/gauss_rule.h"
-#include "model/dipole.h"
-#include "model/gauss.h"
-#include "model/mutual.h"
-#include "model/self_checks.h"
+#include "emf/dipole.h"
+#include "emf/gauss.h"
+#include "emf/mutual.h"
+#include "emf/self_checks.h"
 #include "session/screen_progress.h"
 #include "patterns/far_field.h"
 #include "platform/console.h"
@@ -164,7 +164,7 @@ inline Outcome ArrayFile(const std::uint8_t* data, std::size_t size) {
     if (spec.position[0] != 0) Fail("element 1 not at 0");
     for (int i = 0; i + 1 < n; ++i)
       if (!(spec.position[i + 1] > spec.position[i])) Fail("positions not increasing");
-    (void)model::ComputeGroundIndex(spec.dielectricConstant, spec.conductivity, spec.frequencyMHz);
+    (void)emf::ComputeGroundIndex(spec.dielectricConstant, spec.conductivity, spec.frequencyMHz);
     // The echo pages.
     (void)numtext::PlainNumber(spec.frequencyMHz, 15);
     (void)numtext::PlainNumber(spec.conductivity, 15);
@@ -308,17 +308,17 @@ inline Outcome GaussFile(const std::uint8_t* data, std::size_t size) {
   WriteFile("GAUSS32.DAT", Bytes(data, size));
   return OnVirtualPlatform(
       [&](platform::VirtualPlatform&) {
-        model::ProgressLog quiet;
+        emf::ProgressLog quiet;
         {
-          model::GaussTable t(32);
+          emf::GaussTable t(32);
           volatile double integral = testing_support::GaussRule([](double x) { return x * x; }, -1, 1, t);
           (void)integral;
         }
-        (void)model::MUTUAL(32, 1, 0.5, 0.5, 0, quiet);
-        (void)model::MUTUAL(32, 2.25, 2, 1, 2.5, quiet);
+        (void)emf::MUTUAL(32, 1, 0.5, 0.5, 0, quiet);
+        (void)emf::MUTUAL(32, 2.25, 2, 1, 2.5, quiet);
         {
-          model::DipoleSamples samples;
-          (void)model::DIPOLE(3, 0.004999999888241291, 0.5, samples, quiet);
+          emf::DipoleSamples samples;
+          (void)emf::DIPOLE(3, 0.004999999888241291, 0.5, samples, quiet);
         }
         flow::ShowSelfChecks(32);
       },

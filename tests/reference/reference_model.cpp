@@ -6,8 +6,8 @@
 #include "platform/text_file.h"
 #include "base/numeric.h"
 #include "base/run_constants.h"
-#include "model/ground.h"
-#include "model/solver.h"
+#include "emf/ground.h"
+#include "emf/solver.h"
 
 namespace reference {
 
@@ -128,10 +128,10 @@ Dipole SolveDipole(const Gauss& g, int modeCount, double radius, double length) 
     }
   }
   std::vector<std::int16_t> piv(size);
-  std::int16_t status = model::kFactored;
-  model::FACTOR(aRe.data(), aIm.data(), piv.data(), size, status);
+  std::int16_t status = emf::kFactored;
+  emf::FACTOR(aRe.data(), aIm.data(), piv.data(), size, status);
   std::vector<double> cRe(size), cIm(size);
-  model::SolveWithFactors(aRe.data(), aIm.data(), bRe.data(), bIm.data(), cRe.data(), cIm.data(), piv.data(), size);
+  emf::SolveWithFactors(aRe.data(), aIm.data(), bRe.data(), bIm.data(), cRe.data(), cIm.data(), piv.data(), size);
   Dipole out;
   double best = 0;
   for (int j = 0; j < 100; ++j) {
@@ -152,14 +152,14 @@ Dipole SolveDipole(const Gauss& g, int modeCount, double radius, double length) 
     }
   }
   out.feedCurrent = {out.currentRe[0], out.currentIm[0]};
-  out.inputImpedance = model::ComplexDivide({1, 0}, out.feedCurrent);
-  const Complex y = model::ComplexDivide({1, 0}, out.inputImpedance);
+  out.inputImpedance = emf::ComplexDivide({1, 0}, out.feedCurrent);
+  const Complex y = emf::ComplexDivide({1, 0}, out.inputImpedance);
   out.inputAdmittance = {store(1000 * ext(y.re)), store(1000 * ext(y.im))};
   return out;
 }
 
 Matrix Assemble(const Gauss& g, const arrayfile::ArraySpec& spec) {
-  using model::ComplexMultiply;
+  using emf::ComplexMultiply;
   const int n = spec.elementCount;
   const double lambda = spec.wavelength, h = spec.height;
   const auto &y = spec.position, &len = spec.length;
@@ -174,7 +174,7 @@ Matrix Assemble(const Gauss& g, const arrayfile::ArraySpec& spec) {
     const double radius = store((ext(spec.diameterCm[e]) / 200) / lambda);
     const double length = store(ext(len[e]) / lambda);
     const Dipole r = SolveDipole(g, 3, radius, length);
-    c[e] = model::ComplexDivide(r.peakCurrent, r.feedCurrent);
+    c[e] = emf::ComplexDivide(r.peakCurrent, r.feedCurrent);
     out.re[at(e, e)] = r.inputImpedance.re;
     out.im[at(e, e)] = r.inputImpedance.im;
   }
@@ -193,7 +193,7 @@ Matrix Assemble(const Gauss& g, const arrayfile::ArraySpec& spec) {
       const double d = store(std::sqrt((ext(h) * 4) * h + (ext(y[i]) - y[j]) * (ext(y[i]) - y[j])));
       zv[at(i, j)] = ComplexMultiply(ComplexMultiply(c[i], c[j]), Mutual(g, lambda, len[i], len[j], d));
     }
-  const Complex gamma = model::GroundReflectionFactor(spec.dielectricConstant, spec.conductivity, spec.frequencyMHz);
+  const Complex gamma = emf::GroundReflectionFactor(spec.dielectricConstant, spec.conductivity, spec.frequencyMHz);
   for (int i = 0; i < n; ++i)
     for (int j = 0; j <= i; ++j) {
       const Complex t = ComplexMultiply(gamma, zv[at(i, j)]);
@@ -228,8 +228,8 @@ double Argument(Complex a, ext scale, ext halfTurn, double quarterTurn) {
 }  // namespace
 
 Solution Solve(const Matrix& m) {
-  using model::ComplexDivide;
-  using model::ComplexMultiply;
+  using emf::ComplexDivide;
+  using emf::ComplexMultiply;
   const int n = m.n;
   std::vector<Complex> a(std::size_t(n) * n);
   for (std::size_t i = 0; i < a.size(); ++i) a[i] = {m.re[i], m.im[i]};
@@ -303,11 +303,11 @@ Solution Solve(const Matrix& m) {
 }
 
 double Gain(const arrayfile::ArraySpec& spec, const Solution& s, double theta, double phi) {
-  using model::ComplexDivide;
-  using model::ComplexMultiply;
+  using emf::ComplexDivide;
+  using emf::ComplexMultiply;
   const auto& rc = run::Constants();
-  const model::GroundIndex ground =
-      model::ComputeGroundIndex(spec.dielectricConstant, spec.conductivity, spec.frequencyMHz);
+  const emf::GroundIndex ground =
+      emf::ComputeGroundIndex(spec.dielectricConstant, spec.conductivity, spec.frequencyMHz);
   const int n = spec.elementCount;
   const Complex fed = s.current[n > 1 ? 1 : 0];
   const double fed2 = store(ext(fed.re) * fed.re + ext(fed.im) * fed.im);
@@ -338,7 +338,7 @@ double Gain(const arrayfile::ArraySpec& spec, const Solution& s, double theta, d
     const double c = store(numeric::Cos(ext(theta)));
     const ext sinTheta = numeric::Sin(ext(theta));
     const double sin2 = store(sinTheta * sinTheta);
-    const Complex b = model::ComplexSqrt({store(1 - ext(sin2) * ground.nInv2.re), store(-ext(ground.nInv2.im) * sin2)});
+    const Complex b = emf::ComplexSqrt({store(1 - ext(sin2) * ground.nInv2.re), store(-ext(ground.nInv2.im) * sin2)});
     auto quotient = [c](Complex x) {
       return ComplexDivide({store(ext(c) - x.re), store(-ext(x.im))}, {store(ext(x.re) + c), x.im});
     };

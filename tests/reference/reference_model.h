@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "base/array_spec.h"
-#include "model/complex.h"
+#include "emf/complex.h"
 
 namespace reference {
 
-using model::Complex;
+using emf::Complex;
 
 // The 16 pairs of GAUSS32.DAT in file order.
 struct Gauss {
@@ -47,7 +47,7 @@ struct Solution {
 Solution Solve(const Matrix& m);
 
 // The gain in dBi towards (theta, phi) of the solved array over the spec's
-// ground (its refractive index from model::ComputeGroundIndex), from the
+// ground (its refractive index from emf::ComputeGroundIndex), from the
 // far-field formulas term by term: the Fresnel coefficients, the element
 // factors, the array sum and the two ray pairs.
 double Gain(const arrayfile::ArraySpec& spec, const Solution& s, double theta, double phi);

@@ -1,0 +1,52 @@
+// The kernel of the moment model: the field of a piecewise-sinusoidal (PWS)
+// current on a straight filament and the mutual impedance of two PWS bases
+// on parallel axes.
+//
+// A PWS basis of node spacing d centred at x0 carries
+//   f(x) = sin(k (d - |x - x0|)) / sin(k d),   |x - x0| <= d,
+// so its field is the field of three point sources at its nodes
+// (Schelkunoff's closed form of the near field of a sinusoidal current,
+// Balanis, "Antenna Theory", ch. 8; the PWS form in Richmond and Geary,
+// IEEE Trans. AP-23, 1975): at axial coordinate x and distance rho from the axis, with
+// G(R) = exp(-j k R) / R and R_n the distance from node n,
+//   E_x   = -j eta / (4 pi sin kd) [G(R_-) + G(R_+) - 2 cos(kd) G(R_0)]
+//   E_rho =  j eta / (4 pi rho sin kd) [(x - x_-) G(R_-) + (x - x_+) G(R_+)
+//                                       - 2 cos(kd) (x - x_0) G(R_0)].
+// The Galerkin impedance of a test basis f_t and a source basis f_s is the
+// reaction Z_ts = -integral f_t(x) E_x^(s)(x) dx (Harrington, "Field
+// Computation by Moment Methods", 1968, ch. 4).
+#pragma once
+
+#include <complex>
+#include <vector>
+
+#include "moment/model.h"
+
+namespace moment {
+
+using Complex = std::complex<double>;
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kEta0 = 376.730313668;        // ohm, impedance of free space
+constexpr double kEpsilon0 = 8.8541878128e-12;  // F/m
+
+// Gauss-Legendre rule of n points on [-1, 1] (n = 1..32), computed once.
+struct GaussRule {
+  std::vector<double> x, w;
+};
+const GaussRule& Gauss(int n);
+
+// The integral of f_t(x) G(sqrt(rho^2 + (x - xs)^2)) dx over the piece
+// [xa, xb] of a test basis of spacing dt centred at 0 (f_t one sinusoid on
+// the piece), for a source point at xs: the substitution x - xs = rho sinh t
+// takes out the near singularity of the thin-wire kernel, so that an
+// n-point Gauss rule in t serves for any rho, down to the wire radius.
+Complex TestIntegral(double k, double rho, double dt, double xa, double xb, double xs, int n);
+
+// Galerkin mutual impedance (ohm) between a test basis of spacing dt
+// centred at 0 and a parallel source basis of spacing ds centred at xs, the
+// axes rho apart (rho = the wire radius for two bases of one wire: the
+// reduced kernel).  n Gauss points per piece.
+Complex PwsMutual(double k, double rho, double dt, double ds, double xs, int n);
+
+}  // namespace moment

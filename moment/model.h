@@ -1,0 +1,100 @@
+// The moment-method model of the whole array: every element of a horizontal
+// Yagi-Uda array divided into segments and all elements solved together,
+// in free space, over a perfect ground or over a real ground.
+//
+// Geometry (the same as the NEC-2 deck of the array): element m is a
+// straight wire parallel to x, centred at (0, position[m], height), of the
+// given length and radius diameter/2.  The front of the array is +y.  A 1 V
+// source sits at the centre of the fed element; every other element is
+// closed at its centre.
+//
+// Method: Galerkin's method with piecewise-sinusoidal (PWS) basis and
+// testing functions (Richmond, "A wire-grid model for scattering by
+// conducting bodies", IEEE Trans. AP-14, 1966; Richmond and Geary, 1975),
+// thin-wire reduced kernel.  An element of K segments (K odd) has K-1 PWS
+// bases at its inner nodes; the currents of centre-fed straight parallel
+// wires are even about the centre, so the bases are taken in mirror pairs
+// and each element has (K-1)/2 unknowns.
+//
+// Source: the 1 V is spread as a uniform field V/d over the centre segment
+// of the fed element (d = its length L/K): a gap as wide as one segment, as
+// NEC-2's applied-field source.  Zin = V / I_gap, where I_gap is the current
+// averaged over the gap; 1/2 Re(V I_gap*) is then exactly the power the
+// source field delivers to the currents of the Galerkin solution (the
+// reaction of the source with the currents).
+//
+// End faces: each element is expanded over its length plus one radius, a/2
+// at each end, a tube of the same surface as its flat end disc, so that the
+// charge on the end faces is not lost (moment_assembly.h).
+//
+// Grounds: free space; a perfect ground through the image array; a real
+// ground through images weighted with the Fresnel reflection coefficients at
+// the specular angle of each source and test point (the reflection-
+// coefficient approximation of NEC-2, ground type 0).
+//
+// Solution: LU (Eigen) for small systems, block-preconditioned GMRES for
+// large ones (moment_solve.h); the matrix fill, the products of GMRES and
+// the gains run on the analysis threads (platform/parallel.h) with the same
+// bits for every thread count.
+//
+// Default segmentation: kDefaultSegments (29) per element, also the default
+// of the NEC deck (nec::NecOptions), so that the model and the deck it is
+// checked against start from the same wires.  29 is the smallest odd count
+// at which every figure stands within its tolerance of nec2c at the same
+// segmentation with room to spare: the gain, F/B and beamwidths to
+// hundredths of a dB and tenths of a degree, Zin within 10 %, and the edges
+// of a sweep's SWR band within 2 % of the band (at 27 they stand just
+// inside, at 21 outside: the source gap of the two programs differs, and
+// its effect shrinks as the segments shorten; README.md, "Accuracy").
+// Memory: one complex matrix of (n (K-1)/2)^2 entries for n elements, so it
+// grows as the square of the segment count.
+#pragma once
+
+#include <complex>
+#include <utility>
+#include <vector>
+
+namespace moment {
+
+enum class GroundKind { FreeSpace, Perfect, Reflection };
+
+struct Array {
+  double frequencyMHz = 0;
+  std::vector<double> position;    // m along the boom, index 0 = element 1 (the reflector)
+  std::vector<double> length;      // m, whole element length
+  std::vector<double> diameterCm;  // cm
+  int fedElement = 1;              // 0-based: element 2 is fed, element 1 in a one-element array
+  GroundKind ground = GroundKind::FreeSpace;
+  double conductivity = 0, dielectricConstant = 1, height = 0;  // S/m, relative, m
+};
+
+constexpr int kDefaultSegments = 29;
+constexpr double kSpeedOfLight = 299.792458;  // m MHz: the wavelength is kSpeedOfLight / frequencyMHz
+
+struct Options {
+  int segments = 0;  // segments per element, odd and at least 3; 0 = kDefaultSegments
+};
+
+struct Result {
+  std::complex<double> zin;                        // ohm, V / I_gap
+  std::vector<std::complex<double>> centreCurrent;  // A at x = 0 of every element, index 0 = element 1
+  double inputPowerW = 0;                          // 1/2 Re(V I_gap*) for the 1 V source
+  int segments = 0;                                // per element, as used
+  // For the far field: the amplitude of every even PWS basis pair, element
+  // by element, from the centre outwards ((segments-1)/2 per element).
+  std::vector<std::complex<double>> basisCurrent;
+};
+
+// The solution for the array.  Invalid input (a non-finite or non-positive
+// dimension, an even or too small segment count, a segment shorter than two
+// radii, wires that touch, a wire at or below the ground) and a singular
+// matrix raise a BadInput fault with a message saying which.
+Result Analyse(const Array& a, const Options& o);
+
+// Gain in dBi towards each direction (theta from the zenith, phi from +x
+// towards +y, radians), normalised to r.inputPowerW.  Below the horizon
+// over a ground the field is zero and the gain is kNullGainDb.
+constexpr double kNullGainDb = -999.0;
+std::vector<double> Gains(const Array& a, const Result& r, const std::vector<std::pair<double, double>>& directions);
+
+}  // namespace moment
