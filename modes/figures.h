@@ -1,5 +1,5 @@
-// The figures of an analysis as the outputs write them: one table,
-// FigureRows(), of every figure with its names, its unit, how it is taken
+// The figures of an analysis as the outputs write them: one table (the rows
+// in figures.cpp) of every figure with its names, its unit, how it is taken
 // from the analysis record and its decimals, and the lists of the figures
 // each output shows.  The text, JSON, CSV and HTML outputs of report, sweep
 // and optimise, and the optimiser's evaluation, all read them.
@@ -8,9 +8,10 @@
 //
 // To add a figure: add its FigureId, its row in figures.cpp (in the order of
 // FigureId), and the FigureId to the lists below of the outputs that show it
-// (where an output's list is, its order is the order of its fields).  An
-// output format reads the figures through the Figure... functions of its
-// format (FigureText, FigureJson, FigureCsv, FigureHtml, Point...).
+// (an output writes its fields in the order of its list).  Each format reads
+// a figure through its own function (FigureText, FigureJson, FigureCsv,
+// FigureHtml; Point... for the optimiser's points), which holds the rules of
+// that format (the text of a missing value, of a pair of edges).
 #pragma once
 
 #include <optional>
@@ -95,22 +96,25 @@ struct FigureColumn {
 
 // report: the pattern figures of the JSON after "pattern_defined".
 inline constexpr FigureId kReportJsonPatternFigures[] = {
-    FigureId::MaxGainDbi,       FigureId::MaxGainDbd,         FigureId::Takeoff,      FigureId::FiguresTakeoff,
-    FigureId::FrontToBack,      FigureId::FrontToRear,        FigureId::BeamwidthAzimuth,
-    FigureId::BeamwidthElevation, FigureId::AzimuthEdges,     FigureId::ElevationEdges, FigureId::RearAzimuth};
+    FigureId::MaxGainDbi,         FigureId::MaxGainDbd,   FigureId::Takeoff,
+    FigureId::FiguresTakeoff,     FigureId::FrontToBack,  FigureId::FrontToRear,
+    FigureId::BeamwidthAzimuth,   FigureId::BeamwidthElevation, FigureId::AzimuthEdges,
+    FigureId::ElevationEdges,     FigureId::RearAzimuth};
 
 // report: the CSV columns after model, frequency and elements.
 inline constexpr FigureId kReportCsvFigures[] = {
-    FigureId::R,           FigureId::X,           FigureId::Z0,          FigureId::Swr,
-    FigureId::MaxGainDbi,  FigureId::MaxGainDbd,  FigureId::Takeoff,     FigureId::FiguresTakeoff,
-    FigureId::FrontToBack, FigureId::FrontToRear, FigureId::BeamwidthAzimuth, FigureId::BeamwidthElevation};
+    FigureId::R,                FigureId::X,           FigureId::Z0,
+    FigureId::Swr,              FigureId::MaxGainDbi,  FigureId::MaxGainDbd,
+    FigureId::Takeoff,          FigureId::FiguresTakeoff, FigureId::FrontToBack,
+    FigureId::FrontToRear,      FigureId::BeamwidthAzimuth, FigureId::BeamwidthElevation};
 
 // report: the rows of the page's figures table after the input impedance
-// and the SWR.
+// and the SWR (whose label names Z0).
 inline constexpr FigureId kReportPageFigures[] = {
-    FigureId::MaxGainDbi,  FigureId::MaxGainDbd,       FigureId::Takeoff,      FigureId::FiguresTakeoff,
-    FigureId::FrontToBack, FigureId::FrontToRear,      FigureId::RearAzimuth,  FigureId::BeamwidthAzimuth,
-    FigureId::AzimuthEdges, FigureId::BeamwidthElevation, FigureId::ElevationEdges};
+    FigureId::MaxGainDbi,       FigureId::MaxGainDbd,  FigureId::Takeoff,
+    FigureId::FiguresTakeoff,   FigureId::FrontToBack, FigureId::FrontToRear,
+    FigureId::RearAzimuth,      FigureId::BeamwidthAzimuth, FigureId::AzimuthEdges,
+    FigureId::BeamwidthElevation, FigureId::ElevationEdges};
 
 // sweep: the figures of every point after its frequency (JSON, CSV, the
 // page's table), with the widths of the text table.
