@@ -101,6 +101,12 @@ std::string FigureHtml(FigureId id, const ArrayReport& r) {
   return f.second ? one + " / " + OrNone(f.second(r), f.decimals) : one;
 }
 
+std::string ImpedanceText(const ArrayReport& r, const std::string& space) {
+  const model::Complex z = r.solution.zin;
+  const int d = FigureOf(FigureId::R).decimals;
+  return Fixed(z.re, d) + space + (z.im < 0 ? "-" : "+") + space + "j" + Fixed(std::fabs(z.im), d);
+}
+
 double PointValue(FigureId id, const PointFigures& p) {
   const FigureRow& f = FigureOf(id);
   return f.point ? p.*f.point : std::nan("");

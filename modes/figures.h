@@ -14,6 +14,7 @@
 // that format (the text of a missing value, of a pair of edges).
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -85,6 +86,17 @@ std::string PointCsv(FigureId id, const optimise::PointFigures& p);
 // The figures of an analysis as the optimiser's evaluation keeps them: every
 // figure of the table it keeps, NaN where the analysis has none.
 void KeepPointFigures(const ArrayReport& r, optimise::PointFigures& p);
+
+// The input impedance "R + jX" (" - j" for a negative X) at the decimals
+// of R, with space around the sign (a no-break space on the pages).
+std::string ImpedanceText(const ArrayReport& r, const std::string& space);
+
+// The frequency column of the tables of sweep and optimise: its text
+// heading and width, its heading on the pages, its decimals.
+inline constexpr const char* kFrequencyHeading = "Freq (MHz)";
+inline constexpr const char* kFrequencyPageHeading = "Frequency (MHz)";
+inline constexpr std::size_t kFrequencyWidth = 12;
+inline constexpr int kFrequencyDecimals = 4;
 
 // A column of a text table: the figure and its width.
 struct FigureColumn {

@@ -72,14 +72,14 @@ void AddBandFigures(html::HtmlPage& page, const optimise::SearchResult& r, const
                     double z0) {
   html::BeginSection(page, "figures");
   html::AddHeading(page, 2, "Figures over the band");
-  html::HtmlTable t{"Figures over the band", {"Frequency (MHz)", "Array"}, {}, {true, false}};
+  html::HtmlTable t{"Figures over the band", {kFrequencyPageHeading, "Array"}, {}, {true, false}};
   for (const FigureColumn& c : kOptimiseColumns) {
     t.header.push_back(FigureHeading(c.figure));
     t.numeric.push_back(true);
   }
   for (std::size_t i = 0; i < r.frequencies.size(); ++i)
     for (const OptimiseRun* run : runs) {
-      std::vector<std::string> row{Fixed(r.frequencies[i], 4), run->label};
+      std::vector<std::string> row{Fixed(r.frequencies[i], kFrequencyDecimals), run->label};
       const bool analysed = i < run->reports.size() && run->reports[i];
       for (const FigureColumn& c : kOptimiseColumns)
         row.push_back(analysed ? FigureHtml(c.figure, *run->reports[i]) : "none");

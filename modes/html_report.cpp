@@ -20,14 +20,6 @@ namespace html = plot::html;
 
 namespace {
 
-// "R + jX" at the decimals of R.
-std::string Impedance(const ArrayReport& r) {
-  const model::Complex z = r.solution.zin;
-  const int d = FigureOf(FigureId::R).decimals;
-  // No-break spaces: R and X stay on one line in a narrow column.
-  return Fixed(z.re, d) + (z.im < 0 ? "\u00a0-\u00a0j" : "\u00a0+\u00a0j") + Fixed(std::fabs(z.im), d);
-}
-
 bool SameArray(const ArrayReport& a, const ArrayReport& b) {
   return a.spec.position == b.spec.position && a.spec.length == b.spec.length &&
          a.spec.diameterCm == b.spec.diameterCm && a.spec.frequencyMHz == b.spec.frequencyMHz &&
@@ -110,7 +102,10 @@ void AddFiguresSection(html::HtmlPage& page, const std::vector<LabelledReport>& 
     for (const LabelledReport& run : runs) cells.push_back(value(*run.report));
     t.rows.push_back(cells);
   };
-  row("Input impedance (" + std::string(FigureOf(FigureId::R).unit) + ")", [](const ArrayReport& r) { return Impedance(r); });
+  row("Input impedance (" + std::string(FigureOf(FigureId::R).unit) + ")", [](const ArrayReport& r) {
+    // No-break spaces: R and X stay on one line in a narrow column.
+    return ImpedanceText(r, "\u00a0");
+  });
   row("SWR on " + ShortestNumber(runs.front().report->z0) + " ohms",
       [](const ArrayReport& r) { return FigureHtml(FigureId::Swr, r); });
   for (FigureId id : kReportPageFigures) row(FigureLabel(id), [id](const ArrayReport& r) { return FigureHtml(id, r); });

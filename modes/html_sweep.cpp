@@ -66,10 +66,10 @@ std::string SweepPage(const std::string& name, double z0, const std::vector<Swee
   html::BeginSection(page, "points");
   html::AddHeading(page, 2, "Points");
   for (const SweepSeries& s : series) {
-    html::HtmlTable t{"Points, " + s.label, {"Frequency (MHz)"}, {}, {}};
+    html::HtmlTable t{"Points, " + s.label, {kFrequencyPageHeading}, {}, {}};
     for (const FigureColumn& c : kSweepColumns) t.header.push_back(FigureHeading(c.figure));
     for (std::size_t k = 0; k < s.reports.size(); ++k) {
-      std::vector<std::string> row{Fixed(s.frequencies[k], 4)};
+      std::vector<std::string> row{Fixed(s.frequencies[k], kFrequencyDecimals)};
       for (const FigureColumn& c : kSweepColumns) row.push_back(FigureHtml(c.figure, *s.reports[k]));
       t.rows.push_back(row);
     }

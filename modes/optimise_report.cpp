@@ -158,10 +158,6 @@ std::string ReportCsv(const optimise::SearchResult& r, const ArrayIdentity& id) 
   return o;
 }
 
-// The frequency column of the text table.
-constexpr std::size_t kFrequencyWidth = 12;
-constexpr int kFrequencyDecimals = 4;
-
 std::string ReportText(const optimise::SearchResult& r, const ArrayIdentity& id, const OptimiseReportNames& names) {
   const Candidate& b = r.best;
   const bool met = b.score.Feasible();
@@ -173,7 +169,7 @@ std::string ReportText(const optimise::SearchResult& r, const ArrayIdentity& id,
        (r.firstFeasibleAt ? "; goals first met at evaluation " + std::to_string(r.firstFeasibleAt) : "") +
        (r.stopped ? "; stopped before the end" : "") + "\n";
   o += "              ------------------- start -------------------   -------------------- best -------------------\n";
-  o += Padded("Freq (MHz)", kFrequencyWidth);
+  o += Padded(kFrequencyHeading, kFrequencyWidth);
   for (int twice = 0; twice < 2; ++twice)
     for (const FigureColumn& col : kOptimiseColumns)
       o += Padded(FigureHeading(col.figure), static_cast<std::size_t>(col.width));

@@ -25,6 +25,9 @@ PlotFiles PlotArguments(const ParsedArgs& a) {
   return p;
 }
 
+const char* const kPlotFormatHelp =
+    "  --plot-format F     the plot files of --plots (implied): png (default), svg\n";
+
 const char* const kOutHelp = "  --out FILE          write the result to FILE instead of standard output\n";
 
 std::string OutArgument(const ParsedArgs& a) {

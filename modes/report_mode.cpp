@@ -32,13 +32,6 @@ std::string ReportLine(const std::string& label, const std::string& value) {
   return label + std::string(label.size() < 21 ? 21 - label.size() : 1, ' ') + value + "\n";
 }
 
-// "R + jX ohms" at the decimals of R.
-std::string ImpedanceText(const ArrayReport& r) {
-  const model::Complex z = r.solution.zin;
-  const int d = FigureOf(FigureId::R).decimals;
-  return Fixed(z.re, d) + (z.im < 0 ? " - j" : " + j") + Fixed(std::fabs(z.im), d) + " " + FigureOf(FigureId::R).unit;
-}
-
 // A figure and its unit: "7.21 dB".
 std::string WithUnit(FigureId id, const ArrayReport& r) { return FigureText(id, r) + " " + FigureOf(id).unit; }
 
@@ -52,7 +45,7 @@ std::string ReportText(const ArrayReport& r, const std::string& name) {
                           ? std::string("free space")
                           : "conductivity " + ShortestNumber(s.conductivity) + " mhos/m, dielectric constant " +
                                 ShortestNumber(s.dielectricConstant) + ", height " + ShortestNumber(s.height) + " m");
-  t += ReportLine("Input impedance", ImpedanceText(r));
+  t += ReportLine("Input impedance", ImpedanceText(r, " ") + " " + FigureOf(FigureId::R).unit);
   t += ReportLine("SWR (" + ShortestNumber(r.z0) + " ohms)", FigureText(FigureId::Swr, r));
   if (r.patternDefined) {
     t += ReportLine(FigureOf(FigureId::MaxGainDbi).name,
@@ -202,8 +195,8 @@ const std::string kReportHelp =
     "  --files             write IB_AMPL.DAT, IB_PHASE.DAT, ELEVPATT.DAT and AZIMPATT.DAT\n"
     "                      in the formats of an interactive run (with --model emf, the\n"
     "                      files an interactive run with the same answers writes)\n"
-    "  --plots             also write the six plots as PNG files\n"
-    "  --plot-format F     the plot files of --plots (implied): png (default), svg\n"
+    "  --plots             also write the six plots as PNG files\n" +
+    kPlotFormatHelp +
     "                      (IB_AMPL.SVG ... AZIMPOLR.SVG instead), or both\n" +
     kOutDirHelp + kAzimuthHelp + kTakeoffHelp +
     "; front-to-back, front-to-rear and the\n"

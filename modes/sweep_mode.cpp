@@ -42,10 +42,6 @@ using Band = analysis::SwrBand;
 
 constexpr int kMaxSweepPoints = 2001;
 
-// The frequency column of the text table.
-constexpr std::size_t kFrequencyWidth = 12;
-constexpr int kFrequencyDecimals = 4;
-
 // The sweep frequencies: from, from + step, ... up to to, each rounded to
 // 1 Hz so that 144 + 3 * 0.1 is the 144.3 a user would type.
 std::vector<double> SweepFrequencies(double from, double to, double step) {
@@ -205,7 +201,7 @@ std::string SweepText(const std::vector<SweepPoint>& points, const std::string& 
   const SweepBands bands = Bands(points);
   std::string o = "Sweep of " + platform::ShownText(name) + ", SWR against " + ShortestNumber(z0) + " ohms\n";
   o += "Model: " + ModelLine(points.front().report) + "\n";
-  o += Padded("Freq (MHz)", kFrequencyWidth);
+  o += Padded(kFrequencyHeading, kFrequencyWidth);
   for (const FigureColumn& c : kSweepColumns) o += Padded(FigureHeading(c.figure), static_cast<std::size_t>(c.width));
   o += "\n";
   for (const SweepPoint& p : points) {
@@ -306,8 +302,8 @@ const std::string kSweepHelp =
                 "JSON and CSV results, with the frequencies at which they apply.\n\n") +
     kZ0Help + kFormatHtmlHelp +
     "                      with SWR, R and X, gain and F/B against frequency and a Smith chart\n" + kOutHelp +
-    "  --plots             write SWEEPSWR.DAT and SWEEPGAN.DAT and their plots as PNG files\n"
-    "  --plot-format F     the plot files of --plots (implied): png (default), svg\n"
+    "  --plots             write SWEEPSWR.DAT and SWEEPGAN.DAT and their plots as PNG files\n" +
+    kPlotFormatHelp +
     "                      (SWEEPSWR.SVG and SWEEPGAN.SVG instead), or both\n" +
     kOutDirHelp;
 
