@@ -163,7 +163,7 @@ const char* ModelNameOf(const std::vector<SweepPoint>& points) {
   return analysis::ModelName(points.front().report.model);
 }
 
-// The figures of a point as JSON members, CSV fields or text columns.
+// A point of the sweep as a JSON object: its frequency and its figures.
 std::string PointJsonMembers(const SweepPoint& p) {
   std::string o = "{\"frequency_mhz\": " + JsonNumber(p.frequency);
   for (const FigureColumn& c : kSweepColumns)
