@@ -4,6 +4,8 @@
 // throws UsageError for a bad command line and returns the exit status.
 #pragma once
 
+#include <string>
+
 #include "base/command_options.h"
 
 namespace cli {
@@ -11,17 +13,17 @@ namespace cli {
 // report: the analysis of one array (report_mode.cpp).
 int ReportMode(const ParsedArgs& a);
 extern const char* const kReportUsage;
-extern const char* const kReportHelp;
+extern const std::string kReportHelp;
 
 // sweep: one array analysed over a range of frequencies (sweep_mode.cpp).
 int SweepMode(const ParsedArgs& a);
 extern const char* const kSweepUsage;
-extern const char* const kSweepHelp;
+extern const std::string kSweepHelp;
 
 // nec: the NEC-2 card deck of one array (nec_mode.cpp).
 int NecMode(const ParsedArgs& a);
 extern const char* const kNecUsage;
-extern const char* const kNecHelp;
+extern const std::string kNecHelp;
 
 // check: the start-up self-checks of the model (check_mode.cpp).
 int CheckMode(const ParsedArgs& a);

@@ -20,7 +20,7 @@ namespace {
 struct Mode {
   const char* name;
   const char* usage;
-  const char* help;
+  std::string help;
   std::vector<OptionSpec> options;
   int (*run)(const ParsedArgs&);
 };

@@ -6,6 +6,7 @@
 #include "base/shown_text.h"
 #include "base/command_options.h"
 #include "base/result_text.h"
+#include "modes/figures.h"
 #include "modes/html_pages.h"
 #include "modes/optimise_report.h"
 #include "optimise/goals.h"
@@ -18,10 +19,6 @@ namespace cli {
 namespace html = plot::html;
 
 namespace {
-
-std::string PatternFigure(const ArrayReport& r, double PatternFigures::*field) {
-  return r.patternDefined ? Fixed(r.figures.*field, 2) : "none";
-}
 
 // The runs at frequency i that have an analysis there, result first (it
 // takes the first colour and the solid line).
@@ -75,23 +72,17 @@ void AddBandFigures(html::HtmlPage& page, const optimise::SearchResult& r, const
                     double z0) {
   html::BeginSection(page, "figures");
   html::AddHeading(page, 2, "Figures over the band");
-  html::HtmlTable t{"Figures over the band",
-                    {"Frequency (MHz)", "Array", "R (ohms)", "X (ohms)", "SWR", "Gain (dBi)", "F/B (dB)", "F/R (dB)"},
-                    {},
-                    {true, false, true, true, true, true, true, true}};
+  html::HtmlTable t{"Figures over the band", {kFrequencyPageHeading, "Array"}, {}, {true, false}};
+  for (const FigureColumn& c : kOptimiseColumns) {
+    t.header.push_back(FigureHeading(c.figure));
+    t.numeric.push_back(true);
+  }
   for (std::size_t i = 0; i < r.frequencies.size(); ++i)
     for (const OptimiseRun* run : runs) {
-      std::vector<std::string> row{Fixed(r.frequencies[i], 4), run->label};
-      if (i < run->reports.size() && run->reports[i]) {
-        const ArrayReport& a = *run->reports[i];
-        for (const std::string& cell :
-             {Fixed(a.solution.zin.re, 3), Fixed(a.solution.zin.im, 3), Fixed(a.swr, 3),
-              PatternFigure(a, &PatternFigures::maxGainDbi), PatternFigure(a, &PatternFigures::frontToBackDb),
-              PatternFigure(a, &PatternFigures::frontToRearDb)})
-          row.push_back(cell);
-      } else {
-        row.insert(row.end(), 6, "none");
-      }
+      std::vector<std::string> row{Fixed(r.frequencies[i], kFrequencyDecimals), run->label};
+      const bool analysed = i < run->reports.size() && run->reports[i];
+      for (const FigureColumn& c : kOptimiseColumns)
+        row.push_back(analysed ? FigureHtml(c.figure, *run->reports[i]) : "none");
       t.rows.push_back(row);
     }
   html::AddTable(page, t);

@@ -8,6 +8,7 @@
 #include "base/numeric.h"
 #include "base/result_text.h"
 #include "emf/ground.h"
+#include "modes/figures.h"
 #include "modes/html_pages.h"
 #include "plot/html_tables.h"
 #include "plot/svg_array.h"
@@ -18,18 +19,6 @@ namespace cli {
 namespace html = plot::html;
 
 namespace {
-
-std::string Impedance(const ArrayReport& r) {
-  const emf::Complex z = r.solution.zin;
-  // No-break spaces: R and X stay on one line in a narrow column.
-  return Fixed(z.re, 3) + (z.im < 0 ? "\u00a0-\u00a0j" : "\u00a0+\u00a0j") + Fixed(std::fabs(z.im), 3);
-}
-
-std::string OrNone(const std::optional<double>& v, int decimals) { return v ? Fixed(*v, decimals) : "none"; }
-
-std::string Edges(const std::optional<double>& a, const std::optional<double>& b) {
-  return OrNone(a, 2) + " / " + OrNone(b, 2);
-}
 
 bool SameArray(const ArrayReport& a, const ArrayReport& b) {
   return a.spec.position == b.spec.position && a.spec.length == b.spec.length &&
@@ -113,25 +102,13 @@ void AddFiguresSection(html::HtmlPage& page, const std::vector<LabelledReport>& 
     for (const LabelledReport& run : runs) cells.push_back(value(*run.report));
     t.rows.push_back(cells);
   };
-  const auto pattern = [](auto value) {
-    return [value](const ArrayReport& r) { return r.patternDefined ? value(r.figures) : std::string("none"); };
-  };
-  row("Input impedance (ohms)", [](const ArrayReport& r) { return Impedance(r); });
+  row("Input impedance (" + std::string(FigureOf(FigureId::R).unit) + ")", [](const ArrayReport& r) {
+    // No-break spaces: R and X stay on one line in a narrow column.
+    return ImpedanceText(r, "\u00a0");
+  });
   row("SWR on " + ShortestNumber(runs.front().report->z0) + " ohms",
-      [](const ArrayReport& r) { return Fixed(r.swr, 3); });
-  row("Maximum gain (dBi)", pattern([](const PatternFigures& f) { return Fixed(f.maxGainDbi, 2); }));
-  row("Maximum gain (dBd)", pattern([](const PatternFigures& f) { return Fixed(f.maxGainDbd, 2); }));
-  row("Take-off angle (deg)", pattern([](const PatternFigures& f) { return Fixed(f.takeoffDeg, 2); }));
-  row("Azimuth figures at elevation (deg)", pattern([](const PatternFigures& f) { return Fixed(f.figuresTakeoffDeg, 2); }));
-  row("Front-to-back (dB)", pattern([](const PatternFigures& f) { return Fixed(f.frontToBackDb, 2); }));
-  row("Front-to-rear (dB)", pattern([](const PatternFigures& f) { return Fixed(f.frontToRearDb, 2); }));
-  row("Front-to-rear direction, azimuth (deg)", pattern([](const PatternFigures& f) { return Fixed(f.rearAzimuthDeg, 2); }));
-  row("-3 dB beamwidth, azimuth (deg)", pattern([](const PatternFigures& f) { return OrNone(f.beamwidthAzimuthDeg, 2); }));
-  row("-3 dB edges, azimuth (deg)",
-      pattern([](const PatternFigures& f) { return Edges(f.azimuthEdgeLeftDeg, f.azimuthEdgeRightDeg); }));
-  row("-3 dB beamwidth, elevation (deg)", pattern([](const PatternFigures& f) { return OrNone(f.beamwidthElevationDeg, 2); }));
-  row("-3 dB edges, elevation (deg)",
-      pattern([](const PatternFigures& f) { return Edges(f.elevationEdgeLowerDeg, f.elevationEdgeUpperDeg); }));
+      [](const ArrayReport& r) { return FigureHtml(FigureId::Swr, r); });
+  for (FigureId id : kReportPageFigures) row(FigureLabel(id), [id](const ArrayReport& r) { return FigureHtml(id, r); });
   html::AddTable(page, t);
   for (const LabelledReport& run : runs)
     if (!run.report->patternDefined)

@@ -3,6 +3,7 @@
 #include "base/shown_text.h"
 #include "base/command_options.h"
 #include "base/result_text.h"
+#include "modes/figures.h"
 #include "modes/html_pages.h"
 #include "plot/html_tables.h"
 
@@ -22,9 +23,6 @@ void AddBandRow(html::HtmlTable& t, const std::string& name, const std::optional
   t.rows.push_back({name, Edge(b->low, b->lowOpen), Edge(b->high, b->highOpen), Fixed(b->high - b->low, 4)});
 }
 
-std::string Optional(const ArrayReport& r, double PatternFigures::*field) {
-  return r.patternDefined ? Fixed(r.figures.*field, 2) : "none";
-}
 
 }  // namespace
 
@@ -68,16 +66,12 @@ std::string SweepPage(const std::string& name, double z0, const std::vector<Swee
   html::BeginSection(page, "points");
   html::AddHeading(page, 2, "Points");
   for (const SweepSeries& s : series) {
-    html::HtmlTable t{"Points, " + s.label,
-                      {"Frequency (MHz)", "R (ohms)", "X (ohms)", "SWR", "Gain (dBi)", "Take-off (deg)", "F/B (dB)",
-                       "F/R (dB)"},
-                      {},
-                      {}};
+    html::HtmlTable t{"Points, " + s.label, {kFrequencyPageHeading}, {}, {}};
+    for (const FigureColumn& c : kSweepColumns) t.header.push_back(FigureHeading(c.figure));
     for (std::size_t k = 0; k < s.reports.size(); ++k) {
-      const ArrayReport& r = *s.reports[k];
-      t.rows.push_back({Fixed(s.frequencies[k], 4), Fixed(r.solution.zin.re, 3), Fixed(r.solution.zin.im, 3),
-                        Fixed(r.swr, 3), Optional(r, &PatternFigures::maxGainDbi), Optional(r, &PatternFigures::takeoffDeg),
-                        Optional(r, &PatternFigures::frontToBackDb), Optional(r, &PatternFigures::frontToRearDb)});
+      std::vector<std::string> row{Fixed(s.frequencies[k], kFrequencyDecimals)};
+      for (const FigureColumn& c : kSweepColumns) row.push_back(FigureHtml(c.figure, *s.reports[k]));
+      t.rows.push_back(row);
     }
     html::AddTable(page, t);
   }

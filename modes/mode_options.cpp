@@ -57,13 +57,17 @@ analysis::ModelChoice ModelArgument(const ParsedArgs& a) {
     else
       throw UsageError{"invalid model '" + it->second + "' (moment or emf)"};
   }
-  auto s = a.values.find("segments");
-  if (s != a.values.end()) {
-    const int k = RangedCount("segments", s->second, 3, kMaxSegments, true);
+  if (const std::optional<int> k = SegmentsArgument(a, kFewestModelSegments)) {
     if (m.kind != analysis::ModelKind::Moment) throw UsageError{"--segments applies to the moment model only"};
-    m.segments = k;
+    m.segments = *k;
   }
   return m;
+}
+
+std::optional<int> SegmentsArgument(const ParsedArgs& a, int fewest) {
+  auto it = a.values.find("segments");
+  if (it == a.values.end()) return std::nullopt;
+  return RangedCount("segments", it->second, fewest, kMaxSegments, true);
 }
 
 std::string ModelLine(const analysis::ArrayAnalysis& r) {
@@ -72,7 +76,9 @@ std::string ModelLine(const analysis::ArrayAnalysis& r) {
   return "emf (the interactive program's induced-EMF model)";
 }
 
-static_assert(moment::kDefaultSegments == 29, "the help below gives the default segmentation");
+static_assert(moment::kDefaultSegments == 29 && kMaxSegments == 201 && kFewestModelSegments == 3 &&
+                  kFewestDeckSegments == 1,
+              "the help below gives the default segmentation and the ranges");
 const char* const kModelHelp =
     "  --model MODEL       moment (default): the moment model of the whole array;\n"
     "                      emf: the interactive program's induced-EMF model, whose\n"
@@ -80,6 +86,21 @@ const char* const kModelHelp =
     "  --segments K        segments per element of the moment model: odd, 3 to 201\n"
     "                      (default 29); segments shorter than 8 wire radii, beyond\n"
     "                      the thin-wire limit of the model, give a warning\n";
+const char* const kDeckSegmentsHelp =
+    "  --segments K        segments per element: odd, 1 to 201 (default 29); segments\n"
+    "                      shorter than 8 wire radii, beyond the thin-wire limit of\n"
+    "                      NEC-2, give a warning\n";
+
+const char* const kZ0Help =
+    "  --z0 OHMS           reference impedance of the SWR, above 0 and at most 1000000\n"
+    "                      (default 50)\n";
+const char* const kOutDirHelp = "  --out-dir DIR       write the files into the folder DIR (default: the current one)\n";
+const char* const kAzimuthHelp = "  --azimuth DEG       azimuth of the elevation cut, -90 to 90 (default 0)\n";
+const char* const kTakeoffHelp =
+    "  --takeoff DEG       take-off angle of the azimuth cut, 0 to 89 (default: that of\n"
+    "                      the maximum gain)";
+const char* const kFormatHtmlHelp =
+    "  --format FORMAT     text (default), json, csv, or html: one self-contained page\n";
 
 const std::string& OneArray(const ParsedArgs& a) {
   if (a.positional.size() != 1) throw UsageError{a.positional.empty() ? "missing ARRAY" : "only one ARRAY may be given"};
@@ -88,9 +109,8 @@ const std::string& OneArray(const ParsedArgs& a) {
 
 Cuts CutArguments(const ParsedArgs& a) {
   Cuts c;
-  c.hasTakeoff = a.values.count("takeoff") > 0;
   c.azimuth = OptionalNumber(a, "azimuth", 0, {-90, 90, "-90 to 90 degrees"});
-  c.takeoff = OptionalNumber(a, "takeoff", 0, {0, patterns::kMaxTakeOffDeg, "0 to 89 degrees"});
+  if (a.values.count("takeoff")) c.takeoff = OptionalNumber(a, "takeoff", 0, {0, patterns::kMaxTakeOffDeg, "0 to 89 degrees"});
   return c;
 }
 
@@ -113,7 +133,8 @@ void PrepareResultFiles(const std::string& folder) {
   platform::KeepWrittenFiles(true);
 }
 
-double DefaultTakeoff(const ArrayReport& r) {
+double CutTakeoff(const Cuts& cuts, const ArrayReport& r) {
+  if (cuts.takeoff) return *cuts.takeoff;
   if (!r.patternDefined) return 0;
   return r.figures.takeoffDeg > patterns::kMaxTakeOffDeg ? patterns::kMaxTakeOffDeg : r.figures.takeoffDeg;
 }

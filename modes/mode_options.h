@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -29,8 +30,14 @@ double Z0Argument(const ParsedArgs& a);
 // from 1 Hz (the rounding of the sweep's frequencies) to 1 THz.
 constexpr NumberRange kFrequencyRange{0.000001, 1000000, "0.000001 to 1000000 MHz"};
 
-// The most segments per element of --segments.
+// --segments K: an odd whole number of segments per element from fewest to
+// kMaxSegments (a usage error naming the range otherwise); none without
+// it.  The moment model takes kFewestModelSegments and more, a NEC-2 deck
+// kFewestDeckSegments and more (one segment per element is a valid deck).
 constexpr int kMaxSegments = 201;
+constexpr int kFewestModelSegments = 3;
+constexpr int kFewestDeckSegments = 1;
+std::optional<int> SegmentsArgument(const ParsedArgs& a, int fewest);
 
 // The model of the modes when none is named (its default segmentation).
 analysis::ModelChoice DefaultModel();
@@ -41,23 +48,35 @@ analysis::ModelChoice ModelArgument(const ParsedArgs& a);
 // The model line of a text report: its name and what it is.
 std::string ModelLine(const analysis::ArrayAnalysis& r);
 
-// The help lines of --model and --segments.
+// The help lines of --model and --segments (the moment model's), and of
+// --segments of a NEC-2 deck.
 extern const char* const kModelHelp;
+extern const char* const kDeckSegmentsHelp;
+
+// The help lines of the options several modes share, each beside its parser
+// (mode_options.cpp, output_options.cpp).
+extern const char* const kZ0Help;           // --z0 of report and sweep
+extern const char* const kOutHelp;          // --out of report and sweep
+extern const char* const kOutDirHelp;       // --out-dir
+extern const char* const kAzimuthHelp;      // --azimuth
+extern const char* const kTakeoffHelp;      // --takeoff, without the end of its sentence (a mode adds what the angle is for)
+extern const char* const kFormatHtmlHelp;   // the first line of --format with html (a mode adds what its page holds)
 
 const std::string& OneArray(const ParsedArgs& a);
 
 // Azimuth of the elevation cut and take-off angle of the azimuth cut, with
 // the ranges the interactive prompts accept.
 struct Cuts {
-  bool hasTakeoff = false;
-  double azimuth = 0, takeoff = 0;
+  double azimuth = 0;
+  std::optional<double> takeoff;  // none: that of the maximum gain
 };
 
 Cuts CutArguments(const ParsedArgs& a);
 
-// The default take-off angle of the azimuth cut: that of the maximum gain,
-// within the range the take-off prompt accepts.
-double DefaultTakeoff(const ArrayReport& r);
+// The take-off angle of the azimuth cut of r: the one given, else that of
+// the maximum gain within the range the take-off prompt accepts (0 without
+// a gain pattern).
+double CutTakeoff(const Cuts& cuts, const ArrayReport& r);
 
 // --out-dir DIR: the folder of the mode's result files; empty without it
 // (the current folder).

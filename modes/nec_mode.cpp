@@ -1,4 +1,5 @@
 // The nec mode: the NEC-2 card deck of one array on standard output.
+#include <optional>
 #include <string>
 
 #include "modes/analysis_modes.h"
@@ -28,23 +29,17 @@ analysis::ModelChoice DeckModel(int segments) {
 
 const char* const kNecUsage =
     "arrmodel nec ARRAY [--segments K] [--ground reflection|sommerfeld] [--azimuth DEG] [--takeoff DEG]";
-static_assert(nec::NecOptions{}.segments == moment::kDefaultSegments && moment::kDefaultSegments == 29,
-              "the help below gives the default segmentation, the moment model's");
-const char* const kNecHelp =
-    "A NEC-2 card deck of ARRAY on standard output.\n\n"
-    "  --segments K        segments per element: odd, 1 to 201 (default 29); segments\n"
-    "                      shorter than 8 wire radii, beyond the thin-wire limit of\n"
-    "                      NEC-2, give a warning\n"
-    "  --ground TYPE       reflection (default) or sommerfeld\n"
-    "  --azimuth DEG       azimuth of the elevation cut, -90 to 90 (default 0)\n"
-    "  --takeoff DEG       take-off angle of the azimuth cut, 0 to 89 (default: that of\n"
-    "                      the maximum gain)\n";
+static_assert(nec::NecOptions{}.segments == moment::kDefaultSegments,
+              "the deck's default segmentation is the moment model's, as the help of --segments says");
+const std::string kNecHelp = std::string("A NEC-2 card deck of ARRAY on standard output.\n\n") + kDeckSegmentsHelp +
+                             "  --ground TYPE       reflection (default) or sommerfeld\n" + kAzimuthHelp +
+                             kTakeoffHelp + "\n";
 
 int NecMode(const ParsedArgs& a) {
   const std::string name = OneArray(a);
   const Cuts cuts = CutArguments(a);
   nec::NecOptions options;
-  if (a.values.count("segments")) options.segments = RangedCount("segments", a.values.at("segments"), 1, kMaxSegments, true);
+  if (const std::optional<int> k = SegmentsArgument(a, kFewestDeckSegments)) options.segments = *k;
   if (a.values.count("ground")) {
     const std::string& g = a.values.at("ground");
     if (g == "sommerfeld")
@@ -61,7 +56,7 @@ int NecMode(const ParsedArgs& a) {
     warnings.AddCorrections(r.spec);
     warnings.AddThinWire(r.spec, options.segments);
     platform::WriteErr(WarningLines(name, warnings.List()));
-    options.takeoffDeg = cuts.hasTakeoff ? cuts.takeoff : DefaultTakeoff(r);
+    options.takeoffDeg = CutTakeoff(cuts, r);
     WriteOut(nec::NecDeck(r.spec, platform::ShownText(name), options));
     return 0;
   });

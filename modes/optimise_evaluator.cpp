@@ -4,6 +4,7 @@
 
 #include "analysis/analysis_stages.h"
 #include "analysis/array_analysis.h"
+#include "modes/figures.h"
 #include "platform/fp_traps.h"
 #include "platform/parallel.h"
 
@@ -51,16 +52,7 @@ optimise::Evaluator SeamEvaluator(const std::string& name, const arrayfile::Arra
         std::optional<ArrayReport> r;
         if (BeyondModelRange(spec, model).empty())
           r = AnalyseRatiosIfSolvable(spec, analysis::GroundOf(spec, name), z0, model);
-        if (r) {
-          p.r = r->solution.zin.re;
-          p.x = r->solution.zin.im;
-          p.swr = r->swr;
-          if (r->patternDefined) {
-            p.gainDbi = r->figures.maxGainDbi;
-            p.fbDb = r->figures.frontToBackDb;
-            p.frDb = r->figures.frontToRearDb;
-          }
-        }
+        if (r) KeepPointFigures(*r, p);
       }
       out[static_cast<size_t>(i)] = p;
     };

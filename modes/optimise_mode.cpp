@@ -325,14 +325,20 @@ int OptimiseMode(const ParsedArgs& a) {
     platform::ClosePair(best, result);
     if (pareto) pareto->Close();
     if (log) log->Close();
-    if (format == Format::Html) {
-      // The start and the best as written, each analysed again at every
-      // frequency of the band.
-      const OptimiseRun start = AnalysedRun("start", q.array, chosen, chosen.start, z0, model);
-      const OptimiseRun result = AnalysedRun("result", q.out, chosen, chosen.best, z0, model);
-      platform::WriteOut(OptimisePage(chosen, id.model, z0, start, result));
-    } else {
-      platform::WriteOut(OptimiseReport(chosen, id, {q.array, q.out}, format));
+    switch (format) {
+      case Format::Html: {
+        // The start and the best as written, each analysed again at every
+        // frequency of the band.
+        const OptimiseRun start = AnalysedRun("start", q.array, chosen, chosen.start, z0, model);
+        const OptimiseRun result = AnalysedRun("result", q.out, chosen, chosen.best, z0, model);
+        platform::WriteOut(OptimisePage(chosen, id.model, z0, start, result));
+        break;
+      }
+      case Format::Text:
+      case Format::Json:
+      case Format::Csv:
+        platform::WriteOut(OptimiseReport(chosen, id, {q.array, q.out}, format));
+        break;
     }
     return r.stopped ? 128 + platform::StopRequest::Signal() : 0;
   });

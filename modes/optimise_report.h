@@ -16,6 +16,9 @@ struct OptimiseReportNames {
   std::string out;     // the best array's file
 };
 
+// The report as text, JSON or CSV (the figures of modes/figures.h); the
+// HTML page, which analyses the arrays again, is OptimisePage
+// (html_pages.h), and Format::Html here a logic error.
 std::string OptimiseReport(const optimise::SearchResult& r, const ArrayIdentity& id, const OptimiseReportNames& names,
                            Format format);
 

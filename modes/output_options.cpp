@@ -25,6 +25,11 @@ PlotFiles PlotArguments(const ParsedArgs& a) {
   return p;
 }
 
+const char* const kPlotFormatHelp =
+    "  --plot-format F     the plot files of --plots (implied): png (default), svg\n";
+
+const char* const kOutHelp = "  --out FILE          write the result to FILE instead of standard output\n";
+
 std::string OutArgument(const ParsedArgs& a) {
   auto it = a.values.find("out");
   if (it == a.values.end()) return "";

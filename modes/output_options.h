@@ -21,6 +21,9 @@ struct PlotFiles {
   bool Any() const { return png || svg; }
 };
 PlotFiles PlotArguments(const ParsedArgs& a);
+// The first help line of --plot-format (a mode adds the names of its SVG
+// files).
+extern const char* const kPlotFormatHelp;
 
 // Standard output, or the file --out names (a relative name in the current
 // folder, whatever --out-dir says), written whole when the result

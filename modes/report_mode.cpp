@@ -1,11 +1,12 @@
-// The report mode: the analysis of one array as text, JSON or CSV, and on
-// request the curve files and plots an interactive run writes.
+// The report mode: the analysis of one array as text, JSON, CSV or an HTML
+// page, and on request the curve files and plots an interactive run writes.
 #include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "modes/analysis_modes.h"
+#include "modes/figures.h"
 #include "modes/html_pages.h"
 #include "modes/mode_options.h"
 #include "modes/mode_warnings.h"
@@ -31,9 +32,11 @@ std::string ReportLine(const std::string& label, const std::string& value) {
   return label + std::string(label.size() < 21 ? 21 - label.size() : 1, ' ') + value + "\n";
 }
 
+// A figure and its unit: "7.21 dB".
+std::string WithUnit(FigureId id, const ArrayReport& r) { return FigureText(id, r) + " " + FigureOf(id).unit; }
+
 std::string ReportText(const ArrayReport& r, const std::string& name) {
   const auto& s = r.spec;
-  const emf::Complex z = r.solution.zin;
   std::string t = "Array " + platform::ShownText(name) + "\n";
   t += ReportLine("Model", ModelLine(r));
   t += ReportLine("Frequency", ShortestNumber(s.frequencyMHz) + " MHz");
@@ -42,18 +45,18 @@ std::string ReportText(const ArrayReport& r, const std::string& name) {
                           ? std::string("free space")
                           : "conductivity " + ShortestNumber(s.conductivity) + " mhos/m, dielectric constant " +
                                 ShortestNumber(s.dielectricConstant) + ", height " + ShortestNumber(s.height) + " m");
-  t += ReportLine("Input impedance", Fixed(z.re, 3) + (z.im < 0 ? " - j" : " + j") + Fixed(std::fabs(z.im), 3) + " ohms");
-  t += ReportLine("SWR (" + ShortestNumber(r.z0) + " ohms)", Fixed(r.swr, 3));
+  t += ReportLine("Input impedance", ImpedanceText(r, " ") + " " + FigureOf(FigureId::R).unit);
+  t += ReportLine("SWR (" + ShortestNumber(r.z0) + " ohms)", FigureText(FigureId::Swr, r));
   if (r.patternDefined) {
-    const PatternFigures& f = r.figures;
-    t += ReportLine("Maximum gain", Fixed(f.maxGainDbi, 2) + " dBi (" + Fixed(f.maxGainDbd, 2) + " dBd) at " +
-                                  Fixed(f.takeoffDeg, 2) + " deg take-off");
+    t += ReportLine(FigureOf(FigureId::MaxGainDbi).name,
+                    WithUnit(FigureId::MaxGainDbi, r) + " (" + WithUnit(FigureId::MaxGainDbd, r) + ") at " +
+                        WithUnit(FigureId::Takeoff, r) + " take-off");
     // The azimuth figures name the take-off angle of their cut.
-    const std::string at = " at " + Fixed(f.figuresTakeoffDeg, 2) + " deg take-off";
-    t += ReportLine("Front-to-back", Fixed(f.frontToBackDb, 2) + " dB" + at);
-    t += ReportLine("Front-to-rear", Fixed(f.frontToRearDb, 2) + " dB" + at);
-    t += ReportLine("Beamwidth (-3 dB)", "azimuth " + OptionalFixed(f.beamwidthAzimuthDeg, 2) + " deg" + at +
-                                       ", elevation " + OptionalFixed(f.beamwidthElevationDeg, 2) + " deg");
+    const std::string at = " at " + WithUnit(FigureId::FiguresTakeoff, r) + " take-off";
+    t += ReportLine(FigureOf(FigureId::FrontToBack).name, WithUnit(FigureId::FrontToBack, r) + at);
+    t += ReportLine(FigureOf(FigureId::FrontToRear).name, WithUnit(FigureId::FrontToRear, r) + at);
+    t += ReportLine("Beamwidth (-3 dB)", "azimuth " + WithUnit(FigureId::BeamwidthAzimuth, r) + at +
+                                           ", elevation " + WithUnit(FigureId::BeamwidthElevation, r));
   } else {
     t += ReportLine("Gain pattern", "none: the array takes no input power");
   }
@@ -69,15 +72,12 @@ std::string ReportText(const ArrayReport& r, const std::string& name) {
   return t;
 }
 
-// A pair of -3 dB edges: [first, second], null for a missing one; null
-// without a gain pattern.
-std::string EdgesJson(const ArrayReport& r, std::optional<double> PatternFigures::*first, std::optional<double> PatternFigures::*second) {
-  if (!r.patternDefined) return "null";
-  return "[" + OptionalJson(r.figures.*first) + ", " + OptionalJson(r.figures.*second) + "]";
-}
-
-double MagnitudeMa(const report::ElementFigures& c) {
-  return c.magnitudeMa;
+// "  \"key\": value,\n" of every figure of the list.
+template <std::size_t N>
+std::string FiguresJson(const FigureId (&figures)[N], const ArrayReport& r) {
+  std::string j;
+  for (FigureId id : figures) j += "  \"" + std::string(FigureOf(id).key) + "\": " + FigureJson(id, r) + ",\n";
+  return j;
 }
 
 std::string ReportJson(const ArrayReport& r, const std::string& name, const std::vector<ModeWarning>& warnings) {
@@ -92,23 +92,11 @@ std::string ReportJson(const ArrayReport& r, const std::string& name, const std:
   j += "  \"dielectric_constant\": " + JsonNumber(s.dielectricConstant) + ",\n";
   j += "  \"height_m\": " + JsonNumber(s.height) + ",\n";
   j += std::string("  \"free_space\": ") + (emf::IsFreeSpace(r.ground) ? "true" : "false") + ",\n";
-  j += "  \"impedance\": {\"r_ohm\": " + JsonNumber(r.solution.zin.re) + ", \"x_ohm\": " +
-       JsonNumber(r.solution.zin.im) + "},\n";
-  j += "  \"z0_ohm\": " + JsonNumber(r.z0) + ",\n";
-  j += "  \"swr\": " + JsonNumber(r.swr) + ",\n";
+  j += "  \"impedance\": {\"" + std::string(FigureOf(FigureId::R).key) + "\": " + FigureJson(FigureId::R, r) + ", \"" +
+       FigureOf(FigureId::X).key + "\": " + FigureJson(FigureId::X, r) + "},\n";
+  j += FiguresJson({FigureId::Z0, FigureId::Swr}, r);
   j += std::string("  \"pattern_defined\": ") + (r.patternDefined ? "true" : "false") + ",\n";
-  j += "  \"max_gain_dbi\": " + OptionalJson(Figure(r, &PatternFigures::maxGainDbi)) + ",\n";
-  j += "  \"max_gain_dbd\": " + OptionalJson(Figure(r, &PatternFigures::maxGainDbd)) + ",\n";
-  j += "  \"takeoff_deg\": " + OptionalJson(Figure(r, &PatternFigures::takeoffDeg)) + ",\n";
-  j += "  \"figures_takeoff_deg\": " + OptionalJson(Figure(r, &PatternFigures::figuresTakeoffDeg)) + ",\n";
-  j += "  \"front_to_back_db\": " + OptionalJson(Figure(r, &PatternFigures::frontToBackDb)) + ",\n";
-  j += "  \"front_to_rear_db\": " + OptionalJson(Figure(r, &PatternFigures::frontToRearDb)) + ",\n";
-  j += "  \"beamwidth_azimuth_deg\": " + OptionalJson(Figure(r, &PatternFigures::beamwidthAzimuthDeg)) + ",\n";
-  j += "  \"beamwidth_elevation_deg\": " + OptionalJson(Figure(r, &PatternFigures::beamwidthElevationDeg)) + ",\n";
-  j += "  \"beamwidth_azimuth_edges_deg\": " + EdgesJson(r, &PatternFigures::azimuthEdgeLeftDeg, &PatternFigures::azimuthEdgeRightDeg) + ",\n";
-  j += "  \"beamwidth_elevation_edges_deg\": " +
-       EdgesJson(r, &PatternFigures::elevationEdgeLowerDeg, &PatternFigures::elevationEdgeUpperDeg) + ",\n";
-  j += "  \"front_to_rear_azimuth_deg\": " + OptionalJson(Figure(r, &PatternFigures::rearAzimuthDeg)) + ",\n";
+  j += FiguresJson(kReportJsonPatternFigures, r);
   j += "  \"geometry\": [";
   for (int e = 1; e <= s.elementCount; ++e)
     j += std::string(e > 1 ? "," : "") + "\n    {\"element\": " + std::to_string(e) + ", \"position_m\": " +
@@ -120,7 +108,7 @@ std::string ReportJson(const ArrayReport& r, const std::string& name, const std:
   for (int e = 1; e <= s.elementCount; ++e) {
     const report::ElementFigures c = report::CurrentFigures(r.solution, e);
     j += std::string(e > 1 ? "," : "") + "\n    {\"element\": " + std::to_string(e) +
-         ", \"magnitude_ma\": " + JsonNumber(MagnitudeMa(c)) + ", \"phase_deg\": " + JsonNumber(c.relativePhase) +
+         ", \"magnitude_ma\": " + JsonNumber(c.magnitudeMa) + ", \"phase_deg\": " + JsonNumber(c.relativePhase) +
          ", \"percent\": " + JsonNumber(c.percent) + "}";
   }
   j += "\n  ]\n}\n";
@@ -131,24 +119,22 @@ std::string ReportJson(const ArrayReport& r, const std::string& name, const std:
 // the currents, each line led by the model's name when there are several;
 // then the warnings of all.
 std::string ReportCsv(const std::vector<ArrayReport>& runs, const std::vector<ModeWarning>& warnings) {
-  std::string c =
-      "model,frequency_mhz,elements,r_ohm,x_ohm,z0_ohm,swr,max_gain_dbi,max_gain_dbd,takeoff_deg,figures_takeoff_deg,front_to_back_db,"
-      "front_to_rear_db,beamwidth_azimuth_deg,beamwidth_elevation_deg\n";
-  for (const ArrayReport& r : runs)
-    c += std::string(analysis::ModelName(r.model)) + "," + CsvNumber(r.spec.frequencyMHz) + "," + std::to_string(r.spec.elementCount) + "," + CsvNumber(r.solution.zin.re) + "," +
-         CsvNumber(r.solution.zin.im) + "," + CsvNumber(r.z0) + "," + CsvNumber(r.swr) + "," +
-         OptionalCsv(Figure(r, &PatternFigures::maxGainDbi)) + "," + OptionalCsv(Figure(r, &PatternFigures::maxGainDbd)) + "," +
-         OptionalCsv(Figure(r, &PatternFigures::takeoffDeg)) + "," + OptionalCsv(Figure(r, &PatternFigures::figuresTakeoffDeg)) + "," +
-         OptionalCsv(Figure(r, &PatternFigures::frontToBackDb)) + "," +
-         OptionalCsv(Figure(r, &PatternFigures::frontToRearDb)) + "," + OptionalCsv(Figure(r, &PatternFigures::beamwidthAzimuthDeg)) +
-         "," + OptionalCsv(Figure(r, &PatternFigures::beamwidthElevationDeg)) + "\n";
+  std::string c = "model,frequency_mhz,elements";
+  for (FigureId id : kReportCsvFigures) c += std::string(",") + FigureOf(id).key;
+  c += "\n";
+  for (const ArrayReport& r : runs) {
+    c += std::string(analysis::ModelName(r.model)) + "," + CsvNumber(r.spec.frequencyMHz) + "," +
+         std::to_string(r.spec.elementCount);
+    for (FigureId id : kReportCsvFigures) c += "," + FigureCsv(id, r);
+    c += "\n";
+  }
   const bool several = runs.size() > 1;
   c += several ? "\nmodel,element,magnitude_ma,phase_deg,percent\n" : "\nelement,magnitude_ma,phase_deg,percent\n";
   for (const ArrayReport& r : runs) {
     for (int e = 1; e <= r.spec.elementCount; ++e) {
       const report::ElementFigures f = report::CurrentFigures(r.solution, e);
       c += (several ? std::string(analysis::ModelName(r.model)) + "," : std::string()) + std::to_string(e) + "," +
-           CsvNumber(MagnitudeMa(f)) + "," + CsvNumber(f.relativePhase) + "," + CsvNumber(f.percent) + "\n";
+           CsvNumber(f.magnitudeMa) + "," + CsvNumber(f.relativePhase) + "," + CsvNumber(f.percent) + "\n";
     }
   }
   return c + "\n" + WarningsCsv(warnings, false);
@@ -183,12 +169,13 @@ std::string ReportOutput(const std::vector<ArrayReport>& runs, const std::vector
       }
       return j + "\n  ]\n}\n";
     }
-    case Format::Text:
-      break;
+    case Format::Text: {
+      std::string t;
+      for (std::size_t i = 0; i < runs.size(); ++i) t += (i ? "\n" : "") + ReportText(runs[i], name);
+      return t;
+    }
   }
-  std::string t;
-  for (std::size_t i = 0; i < runs.size(); ++i) t += (i ? "\n" : "") + ReportText(runs[i], name);
-  return t;
+  return {};
 }
 
 }  // namespace
@@ -197,27 +184,22 @@ const char* const kReportUsage =
     "arrmodel report ARRAY [--model moment|emf|both] [--segments K] [--azimuth DEG] [--takeoff DEG] [--z0 OHMS]\n"
     "                       [--format text|json|csv|html] [--out FILE] [--files] [--plots]\n"
     "                       [--plot-format png|svg|both] [--out-dir DIR]";
-const char* const kReportHelp =
-    "The analysis of ARRAY: input impedance, SWR, maximum gain and its take-off angle,\n"
-    "front-to-back and front-to-rear ratios, -3 dB beamwidths and the base currents.\n\n"
-    "Values of ARRAY the reader corrects (a height below lambda/8 or, over real\n"
-    "ground, above 5 wavelengths; an element length outside lambda/8 to 7 lambda/8)\n"
-    "are named in a 'Warning:' line on standard error and in the JSON and CSV results.\n\n"
-    "  --z0 OHMS           reference impedance of the SWR, above 0 and at most 1000000\n"
-    "                      (default 50)\n"
-    "  --format FORMAT     text (default), json, csv, or html: one self-contained page\n"
-    "                      with the figures, the array drawn to scale and the patterns\n"
-    "  --out FILE          write the result to FILE instead of standard output\n"
+const std::string kReportHelp =
+    std::string("The analysis of ARRAY: input impedance, SWR, maximum gain and its take-off angle,\n"
+                "front-to-back and front-to-rear ratios, -3 dB beamwidths and the base currents.\n\n"
+                "Values of ARRAY the reader corrects (a height below lambda/8 or, over real\n"
+                "ground, above 5 wavelengths; an element length outside lambda/8 to 7 lambda/8)\n"
+                "are named in a 'Warning:' line on standard error and in the JSON and CSV results.\n\n") +
+    kZ0Help + kFormatHtmlHelp +
+    "                      with the figures, the array drawn to scale and the patterns\n" + kOutHelp +
     "  --files             write IB_AMPL.DAT, IB_PHASE.DAT, ELEVPATT.DAT and AZIMPATT.DAT\n"
     "                      in the formats of an interactive run (with --model emf, the\n"
     "                      files an interactive run with the same answers writes)\n"
-    "  --plots             also write the six plots as PNG files\n"
-    "  --plot-format F     the plot files of --plots (implied): png (default), svg\n"
-    "                      (IB_AMPL.SVG ... AZIMPOLR.SVG instead), or both\n"
-    "  --out-dir DIR       write the files into the folder DIR (default: the current one)\n"
-    "  --azimuth DEG       azimuth of the elevation cut, -90 to 90 (default 0)\n"
-    "  --takeoff DEG       take-off angle of the azimuth cut, 0 to 89 (default: that of\n"
-    "                      the maximum gain); front-to-back, front-to-rear and the\n"
+    "  --plots             also write the six plots as PNG files\n" +
+    kPlotFormatHelp +
+    "                      (IB_AMPL.SVG ... AZIMPOLR.SVG instead), or both\n" +
+    kOutDirHelp + kAzimuthHelp + kTakeoffHelp +
+    "; front-to-back, front-to-rear and the\n"
     "                      azimuth beamwidth are then taken at this angle\n\n"
     "  --model both        analyse with both models: the moment model, then emf (its\n"
     "                      reports one after the other, in JSON under \"models\"; the\n"
@@ -245,7 +227,7 @@ int ReportMode(const ParsedArgs& a) {
     ModeWarnings all;
     for (const analysis::ModelChoice& m : models) {
       runs.push_back(
-          Analyse(name, nullptr, z0, m, cuts.hasTakeoff ? std::optional<double>(cuts.takeoff) : std::nullopt));
+          Analyse(name, nullptr, z0, m, cuts.takeoff));
       progress.Update(static_cast<int>(runs.size()));
       ModeWarnings w;
       w.AddCorrections(runs.back().spec);
@@ -260,7 +242,7 @@ int ReportMode(const ParsedArgs& a) {
     // model), the PNG plots drawn from the bytes written; the SVG plots
     // draw every model.
     if (files || plots.Any()) {
-      const double takeoff = cuts.hasTakeoff ? cuts.takeoff : DefaultTakeoff(r);
+      const double takeoff = CutTakeoff(cuts, r);
       report::WriteCurrentReport(r.solution, r.spec.elementCount);
       if (plots.png) analysis::PlotCurrentFiles(r.spec.elementCount, true);
       if (r.patternDefined)

@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "modes/analysis_modes.h"
+#include "modes/figures.h"
 #include "platform/parallel.h"
 #include "analysis/analysis_stages.h"
 #include "analysis/array_file.h"
+#include "analysis/swr_band.h"
 #include "modes/html_pages.h"
 #include "modes/mode_options.h"
 #include "modes/mode_warnings.h"
@@ -36,38 +38,7 @@ double RequiredNumber(const ParsedArgs& a, const std::string& name, const Number
   return RangedNumber(name, it->second, range);
 }
 
-// The band edge between point i (inside the band) and point j (outside),
-// interpolated linearly in SWR.
-double Crossing(const std::vector<double>& f, const std::vector<double>& swr, std::size_t in, std::size_t out,
-                double limit) {
-  if (!std::isfinite(swr[out])) return f[in];
-  return f[in] + (limit - swr[in]) * (f[out] - f[in]) / (swr[out] - swr[in]);
-}
-
-// A band of the sweep where the SWR is below a limit.  An edge that is an
-// end of the sweep is open: the band may go on beyond it.
-struct Band {
-  double low = 0, high = 0;
-  bool openLow = false, openHigh = false;
-};
-
-// The band around the lowest SWR where the SWR is below limit; the ends of
-// the sweep bound it.  None when the SWR never falls below limit.
-std::optional<Band> Bandwidth(const std::vector<double>& f, const std::vector<double>& swr, double limit) {
-  std::size_t best = 0;
-  for (std::size_t i = 1; i < swr.size(); ++i)
-    if (swr[i] < swr[best]) best = i;
-  if (!(swr[best] < limit)) return std::nullopt;
-  std::size_t lo = best, hi = best;
-  while (lo > 0 && swr[lo - 1] < limit) --lo;
-  while (hi + 1 < swr.size() && swr[hi + 1] < limit) ++hi;
-  Band b;
-  b.openLow = lo == 0;
-  b.openHigh = hi + 1 == swr.size();
-  b.low = b.openLow ? f[0] : Crossing(f, swr, lo, lo - 1, limit);
-  b.high = b.openHigh ? f[hi] : Crossing(f, swr, hi, hi + 1, limit);
-  return b;
-}
+using Band = analysis::SwrBand;
 
 constexpr int kMaxSweepPoints = 2001;
 
@@ -141,23 +112,23 @@ std::string BandJson(const std::optional<Band>& b) {
 
 // The open edges of a band: ["low", "high"], either or none.
 std::string OpenJson(const std::optional<Band>& b) {
-  if (!b || !(b->openLow || b->openHigh)) return "[]";
-  if (b->openLow && b->openHigh) return "[\"low\", \"high\"]";
-  return b->openLow ? "[\"low\"]" : "[\"high\"]";
+  if (!b || !(b->lowOpen || b->highOpen)) return "[]";
+  if (b->lowOpen && b->highOpen) return "[\"low\", \"high\"]";
+  return b->lowOpen ? "[\"low\"]" : "[\"high\"]";
 }
 
 std::string OpenCsv(const std::optional<Band>& b) {
   if (!b) return "";
-  return b->openLow && b->openHigh ? "low high" : b->openLow ? "low" : b->openHigh ? "high" : "";
+  return b->lowOpen && b->highOpen ? "low high" : b->lowOpen ? "low" : b->highOpen ? "high" : "";
 }
 
 std::string BandText(const std::optional<Band>& b) {
   if (!b) return "none";
   const std::string width = Fixed(b->high - b->low, 4);
-  if (!b->openLow && !b->openHigh) return Fixed(b->low, 4) + " to " + Fixed(b->high, 4) + " MHz (" + width + " MHz)";
+  if (!b->lowOpen && !b->highOpen) return Fixed(b->low, 4) + " to " + Fixed(b->high, 4) + " MHz (" + width + " MHz)";
   // An open edge is where the sweep ends, not where the band does.
-  const std::string low = b->openLow ? "<= " + Fixed(b->low, 4) + " MHz (sweep end)" : Fixed(b->low, 4) + " MHz";
-  const std::string high = b->openHigh ? ">= " + Fixed(b->high, 4) + " MHz (sweep end)" : Fixed(b->high, 4) + " MHz";
+  const std::string low = b->lowOpen ? "<= " + Fixed(b->low, 4) + " MHz (sweep end)" : Fixed(b->low, 4) + " MHz";
+  const std::string high = b->highOpen ? ">= " + Fixed(b->high, 4) + " MHz (sweep end)" : Fixed(b->high, 4) + " MHz";
   return low + " to " + high + ", at least " + width + " MHz wide";
 }
 
@@ -167,12 +138,12 @@ std::string BandCsv(const char* name, const std::optional<Band>& b) {
 
 // What the subtitle of the SWR plot says of open edges of the 2:1 band.
 std::string OpenBandMark(const std::optional<Band>& b) {
-  if (!b || !(b->openLow || b->openHigh)) return "";
+  if (!b || !(b->lowOpen || b->highOpen)) return "";
   std::string m = "   2:1 band ";
-  if (b->openLow) m += "<= " + ShortestNumber(b->low) + " MHz";
-  if (b->openLow && b->openHigh) m += " and ";
-  if (b->openHigh) m += ">= " + ShortestNumber(b->high) + " MHz";
-  return m + (b->openLow && b->openHigh ? " (sweep ends)" : " (sweep end)");
+  if (b->lowOpen) m += "<= " + ShortestNumber(b->low) + " MHz";
+  if (b->lowOpen && b->highOpen) m += " and ";
+  if (b->highOpen) m += ">= " + ShortestNumber(b->high) + " MHz";
+  return m + (b->lowOpen && b->highOpen ? " (sweep ends)" : " (sweep end)");
 }
 
 struct SweepBands {
@@ -185,61 +156,62 @@ SweepBands Bands(const std::vector<SweepPoint>& points) {
     f.push_back(p.frequency);
     swr.push_back(p.report.swr);
   }
-  return {Bandwidth(f, swr, 2), Bandwidth(f, swr, 1.5)};
+  return {analysis::SwrBandBelow(f, swr, 2), analysis::SwrBandBelow(f, swr, 1.5)};
 }
 
 const char* ModelNameOf(const std::vector<SweepPoint>& points) {
   return analysis::ModelName(points.front().report.model);
 }
 
-std::string SweepOutput(const std::vector<SweepPoint>& points, Format format, const std::string& name, double z0,
-                        const std::vector<ModeWarning>& warnings) {
+// A point of the sweep as a JSON object: its frequency and its figures.
+std::string PointJsonMembers(const SweepPoint& p) {
+  std::string o = "{\"frequency_mhz\": " + JsonNumber(p.frequency);
+  for (const FigureColumn& c : kSweepColumns)
+    o += ", \"" + std::string(FigureOf(c.figure).key) + "\": " + FigureJson(c.figure, p.report);
+  return o + "}";
+}
+
+std::string SweepJson(const std::vector<SweepPoint>& points, const std::string& name, double z0,
+                      const std::vector<ModeWarning>& warnings) {
   const SweepBands bands = Bands(points);
-  const auto& bw2 = bands.swr2;
-  const auto& bw15 = bands.swr15;
-  std::string o;
-  if (format == Format::Json) {
-    o = "{\n  \"array\": " + JsonString(name) + ",\n  \"model\": " + JsonString(ModelNameOf(points)) +
-        ",\n  \"z0_ohm\": " + JsonNumber(z0) + ",\n  \"points\": [";
-    for (std::size_t i = 0; i < points.size(); ++i) {
-      const ArrayReport& r = points[i].report;
-      o += std::string(i ? "," : "") + "\n    {\"frequency_mhz\": " + JsonNumber(points[i].frequency) +
-           ", \"r_ohm\": " + JsonNumber(r.solution.zin.re) + ", \"x_ohm\": " + JsonNumber(r.solution.zin.im) +
-           ", \"swr\": " + JsonNumber(r.swr) + ", \"max_gain_dbi\": " + OptionalJson(Figure(r, &PatternFigures::maxGainDbi)) +
-           ", \"takeoff_deg\": " + OptionalJson(Figure(r, &PatternFigures::takeoffDeg)) +
-           ", \"front_to_back_db\": " + OptionalJson(Figure(r, &PatternFigures::frontToBackDb)) +
-           ", \"front_to_rear_db\": " + OptionalJson(Figure(r, &PatternFigures::frontToRearDb)) + "}";
-    }
-    o += "\n  ],\n  \"bandwidth_swr2_mhz\": " + BandJson(bw2) + ",\n  \"bandwidth_swr2_open\": " + OpenJson(bw2) +
-         ",\n  \"bandwidth_swr15_mhz\": " + BandJson(bw15) + ",\n  \"bandwidth_swr15_open\": " + OpenJson(bw15) +
-         ",\n  \"warnings\": " + WarningsJson(warnings, true, "  ") + "\n}\n";
-  } else if (format == Format::Csv) {
-    o = "model,frequency_mhz,r_ohm,x_ohm,swr,max_gain_dbi,takeoff_deg,front_to_back_db,front_to_rear_db\n";
-    for (const SweepPoint& p : points) {
-      const ArrayReport& r = p.report;
-      o += std::string(ModelNameOf(points)) + "," + CsvNumber(p.frequency) + "," + CsvNumber(r.solution.zin.re) + "," + CsvNumber(r.solution.zin.im) + "," +
-           CsvNumber(r.swr) + "," + OptionalCsv(Figure(r, &PatternFigures::maxGainDbi)) + "," +
-           OptionalCsv(Figure(r, &PatternFigures::takeoffDeg)) + "," + OptionalCsv(Figure(r, &PatternFigures::frontToBackDb)) + "," +
-           OptionalCsv(Figure(r, &PatternFigures::frontToRearDb)) + "\n";
-    }
-    o += "\nbandwidth,low_mhz,high_mhz,open\n" + BandCsv("swr2", bw2) + BandCsv("swr15", bw15);
-    o += "\n" + WarningsCsv(warnings, true);
-  } else {
-    o = "Sweep of " + platform::ShownText(name) + ", SWR against " + ShortestNumber(z0) + " ohms\n";
-    o += "Model: " + ModelLine(points.front().report) + "\n";
-    o += "  Freq (MHz)    R (ohms)    X (ohms)       SWR  Gain (dBi)  Take-off (deg)  F/B (dB)  F/R (dB)\n";
-    for (const SweepPoint& p : points) {
-      const ArrayReport& r = p.report;
-      o += Padded(Fixed(p.frequency, 4), 12) + Padded(Fixed(r.solution.zin.re, 3), 12) +
-           Padded(Fixed(r.solution.zin.im, 3), 12) + Padded(Fixed(r.swr, 3), 10) +
-           Padded(OptionalFixed(Figure(r, &PatternFigures::maxGainDbi), 2), 12) +
-           Padded(OptionalFixed(Figure(r, &PatternFigures::takeoffDeg), 2), 16) +
-           Padded(OptionalFixed(Figure(r, &PatternFigures::frontToBackDb), 2), 10) +
-           Padded(OptionalFixed(Figure(r, &PatternFigures::frontToRearDb), 2), 10) + "\n";
-    }
-    o += "SWR 2:1 bandwidth    " + BandText(bw2) + "\n";
-    o += "SWR 1.5:1 bandwidth  " + BandText(bw15) + "\n";
+  std::string o = "{\n  \"array\": " + JsonString(name) + ",\n  \"model\": " + JsonString(ModelNameOf(points)) +
+                  ",\n  \"z0_ohm\": " + JsonNumber(z0) + ",\n  \"points\": [";
+  for (std::size_t i = 0; i < points.size(); ++i) o += std::string(i ? "," : "") + "\n    " + PointJsonMembers(points[i]);
+  return o + "\n  ],\n  \"bandwidth_swr2_mhz\": " + BandJson(bands.swr2) + ",\n  \"bandwidth_swr2_open\": " +
+         OpenJson(bands.swr2) + ",\n  \"bandwidth_swr15_mhz\": " + BandJson(bands.swr15) +
+         ",\n  \"bandwidth_swr15_open\": " + OpenJson(bands.swr15) + ",\n  \"warnings\": " +
+         WarningsJson(warnings, true, "  ") + "\n}\n";
+}
+
+std::string SweepCsv(const std::vector<SweepPoint>& points, const std::vector<ModeWarning>& warnings) {
+  const SweepBands bands = Bands(points);
+  std::string o = "model,frequency_mhz";
+  for (const FigureColumn& c : kSweepColumns) o += std::string(",") + FigureOf(c.figure).key;
+  o += "\n";
+  for (const SweepPoint& p : points) {
+    o += std::string(ModelNameOf(points)) + "," + CsvNumber(p.frequency);
+    for (const FigureColumn& c : kSweepColumns) o += "," + FigureCsv(c.figure, p.report);
+    o += "\n";
   }
+  o += "\nbandwidth,low_mhz,high_mhz,open\n" + BandCsv("swr2", bands.swr2) + BandCsv("swr15", bands.swr15);
+  return o + "\n" + WarningsCsv(warnings, true);
+}
+
+std::string SweepText(const std::vector<SweepPoint>& points, const std::string& name, double z0) {
+  const SweepBands bands = Bands(points);
+  std::string o = "Sweep of " + platform::ShownText(name) + ", SWR against " + ShortestNumber(z0) + " ohms\n";
+  o += "Model: " + ModelLine(points.front().report) + "\n";
+  o += Padded(kFrequencyHeading, kFrequencyWidth);
+  for (const FigureColumn& c : kSweepColumns) o += Padded(FigureHeading(c.figure), static_cast<std::size_t>(c.width));
+  o += "\n";
+  for (const SweepPoint& p : points) {
+    o += Padded(Fixed(p.frequency, kFrequencyDecimals), kFrequencyWidth);
+    for (const FigureColumn& c : kSweepColumns)
+      o += Padded(FigureText(c.figure, p.report), static_cast<std::size_t>(c.width));
+    o += "\n";
+  }
+  o += "SWR 2:1 bandwidth    " + BandText(bands.swr2) + "\n";
+  o += "SWR 1.5:1 bandwidth  " + BandText(bands.swr15) + "\n";
   return o;
 }
 
@@ -247,20 +219,30 @@ std::string SweepOutput(const std::vector<SweepPoint>& points, Format format, co
 SweepSeries SeriesOf(const std::vector<SweepPoint>& points) {
   SweepSeries s;
   s.label = ModelLabel(points.front().report.model);
-  std::vector<double> swr;
   for (const SweepPoint& p : points) {
     s.frequencies.push_back(p.frequency);
     s.reports.push_back(&p.report);
-    swr.push_back(p.report.swr);
   }
-  const auto band = [&](double limit) -> std::optional<SweepBand> {
-    const std::optional<Band> b = Bandwidth(s.frequencies, swr, limit);
-    if (!b) return std::nullopt;
-    return SweepBand{b->low, b->high, b->openLow, b->openHigh};
-  };
-  s.swr2 = band(2);
-  s.swr15 = band(1.5);
+  const SweepBands bands = Bands(points);
+  s.swr2 = bands.swr2;
+  s.swr15 = bands.swr15;
   return s;
+}
+
+// The sweep in the chosen format.
+std::string SweepOutput(const std::vector<SweepPoint>& points, Format format, const std::string& name, double z0,
+                        const std::vector<ModeWarning>& warnings) {
+  switch (format) {
+    case Format::Text:
+      return SweepText(points, name, z0);
+    case Format::Json:
+      return SweepJson(points, name, z0, warnings);
+    case Format::Csv:
+      return SweepCsv(points, warnings);
+    case Format::Html:
+      return SweepPage(name, z0, {SeriesOf(points)});
+  }
+  return {};
 }
 
 }  // namespace
@@ -308,25 +290,22 @@ const char* const kSweepUsage =
     "arrmodel sweep ARRAY --from MHZ --to MHZ --step MHZ [--model moment|emf] [--segments K]\n"
     "                      [--z0 OHMS] [--format text|json|csv|html] [--out FILE] [--plots]\n"
     "                      [--plot-format png|svg|both] [--out-dir DIR]";
-const char* const kSweepHelp =
-    "ARRAY (positions, lengths and diameters kept) analysed at each frequency from\n"
-    "--from to --to in --step steps (each 0.000001 to 1000000 MHz; at most 2001\n"
-    "frequencies, each rounded to 1 Hz), with the 2:1 and 1.5:1 SWR bandwidths.  A band\n"
-    "edge at the first or last frequency is the end of the sweep, not of the band:\n"
-    "it is marked '(sweep end)'.\n\n"
-    "Values of ARRAY the reader corrects at a frequency (a height below lambda/8 or,\n"
-    "over real ground, above 5 wavelengths; an element length outside lambda/8 to\n"
-    "7 lambda/8) are named once in a 'Warning:' line on standard error and in the\n"
-    "JSON and CSV results, with the frequencies at which they apply.\n\n"
-    "  --z0 OHMS           reference impedance of the SWR, above 0 and at most 1000000\n"
-    "                      (default 50)\n"
-    "  --format FORMAT     text (default), json, csv, or html: one self-contained page\n"
-    "                      with SWR, R and X, gain and F/B against frequency and a Smith chart\n"
-    "  --out FILE          write the result to FILE instead of standard output\n"
-    "  --plots             write SWEEPSWR.DAT and SWEEPGAN.DAT and their plots as PNG files\n"
-    "  --plot-format F     the plot files of --plots (implied): png (default), svg\n"
-    "                      (SWEEPSWR.SVG and SWEEPGAN.SVG instead), or both\n"
-    "  --out-dir DIR       write the files into the folder DIR (default: the current one)\n";
+const std::string kSweepHelp =
+    std::string("ARRAY (positions, lengths and diameters kept) analysed at each frequency from\n"
+                "--from to --to in --step steps (each 0.000001 to 1000000 MHz; at most 2001\n"
+                "frequencies, each rounded to 1 Hz), with the 2:1 and 1.5:1 SWR bandwidths.  A band\n"
+                "edge at the first or last frequency is the end of the sweep, not of the band:\n"
+                "it is marked '(sweep end)'.\n\n"
+                "Values of ARRAY the reader corrects at a frequency (a height below lambda/8 or,\n"
+                "over real ground, above 5 wavelengths; an element length outside lambda/8 to\n"
+                "7 lambda/8) are named once in a 'Warning:' line on standard error and in the\n"
+                "JSON and CSV results, with the frequencies at which they apply.\n\n") +
+    kZ0Help + kFormatHtmlHelp +
+    "                      with SWR, R and X, gain and F/B against frequency and a Smith chart\n" + kOutHelp +
+    "  --plots             write SWEEPSWR.DAT and SWEEPGAN.DAT and their plots as PNG files\n" +
+    kPlotFormatHelp +
+    "                      (SWEEPSWR.SVG and SWEEPGAN.SVG instead), or both\n" +
+    kOutDirHelp;
 
 int SweepMode(const ParsedArgs& a) {
   const std::string name = OneArray(a);
@@ -380,8 +359,7 @@ int SweepMode(const ParsedArgs& a) {
       }
       if (plots.svg) WriteSweepSvgFiles({SeriesOf(points)}, z0);
     }
-    out.Write(format == Format::Html ? SweepPage(name, z0, {SeriesOf(points)})
-                                     : SweepOutput(points, format, name, z0, warnings.List()));
+    out.Write(SweepOutput(points, format, name, z0, warnings.List()));
     return 0;
   });
 }

@@ -15,15 +15,13 @@
 #include <vector>
 
 #include "analysis/array_analysis.h"
+#include "analysis/swr_band.h"
 
 namespace cli {
 
 // An SWR band: its edges in MHz, and whether an edge is only the end of
 // the sweep (the band may go on beyond it).
-struct SweepBand {
-  double low = 0, high = 0;
-  bool lowOpen = false, highOpen = false;
-};
+using SweepBand = analysis::SwrBand;
 
 struct SweepSeries {
   std::string label;

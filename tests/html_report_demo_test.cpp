@@ -7,6 +7,7 @@
 #include <cmath>
 #include <fstream>
 
+#include "analysis/swr_band.h"
 #include "plot/html_document.h"
 #include "plot/html_tables.h"
 #include "plot/svg_array.h"
@@ -23,25 +24,15 @@ namespace {
 using namespace plot::svg;
 using namespace plot::html;
 
-// Where the linear interpolation of y crosses `limit` between points k
-// and k + 1.
-double Crossing(const std::vector<double>& x, const std::vector<double>& y, std::size_t k, double limit) {
-  return x[k] + (limit - y[k]) / (y[k + 1] - y[k]) * (x[k + 1] - x[k]);
-}
-
-// The band where y < limit around the lowest point, open at a sweep end.
+// The band where y < limit around the lowest point, open at a sweep end (the
+// sweep mode's band search).
 XyBand BandBelow(const std::vector<double>& x, const std::vector<double>& y, double limit, const std::string& name) {
-  std::size_t best = 0;
-  for (std::size_t k = 0; k < y.size(); ++k)
-    if (y[k] < y[best]) best = k;
-  std::size_t lo = best, hi = best;
-  while (lo > 0 && y[lo - 1] < limit) --lo;
-  while (hi + 1 < y.size() && y[hi + 1] < limit) ++hi;
+  const analysis::SwrBand band = *analysis::SwrBandBelow(x, y, limit);
   XyBand b;
-  b.from_open = lo == 0;
-  b.to_open = hi + 1 == y.size();
-  b.from = b.from_open ? x[lo] : Crossing(x, y, lo - 1, limit);
-  b.to = b.to_open ? x[hi] : Crossing(x, y, hi, limit);
+  b.from_open = band.lowOpen;
+  b.to_open = band.highOpen;
+  b.from = band.low;
+  b.to = band.high;
   b.label = name + ": " + Fixed(b.to - b.from, 2) + " MHz" + (b.from_open || b.to_open ? " or more" : "");
   return b;
 }
