@@ -16,10 +16,11 @@
 //
 // A ground is one alternative of GroundStage::model, with its data and its
 // image kernels in a file of its own.  An exact (Sommerfeld) ground, as
-// NEC-2 computes it, would be a further alternative: the interpolation
-// grids of its Sommerfeld integrals made once per frequency by
-// PrepareGround, its image kernels the image's with the quasi-static factor
-// plus the interpolated correction at each entry, its mirror ray the
+// NEC-2 computes it (theory manual, part I, the Sommerfeld-Norton ground),
+// would be a further alternative: the interpolation grids of its
+// Sommerfeld integrals made once per frequency by PrepareGround, its image
+// kernels the image's times the quasi-static factor (ec - 1) / (ec + 1)
+// plus the correction interpolated from those grids, its mirror ray the
 // Fresnel coefficients (its far-field space wave is the same).
 #pragma once
 
