@@ -1,6 +1,7 @@
 // Laying out and evaluating the kernel table of two parallel wires.
 #include "model/moment_kernel_table.h"
 
+#include "model/moment_kernel.h"
 #include "model/moment_trig.h"
 
 namespace model::moment {

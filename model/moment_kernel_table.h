@@ -15,7 +15,6 @@
 #include <memory>
 
 #include "model/moment_assembly.h"
-#include "model/moment_kernel.h"
 
 namespace model::moment {
 

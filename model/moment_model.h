@@ -30,7 +30,9 @@
 // Grounds: free space; a perfect ground through the image array; a real
 // ground through images weighted with the Fresnel reflection coefficients at
 // the specular angle of each source and test point (the reflection-
-// coefficient approximation of NEC-2, ground type 0).
+// coefficient approximation of NEC-2, ground type 0); prepared once per
+// frequency as the ground stage of the fill and the far field
+// (moment_ground.h).
 //
 // Solution: LU (Eigen) for small systems, block-preconditioned GMRES for
 // large ones (moment_solve.h); the matrix fill, the products of GMRES and

@@ -26,8 +26,8 @@ bool HasAvx2() {
   return avx2;
 }
 
-__attribute__((target("avx2"))) void ReflectAvx2(const ReflectionGround& g, double twoH, double rho2, const double* cx, int n,
-                                                 ImageFactors* out) {
+__attribute__((target("avx2"))) void ReflectAvx2(const ReflectionGround& g, double twoH, double rho2, const double* cx,
+                                                 int n, ImageFactors* out) {
   const double er = g.permittivity.real(), ei = g.permittivity.imag();
   const __m256d one = _mm256_set1_pd(1.0), halfv = _mm256_set1_pd(0.5), zero = _mm256_setzero_pd();
   const __m256d y = _mm256_set1_pd(ei), erv = _mm256_set1_pd(er), big = _mm256_set1_pd(1e300);

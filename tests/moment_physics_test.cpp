@@ -152,7 +152,8 @@ TEST(MomentGround, PerfectGroundIsTheLimitOfARealGroundOfHighConductivity) {
   double delta = 0;
   for (const double c : {kMinCos, 1.0}) {
     const std::complex<double> root = std::sqrt(ec - (1 - c * c));
-    delta = std::max({delta, std::abs((c - root) / (c + root) + 1.0), std::abs((ec * c - root) / (ec * c + root) - 1.0)});
+    const std::complex<double> rh = (c - root) / (c + root), rv = (ec * c - root) / (ec * c + root);
+    delta = std::max({delta, std::abs(rh + 1.0), std::abs(rv - 1.0)});
   }
   ASSERT_LT(delta, 1e-4);
   mm::Array a = Yagi(3);
