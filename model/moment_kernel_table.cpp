@@ -20,26 +20,27 @@ KernelTable LayOutKernelTable(const ElementGrid& t, const ElementGrid& s, double
   table.cells = table.entries / order;
   table.dx = std::make_unique_for_overwrite<double[]>(table.entries);
   table.cx = std::make_unique_for_overwrite<double[]>(table.cells);
+  table.r2 = std::make_unique_for_overwrite<double[]>(table.entries);
+  double *dx = table.dx.get(), *cx = table.cx.get(), *r2 = table.r2.get();
   if (table.lattice) {
     // Lattice value u = c - n + segs at point c * order + i lies at
     // u * order + i, so row n starts at (segs - n) * order.
     for (int u = 0; u < table.cells; ++u) {
-      table.cx[u] = (u - segs / 2.0) * t.delta;
+      cx[u] = (u - segs / 2.0) * t.delta;
       for (int i = 0; i < order; ++i)
-        table.dx[static_cast<std::size_t>(u) * order + i] = (u - segs / 2.0 + g.x[i] / 2) * t.delta;
+        dx[static_cast<std::size_t>(u) * order + i] = (u - segs / 2.0 + g.x[i] / 2) * t.delta;
     }
   } else {
+    const auto tx = std::make_unique_for_overwrite<double[]>(npts);  // the test points
+    for (int c = 0; c < tsegs; ++c)
+      for (int i = 0; i < order; ++i) tx[c * order + i] = (c + g.x[i] / 2) * t.delta;
     for (int n = 0; n < table.sourceNodes; ++n) {
       const double xn = (n - segs / 2.0) * s.delta;
-      for (int c = 0; c < tsegs; ++c) {
-        table.cx[static_cast<std::size_t>(n) * tsegs + c] = c * t.delta - xn;
-        for (int i = 0; i < order; ++i)
-          table.dx[static_cast<std::size_t>(n) * npts + c * order + i] = (c + g.x[i] / 2) * t.delta - xn;
-      }
+      for (int c = 0; c < tsegs; ++c) cx[static_cast<std::size_t>(n) * tsegs + c] = c * t.delta - xn;
+      for (int i = 0; i < npts; ++i) dx[static_cast<std::size_t>(n) * npts + i] = tx[i] - xn;
     }
   }
-  table.r2 = std::make_unique_for_overwrite<double[]>(table.entries);
-  for (int i = 0; i < table.entries; ++i) table.r2[i] = rho2 + table.dx[i] * table.dx[i];
+  for (int i = 0; i < table.entries; ++i) r2[i] = rho2 + dx[i] * dx[i];
   return table;
 }
 

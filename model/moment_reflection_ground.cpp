@@ -54,18 +54,20 @@ void ImageKernels(const ReflectionGround& g, double twoH, double dy, KernelTable
   // per node term, E_x - E_rho dx / rho' = E_x R^2 / rho'^2, and the part
   // normal to the plane is that times dy^2 / (dx^2 + dy^2).
   const double dy2 = dy * dy, rho2 = table.rho2;
-  const int order = table.order;
-  std::vector<ImageFactors> factors(table.cells);
-  FresnelFactorsAt(g, twoH, rho2, table.cx.get(), table.cells, factors.data());
-  for (int c = 0; c < table.cells; ++c) {
+  const int order = table.order, cells = table.cells;
+  const double *dx = table.dx.get(), *r2 = table.r2.get();
+  double* kernel = table.kernel.get();
+  std::vector<ImageFactors> factors(cells);
+  FresnelFactorsAt(g, twoH, rho2, table.cx.get(), cells, factors.data());
+  for (int c = 0; c < cells; ++c) {
     const ImageFactors& f = factors[c];
     const Complex across = f.perpendicular - f.parallel;
     for (int i = c * order; i < (c + 1) * order; ++i) {
-      const double h2 = table.dx[i] * table.dx[i] + dy2;
-      const double share = h2 > 0 ? dy2 * table.r2[i] / (h2 * rho2) : 0;
-      const Complex v = Complex(table.kernel[2 * i], table.kernel[2 * i + 1]) * (f.parallel + across * share);
-      table.kernel[2 * i] = v.real();
-      table.kernel[2 * i + 1] = v.imag();
+      const double h2 = dx[i] * dx[i] + dy2;
+      const double share = h2 > 0 ? dy2 * r2[i] / (h2 * rho2) : 0;
+      const Complex v = Complex(kernel[2 * i], kernel[2 * i + 1]) * (f.parallel + across * share);
+      kernel[2 * i] = v.real();
+      kernel[2 * i + 1] = v.imag();
     }
   }
 }
