@@ -3,19 +3,19 @@
 // Self blocks: the impedances of two bases of one wire depend on their
 // offset alone, so K-1 values PwsMutual(offset) fill the block (Toeplitz
 // plus the mirror terms).  Blocks between two wires (and with the images)
-// go by a table: the kernel exp(-jkR)/R from every node of the source wire
-// to every Gauss point of the test half of the other wire (its sines and
-// cosines in vector passes), whose weighted sums give the test integrals of
-// each node and its mirror, and the node sums of the PWS field those of
-// every source pair.
+// go by a table (kernel_table.h): the kernel exp(-jkR)/R from every
+// node of the source wire to every Gauss point of the test half of the
+// other wire (its sines and cosines in vector passes), turned into the
+// ground's kernels for an image (ground.h), whose weighted sums give
+// the test integrals of each node and its mirror, and the node sums of the
+// PWS field those of every source pair.
 #include "moment/assembly.h"
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
 
-#include "moment/reflection_table.h"
-#include "moment/trig.h"
+#include "moment/kernel_table.h"
 #include "platform/parallel.h"
 
 namespace moment {
@@ -23,9 +23,6 @@ namespace moment {
 namespace {
 
 constexpr int kSelfOrder = 10;  // Gauss points per piece in the sinh variable
-
-// x of node i of a wire of `segments` segments of length d.
-double NodeX(int i, int segments, double d) { return (i - segments / 2.0) * d; }
 
 }  // namespace
 
@@ -43,7 +40,7 @@ Problem MakeProblem(const Array& a, int segments) {
     offset += (segs - 1) / 2;
   }
   pr.unknowns = offset;
-  pr.ground = MakeGroundModel(a);
+  pr.ground = PrepareGround(a);
   return pr;
 }
 
@@ -67,113 +64,37 @@ void SelfBlock(const Problem& pr, int p, Complex* out) {
     for (int l = 0; l < m; ++l) out[j * m + l] = z[std::abs(j - l)] + z[j + l + 1];
 }
 
-void MutualBlock(const Problem& pr, int p, int q, bool image, Complex* out) {
-  const ElementGrid& t = pr.elements[p];
-  const ElementGrid& s = pr.elements[q];
-  const int segs = s.segments, mt = t.unknowns, ms = s.unknowns;
-  const double k = pr.k;
-  const double dy = t.y - s.y;
-  const double twoH = 2 * pr.ground.height;
-  const double rho2 = image ? dy * dy + twoH * twoH : dy * dy;
-  const int order = TestOrder(std::sqrt(rho2), t.delta);
-  const GaussRule& g = Gauss(order);
-  const bool fresnel = image && pr.ground.kind == GroundKind::Reflection;
+namespace {
 
-  // Test points on the segments of the positive half, from the centre
-  // segment (index 0) outwards: segment c spans (c - 1/2, c + 1/2) d.
-  const int tsegs = mt + 1, npts = tsegs * order;
-  const auto tx = std::make_unique_for_overwrite<double[]>(npts), tw = std::make_unique_for_overwrite<double[]>(npts);
-  for (int c = 0; c < tsegs; ++c)
-    for (int i = 0; i < order; ++i) {
-      tx[c * order + i] = (c + g.x[i] / 2) * t.delta;
-      tw[c * order + i] = g.w[i] * t.delta / 2;
-    }
-
-  // Kernel table: row n (node n of the source wire) to test point i.  The
-  // entries are laid out first by their offset dx along the wire from the
-  // node and the offset cx of their test segment's centre, then the
-  // kernel exp(-jkR)/R of all of them is evaluated in one pass of vector
-  // sines and cosines.
-  const int nodes = segs + 1;
-  const bool lattice = s.delta == t.delta;
-  // dx per entry; cx per test segment of a row.
-  const int entries = lattice ? (segs + tsegs) * order : nodes * npts, cells = entries / order;
-  const auto dxs = std::make_unique_for_overwrite<double[]>(entries);
-  const auto cxs = std::make_unique_for_overwrite<double[]>(cells);
-  std::vector<const double*> row(nodes);  // into the table, as real and imaginary parts
-  if (lattice) {
-    // Wires of one segment length: node and test points lie on one
-    // lattice, and the kernel depends on the test segment less the node
-    // alone.  Lattice value u = c - n + segs at point c * order + i lies
-    // at u * order + i, so row n starts at (segs - n) * order.
-    for (int u = 0; u < cells; ++u) {
-      cxs[u] = (u - segs / 2.0) * t.delta;
-      for (int i = 0; i < order; ++i) dxs[static_cast<std::size_t>(u) * order + i] = (u - segs / 2.0 + g.x[i] / 2) * t.delta;
-    }
-  } else {
-    for (int n = 0; n < nodes; ++n) {
-      const double xn = NodeX(n, segs, s.delta);
-      for (int c = 0; c < tsegs; ++c) cxs[static_cast<std::size_t>(n) * tsegs + c] = c * t.delta - xn;
-      for (int i = 0; i < npts; ++i) dxs[static_cast<std::size_t>(n) * npts + i] = tx[i] - xn;
-    }
-  }
-  const auto r2 = std::make_unique_for_overwrite<double[]>(entries);
-  for (int i = 0; i < entries; ++i) r2[i] = rho2 + dxs[i] * dxs[i];
-  const auto table = std::make_unique_for_overwrite<double[]>(2 * static_cast<std::size_t>(entries));
-  GreenTable(k, r2.get(), entries, table.get());
-  if (fresnel) {
-    // The reflection coefficients at the specular angle from the node to
-    // the centre of the test segment (as NEC-2 takes them per source
-    // segment and match point); the image field at the point split along
-    // the plane of incidence: per node term, E_x - E_rho dx / rho' =
-    // E_x R^2 / rho'^2, and the part normal to the plane is that times
-    // dy^2 / (dx^2 + dy^2).
-    const double dy2 = dy * dy;
-    std::vector<ImageFactors> factors(cells);
-    ImageReflectionsAt(pr.ground, twoH, rho2, cxs.get(), cells, factors.data());
-    for (int c = 0; c < cells; ++c) {
-      const ImageFactors& f = factors[c];
-      const Complex across = f.perpendicular - f.parallel;
-      for (int i = c * order; i < (c + 1) * order; ++i) {
-        const double h2 = dxs[i] * dxs[i] + dy2;
-        const double share = h2 > 0 ? dy2 * r2[i] / (h2 * rho2) : 0;
-        const Complex v = Complex(table[2 * i], table[2 * i + 1]) * (f.parallel + across * share);
-        table[2 * i] = v.real();
-        table[2 * i + 1] = v.imag();
-      }
-    }
-  } else if (image) {
-    for (int i = 0; i < 2 * entries; ++i) table[i] = -table[i];  // perfect ground: the reversed image
-  }
-  if (lattice)
-    for (int n = 0; n < nodes; ++n) row[n] = &table[2 * static_cast<std::size_t>(segs - n) * order];
-  else
-    for (int n = 0; n < nodes; ++n) row[n] = &table[2 * static_cast<std::size_t>(n) * npts];
-
-  // Test basis j at x_j = (j + 1/2) d covers test segments j and j + 1.
+// The test weights w_i f(x_i) of a test basis at its 2 * order Gauss
+// points, the same for every basis: test basis j at x_j = (j + 1/2) d
+// covers test segments j and j + 1, and its points lie
+// (c + x_i / 2 - 1/2) d from its node.
+std::vector<double> TestWeights(double k, const ElementGrid& t, const GaussRule& g) {
+  const int order = static_cast<int>(g.x.size());
   const double sinKdt = std::sin(k * t.delta);
   std::vector<double> wf(2 * order);
-  const Complex pref(0, kEta0 / (4 * kPi * std::sin(k * s.delta)));
-  // The weights of the test basis at its 2 * order points are the same
-  // for every basis: the points lie (c + x_i / 2 - 1/2) d from its node.
   for (int i = 0; i < 2 * order; ++i) {
+    const double weight = g.w[i % order] * t.delta / 2;
     const double from = (i / order + g.x[i % order] / 2 - 0.5) * t.delta;
-    wf[i] = tw[i] * std::sin(k * (t.delta - std::fabs(from))) / sinKdt;
+    wf[i] = weight * std::sin(k * (t.delta - std::fabs(from))) / sinKdt;
   }
+  return wf;
+}
 
-  // Source pair l has its bases at nodes a = (K+1)/2 + l and K - a, so its
-  // field (up to the factor -j eta / (4 pi sin kd)) is, with the mirror
-  // sums M_n = G_n + G_(K-n) of the node kernels,
-  //   M_(a-1) + M_(a+1) - 2 cos(kd) M_a,
-  // and its reaction with test basis j is that sum of the test integrals
-  // W_nj = integral f_j M_n: those of the nodes n = (K-1)/2 .. K first.
-  // (On the real and imaginary parts apart, the layout of std::complex.)
-  const double c0 = -2 * std::cos(k * s.delta);
+// The test integrals W_nj = integral f_j M_n of the mirror sums
+// M_n = G_n + G_(K-n) of the node kernels, for the nodes
+// n = (K-1)/2 .. K (index h = n - (K-1)/2) and every test basis j: at
+// [2 (h M_t + j)] and the next place (the real and imaginary parts apart,
+// the layout of std::complex).
+std::unique_ptr<double[]> NodeIntegrals(const ElementGrid& t, const ElementGrid& s, const KernelTable& table,
+                                        const std::vector<double>& wf) {
+  const int segs = s.segments, mt = t.unknowns, order = table.order;
   const int lowest = (segs - 1) / 2, halfNodes = segs - lowest + 1;
-  const auto w = std::make_unique_for_overwrite<double[]>(2 * static_cast<std::size_t>(halfNodes) * mt);
+  auto w = std::make_unique_for_overwrite<double[]>(2 * static_cast<std::size_t>(halfNodes) * mt);
   for (int h = 0; h < halfNodes; ++h) {
     const int n = lowest + h;
-    const double *g0 = row[n], *g1 = row[segs - n];
+    const double *g0 = KernelRow(table, n), *g1 = KernelRow(table, segs - n);
     double* wn = &w[2 * static_cast<std::size_t>(h) * mt];
     for (int j = 0; j < mt; ++j) {
       const int first = 2 * j * order;
@@ -186,6 +107,21 @@ void MutualBlock(const Problem& pr, int p, int q, bool image, Complex* out) {
       wn[2 * j + 1] = im;
     }
   }
+  return w;
+}
+
+// The Galerkin sums of a block from its kernel table.  Source pair l has
+// its bases at nodes a = (K+1)/2 + l and K - a, so its field (up to the
+// factor -j eta / (4 pi sin kd)) is, with the mirror sums M_n,
+//   M_(a-1) + M_(a+1) - 2 cos(kd) M_a,
+// and its reaction with test basis j is that sum of the test integrals W_nj.
+void GalerkinSums(double k, const ElementGrid& t, const ElementGrid& s, const KernelTable& table, Complex* out) {
+  const int segs = s.segments, mt = t.unknowns, ms = s.unknowns;
+  const std::vector<double> wf = TestWeights(k, t, Gauss(table.order));
+  const Complex pref(0, kEta0 / (4 * kPi * std::sin(k * s.delta)));
+  const double c0 = -2 * std::cos(k * s.delta);
+  const std::unique_ptr<double[]> w = NodeIntegrals(t, s, table, wf);
+  const int lowest = (segs - 1) / 2;
   for (int l = 0; l < ms; ++l) {
     const int h = (segs + 1) / 2 + l - lowest;  // node a - 1 at h - 1
     const double *below = &w[2 * static_cast<std::size_t>(h - 1) * mt], *at = below + 2 * mt, *above = at + 2 * mt;
@@ -195,9 +131,23 @@ void MutualBlock(const Problem& pr, int p, int q, bool image, Complex* out) {
   }
 }
 
+}  // namespace
+
+void MutualBlock(const Problem& pr, int p, int q, bool image, Complex* out) {
+  const ElementGrid& t = pr.elements[p];
+  const ElementGrid& s = pr.elements[q];
+  const double dy = t.y - s.y;
+  const double twoH = 2 * pr.ground.height;
+  const double rho2 = image ? dy * dy + twoH * twoH : dy * dy;
+  KernelTable table = LayOutKernelTable(t, s, rho2, TestOrder(std::sqrt(rho2), t.delta));
+  FillKernels(pr.k, table);
+  if (image) ImageKernels(pr.ground, dy, table);
+  GalerkinSums(pr.k, t, s, table, out);
+}
+
 Eigen::MatrixXcd AssembleMatrix(const Problem& pr) {
   const int n = static_cast<int>(pr.elements.size());
-  const bool ground = pr.ground.kind != GroundKind::FreeSpace;
+  const bool ground = HasImage(pr.ground);
   Eigen::MatrixXcd a(pr.unknowns, pr.unknowns);
   // One item per pair p <= q: its direct and image blocks, written to
   // A_pq and (transposed) A_qp.  Items write disjoint parts of A only.

@@ -43,7 +43,7 @@ struct Problem {
   int gapSegments = 1;   // segments of the fed element across the gap
   int unknowns = 0;      // all elements
   std::vector<ElementGrid> elements;
-  GroundModel ground;
+  GroundStage ground;  // prepared for the frequency
 };
 
 // The problem of a validated array (Analyse checks the input first).
@@ -54,8 +54,11 @@ Problem MakeProblem(const Array& a, int segments);
 int TestOrder(double rho, double d);
 
 // The block of A for test element p and source element q, M_p x M_q
-// (row j = test basis, column l = source pair), row-major into out: the direct interaction (p != q) or, with `image`, the interaction
-// with the image of q in the ground.
+// (row j = test basis, column l = source pair), row-major into out: the
+// direct interaction (p != q) or, with `image`, the interaction with the
+// image of q in the ground (zero in free space).  Its stages: the kernel
+// table of the pair (kernel_table.h), the ground's weighing of an
+// image table (ground.h), the Galerkin sums over the table.
 void MutualBlock(const Problem& pr, int p, int q, bool image, Complex* out);
 
 // The direct block of an element with itself (reduced kernel, rho = radius).

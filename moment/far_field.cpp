@@ -18,7 +18,7 @@ double GainRatio(const Problem& pr, const std::vector<Complex>& x, double pin, d
   const double k = pr.k;
   const double st = std::sin(theta), ct = std::cos(theta);
   const double sp = std::sin(phi), cp = std::cos(phi);
-  const bool ground = pr.ground.kind != GroundKind::FreeSpace;
+  const bool ground = HasImage(pr.ground);
   if (ground && ct < 0) return 0;  // below the horizon
   const double u = st * cp, v = st * sp;
   // The sines and cosines of every element, in vector passes: per element
@@ -75,9 +75,9 @@ double GainRatio(const Problem& pr, const std::vector<Complex>& x, double pin, d
   if (ground) {
     const double pz = k * pr.ground.height * ct;
     const Complex direct(std::cos(pz), std::sin(pz)), mirror(std::cos(pz), -std::sin(pz));
-    const ImageFactors f = ImageReflection(pr.ground, ct);
-    eTheta *= direct + f.parallel * mirror;
-    ePhi *= direct + f.perpendicular * mirror;
+    const MirrorRay f = MirrorRayFactors(pr.ground, ct);
+    eTheta *= direct + f.theta * mirror;
+    ePhi *= direct + f.phi * mirror;
   }
   const double s2 = std::norm(eTheta) + std::norm(ePhi);
   return k * k * kEta0 * s2 / (8 * kPi * pin);

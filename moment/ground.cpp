@@ -1,59 +1,52 @@
 #include "moment/ground.h"
 
-#include <cmath>
-
-#include "moment/kernel.h"
+#include "moment/kernel_table.h"
 
 namespace moment {
 
-GroundModel MakeGroundModel(const Array& a) {
-  GroundModel g;
-  g.kind = a.ground;
+GroundStage PrepareGround(const Array& a) {
+  GroundStage g;
   g.height = a.height;
-  if (a.ground == GroundKind::Reflection) {
-    const double omega = 2 * kPi * a.frequencyMHz * 1e6;
-    g.permittivity = {a.dielectricConstant, -a.conductivity / (omega * kEpsilon0)};
-    // A ground with the constants of vacuum reflects nothing.
-    if (a.conductivity == 0 && a.dielectricConstant == 1) g.kind = GroundKind::FreeSpace;
-  }
+  if (a.ground == GroundKind::Perfect) g.model = PerfectGround{};
+  // A ground with the constants of vacuum reflects nothing.
+  if (a.ground == GroundKind::Reflection && !(a.conductivity == 0 && a.dielectricConstant == 1))
+    g.model = ReflectionGroundOf(a.frequencyMHz, a.conductivity, a.dielectricConstant);
   return g;
 }
 
+bool HasImage(const GroundStage& g) { return !std::holds_alternative<FreeSpaceGround>(g.model); }
+
 namespace {
 
-// The principal square root of z from the real square roots (the half-angle
-// formulas; Press et al., "Numerical Recipes", 3rd ed., 5.5), without the
-// scaling of the library's complex root, which only a |z| beyond 1e150
-// needs (there the library's root serves); the fill calls this once per
-// source node and test segment.
-std::complex<double> SquareRoot(std::complex<double> z) {
-  const double x = z.real(), y = z.imag();
-  const double m2 = x * x + y * y;
-  if (!(m2 <= 1e300)) return std::sqrt(z);
-  const double m = std::sqrt(m2);
-  if (!(m > 0)) return 0.0;
-  if (x >= 0) {
-    const double t = std::sqrt((m + x) / 2);
-    return {t, y / (2 * t)};
-  }
-  const double t = std::sqrt((m - x) / 2);
-  return {std::fabs(y) / (2 * t), std::copysign(t, y)};
+void ImageKernelsOf(const FreeSpaceGround&, double, double, KernelTable& table) {
+  for (int i = 0; i < 2 * table.entries; ++i) table.kernel[i] = 0;
+}
+
+void ImageKernelsOf(const PerfectGround&, double, double, KernelTable& table) {
+  for (int i = 0; i < 2 * table.entries; ++i) table.kernel[i] = -table.kernel[i];
+}
+
+void ImageKernelsOf(const ReflectionGround& r, double twoH, double dy, KernelTable& table) {
+  ImageKernels(r, twoH, dy, table);
+}
+
+MirrorRay MirrorRayOf(const FreeSpaceGround&, double) { return {0.0, 0.0}; }
+
+MirrorRay MirrorRayOf(const PerfectGround&, double) { return {-1.0, -1.0}; }
+
+MirrorRay MirrorRayOf(const ReflectionGround& r, double cosTheta) {
+  const ImageFactors f = FresnelFactors(r, cosTheta);
+  return {f.parallel, f.perpendicular};
 }
 
 }  // namespace
 
-ImageFactors ImageReflection(const GroundModel& g, double cosTheta) {
-  if (g.kind == GroundKind::Perfect) return {-1.0, -1.0};
-  if (g.kind == GroundKind::FreeSpace) return {0.0, 0.0};
-  // At grazing incidence both coefficients are -1 (the limit of the
-  // formulas for cos t -> 0).
-  if (!(cosTheta > 0)) return {-1.0, 1.0};
-  const std::complex<double> ec = g.permittivity;
-  const double sin2 = 1 - cosTheta * cosTheta;
-  const std::complex<double> root = SquareRoot(ec - sin2);
-  const std::complex<double> rh = (cosTheta - root) / (cosTheta + root);
-  const std::complex<double> rv = (ec * cosTheta - root) / (ec * cosTheta + root);
-  return {rh, -rv};
+void ImageKernels(const GroundStage& g, double dy, KernelTable& table) {
+  std::visit([&](const auto& model) { ImageKernelsOf(model, 2 * g.height, dy, table); }, g.model);
+}
+
+MirrorRay MirrorRayFactors(const GroundStage& g, double cosTheta) {
+  return std::visit([&](const auto& model) { return MirrorRayOf(model, cosTheta); }, g.model);
 }
 
 }  // namespace moment

@@ -1,41 +1,61 @@
-// The ground of the moment model: a perfect ground, or a real ground
-// through the reflection-coefficient approximation.
+// The ground stage of the moment model: what the ground needs at one
+// frequency, prepared once before the fill (GroundStage), and the two
+// questions the fill and the far field ask of it.
 //
-// The field of the mirror image of a source (the same horizontal current at
-// the mirrored height) is split at the point of observation into its
-// component perpendicular to the plane of incidence of the specular ray and
-// the rest; the first is multiplied by the Fresnel coefficient of that
-// (horizontal) polarisation, the second by minus the coefficient of the
-// parallel (vertical) polarisation, both at the specular angle (NEC-2
-// theory manual, Burke and Poggio 1981, part I, the reflection-coefficient
-// approximation of section 2.5; Fresnel coefficients as in Balanis,
-// "Advanced Engineering Electromagnetics", ch. 5):
-//   R_h = (cos t - sqrt(ec - sin^2 t)) / (cos t + sqrt(ec - sin^2 t))
-//   R_v = (ec cos t - sqrt(ec - sin^2 t)) / (ec cos t + sqrt(ec - sin^2 t))
-// with the complex relative permittivity ec = er - j sigma / (omega e0).
-// A perfect ground has ec infinite: both factors -1, the reversed image.
+// - The image kernels.  Every element has an image 2H below it; the fill
+//   lays out the kernel table from each source wire's image to each test
+//   wire as in free space (kernel_table.h) and hands it to the
+//   ground, which turns the free-space kernels of the image into the
+//   ground's: reversed for a perfect ground, weighted with the Fresnel
+//   coefficients at the specular angles for a real one
+//   (reflection_ground.h).
+// - The mirror ray of the far field: the factors of the ray from the
+//   image on E_theta and E_phi, the plane-wave reflection coefficients of
+//   the ground at the angle of the direction (NEC-2 theory manual, Burke
+//   and Poggio 1981, part I, the far field over ground).
+//
+// A ground is one alternative of GroundStage::model, with its data and its
+// image kernels in a file of its own.  An exact (Sommerfeld) ground, as
+// NEC-2 computes it (theory manual, part I, the Sommerfeld-Norton ground),
+// would be a further alternative: the interpolation grids of its
+// Sommerfeld integrals made once per frequency by PrepareGround, its image
+// kernels the image's times the quasi-static factor (ec - 1) / (ec + 1)
+// plus the correction interpolated from those grids, its mirror ray the
+// Fresnel coefficients (its far-field space wave is the same).
 #pragma once
 
 #include <complex>
+#include <variant>
 
 #include "moment/model.h"
+#include "moment/reflection_ground.h"
 
 namespace moment {
 
-struct GroundModel {
-  GroundKind kind = GroundKind::FreeSpace;
-  std::complex<double> permittivity{1, 0};  // ec, for a Reflection ground
-  double height = 0;                        // m, of every element
+struct KernelTable;
+
+struct FreeSpaceGround {};
+struct PerfectGround {};  // infinite conductivity: the reversed image
+
+struct GroundStage {
+  double height = 0;  // m, of every element over the ground
+  std::variant<FreeSpaceGround, PerfectGround, ReflectionGround> model;
 };
 
-GroundModel MakeGroundModel(const Array& a);
+GroundStage PrepareGround(const Array& a);
 
-// The factors for the mirror image's field at the specular angle t
-// (cosTheta = cos t, 0..1): `perpendicular` = R_h for the component normal
-// to the plane of incidence, `parallel` = -R_v for the rest.
-struct ImageFactors {
-  std::complex<double> perpendicular, parallel;
+// False in free space: there is no image to add.
+bool HasImage(const GroundStage& g);
+
+// Turns the kernel table of a source wire's image (the wires dy apart
+// along the boom) from the image's free-space kernels into the ground's.
+void ImageKernels(const GroundStage& g, double dy, KernelTable& table);
+
+// The factors of the mirror ray's E_theta and E_phi at cosTheta (0..1) of
+// the direction from the zenith.
+struct MirrorRay {
+  std::complex<double> theta, phi;
 };
-ImageFactors ImageReflection(const GroundModel& g, double cosTheta);
+MirrorRay MirrorRayFactors(const GroundStage& g, double cosTheta);
 
 }  // namespace moment

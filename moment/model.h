@@ -25,15 +25,17 @@
 //
 // End faces: each element is expanded over its length plus one radius, a/2
 // at each end, a tube of the same surface as its flat end disc, so that the
-// charge on the end faces is not lost (moment_assembly.h).
+// charge on the end faces is not lost (assembly.h).
 //
 // Grounds: free space; a perfect ground through the image array; a real
 // ground through images weighted with the Fresnel reflection coefficients at
 // the specular angle of each source and test point (the reflection-
-// coefficient approximation of NEC-2, ground type 0).
+// coefficient approximation of NEC-2, ground type 0); prepared once per
+// frequency as the ground stage of the fill and the far field
+// (ground.h).
 //
 // Solution: LU (Eigen) for small systems, block-preconditioned GMRES for
-// large ones (moment_solve.h); the matrix fill, the products of GMRES and
+// large ones (solve.h); the matrix fill, the products of GMRES and
 // the gains run on the analysis threads (platform/parallel.h) with the same
 // bits for every thread count.
 //

@@ -5,7 +5,7 @@
 //   R_h = (cos t - p - j q) / (cos t + p + j q),
 //   R_v = (ec cos t - p - j q) / (ec cos t + p + j q),
 // each quotient (a + j b) / (c + j d) = ((a c + b d) + j (b c - a d)) / (c^2 + d^2).
-// The operations are those of ImageReflection's scalar code, so the values
+// The operations are those of FresnelFactors' scalar code, so the values
 // agree with it to the last place.
 #include "moment/reflection_table.h"
 
@@ -26,8 +26,8 @@ bool HasAvx2() {
   return avx2;
 }
 
-__attribute__((target("avx2"))) void ReflectAvx2(const GroundModel& g, double twoH, double rho2, const double* cx, int n,
-                                                 ImageFactors* out) {
+__attribute__((target("avx2"))) void ReflectAvx2(const ReflectionGround& g, double twoH, double rho2, const double* cx,
+                                                 int n, ImageFactors* out) {
   const double er = g.permittivity.real(), ei = g.permittivity.imag();
   const __m256d one = _mm256_set1_pd(1.0), halfv = _mm256_set1_pd(0.5), zero = _mm256_setzero_pd();
   const __m256d y = _mm256_set1_pd(ei), erv = _mm256_set1_pd(er), big = _mm256_set1_pd(1e300);
@@ -48,7 +48,7 @@ __attribute__((target("avx2"))) void ReflectAvx2(const GroundModel& g, double tw
     const __m256d m2 = _mm256_add_pd(_mm256_mul_pd(x, x), _mm256_mul_pd(y, y));
     const __m256d m = _mm256_sqrt_pd(m2);
     // Lanes the formulas above leave out: grazing incidence, a negative
-    // real part, a zero or huge root (ImageReflection serves them).
+    // real part, a zero or huge root (FresnelFactors serves them).
     const __m256d ok = _mm256_and_pd(
         _mm256_and_pd(_mm256_cmp_pd(c, zero, _CMP_GT_OQ), _mm256_cmp_pd(x, zero, _CMP_GE_OQ)),
         _mm256_and_pd(_mm256_cmp_pd(m2, big, _CMP_LE_OQ), _mm256_cmp_pd(m, zero, _CMP_GT_OQ)));
@@ -85,7 +85,7 @@ __attribute__((target("avx2"))) void ReflectAvx2(const GroundModel& g, double tw
       alignas(32) double cosines[4];
       _mm256_store_pd(cosines, c);
       for (int j = 0; j < lanes; ++j)
-        if (left >> j & 1) out[i + j] = ImageReflection(g, cosines[j]);
+        if (left >> j & 1) out[i + j] = FresnelFactors(g, cosines[j]);
     }
   }
 }
@@ -93,11 +93,11 @@ __attribute__((target("avx2"))) void ReflectAvx2(const GroundModel& g, double tw
 
 }  // namespace
 
-void ImageReflectionsAt(const GroundModel& g, double twoH, double rho2, const double* cx, int n, ImageFactors* out) {
+void FresnelFactorsAt(const ReflectionGround& g, double twoH, double rho2, const double* cx, int n, ImageFactors* out) {
 #if ARR_REFLECTION_AVX2
-  if (g.kind == GroundKind::Reflection && HasAvx2()) return ReflectAvx2(g, twoH, rho2, cx, n, out);
+  if (HasAvx2()) return ReflectAvx2(g, twoH, rho2, cx, n, out);
 #endif
-  for (int i = 0; i < n; ++i) out[i] = ImageReflection(g, twoH / std::sqrt(rho2 + cx[i] * cx[i]));
+  for (int i = 0; i < n; ++i) out[i] = FresnelFactors(g, twoH / std::sqrt(rho2 + cx[i] * cx[i]));
 }
 
 }  // namespace moment

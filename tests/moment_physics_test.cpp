@@ -4,7 +4,9 @@
 // solver against the direct one, and the faults of bad input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <complex>
 #include <cstdio>
 #include <cstring>
 
@@ -135,6 +137,47 @@ TEST(MomentMatrix, BlocksComputedFromEitherSideAgree) {
     const Eigen::MatrixXcd z = mm::AssembleMatrix(pr);
     EXPECT_EQ((z - z.transpose()).cwiseAbs().maxCoeff(), 0.0);
   }
+}
+
+TEST(MomentGround, PerfectGroundIsTheLimitOfARealGroundOfHighConductivity) {
+  // The reflection coefficients of a ground of 1e13 S/m lie within delta of
+  // the perfect ground's (R_h = -1, R_v = 1) at every specular angle of
+  // cosine 0.17 (10 degrees elevation) or more: delta from the textbook
+  // formulas at the two ends of that range, where the departures are
+  // largest.  The input impedance and the forward peak gain over it follow
+  // those over a perfect ground within a few times delta; the ground's own
+  // effect is more than a thousand times larger.
+  constexpr double kSigma = 1e13, kMinCos = 0.17;
+  const std::complex<double> ec(1, -kSigma / (2 * mm::kPi * 146e6 * 8.8541878128e-12));
+  double delta = 0;
+  for (const double c : {kMinCos, 1.0}) {
+    const std::complex<double> root = std::sqrt(ec - (1 - c * c));
+    const std::complex<double> rh = (c - root) / (c + root), rv = (ec * c - root) / (ec * c + root);
+    delta = std::max({delta, std::abs(rh + 1.0), std::abs(rv - 1.0)});
+  }
+  ASSERT_LT(delta, 1e-4);
+  mm::Array a = Yagi(3);
+  a.height = 0.6 * kWl146;
+  std::vector<std::pair<double, double>> forward;
+  for (int e = 10; e <= 90; ++e) forward.push_back({(90 - e) * mm::kPi / 180, mm::kPi / 2});
+  auto peak = [&](const mm::Array& x, const mm::Result& r) {
+    const std::vector<double> g = mm::Gains(x, r, forward);
+    return *std::max_element(g.begin(), g.end());
+  };
+  const mm::Array inFreeSpace = a;
+  const mm::Result freeSpace = mm::Analyse(a, {});
+  a.ground = mm::GroundKind::Perfect;
+  const mm::Result perfect = mm::Analyse(a, {});
+  const double perfectPeak = peak(a, perfect);
+  a.ground = mm::GroundKind::Reflection;
+  a.conductivity = kSigma;
+  a.dielectricConstant = 1;
+  const mm::Result real = mm::Analyse(a, {});
+  const double zTol = 3 * delta * std::abs(perfect.zin), dbTol = 3 * 8.686 * delta;
+  EXPECT_LT(std::abs(real.zin - perfect.zin), zTol) << real.zin << " " << perfect.zin;
+  EXPECT_GT(std::abs(freeSpace.zin - perfect.zin), 1000 * zTol);
+  EXPECT_LT(std::fabs(peak(a, real) - perfectPeak), dbTol);
+  EXPECT_GT(perfectPeak - peak(inFreeSpace, freeSpace), 1000 * dbTol);
 }
 
 TEST(MomentDipole, ThinHalfWaveDipoleApproaches73PlusJ42) {

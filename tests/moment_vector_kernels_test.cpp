@@ -1,7 +1,7 @@
 // The moment model's vector kernels against the scalar functions they
 // stand for: sines and cosines and exp(-jkR)/R within a few units in the
 // last place for every batch length (the tails pad a vector register), and
-// the batch reflection factors against ImageReflection over the angles of
+// the batch reflection factors against FresnelFactors over the angles of
 // the image tables, grazing incidence included.
 #include <gtest/gtest.h>
 
@@ -9,7 +9,6 @@
 #include <complex>
 #include <vector>
 
-#include "moment/ground.h"
 #include "moment/kernel.h"
 #include "moment/reflection_table.h"
 #include "moment/trig.h"
@@ -41,24 +40,18 @@ TEST(MomentVectorKernels, SinesCosinesAndGreenMatchTheScalarFunctionsForEveryLen
   }
 }
 
-TEST(MomentVectorKernels, BatchReflectionFactorsAreThoseOfImageReflection) {
+TEST(MomentVectorKernels, BatchReflectionFactorsAreThoseOfFresnelFactors) {
   for (const auto& [sigma, er] : {std::pair{0.005, 13.0}, std::pair{0.0, 1.0}, std::pair{30.0, 80.0}}) {
-    mm::Array a;
-    a.frequencyMHz = 146;
-    a.ground = mm::GroundKind::Reflection;
-    a.conductivity = sigma;
-    a.dielectricConstant = er;
-    a.height = 2.05;
-    const mm::GroundModel g = mm::MakeGroundModel(a);
+    const mm::ReflectionGround g = mm::ReflectionGroundOf(146, sigma, er);
     for (const double twoH : {4.1, 0.0}) {  // 0: grazing incidence at every point
       const double rho2 = 0.3 * 0.3 + twoH * twoH;
       std::vector<double> cx;
       for (int i = -40; i <= 40; ++i) cx.push_back(0.05 * i + 1e-4 * i * i);
       const int n = static_cast<int>(cx.size());
       std::vector<mm::ImageFactors> f(n);
-      mm::ImageReflectionsAt(g, twoH, rho2, cx.data(), n, f.data());
+      mm::FresnelFactorsAt(g, twoH, rho2, cx.data(), n, f.data());
       for (int i = 0; i < n; ++i) {
-        const mm::ImageFactors want = mm::ImageReflection(g, twoH / std::sqrt(rho2 + cx[i] * cx[i]));
+        const mm::ImageFactors want = mm::FresnelFactors(g, twoH / std::sqrt(rho2 + cx[i] * cx[i]));
         // The factors are at most 1 in magnitude: a few units in the last
         // place of 1.
         EXPECT_LT(std::abs(f[i].perpendicular - want.perpendicular), 8 * 0x1p-52) << sigma << " " << i;

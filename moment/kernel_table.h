@@ -1,0 +1,49 @@
+// The kernel table of two parallel wires: exp(-jkR)/R from every node of
+// the source wire to every Gauss point of the test half of the other wire,
+// the axes rho apart (the wires themselves, or one wire and the image of
+// the other).  The fill lays the table out, evaluates it in one vector pass,
+// lets the ground weigh it when it is an image table, and sums it.
+//
+// Test points lie on the segments of the positive half of the test wire,
+// from the centre segment (index 0) outwards: segment c spans
+// (c - 1/2, c + 1/2) d, its Gauss points at (c + x_i / 2) d.  Each entry has
+// an offset dx along the wires from its node to its test point; the entries
+// of one node and one test segment form a cell, with the offset cx from the
+// node to the centre of that segment.
+#pragma once
+
+#include <memory>
+
+#include "moment/assembly.h"
+
+namespace moment {
+
+struct KernelTable {
+  int order = 0;         // Gauss points per test segment (entries per cell)
+  int testSegments = 0;  // of the positive half of the test wire
+  int sourceNodes = 0;   // K + 1
+  // Wires of one segment length: node and test points lie on one lattice,
+  // and a cell depends on the test segment less the node alone, so the
+  // rows of all nodes share one run of cells.
+  bool lattice = false;
+  int entries = 0, cells = 0;  // cells = entries / order
+  double rho2 = 0;             // m^2, the squared distance of the axes
+  std::unique_ptr<double[]> dx;      // m, per entry
+  std::unique_ptr<double[]> cx;      // m, per cell
+  std::unique_ptr<double[]> r2;      // m^2, per entry: rho2 + dx^2
+  std::unique_ptr<double[]> kernel;  // per entry, real part at 2 i and imaginary part at 2 i + 1
+};
+
+// The offsets and squared distances of the table between test wire t and
+// source wire s at squared axis distance rho2, `order` Gauss points per
+// test segment; the kernel values are left to FillKernels.
+KernelTable LayOutKernelTable(const ElementGrid& t, const ElementGrid& s, double rho2, int order);
+
+// kernel = exp(-jkR)/R at every entry, R = sqrt(r2).
+void FillKernels(double k, KernelTable& table);
+
+// The kernels of source node n: test point c * order + i of the test half
+// at [2 (c * order + i)] (real) and the next place (imaginary).
+const double* KernelRow(const KernelTable& table, int n);
+
+}  // namespace moment
