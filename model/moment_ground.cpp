@@ -8,14 +8,21 @@ namespace model::moment {
 
 GroundModel MakeGroundModel(const Array& a) {
   GroundModel g;
-  g.kind = a.ground;
-  g.height = a.height;
-  if (a.ground == GroundKind::Reflection) {
-    const double omega = 2 * kPi * a.frequencyMHz * 1e6;
-    g.permittivity = {a.dielectricConstant, -a.conductivity / (omega * kEpsilon0)};
-    // A ground with the constants of vacuum reflects nothing.
-    if (a.conductivity == 0 && a.dielectricConstant == 1) g.kind = GroundKind::FreeSpace;
-  }
+  g.height = a.array.heightM;
+  struct Kind {
+    GroundModel& g;
+    double frequencyMHz;
+    void operator()(const arrays::FreeSpace&) const { g.kind = GroundKind::FreeSpace; }
+    void operator()(const arrays::PerfectGround&) const { g.kind = GroundKind::Perfect; }
+    void operator()(const arrays::ReflectionGround& r) const {
+      g.kind = GroundKind::Reflection;
+      const double omega = 2 * kPi * frequencyMHz * 1e6;
+      g.permittivity = {r.dielectricConstant, -r.conductivity / (omega * kEpsilon0)};
+      // A ground with the constants of vacuum reflects nothing.
+      if (r.conductivity == 0 && r.dielectricConstant == 1) g.kind = GroundKind::FreeSpace;
+    }
+  };
+  std::visit(Kind{g, a.array.frequencyMHz}, a.array.ground);
   return g;
 }
 

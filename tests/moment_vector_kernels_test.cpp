@@ -44,11 +44,9 @@ TEST(MomentVectorKernels, SinesCosinesAndGreenMatchTheScalarFunctionsForEveryLen
 TEST(MomentVectorKernels, BatchReflectionFactorsAreThoseOfImageReflection) {
   for (const auto& [sigma, er] : {std::pair{0.005, 13.0}, std::pair{0.0, 1.0}, std::pair{30.0, 80.0}}) {
     mm::Array a;
-    a.frequencyMHz = 146;
-    a.ground = mm::GroundKind::Reflection;
-    a.conductivity = sigma;
-    a.dielectricConstant = er;
-    a.height = 2.05;
+    a.array.frequencyMHz = 146;
+    a.array.ground = arrays::ReflectionGround{sigma, er};
+    a.array.heightM = 2.05;
     const mm::GroundModel g = mm::MakeGroundModel(a);
     for (const double twoH : {4.1, 0.0}) {  // 0: grazing incidence at every point
       const double rho2 = 0.3 * 0.3 + twoH * twoH;
