@@ -33,10 +33,14 @@ Section& OneSection(Element& e, int index, const char* user) {
 }
 
 GroundItems ItemsOf(const Ground& g) {
-  if (const auto* r = std::get_if<ReflectionGround>(&g)) return {r->conductivity, r->dielectricConstant};
-  if (std::holds_alternative<PerfectGround>(g))
-    platform::RaiseFault(platform::Fault::BadInput, "a perfect ground has no conductivity and dielectric constant");
-  return {0, 1};
+  struct Items {
+    GroundItems operator()(const FreeSpace&) const { return {0, 1}; }
+    GroundItems operator()(const PerfectGround&) const {
+      platform::RaiseFault(platform::Fault::BadInput, "a perfect ground has no conductivity and dielectric constant");
+    }
+    GroundItems operator()(const ReflectionGround& r) const { return {r.conductivity, r.dielectricConstant}; }
+  };
+  return std::visit(Items{}, g);
 }
 
 Ground GroundOfItems(double conductivity, double dielectricConstant) {

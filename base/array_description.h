@@ -1,5 +1,6 @@
-// The array: one description that the file reader and writer, both models,
-// the patterns, the optimiser, the tuning screen and the drawings take.
+// The array: frequency, height, ground and elements, as the array file's
+// reader and writer, the tuning screen, the optimiser's seam and the moment
+// model take it.
 //
 //   arrays::Array a;
 //   a.frequencyMHz = 146;
@@ -9,8 +10,8 @@
 //
 // Each element is a list of sections along its wire, from the boom outwards
 // on either side (the element is symmetric about the boom); today's array
-// files give every element one section.  A code that handles one section
-// only takes it through OneSection, which refuses more.
+// files give every element one section.  Code that handles one section only
+// takes it through OneSection, which refuses more.
 #pragma once
 
 #include <variant>
@@ -18,8 +19,9 @@
 
 namespace arrays {
 
-// One length of tube of one diameter.  lengthM is the tip-to-tip length the
-// section spans (for the only section of an element: the element's length).
+// One length of tube of one diameter.  lengthM counts both halves of the
+// element (the lengths of an element's sections add up to its length; the
+// only section of an element is as long as the element).
 struct Section {
   double lengthM = 0;
   double diameterCm = 0;
