@@ -36,7 +36,7 @@ optimise::Evaluator SeamEvaluator(const std::string& name, const arrays::Array& 
     // The search holds the traps off; the model relies on them.
     platform::FpTrapsOn traps;
     arrays::Array base = items;
-    base.elements = arrays::StraightElements(g.position, g.length, g.diameterCm);
+    base.elements = g.elements;
     const double none = std::nan("");
     std::vector<optimise::PointFigures> out(band.size());
     auto analyse = [&](int i) {

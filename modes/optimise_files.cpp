@@ -62,7 +62,7 @@ std::string ArrayFileText(const ArrayIdentity& id, const optimise::Geometry& g) 
   a.frequencyMHz = id.frequencyMHz;
   a.heightM = id.height;
   a.ground = arrays::GroundOfItems(id.conductivity, id.dielectricConstant);
-  a.elements = arrays::StraightElements(g.position, g.length, g.diameterCm);
+  a.elements = g.elements;
   return arrays::ArrayFileText(a, arrays::FileNumbers::ShortestPlain);
 }
 

@@ -242,8 +242,7 @@ int OptimiseMode(const ParsedArgs& a) {
       platform::RaiseFault(platform::Fault::BadInput, q.array + ": the file is empty");
     RequireModelRange(spec, model, q.array);
     optimise::Setup& setup = q.setup;
-    setup.start = {arrays::Positions(items), arrays::Lengths(items, "the optimiser"),
-                   arrays::DiametersCm(items, "the optimiser")};
+    setup.start = optimise::Geometry{items.elements};
     setup.wavelengthM = spec.wavelength;
     setup.band = q.band ? *q.band : optimise::DefaultBand(items.frequencyMHz);
     if (!InFrequencyRange(setup.band))
