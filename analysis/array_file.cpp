@@ -133,7 +133,7 @@ void ItemsToSpec(const std::string& name, const std::function<double()>& next, c
     if (!DiameterFits(spec.length[i], spec.diameterCm[i])) InputError("Error in Element Diameter Data ...");
 }
 
-ReadOutcome ReadArray(const std::string& name, const double* frequencyMHz, ArraySpec& spec, ArrayItems* items) {
+ReadOutcome ReadArray(const std::string& name, const double* frequencyMHz, ArraySpec& spec, arrays::Array* items) {
   // Existence test, by opening for reading only: whatever cannot be read
   // as a regular file is missing, and nothing is created.  An empty file is
   // missing too; it is left as it is (it need not be the user's: the name
@@ -150,10 +150,12 @@ ReadOutcome ReadArray(const std::string& name, const double* frequencyMHz, Array
   ItemsToSpec(name, [&f, &read] { read.push_back(NextNumber(f)); return read.back(); }, frequencyMHz, spec);
   if (items) {
     const std::size_t n = static_cast<std::size_t>(spec.elementCount);
-    *items = ArrayItems{read[0], read[1], read[2], read[3], {}, {}, {}};
-    items->position.assign(read.begin() + 5, read.begin() + 5 + n);
-    items->length.assign(read.begin() + 5 + n, read.begin() + 5 + 2 * n);
-    items->diameterCm.assign(read.begin() + 5 + 2 * n, read.begin() + 5 + 3 * n);
+    *items = arrays::Array{};
+    items->frequencyMHz = read[0];
+    items->ground = arrays::GroundOfItems(read[1], read[2]);
+    items->heightM = read[3];
+    for (std::size_t i = 0; i < n; ++i)
+      items->elements.push_back(arrays::StraightElement(read[5 + i], read[5 + n + i], read[5 + 2 * n + i]));
   }
   return ReadOutcome::Ok;
 }
@@ -166,15 +168,18 @@ ReadOutcome ReadArrayFileAt(const std::string& name, double frequencyMHz, ArrayS
   return ReadArray(name, &frequencyMHz, spec, nullptr);
 }
 
-ReadOutcome ReadArrayFileItems(const std::string& name, ArraySpec& spec, ArrayItems& items) {
+ReadOutcome ReadArrayFileItems(const std::string& name, ArraySpec& spec, arrays::Array& items) {
   return ReadArray(name, nullptr, spec, &items);
 }
 
-void SpecFromItems(const std::string& name, const ArrayItems& items, ArraySpec& spec) {
-  std::vector<double> all = {items.frequencyMHz, items.conductivity, items.dielectricConstant, items.height,
-                             static_cast<double>(items.position.size())};
-  for (const auto* group : {&items.position, &items.length, &items.diameterCm})
-    all.insert(all.end(), group->begin(), group->end());
+void SpecFromItems(const std::string& name, const arrays::Array& items, ArraySpec& spec) {
+  constexpr const char* kUser = "the array file's reader";
+  const arrays::GroundItems ground = arrays::ItemsOf(items.ground);
+  std::vector<double> all = {items.frequencyMHz, ground.conductivity, ground.dielectricConstant, items.heightM,
+                             static_cast<double>(items.elements.size())};
+  for (const std::vector<double>& group :
+       {arrays::Positions(items), arrays::Lengths(items, kUser), arrays::DiametersCm(items, kUser)})
+    all.insert(all.end(), group.begin(), group.end());
   std::size_t k = 0;
   ItemsToSpec(name,
               [&]() -> double {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/array_description.h"
 #include "base/array_spec.h"
 #include "base/item_reader.h"
 
@@ -32,20 +33,16 @@ ReadOutcome ReadArrayFile(const std::string& name, ArraySpec& spec);
 // sweep over the band reads its array this way at each frequency).
 ReadOutcome ReadArrayFileAt(const std::string& name, double frequencyMHz, ArraySpec& spec);
 
-// The numbers of an array file as they stand in it, before the reader's
-// clamps (the element count is the size of the three lists).
-struct ArrayItems {
-  double frequencyMHz = 0, conductivity = 0, dielectricConstant = 0, height = 0;
-  std::vector<double> position, length, diameterCm;
-};
+// ReadArrayFile that also gives the array as the file holds it, before the
+// reader's clamps: its numbers as they stand in it, one section an element,
+// the ground as arrays::GroundOfItems makes it of the file's two items (so
+// that arrays::ArrayFileText writes the very numbers read).
+ReadOutcome ReadArrayFileItems(const std::string& name, ArraySpec& spec, arrays::Array& asRead);
 
-// ReadArrayFile that also gives the numbers as read.
-ReadOutcome ReadArrayFileItems(const std::string& name, ArraySpec& spec, ArrayItems& items);
-
-// The array a file holding these numbers reads as: the same clamps, checks
-// and faults as ReadArrayFile, on numbers held in memory (name is the file
-// the messages of a fault name).
-void SpecFromItems(const std::string& name, const ArrayItems& items, ArraySpec& spec);
+// The array a file holding this array reads as: the same clamps, checks and
+// faults as ReadArrayFile, on numbers held in memory (name is the file the
+// messages of a fault name).  Every element must have one section.
+void SpecFromItems(const std::string& name, const arrays::Array& items, ArraySpec& spec);
 
 // What the reader keeps of the element lengths at one frequency: a length
 // from minLength to maxLength (metres) is kept as it is, others are clamped

@@ -32,22 +32,14 @@ ArrayAnalysis EmfAnalysis(const arrayfile::ArraySpec& spec, const emf::GroundInd
 
 // The array as the moment model takes it: the same wires (x-directed,
 // centred on the boom at their positions, the array's height over the
-// ground), the feed at the centre of element 2 (element 1 when alone).
+// ground), the feed at the centre of element 2 (element 1 when alone).  A
+// ground that the patterns take as free space (its index within 1e-6 of 1)
+// is free space here too.
 moment::Array MomentArray(const arrayfile::ArraySpec& spec, const emf::GroundIndex& ground) {
   moment::Array a;
-  a.frequencyMHz = spec.frequencyMHz;
-  a.position = spec.position;
-  a.length = spec.length;
-  a.diameterCm = spec.diameterCm;
+  a.array = arrayfile::ArrayOf(spec);
   a.fedElement = spec.elementCount > 1 ? 1 : 0;
-  if (emf::IsFreeSpace(ground)) {
-    a.ground = moment::GroundKind::FreeSpace;
-  } else {
-    a.ground = moment::GroundKind::Reflection;
-    a.conductivity = spec.conductivity;
-    a.dielectricConstant = spec.dielectricConstant;
-    a.height = spec.height;
-  }
+  if (emf::IsFreeSpace(ground)) a.array.ground = arrays::FreeSpace{};
   return a;
 }
 

@@ -116,11 +116,15 @@ std::string NecDeck(const arrayfile::ArraySpec& spec, const std::string& arrayNa
                             "; cuts at azimuth " + Number(options.azimuthDeg) + ", take-off " +
                             Number(options.takeoffDeg) + " deg");
 
+  // One straight wire an element (a GW card of one radius).
+  const arrays::Array array = arrayfile::ArrayOf(spec);
   for (int m = 0; m < n; ++m) {
-    const double half = store(ext(spec.length[m]) / 2);
-    const double radius = store(ext(spec.diameterCm[m]) / 200);
-    const double y = spec.position[m];
-    const double z = spec.height;
+    const arrays::Element& e = array.elements[static_cast<std::size_t>(m)];
+    const arrays::Section& wire = arrays::OneSection(e, m, "the NEC deck");
+    const double half = store(ext(wire.lengthM) / 2);
+    const double radius = store(ext(wire.diameterCm) / 200);
+    const double y = e.positionM;
+    const double z = array.heightM;
     deck += Card("GW", {m + 1, options.segments}, {-half, y, z, half, y, z, radius});
   }
   deck += Card("GE", {freeSpace ? 0 : 1}, {});

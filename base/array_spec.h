@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "base/array_description.h"
+
 namespace arrayfile {
 
 // A value of the array file that the reader replaced by another: the item
@@ -35,5 +37,10 @@ struct ArraySpec {
   double electricalHeight = 0;
   std::vector<Correction> corrections;  // in the order of the file's items
 };
+
+// The array as the reader keeps it: its positions, lengths and diameters
+// (one section an element), height, frequency and the ground of its two
+// items (arrays::GroundOfItems).
+arrays::Array ArrayOf(const ArraySpec& spec);
 
 }  // namespace arrayfile

@@ -19,33 +19,25 @@ namespace mm = moment;
 mm::Array Design22(bool ground) {
   const design::Design d = design::BuildDesignInMetres(11, design::ScaleForFrequency(146.f));
   mm::Array a;
-  a.frequencyMHz = 146;
+  a.array.frequencyMHz = 146;
   for (int m = 0; m < d.elementCount; ++m) {
-    a.position.push_back(d.position[m]);
-    a.length.push_back(d.length[m]);
-    a.diameterCm.push_back(d.diameterCm);
+    a.array.elements.push_back(arrays::StraightElement(d.position[m], d.length[m], d.diameterCm));
   }
   if (ground) {
-    a.ground = mm::GroundKind::Reflection;
-    a.conductivity = 0.005;
-    a.dielectricConstant = 13;
-    a.height = mm::kSpeedOfLight / 146;
+    a.array.ground = arrays::ReflectionGround{0.005, 13};
+    a.array.heightM = mm::kSpeedOfLight / 146;
   }
   return a;
 }
 
 mm::Array Big90() {
   mm::Array a;
-  a.frequencyMHz = 14;
+  a.array.frequencyMHz = 14;
   for (int e = 0; e < 90; ++e) {
-    a.position.push_back(e == 0 ? 0 : 4.0 + 4.3 * (e - 1));
-    a.length.push_back(e == 0 ? 10.9 : e == 1 ? 10.4 : 9.6);
-    a.diameterCm.push_back(2.5);
+    a.array.elements.push_back(arrays::StraightElement(e == 0 ? 0 : 4.0 + 4.3 * (e - 1), e == 0 ? 10.9 : e == 1 ? 10.4 : 9.6, 2.5));
   }
-  a.ground = mm::GroundKind::Reflection;
-  a.conductivity = 0.005;
-  a.dielectricConstant = 13;
-  a.height = 21.414;
+  a.array.ground = arrays::ReflectionGround{0.005, 13};
+  a.array.heightM = 21.414;
   return a;
 }
 

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/array_file_text.h"
 #include "base/item_reader.h"
 #include "design/design_ranges.h"
 #include "base/number_text.h"
@@ -129,16 +130,6 @@ void AskDesignNumber(DesignRun& run) {
   }
 }
 
-// One line of the file: values as number text, joined by ",".
-std::string JoinNumbers(const std::array<float, kReferenceElements>& values, int count) {
-  std::string line;
-  for (int k = 0; k < count; ++k) {
-    if (k > 0) line += ",";
-    line += numtext::NumberText(values[k], kFloatDigits);
-  }
-  return line;
-}
-
 }  // namespace
 
 const char* AnalysisDataFile(std::string_view fileName) {
@@ -160,11 +151,6 @@ void WriteDesignFile(const DesignRun& run) {
   const int n = run.designNumber + 11;
 
   platform::OutFile out(run.fileName);
-  out.WriteLine(numtext::PlainNumber(run.frequencyMHz, kFloatDigits) + "," +
-                numtext::PlainNumber(run.conductivity, kFloatDigits) + "," +
-                numtext::PlainNumber(run.dielectricConstant, kFloatDigits) + "," +
-                numtext::PlainNumber(run.height, kFloatDigits) + "," +
-                numtext::PlainNumber(n, kFloatDigits));
 
   Design design = BuildDesign(run.designNumber, run.scale);
   ClearScreen();
@@ -180,11 +166,13 @@ void WriteDesignFile(const DesignRun& run) {
          double(design.diameterCm)}));
   }
 
-  std::array<float, kReferenceElements> diameters;
-  diameters.fill(design.diameterCm);
-  out.WriteLine(JoinNumbers(design.position, n));
-  out.WriteLine(JoinNumbers(design.length, n));
-  out.WriteLine(JoinNumbers(diameters, n));
+  arrays::Array array;
+  array.frequencyMHz = run.frequencyMHz;
+  array.heightM = run.height;
+  array.ground = arrays::GroundOfItems(run.conductivity, run.dielectricConstant);
+  for (int k = 0; k < n; ++k)
+    array.elements.push_back(arrays::StraightElement(design.position[k], design.length[k], design.diameterCm));
+  out.Write(arrays::ArrayFileText(array, arrays::FileNumbers::SevenDigits));
   // On disk before the last key: the run may be cut off while it waits.
   out.Close();
 

@@ -150,7 +150,7 @@ void AddFront(html::HtmlPage& page, const optimise::SearchResult& r) {
     to.x.push_back(s.worstFbDb);
     to.y.push_back(s.objective);
     to.hints.push_back(Fixed(s.objective, 2) + " dBi, F/B " + Fixed(s.worstFbDb, 2) + " dB, SWR " +
-                       Fixed(s.worstSwr, 2) + ", " + std::to_string(c.geometry.position.size()) +
+                       Fixed(s.worstSwr, 2) + ", " + std::to_string(c.geometry.elements.size()) +
                        " elements, evaluation " + std::to_string(c.evaluation));
   }
   for (const auto& [c, label] : {std::pair{&r.start, "start"}, std::pair{&r.best, "result"}})

@@ -23,9 +23,12 @@ void ModeWarnings::AddCorrections(const arrayfile::ArraySpec& spec) {
 
 void ModeWarnings::AddThinWire(const arrayfile::ArraySpec& spec, int segments) {
   if (segments < 1) return;
+  const arrays::Array array = arrayfile::ArrayOf(spec);
   for (int i = 0; i < spec.elementCount; ++i) {
-    const double segment = spec.length[static_cast<std::size_t>(i)] / segments;
-    const double radius = spec.diameterCm[static_cast<std::size_t>(i)] / 200;
+    const arrays::Section& wire =
+        arrays::OneSection(array.elements[static_cast<std::size_t>(i)], i, "the thin-wire check");
+    const double segment = wire.lengthM / segments;
+    const double radius = wire.diameterCm / 200;
     if (segment < kThinWireRadii * radius)
       Add("segments of element " + std::to_string(i + 1), std::nullopt, segment,
           "shorter than " + ShortestNumber(kThinWireRadii) + " wire radii = " + ShortestNumber(kThinWireRadii * radius) +

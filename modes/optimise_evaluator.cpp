@@ -16,32 +16,34 @@ namespace {
 // the boom, every diameter in proportion to its length as the reader keeps
 // it.  (The reader ends the program on those errors; the search only
 // passes such a candidate by.)
-bool Readable(const arrayfile::ArrayItems& a) {
-  for (size_t i = 0; i + 1 < a.position.size(); ++i)
-    if (!(a.position[i + 1] > a.position[i])) return false;
+bool Readable(const arrays::Array& a) {
+  const std::vector<arrays::Element>& e = a.elements;
+  for (size_t i = 0; i + 1 < e.size(); ++i)
+    if (!(e[i + 1].positionM > e[i].positionM)) return false;
   const arrayfile::ElementLimits limits = arrayfile::LimitsAt(a.frequencyMHz);
-  for (size_t i = 0; i < a.length.size(); ++i)
-    if (!arrayfile::DiameterFits(arrayfile::ClampedLength(a.length[i], limits.wavelength), a.diameterCm[i])) return false;
+  for (size_t i = 0; i < e.size(); ++i) {
+    const arrays::Section& tube = arrays::OneSection(e[i], static_cast<int>(i), "the optimiser");
+    if (!arrayfile::DiameterFits(arrayfile::ClampedLength(tube.lengthM, limits.wavelength), tube.diameterCm))
+      return false;
+  }
   return true;
 }
 
 }  // namespace
 
-optimise::Evaluator SeamEvaluator(const std::string& name, const arrayfile::ArrayItems& items, double z0,
+optimise::Evaluator SeamEvaluator(const std::string& name, const arrays::Array& items, double z0,
                                   const analysis::ModelChoice& model) {
   return [=](const optimise::Geometry& g, const std::vector<double>& band) {
     // The search holds the traps off; the model relies on them.
     platform::FpTrapsOn traps;
-    arrayfile::ArrayItems base = items;
-    base.position = g.position;
-    base.length = g.length;
-    base.diameterCm = g.diameterCm;
+    arrays::Array base = items;
+    base.elements = g.elements;
     const double none = std::nan("");
     std::vector<optimise::PointFigures> out(band.size());
     auto analyse = [&](int i) {
       const double f = band[static_cast<size_t>(i)];
       optimise::PointFigures p{f, none, none, HUGE_VAL, none, none, none};
-      arrayfile::ArrayItems at = base;
+      arrays::Array at = base;
       at.frequencyMHz = f;
       if (Readable(at)) {
         arrayfile::ArraySpec spec;

@@ -11,11 +11,11 @@
 
 namespace cli {
 
-// name: the array file (for fault messages); items: its numbers as written.
+// name: the array file (for fault messages); items: the array as the file holds it.
 // A candidate the reader would refuse (elements out of order, a diameter out
 // of proportion to its length) or whose matrix cannot be solved gets no
 // figures: SWR infinite, gains NaN.
-optimise::Evaluator SeamEvaluator(const std::string& name, const arrayfile::ArrayItems& items, double z0,
+optimise::Evaluator SeamEvaluator(const std::string& name, const arrays::Array& items, double z0,
                                   const analysis::ModelChoice& model);
 
 }  // namespace cli

@@ -3,17 +3,12 @@
 #include <charconv>
 #include <vector>
 
+#include "base/array_file_text.h"
 #include "base/result_text.h"
 
 namespace cli {
 
 namespace {
-
-std::string Join(const std::vector<double>& v) {
-  std::string s;
-  for (size_t i = 0; i < v.size(); ++i) s += (i ? ", " : "") + ShortestNumber(v[i]);
-  return s;
-}
 
 std::optional<double> Number(std::string_view w) {
   double v = 0;
@@ -63,10 +58,12 @@ std::optional<ArrayIdentity> ParseIdentity(std::string_view text) {
 }
 
 std::string ArrayFileText(const ArrayIdentity& id, const optimise::Geometry& g) {
-  return ShortestNumber(id.frequencyMHz) + ", " + ShortestNumber(id.conductivity) + ", " +
-         ShortestNumber(id.dielectricConstant) + ", " + ShortestNumber(id.height) + ", " +
-         std::to_string(g.position.size()) + "\r\n" + Join(g.position) + "\r\n" + Join(g.length) + "\r\n" +
-         Join(g.diameterCm) + "\r\n";
+  arrays::Array a;
+  a.frequencyMHz = id.frequencyMHz;
+  a.heightM = id.height;
+  a.ground = arrays::GroundOfItems(id.conductivity, id.dielectricConstant);
+  a.elements = g.elements;
+  return arrays::ArrayFileText(a, arrays::FileNumbers::ShortestPlain);
 }
 
 std::string ResultFileName(const std::string& out) { return out + std::string(kResultSuffix); }

@@ -237,12 +237,12 @@ int OptimiseMode(const ParsedArgs& a) {
   return Headless([&] {
     if (!platform::ReadFileBytes(q.array)) platform::RaiseFault(platform::Fault::FileNotFound, q.array);
     arrayfile::ArraySpec spec;
-    arrayfile::ArrayItems items;
+    arrays::Array items;
     if (arrayfile::ReadArrayFileItems(q.array, spec, items) != arrayfile::ReadOutcome::Ok)
       platform::RaiseFault(platform::Fault::BadInput, q.array + ": the file is empty");
     RequireModelRange(spec, model, q.array);
     optimise::Setup& setup = q.setup;
-    setup.start = {items.position, items.length, items.diameterCm};
+    setup.start = optimise::Geometry{items.elements};
     setup.wavelengthM = spec.wavelength;
     setup.band = q.band ? *q.band : optimise::DefaultBand(items.frequencyMHz);
     if (!InFrequencyRange(setup.band))
@@ -262,9 +262,10 @@ int OptimiseMode(const ParsedArgs& a) {
     id.segments = model.segments;
     id.z0 = z0;
     id.frequencyMHz = items.frequencyMHz;
-    id.conductivity = items.conductivity;
-    id.dielectricConstant = items.dielectricConstant;
-    id.height = items.height;
+    const arrays::GroundItems ground = arrays::ItemsOf(items.ground);
+    id.conductivity = ground.conductivity;
+    id.dielectricConstant = ground.dielectricConstant;
+    id.height = items.heightM;
     setup.identity = FormatIdentity(id);
 
     // Every output is checked before the search and written whole after it.
@@ -279,7 +280,7 @@ int OptimiseMode(const ParsedArgs& a) {
     // one thread.  The induced-EMF model's analyses share the program's
     // working arrays: one at a time, each on all the threads.
     o.threads = model.kind == analysis::ModelKind::Moment ? platform::ThreadLimit() : 1;
-    const int most = std::max(setup.elements.max, static_cast<int>(items.position.size()));
+    const int most = std::max(setup.elements.max, static_cast<int>(items.elements.size()));
     const int points = static_cast<int>(optimise::AnalysedFrequencies(setup.band, setup.goals.objective).size());
     if (log) {
       log->Write(optimise::EvaluationLogHeader(most, points));

@@ -57,9 +57,10 @@ std::string CandidateJson(const Candidate& c, bool withArray) {
                   ", \"total_miss\": " + JsonNumber(s.miss);
   if (withArray)
     o += ", \"shard\": " + std::to_string(c.shard) + ", \"evaluation\": " + std::to_string(c.evaluation) +
-         ", \"elements\": " + std::to_string(c.geometry.position.size()) +
-         ", \"positions_m\": " + NumbersJson(c.geometry.position) + ", \"lengths_m\": " + NumbersJson(c.geometry.length) +
-         ", \"diameters_cm\": " + NumbersJson(c.geometry.diameterCm);
+         ", \"elements\": " + std::to_string(c.geometry.elements.size()) +
+         ", \"positions_m\": " + NumbersJson(optimise::Positions(c.geometry)) +
+         ", \"lengths_m\": " + NumbersJson(optimise::Lengths(c.geometry)) +
+         ", \"diameters_cm\": " + NumbersJson(optimise::DiametersCm(c.geometry));
   return o + "}";
 }
 
@@ -183,7 +184,7 @@ std::string ReportText(const optimise::SearchResult& r, const ArrayIdentity& id,
     }
     o += "\n";
   }
-  o += "Best: " + std::to_string(b.geometry.position.size()) + " elements, evaluation " + std::to_string(b.evaluation) +
+  o += "Best: " + std::to_string(b.geometry.elements.size()) + " elements, evaluation " + std::to_string(b.evaluation) +
        (r.shardCount > 1 ? " of shard " + std::to_string(b.shard) : "") + ", written to " + platform::ShownText(names.out) + "\n";
   o += met ? "Every goal is met.\n" : "The goals are not met: " + MissText(r.goals, b.score) + ".\n";
   return o;

@@ -182,8 +182,13 @@ std::string ArrayDrawingSvg(const std::string& name, const ArrayReport& r) {
   svg::ArrayDrawing d;
   d.title = "Array " + name;
   d.subtitle = std::to_string(r.spec.elementCount) + " elements, " + ShortestNumber(r.spec.frequencyMHz) + " MHz";
-  for (int i = 0; i < r.spec.elementCount; ++i)
-    d.elements.push_back({r.spec.position[i], r.spec.length[i], r.spec.diameterCm[i] / 100});
+  // Each element drawn as one tube of its diameter.
+  const arrays::Array array = arrayfile::ArrayOf(r.spec);
+  for (std::size_t i = 0; i < array.elements.size(); ++i) {
+    const arrays::Element& e = array.elements[i];
+    const arrays::Section& tube = arrays::OneSection(e, static_cast<int>(i), "the array drawing");
+    d.elements.push_back({e.positionM, tube.lengthM, tube.diameterCm / 100});
+  }
   d.driven = r.solution.reference - 1;
   return svg::ArraySvg(d);
 }

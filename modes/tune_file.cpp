@@ -4,41 +4,13 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "base/array_file_text.h"
 #include "base/fault.h"
-#include "base/result_text.h"
 #include "platform/files.h"
 
 namespace tune {
 
-namespace {
-
-// A number as arrdsign lays it out: a sign position (blank or "-") and a
-// fraction without its leading zero (" .444"); the digits those that read
-// back as the same double.
-std::string Item(double v) {
-  std::string t = cli::ShortestNumber(v);
-  const bool negative = !t.empty() && t[0] == '-';
-  if (negative) t.erase(0, 1);
-  if (t.size() > 1 && t[0] == '0' && t[1] == '.') t.erase(0, 1);
-  return (negative ? "-" : " ") + t;
-}
-
-std::string Join(const std::vector<double>& v) {
-  std::string line;
-  for (std::size_t i = 0; i < v.size(); ++i) line += (i ? "," : "") + Item(v[i]);
-  return line;
-}
-
-}  // namespace
-
-std::string ArrayFileText(const Design& d) {
-  std::string t = Item(d.frequencyMHz) + " ," + Item(d.conductivity) + " ," + Item(d.dielectricConstant) + " ," +
-                  Item(d.height) + " ," + Item(static_cast<double>(d.position.size())) + " \r\n";
-  t += Join(d.position) + "\r\n";
-  t += Join(d.length) + "\r\n";
-  t += Join(d.diameterCm) + "\r\n";
-  return t;
-}
+std::string ArrayFileText(const Design& d) { return arrays::ArrayFileText(d, arrays::FileNumbers::ShortestSigned); }
 
 std::string BackupName(const std::string& name) {
   const std::size_t slash = name.rfind('/');
@@ -85,8 +57,13 @@ TuningArray ReadTuningArray(const std::string& name) {
     platform::RequireInputFile(name);
     platform::RaiseFault(platform::Fault::FileNotFound, name);
   }
-  a.design.position = a.spec.position;
-  a.design.length = a.spec.length;
+  // Positions counted from the reflector and lengths within the reader's
+  // limits, as the reader made them.
+  for (std::size_t i = 0; i < a.design.elements.size(); ++i) {
+    arrays::Element& e = a.design.elements[i];
+    e.positionM = a.spec.position[i];
+    arrays::OneSection(e, static_cast<int>(i), "the tuning screen").lengthM = a.spec.length[i];
+  }
   return a;
 }
 

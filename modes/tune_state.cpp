@@ -41,24 +41,35 @@ void Inform(TuneState& s, const std::string& what) {
 // the lengths it keeps as they are).
 arrayfile::ElementLimits Limits(const Design& d) { return arrayfile::LimitsAt(d.frequencyMHz); }
 
+// The one tube of element i: the screen edits one length and one diameter
+// an element.
+constexpr const char* kScreen = "the tuning screen";
+const arrays::Section& OneTube(const Design& d, std::size_t i) {
+  return arrays::OneSection(d.elements[i], static_cast<int>(i), kScreen);
+}
+arrays::Section& OneTube(Design& d, std::size_t i) {
+  return arrays::OneSection(d.elements[i], static_cast<int>(i), kScreen);
+}
+
 // Why a design cannot be analysed as the table shows it, or empty: the
 // positions must increase strictly from 0, every length must lie where the
 // reader keeps it, every diameter within the reader's range.
 std::string Problem(const Design& d) {
   const auto lim = Limits(d);
-  const int n = static_cast<int>(d.position.size());
+  const int n = static_cast<int>(d.elements.size());
   for (int i = 0; i < n; ++i) {
     const std::string who = "element " + std::to_string(i + 1) + " (" + ElementName(i) + ")";
-    if (i + 1 < n && !(d.position[i + 1] > d.position[i]))
+    const arrays::Section& tube = OneTube(d, i);
+    if (i + 1 < n && !(d.elements[i + 1].positionM > d.elements[i].positionM))
       return "the elements must stay in order along the boom: " + who + " would reach element " +
              std::to_string(i + 2);
-    if (!(d.length[i] >= lim.minLength && d.length[i] <= lim.maxLength))
+    if (!(tube.lengthM >= lim.minLength && tube.lengthM <= lim.maxLength))
       return "the length of " + who + " must stay within " + ValueText(lim.minLength) + " and " +
              ValueText(lim.maxLength) + " m (1/8 to 7/8 of a wavelength)";
-    if (!arrayfile::DiameterFits(d.length[i], d.diameterCm[i]))
+    if (!arrayfile::DiameterFits(tube.lengthM, tube.diameterCm))
       return "the diameter of " + who + " must stay below a quarter of its length and above zero";
   }
-  if (n > 0 && d.position[0] != 0) return "the reflector must stay at position 0";
+  if (n > 0 && d.elements[0].positionM != 0) return "the reflector must stay at position 0";
   return {};
 }
 
@@ -94,18 +105,19 @@ Design WithValue(const TuneState& s, Field f, double v) {
   const std::size_t i = static_cast<std::size_t>(s.selected);
   switch (f) {
     case Field::Length:
-      d.length[i] = RoundMetres(v);
+      OneTube(d, i).lengthM = RoundMetres(v);
       break;
     case Field::Diameter:
-      d.diameterCm[i] = RoundCm(v);
+      OneTube(d, i).diameterCm = RoundCm(v);
       break;
     case Field::Position:
       if (i == 0) {
         // The reflector is where positions count from: moving it moves
         // every other element the other way.
-        for (std::size_t j = 1; j < d.position.size(); ++j) d.position[j] = RoundMetres(d.position[j] - v);
+        for (std::size_t j = 1; j < d.elements.size(); ++j)
+          d.elements[j].positionM = RoundMetres(d.elements[j].positionM - v);
       } else {
-        d.position[i] = RoundMetres(v);
+        d.elements[i].positionM = RoundMetres(v);
       }
       break;
   }
@@ -114,7 +126,9 @@ Design WithValue(const TuneState& s, Field f, double v) {
 
 double ValueOf(const TuneState& s, Field f) {
   const std::size_t i = static_cast<std::size_t>(s.selected);
-  return f == Field::Length ? s.design.length[i] : f == Field::Diameter ? s.design.diameterCm[i] : s.design.position[i];
+  if (f == Field::Position) return s.design.elements[i].positionM;
+  const arrays::Section& tube = OneTube(s.design, i);
+  return f == Field::Length ? tube.lengthM : tube.diameterCm;
 }
 
 Action StepField(TuneState& s, Field f, int sign) {
@@ -179,7 +193,7 @@ Action PastedKey(TuneState& s, const KeyPress& k) {
 }
 
 void ClampSelection(TuneState& s) {
-  const int n = static_cast<int>(s.design.position.size());
+  const int n = static_cast<int>(s.design.elements.size());
   if (s.selected >= n) s.selected = n - 1;
   if (s.selected < 0) s.selected = 0;
 }
@@ -258,9 +272,7 @@ void StartEntry(TuneState& s, Field f, std::string text) {
 }  // namespace
 
 bool SameDesign(const Design& a, const Design& b) {
-  return a.frequencyMHz == b.frequencyMHz && a.conductivity == b.conductivity &&
-         a.dielectricConstant == b.dielectricConstant && a.height == b.height && a.position == b.position &&
-         a.length == b.length && a.diameterCm == b.diameterCm;
+  return a == b;
 }
 
 const std::vector<StepSize>& StepSizes() {
@@ -286,7 +298,7 @@ TuneState InitialState(const std::string& fileName, const Design& design, const 
   s.saved = design;
   s.model = model;
   s.z0 = z0;
-  s.selected = design.position.size() > 1 ? 1 : 0;  // the driven element
+  s.selected = design.elements.size() > 1 ? 1 : 0;  // the driven element
   return s;
 }
 
@@ -354,7 +366,7 @@ Action HandleKey(TuneState& s, const KeyPress& k) {
   }
   s.message.clear();
   s.messageIsError = false;
-  const int n = static_cast<int>(s.design.position.size());
+  const int n = static_cast<int>(s.design.elements.size());
   const bool shift = k.modifiers & kModShift, other = k.modifiers & (kModCtrl | kModAlt);
   switch (k.code) {
     case kKeyUp:

@@ -14,10 +14,10 @@
 
 namespace tune {
 
-// The numbers the array file will hold: positions and lengths in metres,
-// diameters in centimetres, as the file has them.  Equal designs have equal
-// figures.
-using Design = arrayfile::ArrayItems;
+// The array as the file will hold it (positions and lengths in metres,
+// diameters in centimetres, one section an element).  Equal designs have
+// equal figures.
+using Design = arrays::Array;
 bool SameDesign(const Design& a, const Design& b);
 
 enum class Field { Position, Length, Diameter };

@@ -90,10 +90,11 @@ void MessageRows(CellGrid& g, int bottom, const std::string& text, const CellSty
 void TitleRow(CellGrid& g, const TuneState& s) {
   g.Fill(0, 0, g.cols, kReverse);
   const Design& d = s.design;
-  std::string t = " " + platform::ShownText(s.fileName) + (Unsaved(s) ? " [modified]" : "") + "   " + std::to_string(d.position.size()) +
+  std::string t = " " + platform::ShownText(s.fileName) + (Unsaved(s) ? " [modified]" : "") + "   " + std::to_string(d.elements.size()) +
                   " elements   " + ValueText(d.frequencyMHz) + " MHz   ";
-  const bool free = d.conductivity == 0 && d.dielectricConstant == 1;
-  t += free ? "free space" : "height " + ValueText(d.height) + " m";
+  const arrays::GroundItems ground = arrays::ItemsOf(d.ground);
+  const bool free = ground.conductivity == 0 && ground.dielectricConstant == 1;
+  t += free ? "free space" : "height " + ValueText(d.heightM) + " m";
   t += "   model " + std::string(analysis::ModelName(s.model.kind)) + "   step " + StepSizes()[s.step].label;
   g.Put(0, 0, t, kReverse);
 }
@@ -102,16 +103,18 @@ void ElementTable(CellGrid& g, const TuneState& s, int top, int bottom) {
   char head[96];
   std::snprintf(head, sizeof head, " %2s %-4s %8s %9s %8s", "#", "", "Pos m", "Length m", "Dia cm");
   g.Put(top, 0, head, kBold);
-  const int n = static_cast<int>(s.design.position.size());
+  const int n = static_cast<int>(s.design.elements.size());
   const int room = bottom - top;  // rows for elements
   int first = 0;
   if (n > room) first = std::clamp(s.selected - room / 2, 0, n - room);
   for (int i = first; i < n && i - first < room; ++i) {
     const int row = top + 1 + i - first;
+    const arrays::Element& e = s.design.elements[static_cast<std::size_t>(i)];
+    const arrays::Section& tube = arrays::OneSection(e, i, "the tuning screen's table");
     char line[96];
     std::snprintf(line, sizeof line, " %2d %-4s %8s %9s %8s", i + 1, ElementName(i).c_str(),
-                  cli::Fixed(s.design.position[i], 4).c_str(), cli::Fixed(s.design.length[i], 4).c_str(),
-                  cli::Fixed(s.design.diameterCm[i], 3).c_str());
+                  cli::Fixed(e.positionM, 4).c_str(), cli::Fixed(tube.lengthM, 4).c_str(),
+                  cli::Fixed(tube.diameterCm, 3).c_str());
     const bool sel = i == s.selected;
     if (sel) g.Fill(row, 0, kTableWidth - 1, kReverse);
     g.Put(row, 0, line, sel ? kReverse : kPlain);

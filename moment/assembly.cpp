@@ -28,15 +28,17 @@ constexpr int kSelfOrder = 10;  // Gauss points per piece in the sinh variable
 
 Problem MakeProblem(const Array& a, int segments) {
   Problem pr;
-  pr.k = 2 * kPi * a.frequencyMHz / kSpeedOfLight;
+  pr.k = 2 * kPi * a.array.frequencyMHz / kSpeedOfLight;
   pr.segments = segments;
   pr.fed = a.fedElement;
   int offset = 0;
-  for (std::size_t m = 0; m < a.position.size(); ++m) {
+  for (std::size_t m = 0; m < a.array.elements.size(); ++m) {
     const int segs = segments;
+    const arrays::Element& e = a.array.elements[m];
+    const arrays::Section& wire = arrays::OneSection(e, static_cast<int>(m), "the moment model");
     // The flat end faces: a/2 more wire at each end (see the header).
-    const double radius = a.diameterCm[m] / 200;
-    pr.elements.push_back({a.position[m], (a.length[m] + radius) / segs, a.diameterCm[m] / 200, segs, (segs - 1) / 2, offset});
+    const double radius = wire.diameterCm / 200;
+    pr.elements.push_back({e.positionM, (wire.lengthM + radius) / segs, wire.diameterCm / 200, segs, (segs - 1) / 2, offset});
     offset += (segs - 1) / 2;
   }
   pr.unknowns = offset;

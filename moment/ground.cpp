@@ -6,11 +6,19 @@ namespace moment {
 
 GroundStage PrepareGround(const Array& a) {
   GroundStage g;
-  g.height = a.height;
-  if (a.ground == GroundKind::Perfect) g.model = PerfectGround{};
-  // A ground with the constants of vacuum reflects nothing.
-  if (a.ground == GroundKind::Reflection && !(a.conductivity == 0 && a.dielectricConstant == 1))
-    g.model = ReflectionGroundOf(a.frequencyMHz, a.conductivity, a.dielectricConstant);
+  g.height = a.array.heightM;
+  struct Prepare {
+    GroundStage& g;
+    double frequencyMHz;
+    void operator()(const arrays::FreeSpace&) const {}
+    void operator()(const arrays::PerfectGround&) const { g.model = PerfectGround{}; }
+    void operator()(const arrays::ReflectionGround& r) const {
+      // A ground with the constants of vacuum reflects nothing.
+      if (!(r.conductivity == 0 && r.dielectricConstant == 1))
+        g.model = ReflectionGroundOf(frequencyMHz, r.conductivity, r.dielectricConstant);
+    }
+  };
+  std::visit(Prepare{g, a.array.frequencyMHz}, a.array.ground);
   return g;
 }
 

@@ -30,38 +30,46 @@ bool Finite(double v) { return std::isfinite(v); }
 int SegmentsOf(const Options& o) { return o.segments == 0 ? kDefaultSegments : o.segments; }
 
 void Validate(const Array& a, int segments) {
-  const std::size_t n = a.position.size();
-  if (!(Finite(a.frequencyMHz) && a.frequencyMHz > 0)) Refuse("the frequency must be a positive finite number");
+  const arrays::Array& w = a.array;
+  const std::size_t n = w.elements.size();
+  if (!(Finite(w.frequencyMHz) && w.frequencyMHz > 0)) Refuse("the frequency must be a positive finite number");
   if (n == 0) Refuse("the array has no elements");
-  if (a.length.size() != n || a.diameterCm.size() != n) Refuse("every element needs a position, a length and a diameter");
+  for (std::size_t m = 0; m < n; ++m)
+    if (w.elements[m].sections.size() != 1)
+      Refuse("element " + std::to_string(m + 1) + " has " + std::to_string(w.elements[m].sections.size()) +
+             " sections; the model takes elements of one diameter only");
+  // The position, length and diameter of element m.
+  auto position = [&w](std::size_t m) { return w.elements[m].positionM; };
+  auto length = [&w](std::size_t m) { return w.elements[m].sections.front().lengthM; };
+  auto diameterCm = [&w](std::size_t m) { return w.elements[m].sections.front().diameterCm; };
   if (a.fedElement < 0 || a.fedElement >= static_cast<int>(n)) Refuse("the fed element is not in the array");
   if (segments < 3 || segments % 2 == 0) Refuse("the segment count must be odd and at least 3");
   if (static_cast<long>(n + 2) * ((segments - 1) / 2) > kMaxUnknowns) Refuse("too many segments for the memory of one solution");
   for (std::size_t m = 0; m < n; ++m) {
     const std::string which = "element " + std::to_string(m + 1);
-    if (!Finite(a.position[m])) Refuse(which + ": the position is not a finite number");
-    if (!(Finite(a.length[m]) && a.length[m] > 0)) Refuse(which + ": the length must be a positive finite number");
-    if (!(Finite(a.diameterCm[m]) && a.diameterCm[m] > 0)) Refuse(which + ": the diameter must be a positive finite number");
-    if (a.length[m] / segments < kMinSegmentRadii * a.diameterCm[m] / 200)
+    if (!Finite(position(m))) Refuse(which + ": the position is not a finite number");
+    if (!(Finite(length(m)) && length(m) > 0)) Refuse(which + ": the length must be a positive finite number");
+    if (!(Finite(diameterCm(m)) && diameterCm(m) > 0)) Refuse(which + ": the diameter must be a positive finite number");
+    if (length(m) / segments < kMinSegmentRadii * diameterCm(m) / 200)
       Refuse(which + ": a segment is shorter than two wire radii (fewer segments, or a thinner wire)");
   }
   // Wires that touch or cross (parallel, so the boom spacing alone tells).
   std::vector<std::size_t> order(n);
   for (std::size_t m = 0; m < n; ++m) order[m] = m;
-  std::sort(order.begin(), order.end(), [&](std::size_t i, std::size_t j) { return a.position[i] < a.position[j]; });
+  std::sort(order.begin(), order.end(), [&](std::size_t i, std::size_t j) { return position(i) < position(j); });
   for (std::size_t i = 1; i < n; ++i) {
     const std::size_t p = order[i - 1], q = order[i];
-    if (a.position[q] - a.position[p] <= (a.diameterCm[p] + a.diameterCm[q]) / 200)
+    if (position(q) - position(p) <= (diameterCm(p) + diameterCm(q)) / 200)
       Refuse("elements " + std::to_string(std::min(p, q) + 1) + " and " + std::to_string(std::max(p, q) + 1) + " touch");
   }
-  if (a.ground != GroundKind::FreeSpace) {
-    if (!Finite(a.height)) Refuse("the height is not a finite number");
+  if (!std::holds_alternative<arrays::FreeSpace>(w.ground)) {
+    if (!Finite(w.heightM)) Refuse("the height is not a finite number");
     for (std::size_t m = 0; m < n; ++m)
-      if (!(a.height > a.diameterCm[m] / 200)) Refuse("a wire at or below the ground (the height must exceed the wire radius)");
+      if (!(w.heightM > diameterCm(m) / 200)) Refuse("a wire at or below the ground (the height must exceed the wire radius)");
   }
-  if (a.ground == GroundKind::Reflection) {
-    if (!(Finite(a.conductivity) && a.conductivity >= 0)) Refuse("the ground conductivity must be a finite number, 0 or more");
-    if (!(Finite(a.dielectricConstant) && a.dielectricConstant >= 1))
+  if (const auto* r = std::get_if<arrays::ReflectionGround>(&w.ground)) {
+    if (!(Finite(r->conductivity) && r->conductivity >= 0)) Refuse("the ground conductivity must be a finite number, 0 or more");
+    if (!(Finite(r->dielectricConstant) && r->dielectricConstant >= 1))
       Refuse("the ground dielectric constant must be a finite number, 1 or more");
   }
 }

@@ -3,8 +3,9 @@
 // in free space, over a perfect ground or over a real ground.
 //
 // Geometry (the same as the NEC-2 deck of the array): element m is a
-// straight wire parallel to x, centred at (0, position[m], height), of the
-// given length and radius diameter/2.  The front of the array is +y.  A 1 V
+// straight wire parallel to x, centred at (0, its position, the height), of
+// its length and radius diameter/2 (elements of one section: Analyse
+// refuses an element of more).  The front of the array is +y.  A 1 V
 // source sits at the centre of the fed element; every other element is
 // closed at its centre.
 //
@@ -56,18 +57,15 @@
 #include <utility>
 #include <vector>
 
+#include "base/array_description.h"
+
 namespace moment {
 
-enum class GroundKind { FreeSpace, Perfect, Reflection };
-
+// The array and its feed.  The ground of the array: free space, a perfect
+// ground (the image array) or a reflection ground (Fresnel-weighted images).
 struct Array {
-  double frequencyMHz = 0;
-  std::vector<double> position;    // m along the boom, index 0 = element 1 (the reflector)
-  std::vector<double> length;      // m, whole element length
-  std::vector<double> diameterCm;  // cm
-  int fedElement = 1;              // 0-based: element 2 is fed, element 1 in a one-element array
-  GroundKind ground = GroundKind::FreeSpace;
-  double conductivity = 0, dielectricConstant = 1, height = 0;  // S/m, relative, m
+  arrays::Array array;
+  int fedElement = 1;  // 0-based: element 2 is fed, element 1 in a one-element array
 };
 
 constexpr int kDefaultSegments = 29;

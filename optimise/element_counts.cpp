@@ -32,23 +32,20 @@ ElementCounts ParseElementCounts(std::string_view text) {
 
 Geometry ResizeArray(const Geometry& start, int n, bool keepBoom) {
   Geometry g = start;
-  int have = static_cast<int>(g.position.size());
-  if (n < have) {
-    g.position.resize(static_cast<size_t>(n));
-    g.length.resize(static_cast<size_t>(n));
-    g.diameterCm.resize(static_cast<size_t>(n));
-  }
-  while (static_cast<int>(g.position.size()) < n) {
-    size_t last = g.position.size() - 1;
-    double spacing = g.position[last] - g.position[last - 1];
-    g.position.push_back(g.position[last] + spacing);
-    g.length.push_back(last == 1 ? g.length[last] * 0.95 : g.length[last]);
-    g.diameterCm.push_back(g.diameterCm[last]);
+  std::vector<arrays::Element>& e = g.elements;
+  int have = static_cast<int>(e.size());
+  if (n < have) e.resize(static_cast<size_t>(n));
+  while (static_cast<int>(e.size()) < n) {
+    size_t last = e.size() - 1;
+    double spacing = e[last].positionM - e[last - 1].positionM;
+    const arrays::Section& tube = Tube(g, last);
+    e.push_back(arrays::StraightElement(e[last].positionM + spacing, last == 1 ? tube.lengthM * 0.95 : tube.lengthM,
+                                        tube.diameterCm));
   }
   if (keepBoom && n != have && have >= 2) {
-    double boom = start.position.back() - start.position.front();
-    double now = g.position.back() - g.position.front();
-    for (double& p : g.position) p = g.position.front() + (p - g.position.front()) * (boom / now);
+    double boom = start.elements.back().positionM - start.elements.front().positionM;
+    double now = e.back().positionM - e.front().positionM;
+    for (arrays::Element& x : e) x.positionM = e.front().positionM + (x.positionM - e.front().positionM) * (boom / now);
   }
   return g;
 }

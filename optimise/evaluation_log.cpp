@@ -20,7 +20,7 @@ std::string EvaluationLogHeader(int mostElements, int frequencies) {
 std::string EvaluationLogLine(const Candidate& c, std::string_view phase, int mostElements, int frequencies) {
   const Score& s = c.score;
   std::string line = std::to_string(c.shard) + "," + std::to_string(c.evaluation) + "," + std::string(phase) + "," +
-                     std::to_string(c.geometry.position.size());
+                     std::to_string(c.geometry.elements.size());
   if (s.analysed) {
     for (double v : {s.objective, s.miss}) line += "," + ShortestText(v);
     line += s.Feasible() ? ",yes" : ",no";
@@ -28,9 +28,9 @@ std::string EvaluationLogLine(const Candidate& c, std::string_view phase, int mo
   } else {
     line += ",," + ShortestText(s.miss) + ",no,,,";
   }
-  for (const std::vector<double>* values : {&c.geometry.position, &c.geometry.length, &c.geometry.diameterCm}) {
+  for (const std::vector<double>& values : {Positions(c.geometry), Lengths(c.geometry), DiametersCm(c.geometry)}) {
     for (int i = 0; i < mostElements; ++i)
-      line += "," + (static_cast<size_t>(i) < values->size() ? ShortestText((*values)[static_cast<size_t>(i)]) : "");
+      line += "," + (static_cast<size_t>(i) < values.size() ? ShortestText(values[static_cast<size_t>(i)]) : "");
   }
   for (int k = 0; k < frequencies; ++k) {
     if (static_cast<size_t>(k) < c.figures.size()) {

@@ -6,15 +6,31 @@
 #include <functional>
 #include <vector>
 
+#include "base/array_description.h"
+
 namespace optimise {
 
 // The elements of an array, index 0 = element 1 (the reflector), index 1 =
-// element 2 (the driven element), then the directors along the boom.
-// Positions and lengths in metres, diameters in centimetres (as in the
-// array file).
+// element 2 (the driven element), then the directors along the boom, each of
+// one section: the search varies one position, length and diameter an
+// element (metres, metres, centimetres, as in the array file).
 struct Geometry {
-  std::vector<double> position, length, diameterCm;
+  std::vector<arrays::Element> elements;
+  bool operator==(const Geometry&) const = default;
 };
+
+// The positions, lengths and diameters of g, element by element.
+std::vector<double> Positions(const Geometry& g);
+std::vector<double> Lengths(const Geometry& g);
+std::vector<double> DiametersCm(const Geometry& g);
+
+// A geometry of one-section elements from the three lists (of one size).
+Geometry GeometryOf(const std::vector<double>& positionM, const std::vector<double>& lengthM,
+                    const std::vector<double>& diameterCm);
+
+// The one section of element i of g (the search's length and diameter).
+arrays::Section& Tube(Geometry& g, std::size_t i);
+const arrays::Section& Tube(const Geometry& g, std::size_t i);
 
 // The figures of one geometry at one frequency.  A value the model cannot
 // give (no input power, so no pattern) is NaN; the SWR of an array that takes

@@ -66,8 +66,7 @@ long GlobalSearch(SearchState& s, long budget, int population, double spread, st
   // was added or dropped: its figures are known.
   std::vector<double> f;
   const Candidate& given = s.result->start;
-  if (arrays[0].position == given.geometry.position && arrays[0].length == given.geometry.length &&
-      arrays[0].diameterCm == given.geometry.diameterCm) {
+  if (arrays[0] == given.geometry) {
     if (!s.haveCountBest || Better(given.score, s.countBest.score)) {
       s.haveCountBest = true;
       s.countBest = given;

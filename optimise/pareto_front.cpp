@@ -42,7 +42,7 @@ void AddToFront(std::vector<Candidate>& front, const Candidate& c) {
 
 std::string ParetoCsv(const std::vector<Candidate>& front) {
   size_t most = 0;
-  for (const Candidate& c : front) most = std::max(most, c.geometry.position.size());
+  for (const Candidate& c : front) most = std::max(most, c.geometry.elements.size());
   std::string out = "objective_dbi,worst_fb_db,worst_swr,worst_fr_db,miss,feasible,elements,shard,evaluation";
   for (const char* what : {"position_%_m", "length_%_m", "diameter_%_cm"}) {
     for (size_t i = 1; i <= most; ++i) {
@@ -60,10 +60,10 @@ std::string ParetoCsv(const std::vector<Candidate>& front) {
     const Score& s = c->score;
     out += ShortestText(s.objective) + "," + ShortestText(s.worstFbDb) + "," + ShortestText(s.worstSwr) + "," +
            ShortestText(s.worstFrDb) + "," + ShortestText(s.miss) + "," + (s.Feasible() ? "yes" : "no") + "," +
-           std::to_string(c->geometry.position.size()) + "," + std::to_string(c->shard) + "," +
+           std::to_string(c->geometry.elements.size()) + "," + std::to_string(c->shard) + "," +
            std::to_string(c->evaluation);
-    for (const std::vector<double>* values : {&c->geometry.position, &c->geometry.length, &c->geometry.diameterCm}) {
-      for (size_t i = 0; i < most; ++i) out += "," + (i < values->size() ? ShortestText((*values)[i]) : "");
+    for (const std::vector<double>& values : {Positions(c->geometry), Lengths(c->geometry), DiametersCm(c->geometry)}) {
+      for (size_t i = 0; i < most; ++i) out += "," + (i < values.size() ? ShortestText(values[i]) : "");
     }
     out += "\r\n";
   }

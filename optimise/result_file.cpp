@@ -40,9 +40,9 @@ void AddCandidate(std::string& out, const char* role, const Candidate& c) {
   Line(out, std::string("candidate ") + role);
   Line(out, "shard " + std::to_string(c.shard));
   Line(out, "evaluation " + std::to_string(c.evaluation));
-  Line(out, Values("positions", c.geometry.position));
-  Line(out, Values("lengths", c.geometry.length));
-  Line(out, Values("diameters", c.geometry.diameterCm));
+  Line(out, Values("positions", Positions(c.geometry)));
+  Line(out, Values("lengths", Lengths(c.geometry)));
+  Line(out, Values("diameters", DiametersCm(c.geometry)));
   for (const PointFigures& p : c.figures)
     Line(out, Values("point", {p.frequencyMHz, p.r, p.x, p.swr, p.gainDbi, p.fbDb, p.frDb}));
   const Score& s = c.score;
@@ -147,17 +147,18 @@ struct Reader {
     const ShardRun* run = RunOf(c.shard);
     if (!run) Fail("a candidate of shard " + std::to_string(c.shard) + ", which is not one of the file's shards");
     c.evaluation = Integer<long>("evaluation", 1, run->used);
-    c.geometry.position = Numbers("positions");
-    if (c.geometry.position.size() < 2 || c.geometry.position.size() > kMostElements)
+    const std::vector<double> positions = Numbers("positions");
+    if (positions.size() < 2 || positions.size() > kMostElements)
       Fail("an array of 2 to " + std::to_string(kMostElements) + " elements was expected");
-    for (double p : c.geometry.position)
+    for (double p : positions)
       if (std::fabs(p) > kMostMetres) Fail("a position out of range");
-    c.geometry.length = Numbers("lengths", c.geometry.position.size());
-    for (double l : c.geometry.length)
+    const std::vector<double> lengths = Numbers("lengths", positions.size());
+    for (double l : lengths)
       if (!(l > 0) || l > kMostMetres) Fail("a length out of range");
-    c.geometry.diameterCm = Numbers("diameters", c.geometry.position.size());
-    for (double d : c.geometry.diameterCm)
+    const std::vector<double> diameters = Numbers("diameters", positions.size());
+    for (double d : diameters)
       if (!(d > 0) || d > kMostCentimetres) Fail("a diameter out of range");
+    c.geometry = GeometryOf(positions, lengths, diameters);
     bool analysedSome = false;
     while (NextIs("point")) {
       auto p = Numbers("point", 7, true);
@@ -189,8 +190,8 @@ struct Reader {
     }
     // The model gives figures only of an array whose elements are in order.
     if (analysedSome)
-      for (size_t i = 0; i + 1 < c.geometry.position.size(); ++i)
-        if (!(c.geometry.position[i + 1] > c.geometry.position[i]))
+      for (size_t i = 0; i + 1 < c.geometry.elements.size(); ++i)
+        if (!(c.geometry.elements[i + 1].positionM > c.geometry.elements[i].positionM))
           FailAt(at - 1 - c.figures.size() - 3, "figures of an array whose elements are not in order along the boom");
     Next("end");
     return c;

@@ -57,9 +57,9 @@ std::string Hex(std::uint64_t h) {
 
 std::string SetupKey(const Setup& setup) {
   std::string text;
-  AddValues(text, "positions", setup.start.position);
-  AddValues(text, "lengths", setup.start.length);
-  AddValues(text, "diameters", setup.start.diameterCm);
+  AddValues(text, "positions", Positions(setup.start));
+  AddValues(text, "lengths", Lengths(setup.start));
+  AddValues(text, "diameters", DiametersCm(setup.start));
   text += "wavelength " + ShortestText(setup.wavelengthM) + "\n";
   text += std::string("vary ") + (setup.vary.lengths ? "l" : "") + (setup.vary.positions ? "p" : "") +
           (setup.vary.diameters ? "d" : "") + "\n";
@@ -88,10 +88,10 @@ std::string ProblemKey(const Setup& setup) {
 }
 
 SearchResult Optimise(const Setup& setup, const Evaluator& evaluate, const SearchOptions& options) {
-  const int have = static_cast<int>(setup.start.position.size());
-  if (have < 2 || setup.start.length.size() != setup.start.position.size() ||
-      setup.start.diameterCm.size() != setup.start.position.size())
-    throw SetupError("the array must have a reflector and a driven element at least");
+  const int have = static_cast<int>(setup.start.elements.size());
+  if (have < 2) throw SetupError("the array must have a reflector and a driven element at least");
+  for (const arrays::Element& e : setup.start.elements)
+    if (e.sections.size() != 1) throw SetupError("the search varies elements of one diameter only");
   if (options.shard.count < 1 || options.shard.index < 0 || options.shard.index >= options.shard.count)
     throw SetupError("shard " + std::to_string(options.shard.index) + "/" + std::to_string(options.shard.count) +
                      " is out of range: it must be I/N with 0 <= I < N");

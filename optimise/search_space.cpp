@@ -10,8 +10,11 @@ namespace optimise {
 
 namespace {
 
-std::vector<double>& Values(Geometry& g, Quantity q) {
-  return q == Quantity::Position ? g.position : q == Quantity::Length ? g.length : g.diameterCm;
+// The value of one variable: quantity q of element i.
+double& Value(Geometry& g, Quantity q, std::size_t i) {
+  if (q == Quantity::Position) return g.elements[i].positionM;
+  arrays::Section& tube = Tube(g, i);
+  return q == Quantity::Length ? tube.lengthM : tube.diameterCm;
 }
 
 const char* Name(Quantity q) {
@@ -30,13 +33,14 @@ SearchSpace BuildSearchSpace(const Setup& setup, const Geometry& start) {
   SearchSpace space;
   space.start = start;
   space.minSpacingM = setup.minSpacingWavelengths * setup.wavelengthM;
-  const int n = static_cast<int>(start.position.size());
+  const int n = static_cast<int>(start.elements.size());
+  auto position = [&start](int i) { return start.elements[static_cast<size_t>(i)].positionM; };
   if (setup.limits.elements.size() > static_cast<size_t>(n))
     throw SetupError("the limits name element " + std::to_string(setup.limits.elements.size()) +
                      " but the array has " + std::to_string(n) + " elements");
   if (setup.vary.positions) {
     for (int i = 0; i + 1 < n; ++i) {
-      double gap = start.position[i + 1] - start.position[i];
+      double gap = position(i + 1) - position(i);
       if (gap < space.minSpacingM)
         throw SetupError("elements " + std::to_string(i + 1) + " and " + std::to_string(i + 2) + " are " +
                          ShortestText(gap) + " m apart in the start array, closer than the minimum spacing of " +
@@ -50,14 +54,14 @@ SearchSpace BuildSearchSpace(const Setup& setup, const Geometry& start) {
   };
   auto addQuantity = [&](Quantity q) {
     for (int i = 0; i < n; ++i) {
-      double v = Values(space.start, q)[i];
+      double v = Value(space.start, q, static_cast<size_t>(i));
       Range r;
       if (q == Quantity::Length) r = {v * 0.85, v * 1.15};
       else if (q == Quantity::Diameter) r = {v * 0.5, v * 1.5};
       else {
         if (!movable(i)) continue;
         auto room = [&](int a) {  // room in the gap between elements a and a+1 for one of them
-          double spare = start.position[a + 1] - start.position[a] - space.minSpacingM;
+          double spare = position(a + 1) - position(a) - space.minSpacingM;
           return movable(a) && movable(a + 1) ? spare / 2 : spare;
         };
         double back = i > 0 ? room(i - 1) : (n > 1 ? room(0) : 0);
@@ -95,7 +99,7 @@ Geometry Decode(const SearchSpace& space, const std::vector<double>& unit) {
   for (size_t k = 0; k < space.variables.size(); ++k) {
     const Variable& v = space.variables[k];
     double t = std::clamp(unit[k], 0.0, 1.0);
-    Values(g, v.quantity)[static_cast<size_t>(v.element)] = v.lo + (v.hi - v.lo) * t;
+    Value(g, v.quantity, static_cast<size_t>(v.element)) = v.lo + (v.hi - v.lo) * t;
   }
   return g;
 }
@@ -104,7 +108,7 @@ std::vector<double> Encode(const SearchSpace& space, const Geometry& g) {
   std::vector<double> unit;
   Geometry copy = g;
   for (const Variable& v : space.variables) {
-    double x = Values(copy, v.quantity)[static_cast<size_t>(v.element)];
+    double x = Value(copy, v.quantity, static_cast<size_t>(v.element));
     unit.push_back(std::clamp((x - v.lo) / (v.hi - v.lo), 0.0, 1.0));
   }
   return unit;
@@ -112,8 +116,8 @@ std::vector<double> Encode(const SearchSpace& space, const Geometry& g) {
 
 double SpacingDeficit(const Geometry& g, double minSpacingM) {
   double deficit = 0;
-  for (size_t i = 0; i + 1 < g.position.size(); ++i) {
-    double gap = g.position[i + 1] - g.position[i];
+  for (size_t i = 0; i + 1 < g.elements.size(); ++i) {
+    double gap = g.elements[i + 1].positionM - g.elements[i].positionM;
     if (gap < minSpacingM) deficit += minSpacingM - gap;
   }
   return deficit;

@@ -181,15 +181,12 @@ inline bool DeckIsFreeSpace(const arrayfile::ArraySpec& s) { return s.conductivi
 // The moment model's array for the geometry of a deck.
 inline moment::Array MomentArray(const arrayfile::ArraySpec& s) {
   moment::Array a;
-  a.frequencyMHz = s.frequencyMHz;
-  a.position = s.position;
-  a.length = s.length;
-  a.diameterCm = s.diameterCm;
+  a.array.frequencyMHz = s.frequencyMHz;
+  a.array.elements = arrays::StraightElements(s.position, s.length, s.diameterCm);
   a.fedElement = s.elementCount > 1 ? 1 : 0;
-  a.ground = DeckIsFreeSpace(s) ? moment::GroundKind::FreeSpace : moment::GroundKind::Reflection;
-  a.conductivity = s.conductivity;
-  a.dielectricConstant = s.dielectricConstant;
-  a.height = s.height;
+  if (DeckIsFreeSpace(s)) a.array.ground = arrays::FreeSpace{};
+  else a.array.ground = arrays::ReflectionGround{s.conductivity, s.dielectricConstant};
+  a.array.heightM = s.height;
   return a;
 }
 

@@ -26,12 +26,11 @@ constexpr double kWl146 = mm::kSpeedOfLight / 146;
 // wavelengths), free space unless changed.
 mm::Array Yagi(int n, double diameterCm = 1.0) {
   mm::Array a;
-  a.frequencyMHz = 146;
+  a.array.frequencyMHz = 146;
   double y = 0;
   for (int m = 0; m < n; ++m) {
-    a.position.push_back(y * kWl146);
-    a.length.push_back((m == 0 ? 0.495 : m == 1 ? 0.47 : 0.44 - 0.002 * m) * kWl146);
-    a.diameterCm.push_back(diameterCm);
+    a.array.elements.push_back(arrays::StraightElement(
+        y * kWl146, (m == 0 ? 0.495 : m == 1 ? 0.47 : 0.44 - 0.002 * m) * kWl146, diameterCm));
     y += m == 0 ? 0.2 : 0.15 + 0.005 * m;
   }
   a.fedElement = n > 1 ? 1 : 0;
@@ -40,10 +39,8 @@ mm::Array Yagi(int n, double diameterCm = 1.0) {
 
 mm::Array Dipole(double lengthWl, double diameterCm) {
   mm::Array a;
-  a.frequencyMHz = 146;
-  a.position = {0};
-  a.length = {lengthWl * kWl146};
-  a.diameterCm = {diameterCm};
+  a.array.frequencyMHz = 146;
+  a.array.elements = {arrays::StraightElement(0, lengthWl * kWl146, diameterCm)};
   a.fedElement = 0;
   return a;
 }
@@ -88,8 +85,8 @@ TEST(MomentPowerBalance, RadiatedPowerEqualsInputPowerInFreeSpaceAndOverPerfectG
                            {"12 elements 1 wl over perfect ground", Yagi(12), 1.0}};
   for (Row& row : rows) {
     if (row.heightWl > 0) {
-      row.a.ground = mm::GroundKind::Perfect;
-      row.a.height = row.heightWl * kWl146;
+      row.a.array.ground = arrays::PerfectGround{};
+      row.a.array.heightM = row.heightWl * kWl146;
     }
     const mm::Result r = mm::Analyse(row.a, {});
     const double f = RadiatedFraction(row.a, r, row.heightWl > 0);
@@ -117,12 +114,12 @@ TEST(MomentMatrix, BlocksComputedFromEitherSideAgree) {
   // Each block between two elements computed with either as the test
   // element: reciprocity holds to the accuracy of the quadrature.
   mm::Array a = Yagi(6);
-  a.length[3] *= 0.97;  // unequal segment lengths on the two sides
-  for (mm::GroundKind g : {mm::GroundKind::FreeSpace, mm::GroundKind::Perfect, mm::GroundKind::Reflection}) {
-    a.ground = g;
-    a.height = 0.6 * kWl146;
-    a.conductivity = 0.005;
-    a.dielectricConstant = 13;
+  a.array.elements[3].sections[0].lengthM *= 0.97;  // unequal segment lengths on the two sides
+  for (const arrays::Ground& g :
+       {arrays::Ground{arrays::FreeSpace{}}, arrays::Ground{arrays::PerfectGround{}},
+        arrays::Ground{arrays::ReflectionGround{0.005, 13}}}) {
+    a.array.ground = g;
+    a.array.heightM = 0.6 * kWl146;
     const mm::Problem pr = mm::MakeProblem(a, 21);
     for (int p = 0; p < 6; ++p)
       for (int q = p + 1; q < 6; ++q) {
@@ -130,8 +127,9 @@ TEST(MomentMatrix, BlocksComputedFromEitherSideAgree) {
         // The reflection coefficients are taken per test segment centre
         // (as NEC-2 does per match point), which reciprocity does not
         // quite survive.
-        if (g != mm::GroundKind::FreeSpace) {
-          EXPECT_LT(Asymmetry(pr, p, q, true), g == mm::GroundKind::Perfect ? 5e-5 : 1e-2) << p << " " << q;
+        if (!std::holds_alternative<arrays::FreeSpace>(g)) {
+          EXPECT_LT(Asymmetry(pr, p, q, true), std::holds_alternative<arrays::PerfectGround>(g) ? 5e-5 : 1e-2)
+              << p << " " << q;
         }
       }
     const Eigen::MatrixXcd z = mm::AssembleMatrix(pr);
@@ -157,7 +155,7 @@ TEST(MomentGround, PerfectGroundIsTheLimitOfARealGroundOfHighConductivity) {
   }
   ASSERT_LT(delta, 1e-4);
   mm::Array a = Yagi(3);
-  a.height = 0.6 * kWl146;
+  a.array.heightM = 0.6 * kWl146;
   std::vector<std::pair<double, double>> forward;
   for (int e = 10; e <= 90; ++e) forward.push_back({(90 - e) * mm::kPi / 180, mm::kPi / 2});
   auto peak = [&](const mm::Array& x, const mm::Result& r) {
@@ -166,12 +164,10 @@ TEST(MomentGround, PerfectGroundIsTheLimitOfARealGroundOfHighConductivity) {
   };
   const mm::Array inFreeSpace = a;
   const mm::Result freeSpace = mm::Analyse(a, {});
-  a.ground = mm::GroundKind::Perfect;
+  a.array.ground = arrays::PerfectGround{};
   const mm::Result perfect = mm::Analyse(a, {});
   const double perfectPeak = peak(a, perfect);
-  a.ground = mm::GroundKind::Reflection;
-  a.conductivity = kSigma;
-  a.dielectricConstant = 1;
+  a.array.ground = arrays::ReflectionGround{kSigma, 1};
   const mm::Result real = mm::Analyse(a, {});
   const double zTol = 3 * delta * std::abs(perfect.zin), dbTol = 3 * 8.686 * delta;
   EXPECT_LT(std::abs(real.zin - perfect.zin), zTol) << real.zin << " " << perfect.zin;
@@ -204,12 +200,9 @@ TEST(MomentConvergence, GainAndImpedanceSettleAsSegmentsGrow) {
   // the same); the steps shrink.
   const design::Design d = design::BuildDesignInMetres(1, design::ScaleForFrequency(146.f));
   mm::Array a;
-  a.frequencyMHz = 146;
-  for (int m = 0; m < d.elementCount; ++m) {
-    a.position.push_back(d.position[m]);
-    a.length.push_back(d.length[m]);
-    a.diameterCm.push_back(d.diameterCm);
-  }
+  a.array.frequencyMHz = 146;
+  for (int m = 0; m < d.elementCount; ++m)
+    a.array.elements.push_back(arrays::StraightElement(d.position[m], d.length[m], d.diameterCm));
   std::vector<std::pair<double, double>> dirs = {{mm::kPi / 2, mm::kPi / 2}};
   double gainPrev = 0, gainStep = 1e9, zStep = 1e9;
   std::complex<double> zPrev;
@@ -241,10 +234,8 @@ TEST(MomentSolver, IterativeSolutionMatchesLu) {
   for (const Case c : {Case{50, 21, true}, Case{6, 27, false}, Case{22, 27, false}}) {
     mm::Array a = Yagi(c.elements);
     if (c.ground) {
-      a.ground = mm::GroundKind::Reflection;
-      a.height = 1.5 * kWl146;
-      a.conductivity = 0.005;
-      a.dielectricConstant = 13;
+      a.array.ground = arrays::ReflectionGround{0.005, 13};
+      a.array.heightM = 1.5 * kWl146;
     }
     const mm::Problem pr = mm::MakeProblem(a, c.segments);
     const Eigen::MatrixXcd z = mm::AssembleMatrix(pr);
@@ -283,34 +274,32 @@ TEST(MomentFaults, BadInputIsRefusedWithAMessage) {
     const char* says;
   };
   const Row rows[] = {
-      {"no frequency", [](mm::Array& a, mm::Options&) { a.frequencyMHz = 0; }, "frequency"},
-      {"NaN position", [](mm::Array& a, mm::Options&) { a.position[2] = NAN; }, "element 3: the position"},
-      {"infinite length", [](mm::Array& a, mm::Options&) { a.length[0] = INFINITY; }, "element 1: the length"},
-      {"negative diameter", [](mm::Array& a, mm::Options&) { a.diameterCm[1] = -1; }, "element 2: the diameter"},
+      {"no frequency", [](mm::Array& a, mm::Options&) { a.array.frequencyMHz = 0; }, "frequency"},
+      {"NaN position", [](mm::Array& a, mm::Options&) { a.array.elements[2].positionM = NAN; }, "element 3: the position"},
+      {"infinite length", [](mm::Array& a, mm::Options&) { a.array.elements[0].sections[0].lengthM = INFINITY; },
+       "element 1: the length"},
+      {"negative diameter", [](mm::Array& a, mm::Options&) { a.array.elements[1].sections[0].diameterCm = -1; },
+       "element 2: the diameter"},
       {"even segments", [](mm::Array&, mm::Options& o) { o.segments = 20; }, "odd"},
       {"one segment", [](mm::Array&, mm::Options& o) { o.segments = 1; }, "odd and at least 3"},
       {"short segments", [](mm::Array&, mm::Options& o) { o.segments = 201; }, "shorter than two wire radii"},
-      {"touching wires", [](mm::Array& a, mm::Options&) { a.position[2] = a.position[1] + 0.005; }, "touch"},
+      {"touching wires",
+       [](mm::Array& a, mm::Options&) { a.array.elements[2].positionM = a.array.elements[1].positionM + 0.005; },
+       "touch"},
       {"fed element", [](mm::Array& a, mm::Options&) { a.fedElement = 5; }, "fed element"},
-      {"missing length", [](mm::Array& a, mm::Options&) { a.length.pop_back(); }, "every element"},
-      {"no elements",
-       [](mm::Array& a, mm::Options&) {
-         a.position.clear();
-         a.length.clear();
-         a.diameterCm.clear();
-       },
-       "no elements"},
+      {"tapered element", [](mm::Array& a, mm::Options&) { a.array.elements[3].sections.push_back({0.2, 1.0}); },
+       "element 4 has 2 sections"},
+      {"no elements", [](mm::Array& a, mm::Options&) { a.array.elements.clear(); }, "no elements"},
       {"wire in the ground",
        [](mm::Array& a, mm::Options&) {
-         a.ground = mm::GroundKind::Perfect;
-         a.height = 0.004;
+         a.array.ground = arrays::PerfectGround{};
+         a.array.heightM = 0.004;
        },
        "at or below the ground"},
       {"negative conductivity",
        [](mm::Array& a, mm::Options&) {
-         a.ground = mm::GroundKind::Reflection;
-         a.height = 5;
-         a.conductivity = -1;
+         a.array.ground = arrays::ReflectionGround{-1, 1};
+         a.array.heightM = 5;
        },
        "conductivity"},
   };

@@ -44,16 +44,12 @@ TEST(MomentThreads, OneThreadAndManyGiveTheSameBits) {
   const double wl = mm::kSpeedOfLight / 50;
   for (int n : {3, 70}) {  // the direct and the iterative solver
     mm::Array a;
-    a.frequencyMHz = 50;
+    a.array.frequencyMHz = 50;
     for (int m = 0; m < n; ++m) {
-      a.position.push_back(m * 0.2 * wl);
-      a.length.push_back((m == 0 ? 0.5 : m == 1 ? 0.47 : 0.43) * wl);
-      a.diameterCm.push_back(2);
+      a.array.elements.push_back(arrays::StraightElement(m * 0.2 * wl, (m == 0 ? 0.5 : m == 1 ? 0.47 : 0.43) * wl, 2));
     }
-    a.ground = mm::GroundKind::Reflection;
-    a.height = 1.2 * wl;
-    a.conductivity = 0.005;
-    a.dielectricConstant = 13;
+    a.array.ground = arrays::ReflectionGround{0.005, 13};
+    a.array.heightM = 1.2 * wl;
     const Outcome one = RunOn(a, 1), many = RunOn(a, 15), some = RunOn(a, 4);
     EXPECT_TRUE(SameBits(one, many)) << n << " elements";
     EXPECT_TRUE(SameBits(one, some)) << n << " elements";
@@ -69,17 +65,15 @@ TEST(MomentThreads, AnalysesInsideABatchMatchSerialOnes) {
   // analysis's own parallel stages then run on its thread.
   const double wl = mm::kSpeedOfLight / 146;
   mm::Array a;
-  a.frequencyMHz = 146;
+  a.array.frequencyMHz = 146;
   for (int m = 0; m < 6; ++m) {
-    a.position.push_back(m * 0.2 * wl);
-    a.length.push_back((m == 0 ? 0.5 : m == 1 ? 0.47 : 0.43) * wl);
-    a.diameterCm.push_back(1);
+    a.array.elements.push_back(arrays::StraightElement(m * 0.2 * wl, (m == 0 ? 0.5 : m == 1 ? 0.47 : 0.43) * wl, 1));
   }
   constexpr int kPoints = 24;
   std::vector<mm::Result> inBatch(kPoints), serial(kPoints);
   auto at = [&](int i) {
     mm::Array ai = a;
-    ai.frequencyMHz = 140 + 0.5 * i;
+    ai.array.frequencyMHz = 140 + 0.5 * i;
     return mm::Analyse(ai, {});
   };
   ThreadLimit limit(8);

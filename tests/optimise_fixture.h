@@ -13,14 +13,14 @@
 namespace optimise_fixture {
 
 inline optimise::Geometry Start() {
-  return {{0.0, 0.3, 0.6, 1.0}, {1.0, 0.95, 0.9, 0.88}, {1.0, 1.0, 1.0, 1.0}};
+  return optimise::GeometryOf({0.0, 0.3, 0.6, 1.0}, {1.0, 0.95, 0.9, 0.88}, {1.0, 1.0, 1.0, 1.0});
 }
 
 // The peak of the gain: every length and position a little off the start,
 // well within the default limits (lengths +-15 %, each gap's room beyond the
 // 0.1 m minimum spacing shared by its two elements).
 inline optimise::Geometry Target() {
-  return {{0.0, 0.32, 0.57, 1.0}, {1.05, 0.93, 0.92, 0.85}, {1.0, 1.0, 1.0, 1.0}};
+  return optimise::GeometryOf({0.0, 0.32, 0.57, 1.0}, {1.05, 0.93, 0.92, 0.85}, {1.0, 1.0, 1.0, 1.0});
 }
 
 constexpr double kPeakGain = 10;
@@ -32,20 +32,22 @@ constexpr double kCentreMHz = 100;
 // distance and 0.0001 dB per square MHz of detuning.  F/B: 15 dB at the
 // target reflector length, 200 dB more per metre longer.  SWR: 1.2 plus 40
 // per metre of the driven element off its target and 0.01 per MHz off centre.
-inline std::vector<optimise::PointFigures> Figures(const optimise::Geometry& g, const std::vector<double>& band) {
-  optimise::Geometry t = Target();
+inline std::vector<optimise::PointFigures> Figures(const optimise::Geometry& geometry, const std::vector<double>& band) {
+  const std::vector<double> length = optimise::Lengths(geometry), position = optimise::Positions(geometry);
+  const optimise::Geometry target = Target();
+  const std::vector<double> targetLength = optimise::Lengths(target), targetPosition = optimise::Positions(target);
   double d2 = 0;
-  for (size_t i = 0; i < g.length.size(); ++i) {
-    double tl = i < t.length.size() ? t.length[i] : 0.8;
-    double tp = i < t.position.size() ? t.position[i] : 1.0 + 0.4 * static_cast<double>(i - 3);
-    d2 += (g.length[i] - tl) * (g.length[i] - tl) + (g.position[i] - tp) * (g.position[i] - tp);
+  for (size_t i = 0; i < length.size(); ++i) {
+    double tl = i < targetLength.size() ? targetLength[i] : 0.8;
+    double tp = i < targetPosition.size() ? targetPosition[i] : 1.0 + 0.4 * static_cast<double>(i - 3);
+    d2 += (length[i] - tl) * (length[i] - tl) + (position[i] - tp) * (position[i] - tp);
   }
   std::vector<optimise::PointFigures> out;
   for (double f : band) {
     double df = f - kCentreMHz;
-    double gain = kPeakGain + 0.5 * (static_cast<double>(g.length.size()) - 4) - 100 * d2 - 1e-4 * df * df;
-    double fb = 15 + 200 * (g.length[0] - t.length[0]);
-    double swr = 1.2 + 40 * std::fabs(g.length[1] - t.length[1]) + 0.01 * std::fabs(df);
+    double gain = kPeakGain + 0.5 * (static_cast<double>(length.size()) - 4) - 100 * d2 - 1e-4 * df * df;
+    double fb = 15 + 200 * (length[0] - targetLength[0]);
+    double swr = 1.2 + 40 * std::fabs(length[1] - targetLength[1]) + 0.01 * std::fabs(df);
     out.push_back({f, 50, 0, swr, gain, fb, fb - 2});
   }
   return out;

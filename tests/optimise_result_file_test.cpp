@@ -126,7 +126,7 @@ TEST(OptimiseResultFile, EveryEditIsRefusedWithItsLine) {
   EXPECT_NE(Refusal(FormatResult(forged)).find("ranks above the best"), std::string::npos);
   // Figures of an array the model cannot take (elements out of order).
   forged = r;
-  std::swap(forged.front[0].geometry.position[1], forged.front[0].geometry.position[2]);
+  std::swap(forged.front[0].geometry.elements[1].positionM, forged.front[0].geometry.elements[2].positionM);
   EXPECT_NE(Refusal(FormatResult(forged)).find("not in order along the boom"), std::string::npos);
 }
 
@@ -158,11 +158,11 @@ TEST(OptimiseResultFile, ElementCountsGiveOnlyTheCountsAskedFor) {
       o.evaluations = 200;
       if (stopAtOnce) o.stopRequested = [] { return true; };
       const SearchResult r = Optimise(s, fx::Figures, o);
-      EXPECT_EQ(r.start.geometry.position.size(), 4u);
-      const int n = static_cast<int>(r.best.geometry.position.size());
+      EXPECT_EQ(r.start.geometry.elements.size(), 4u);
+      const int n = static_cast<int>(r.best.geometry.elements.size());
       EXPECT_TRUE(n >= counts.min && n <= counts.max) << n << " elements";
       for (const Candidate& c : r.front) {
-        const int m = static_cast<int>(c.geometry.position.size());
+        const int m = static_cast<int>(c.geometry.elements.size());
         EXPECT_TRUE(m >= counts.min && m <= counts.max) << m << " elements in the front";
       }
       EXPECT_GE(r.best.evaluation, 2);

@@ -32,8 +32,9 @@ SearchOptions Options(long evaluations, int threads = 1) {
 
 double Distance(const Geometry& a, const Geometry& b) {
   double d = 0;
-  for (size_t i = 0; i < a.length.size(); ++i)
-    d = std::max({d, std::fabs(a.length[i] - b.length[i]), std::fabs(a.position[i] - b.position[i])});
+  for (size_t i = 0; i < a.elements.size(); ++i)
+    d = std::max({d, std::fabs(optimise::Tube(a, i).lengthM - optimise::Tube(b, i).lengthM),
+                  std::fabs(a.elements[i].positionM - b.elements[i].positionM)});
   return d;
 }
 
@@ -49,7 +50,7 @@ TEST(OptimiseSearch, FindsTheKnownBestArray) {
   EXPECT_TRUE(r.best.score.Feasible());
   // The start is reported as given, evaluation 1.
   EXPECT_EQ(r.start.evaluation, 1);
-  EXPECT_EQ(r.start.geometry.length, fx::Start().length);
+  EXPECT_EQ(optimise::Lengths(r.start.geometry), optimise::Lengths(fx::Start()));
   EXPECT_LT(r.start.score.objective, r.best.score.objective);
 }
 
@@ -67,7 +68,7 @@ TEST(OptimiseSearch, MeetsTheConstraintsFirst) {
   const double constrained = fx::kPeakGain - 100 * 0.025 * 0.025 - 1e-4;
   EXPECT_NEAR(r.best.score.objective, constrained, 2e-3);
   EXPECT_LE(r.best.score.objective, constrained + 1e-9);
-  EXPECT_NEAR(r.best.geometry.length[0], fx::Target().length[0] + 0.025, 1e-3);
+  EXPECT_NEAR(optimise::Tube(r.best.geometry, 0).lengthM, optimise::Tube(fx::Target(), 0).lengthM + 0.025, 1e-3);
   EXPECT_GT(r.firstFeasibleAt, 0);
   EXPECT_LE(r.firstFeasibleAt, r.best.evaluation);
 }
@@ -80,7 +81,7 @@ TEST(OptimiseSearch, AConstraintOutOfReachEndsWithTheLeastMiss) {
   SearchResult r = Optimise(setup, fx::Figures, Options(1500));
   EXPECT_FALSE(r.best.score.Feasible());
   EXPECT_EQ(r.firstFeasibleAt, 0);
-  EXPECT_NEAR(r.best.geometry.length[0], 1.15, 1e-6);
+  EXPECT_NEAR(optimise::Tube(r.best.geometry, 0).lengthM, 1.15, 1e-6);
   Shortfall miss = ShortfallOf(setup.goals, r.best.score);
   EXPECT_NEAR(miss.fbDb, 60 - 35, 1e-3);
   EXPECT_EQ(miss.swr, 0);
@@ -124,7 +125,8 @@ TEST(OptimiseSearch, AFaultOfTheModelEndsTheSearchAsOnOneThread) {
   int threads[2] = {1, 6};
   for (int k = 0; k < 2; ++k) {
     Evaluator failing = [](const Geometry& g, const std::vector<double>& band) {
-      if (g.length[0] > 1.1) throw std::runtime_error("model fault at " + std::to_string(g.length[0]));
+      const double reflector = optimise::Tube(g, 0).lengthM;
+      if (reflector > 1.1) throw std::runtime_error("model fault at " + std::to_string(reflector));
       return fx::Figures(g, band);
     };
     try {
@@ -144,15 +146,16 @@ TEST(OptimiseSearch, EveryCandidateKeepsTheLimitsAndTheBoom) {
   SearchOptions o = Options(600, 4);
   o.log = [&](const Candidate& c, std::string_view) {
     ++seen;
-    const Geometry& g = c.geometry;
-    EXPECT_EQ(g.position.front(), 0.0);
-    EXPECT_EQ(g.position.back(), 1.0);
-    for (size_t i = 0; i + 1 < g.position.size(); ++i) EXPECT_GE(g.position[i + 1] - g.position[i], 0.1 - 1e-12);
-    for (size_t i = 0; i < g.length.size(); ++i) {
-      EXPECT_GE(g.length[i], fx::Start().length[i] * 0.85 - 1e-12);
-      EXPECT_LE(g.length[i], fx::Start().length[i] * 1.15 + 1e-12);
+    const std::vector<double> position = optimise::Positions(c.geometry), length = optimise::Lengths(c.geometry);
+    const std::vector<double> startLength = optimise::Lengths(fx::Start());
+    EXPECT_EQ(position.front(), 0.0);
+    EXPECT_EQ(position.back(), 1.0);
+    for (size_t i = 0; i + 1 < position.size(); ++i) EXPECT_GE(position[i + 1] - position[i], 0.1 - 1e-12);
+    for (size_t i = 0; i < length.size(); ++i) {
+      EXPECT_GE(length[i], startLength[i] * 0.85 - 1e-12);
+      EXPECT_LE(length[i], startLength[i] * 1.15 + 1e-12);
     }
-    EXPECT_EQ(g.diameterCm, fx::Start().diameterCm);
+    EXPECT_EQ(optimise::DiametersCm(c.geometry), optimise::DiametersCm(fx::Start()));
   };
   SearchResult r = Optimise(setup, fx::Figures, o);
   EXPECT_EQ(seen, 600);
@@ -167,14 +170,14 @@ TEST(OptimiseSearch, ElementCountsAddAndDropDirectors) {
   setup.vary.positions = false;
   setup.elements = {3, 5};
   SearchResult r = Optimise(setup, fx::Figures, Options(3000));
-  ASSERT_EQ(r.best.geometry.length.size(), 5u);
-  EXPECT_EQ(r.best.geometry.position, (std::vector<double>{0.0, 0.3, 0.6, 1.0, 1.4}));
-  EXPECT_NEAR(r.best.geometry.length[4], 0.8, 1e-3);
+  ASSERT_EQ(r.best.geometry.elements.size(), 5u);
+  EXPECT_EQ(optimise::Positions(r.best.geometry), (std::vector<double>{0.0, 0.3, 0.6, 1.0, 1.4}));
+  EXPECT_NEAR(optimise::Tube(r.best.geometry, 4).lengthM, 0.8, 1e-3);
   EXPECT_NEAR(r.best.score.objective, fx::kPeakGain + 0.5 - 100 * (0.02 * 0.02 + 0.03 * 0.03) - 1e-4, 1e-4);
   // The start is the array as given, with four elements.
-  EXPECT_EQ(r.start.geometry.length.size(), 4u);
+  EXPECT_EQ(r.start.geometry.elements.size(), 4u);
   size_t counts[6] = {};
-  for (const Candidate& c : r.front) ++counts[c.geometry.length.size()];
+  for (const Candidate& c : r.front) ++counts[c.geometry.elements.size()];
   EXPECT_GT(counts[5], 0u);
 }
 

@@ -128,7 +128,7 @@ TEST(OptimiseSetup, RefusesSetupsThatCannotBeSearched) {
        "nothing can vary"},
       {"boom of two",
        [](optimise::Setup& s) {
-         s.start = {{0, 0.3}, {1, 0.95}, {1, 1}};
+         s.start = optimise::GeometryOf({0, 0.3}, {1, 0.95}, {1, 1});
          s.vary = {};
          s.vary.positions = true;
          s.keepBoom = true;
@@ -156,17 +156,16 @@ TEST(OptimiseSetup, RefusesSetupsThatCannotBeSearched) {
 
 TEST(OptimiseSetup, ResizingAddsAndDropsFrontDirectors) {
   Geometry g = fx::Start();
-  Geometry more = ResizeArray(g, 6, false);
-  ASSERT_EQ(more.position.size(), 6u);
-  EXPECT_DOUBLE_EQ(more.position[4], 1.4);
-  EXPECT_DOUBLE_EQ(more.position[5], 1.8);
-  EXPECT_EQ(more.length[5], 0.88);
-  Geometry fewer = ResizeArray(g, 3, false);
-  EXPECT_EQ(fewer.position, (std::vector<double>{0, 0.3, 0.6}));
-  Geometry kept = ResizeArray(g, 5, true);
-  EXPECT_DOUBLE_EQ(kept.position.back(), 1.0);
-  EXPECT_DOUBLE_EQ(kept.position[1], 0.3 / 1.4);
-  EXPECT_EQ(ResizeArray({{0, 0.3}, {1, 0.9}, {1, 1}}, 3, false).length[2], 0.9 * 0.95);
+  const std::vector<double> more = optimise::Positions(ResizeArray(g, 6, false));
+  ASSERT_EQ(more.size(), 6u);
+  EXPECT_DOUBLE_EQ(more[4], 1.4);
+  EXPECT_DOUBLE_EQ(more[5], 1.8);
+  EXPECT_EQ(optimise::Lengths(ResizeArray(g, 6, false))[5], 0.88);
+  EXPECT_EQ(optimise::Positions(ResizeArray(g, 3, false)), (std::vector<double>{0, 0.3, 0.6}));
+  const std::vector<double> kept = optimise::Positions(ResizeArray(g, 5, true));
+  EXPECT_DOUBLE_EQ(kept.back(), 1.0);
+  EXPECT_DOUBLE_EQ(kept[1], 0.3 / 1.4);
+  EXPECT_EQ(optimise::Lengths(ResizeArray(optimise::GeometryOf({0, 0.3}, {1, 0.9}, {1, 1}), 3, false))[2], 0.9 * 0.95);
 }
 
 }  // namespace

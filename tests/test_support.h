@@ -85,14 +85,11 @@ class ScopedVirtualPlatform {
 // positions m, lengths m and diameters cm of the elements).
 inline arrayfile::ArraySpec MakeSpec(double f, double sigma, double epsr, double h, std::vector<double> y,
                                      std::vector<double> len, std::vector<double> dia) {
-  arrayfile::ArrayItems items;
+  arrays::Array items;
   items.frequencyMHz = f;
-  items.conductivity = sigma;
-  items.dielectricConstant = epsr;
-  items.height = h;
-  items.position = std::move(y);
-  items.length = std::move(len);
-  items.diameterCm = std::move(dia);
+  items.ground = arrays::GroundOfItems(sigma, epsr);
+  items.heightM = h;
+  items.elements = arrays::StraightElements(y, len, dia);
   arrayfile::ArraySpec s;
   arrayfile::SpecFromItems("the test array", items, s);
   return s;

@@ -36,6 +36,14 @@ using tune::Action;
 using tune::Design;
 using tune::TuneState;
 
+// The position, length and diameter of element i of a design.
+double& Pos(Design& d, std::size_t i) { return d.elements.at(i).positionM; }
+double Pos(const Design& d, std::size_t i) { return d.elements.at(i).positionM; }
+double& Len(Design& d, std::size_t i) { return d.elements.at(i).sections.at(0).lengthM; }
+double Len(const Design& d, std::size_t i) { return d.elements.at(i).sections.at(0).lengthM; }
+double& Dia(Design& d, std::size_t i) { return d.elements.at(i).sections.at(0).diameterCm; }
+double Dia(const Design& d, std::size_t i) { return d.elements.at(i).sections.at(0).diameterCm; }
+
 analysis::ModelChoice Emf() {
   analysis::ModelChoice m;
   m.kind = analysis::ModelKind::Emf;
@@ -45,10 +53,12 @@ analysis::ModelChoice Emf() {
 // The delivered sample as the mode starts with it.
 TuneState SampleState() {
   arrayfile::ArraySpec spec;
-  arrayfile::ArrayItems items;
+  arrays::Array items;
   EXPECT_EQ(arrayfile::ReadArrayFileItems("YAGI12.DAT", spec, items), arrayfile::ReadOutcome::Ok);
-  items.position = spec.position;
-  items.length = spec.length;
+  for (std::size_t i = 0; i < items.elements.size(); ++i) {
+    items.elements[i].positionM = spec.position[i];
+    items.elements[i].sections.at(0).lengthM = spec.length[i];
+  }
   return tune::InitialState("YAGI12.DAT", items, Emf(), 50);
 }
 
@@ -71,13 +81,13 @@ TEST(TuneFile, WrittenArrayReadsBackExactly) {
   ScopedVirtualPlatform vp;
   TuneState s = SampleState();
   // Values as edits leave them, and values of the file as they were.
-  s.design.length[3] = 0.9254932;
-  s.design.position[5] = 1.4272740000000001;
-  s.design.diameterCm[0] = 0.000123;
-  s.design.height = 123.5;  // above 5 wavelengths: the reader's clamp applies, on both paths
+  Len(s.design, 3) = 0.9254932;
+  Pos(s.design, 5) = 1.4272740000000001;
+  Dia(s.design, 0) = 0.000123;
+  s.design.heightM = 123.5;  // above 5 wavelengths: the reader's clamp applies, on both paths
   tune::WriteArrayFile("OUT.DAT", s.design);
   arrayfile::ArraySpec fromFile, fromItems;
-  arrayfile::ArrayItems items;
+  arrays::Array items;
   ASSERT_EQ(arrayfile::ReadArrayFileItems("OUT.DAT", fromFile, items), arrayfile::ReadOutcome::Ok);
   EXPECT_TRUE(tune::SameDesign(items, s.design));
   arrayfile::SpecFromItems("OUT.DAT", s.design, fromItems);
@@ -104,29 +114,29 @@ TEST(TuneKeys, ArrowsChangeTheSelectedElementByTheStep) {
   };
   const Design& d = start.design;
   const std::vector<Case> cases = {
-      {"length", {Key(platform::kKeyRight)}, 1, d.position[1], 0.9847945, d.diameterCm[1]},
-      {"shorter", {Key(platform::kKeyLeft), Key(platform::kKeyLeft)}, 1, d.position[1], 0.9817945, d.diameterCm[1]},
-      {"position", {Key(platform::kKeyRight, platform::kModShift)}, 1, 0.3111918, d.length[1], d.diameterCm[1]},
-      {"position keys", {Key('['), Key('[')}, 1, 0.3081918, d.length[1], d.diameterCm[1]},
-      {"diameter", {Key(platform::kKeyRight, platform::kModCtrl)}, 1, d.position[1], d.length[1], 0.824161},
-      {"diameter alt", {Key(platform::kKeyLeft, platform::kModAlt)}, 1, d.position[1], d.length[1], 0.624161},
-      {"step 5 mm", {Key('+'), Key(platform::kKeyRight)}, 1, d.position[1], 0.9887945, d.diameterCm[1]},
-      {"other element", {Key(platform::kKeyDown), Key(platform::kKeyRight)}, 2, d.position[2], 0.9483014,
-       d.diameterCm[2]},
-      {"typed length", {Key('0'), Key('.'), Key('9'), Key('5'), Key(platform::kKeyEnter)}, 1, d.position[1], 0.95,
-       d.diameterCm[1]},
-      {"typed diameter", {Key('d'), Key('1'), Key(platform::kKeyEnter)}, 1, d.position[1], d.length[1], 1},
+      {"length", {Key(platform::kKeyRight)}, 1, Pos(d, 1), 0.9847945, Dia(d, 1)},
+      {"shorter", {Key(platform::kKeyLeft), Key(platform::kKeyLeft)}, 1, Pos(d, 1), 0.9817945, Dia(d, 1)},
+      {"position", {Key(platform::kKeyRight, platform::kModShift)}, 1, 0.3111918, Len(d, 1), Dia(d, 1)},
+      {"position keys", {Key('['), Key('[')}, 1, 0.3081918, Len(d, 1), Dia(d, 1)},
+      {"diameter", {Key(platform::kKeyRight, platform::kModCtrl)}, 1, Pos(d, 1), Len(d, 1), 0.824161},
+      {"diameter alt", {Key(platform::kKeyLeft, platform::kModAlt)}, 1, Pos(d, 1), Len(d, 1), 0.624161},
+      {"step 5 mm", {Key('+'), Key(platform::kKeyRight)}, 1, Pos(d, 1), 0.9887945, Dia(d, 1)},
+      {"other element", {Key(platform::kKeyDown), Key(platform::kKeyRight)}, 2, Pos(d, 2), 0.9483014,
+       Dia(d, 2)},
+      {"typed length", {Key('0'), Key('.'), Key('9'), Key('5'), Key(platform::kKeyEnter)}, 1, Pos(d, 1), 0.95,
+       Dia(d, 1)},
+      {"typed diameter", {Key('d'), Key('1'), Key(platform::kKeyEnter)}, 1, Pos(d, 1), Len(d, 1), 1},
       {"tab to position", {Key('3'), Key('\t'), Key(platform::kKeyBackspace), Key('.'), Key('3'),
-                           Key(platform::kKeyEnter)}, 1, 0.3, d.length[1], d.diameterCm[1]},
+                           Key(platform::kKeyEnter)}, 1, 0.3, Len(d, 1), Dia(d, 1)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TuneState s = start;
     for (const KeyPress& k : c.keys) EXPECT_EQ(tune::HandleKey(s, k), Action::None);
     EXPECT_EQ(s.selected, c.element);
-    EXPECT_EQ(s.design.position[c.element], c.position);
-    EXPECT_EQ(s.design.length[c.element], c.length);
-    EXPECT_EQ(s.design.diameterCm[c.element], c.diameterCm);
+    EXPECT_EQ(Pos(s.design, c.element), c.position);
+    EXPECT_EQ(Len(s.design, c.element), c.length);
+    EXPECT_EQ(Dia(s.design, c.element), c.diameterCm);
     EXPECT_TRUE(tune::Unsaved(s));
   }
 }
@@ -154,9 +164,9 @@ TEST(TuneKeys, RefusedChangesLeaveTheDesign) {
   // Moving the reflector forward moves the others back: it stays at 0.
   s.selected = 0;
   EXPECT_EQ(tune::HandleKey(s, Key(platform::kKeyRight, platform::kModShift)), Action::None);
-  EXPECT_EQ(s.design.position[0], 0);
-  EXPECT_EQ(s.design.position[1], 0.3091918);
-  EXPECT_EQ(s.design.position[11], 4.990959);
+  EXPECT_EQ(Pos(s.design, 0), 0);
+  EXPECT_EQ(Pos(s.design, 1), 0.3091918);
+  EXPECT_EQ(Pos(s.design, 11), 4.990959);
 }
 
 TEST(TuneKeys, UndoRedoQuitAndWrite) {
@@ -220,10 +230,10 @@ TEST(TuneRun, FramesShowTheFiguresOfTheirTable) {
   // The figures of each length the run can show, computed alone.
   auto figuresAt = [&](double length) {
     TuneState t = s;
-    t.design.length[1] = length;
+    Len(t.design, 1) = length;
     return tune::FigureLines(tune::ComputeFigures(t));
   };
-  const std::vector<std::string> atStart = figuresAt(s.design.length[1]);
+  const std::vector<std::string> atStart = figuresAt(Len(s.design, 1));
   const std::vector<std::string> atEnd = figuresAt(0.9887945);
   bool sawEnd = false;
   for (const platform::CellGrid& g : screen.frames) {
@@ -395,12 +405,12 @@ TEST(TuneRun, FileChangedOnDiskIsNotWrittenOverWithoutAQuestion) {
   ScopedVirtualPlatform vp;
   const TuneState start = SampleState();
   TuneState theirs = start;
-  theirs.design.length[1] = 0.97;
+  Len(theirs.design, 1) = 0.97;
   const std::string theirText = tune::ArrayFileText(theirs.design);
   TuneState ours = start;
-  ours.design.length[1] = 0.9847945;  // one step longer
+  Len(ours.design, 1) = 0.9847945;  // one step longer
   const std::string ourText = tune::ArrayFileText(ours.design);
-  ours.design.length[1] = 0.9857945;  // two steps
+  Len(ours.design, 1) = 0.9857945;  // two steps
   const std::string ourSecondText = tune::ArrayFileText(ours.design);
   const std::string right = "\x01";  // the Right arrow in the scripts below
   struct Case {

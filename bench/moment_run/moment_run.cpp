@@ -58,15 +58,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   mm::Array a;
-  a.frequencyMHz = head[0];
-  a.conductivity = head[1];
-  a.dielectricConstant = head[2];
-  a.height = head[3];
-  a.position = Numbers(l2);
-  a.length = Numbers(l3);
-  a.diameterCm = Numbers(l4);
-  a.fedElement = a.position.size() > 1 ? 1 : 0;
-  a.ground = a.conductivity == 0 && a.dielectricConstant == 1 ? mm::GroundKind::FreeSpace : mm::GroundKind::Reflection;
+  a.array.frequencyMHz = head[0];
+  a.array.ground = arrays::GroundOfItems(head[1], head[2]);
+  a.array.heightM = head[3];
+  a.array.elements = arrays::StraightElements(Numbers(l2), Numbers(l3), Numbers(l4));
+  a.fedElement = a.array.elements.size() > 1 ? 1 : 0;
 
   constexpr double deg = 3.14159265358979323846 / 180;
   std::vector<std::pair<double, double>> dirs;
@@ -76,11 +72,11 @@ int main(int argc, char** argv) {
   // The frequencies of a sweep are independent: one analysis per thread.
   std::vector<mm::Result> results(count);
   std::vector<double> best(count);
-  const double f0 = count > 1 ? from : a.frequencyMHz;
+  const double f0 = count > 1 ? from : a.array.frequencyMHz;
   try {
     auto body = [&](int i) {
       mm::Array ai = a;
-      ai.frequencyMHz = f0 + i * step;
+      ai.array.frequencyMHz = f0 + i * step;
       results[i] = mm::Analyse(ai, {segments});
       const std::vector<double> g = mm::Gains(ai, results[i], dirs);
       best[i] = -999;

@@ -42,9 +42,10 @@ inline void CheckAccepted(const optimise::SearchResult& r) {
   for (const optimise::ShardRun& run : r.runs) used += run.used;
   if (used != r.evaluationsUsed || r.runs.size() != r.shards.size()) Fail("accepted a result whose counts do not add up");
   for (const optimise::Candidate* c : {&r.start, &r.best}) {
-    if (!finite(c->geometry.position) || !finite(c->geometry.length) || !finite(c->geometry.diameterCm))
+    if (!finite(optimise::Positions(c->geometry)) || !finite(optimise::Lengths(c->geometry)) ||
+        !finite(optimise::DiametersCm(c->geometry)))
       Fail("accepted a result with an array that is not finite");
-    if (c->geometry.position.size() < 2) Fail("accepted an array of fewer than two elements");
+    if (c->geometry.elements.size() < 2) Fail("accepted an array of fewer than two elements");
   }
   for (const optimise::Candidate& c : r.front)
     if (optimise::Better(c.score, r.best.score)) Fail("accepted a front member above the best");

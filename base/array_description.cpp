@@ -1,0 +1,83 @@
+#include "base/array_description.h"
+
+#include <cmath>
+#include <string>
+
+#include "base/fault.h"
+
+namespace arrays {
+
+Element StraightElement(double positionM, double lengthM, double diameterCm) {
+  return Element{positionM, {Section{lengthM, diameterCm}}};
+}
+
+namespace {
+
+void RequireOneSection(const Element& e, int index, const char* user) {
+  if (e.sections.size() == 1) return;
+  platform::RaiseFault(platform::Fault::BadInput, "element " + std::to_string(index + 1) + " has " +
+                                                      std::to_string(e.sections.size()) + " sections; " + user +
+                                                      " takes elements of one diameter only");
+}
+
+}  // namespace
+
+const Section& OneSection(const Element& e, int index, const char* user) {
+  RequireOneSection(e, index, user);
+  return e.sections.front();
+}
+
+Section& OneSection(Element& e, int index, const char* user) {
+  RequireOneSection(e, index, user);
+  return e.sections.front();
+}
+
+GroundItems ItemsOf(const Ground& g) {
+  struct Items {
+    GroundItems operator()(const FreeSpace&) const { return {0, 1}; }
+    GroundItems operator()(const PerfectGround&) const {
+      platform::RaiseFault(platform::Fault::BadInput, "a perfect ground has no conductivity and dielectric constant");
+    }
+    GroundItems operator()(const ReflectionGround& r) const { return {r.conductivity, r.dielectricConstant}; }
+  };
+  return std::visit(Items{}, g);
+}
+
+Ground GroundOfItems(double conductivity, double dielectricConstant) {
+  if (conductivity == 0 && !std::signbit(conductivity) && dielectricConstant == 1) return FreeSpace{};
+  return ReflectionGround{conductivity, dielectricConstant};
+}
+
+std::vector<double> Positions(const Array& a) {
+  std::vector<double> v;
+  v.reserve(a.elements.size());
+  for (const Element& e : a.elements) v.push_back(e.positionM);
+  return v;
+}
+
+std::vector<double> Lengths(const Array& a, const char* user) {
+  std::vector<double> v;
+  v.reserve(a.elements.size());
+  for (std::size_t i = 0; i < a.elements.size(); ++i)
+    v.push_back(OneSection(a.elements[i], static_cast<int>(i), user).lengthM);
+  return v;
+}
+
+std::vector<double> DiametersCm(const Array& a, const char* user) {
+  std::vector<double> v;
+  v.reserve(a.elements.size());
+  for (std::size_t i = 0; i < a.elements.size(); ++i)
+    v.push_back(OneSection(a.elements[i], static_cast<int>(i), user).diameterCm);
+  return v;
+}
+
+std::vector<Element> StraightElements(const std::vector<double>& positionM, const std::vector<double>& lengthM,
+                                      const std::vector<double>& diameterCm) {
+  std::vector<Element> elements;
+  elements.reserve(positionM.size());
+  for (std::size_t i = 0; i < positionM.size(); ++i)
+    elements.push_back(StraightElement(positionM[i], lengthM.at(i), diameterCm.at(i)));
+  return elements;
+}
+
+}  // namespace arrays
