@@ -110,6 +110,9 @@ TEST(TuneKeys, ArrowsChangeTheSelectedElementByTheStep) {
       {"position keys", {Key('['), Key('[')}, 1, 0.3081918, d.length[1], d.diameterCm[1]},
       {"diameter", {Key(platform::kKeyRight, platform::kModCtrl)}, 1, d.position[1], d.length[1], 0.824161},
       {"diameter alt", {Key(platform::kKeyLeft, platform::kModAlt)}, 1, d.position[1], d.length[1], 0.624161},
+      {"diameter keys", {Key('>'), Key('>'), Key('<')}, 1, d.position[1], d.length[1], 0.824161},
+      {"diameter ctrl shift", {Key(platform::kKeyRight, platform::kModCtrl | platform::kModShift)}, 1, d.position[1],
+       d.length[1], 0.824161},
       {"step 5 mm", {Key('+'), Key(platform::kKeyRight)}, 1, d.position[1], 0.9887945, d.diameterCm[1]},
       {"other element", {Key(platform::kKeyDown), Key(platform::kKeyRight)}, 2, d.position[2], 0.9483014,
        d.diameterCm[2]},
@@ -187,6 +190,40 @@ TEST(TuneKeys, UndoRedoQuitAndWrite) {
   for (char c : std::string("B.DAT")) tune::HandleKey(s, Key(c));
   EXPECT_EQ(tune::HandleKey(s, Key(platform::kKeyEnter)), Action::WriteAs);
   EXPECT_EQ(s.pendingName, "B.DAT");
+}
+
+// The key line names every key by what it does, the selection keys left
+// out where the window is narrow; the help box lists the keys in order,
+// then the units.
+TEST(TuneView, KeyLineAndHelpBoxTellTheKeys) {
+  ScopedWorkDir dir;
+  ScopedVirtualPlatform vp;
+  TuneState s = SampleState();
+  auto keyLine = [&](int cols) {
+    std::string t = tune::RenderView(s, nullptr, nullptr, {cols, 25}).RowText(24);
+    return t.erase(t.find_last_not_of(' ') + 1);
+  };
+  EXPECT_EQ(keyLine(80), "?Help <>Dia S-<>Pos C-<>Dia +-Step fFreq mModel uUndo rRedo sSave wWrite qQuit");
+  EXPECT_EQ(keyLine(100), "?Help Up/DnElem <>Dia S-<>Pos C-<>Dia +-Step fFreq mModel uUndo rRedo sSave wWrite qQuit");
+
+  for (int key : {int('?'), int('h'), platform::kKeyF1}) {
+    TuneState t = s;
+    EXPECT_EQ(tune::HandleKey(t, Key(key)), Action::None);
+    ASSERT_EQ(t.prompt, tune::Prompt::Help);
+    const platform::CellGrid g = tune::RenderView(t, nullptr, nullptr, {80, 25});
+    auto line = [&](int row) {
+      std::string r = g.RowText(row).substr(2);
+      return r.erase(r.find_last_not_of(' ') + 1);
+    };
+    EXPECT_EQ(line(3), "Keys of the tuning screen");
+    EXPECT_EQ(line(5), "Up, Down (k, j)     select an element (Home, End: the first, the last)");
+    EXPECT_EQ(line(8), "Ctrl or Alt + Left, Right   make it thinner, thicker (< >)");
+    EXPECT_EQ(line(17), "?                   this list; any key closes it");
+    EXPECT_EQ(line(18), "Pasted text is typed into a prompt only, never taken as keys.");
+    EXPECT_EQ(line(20), "Positions and lengths in m, diameters in cm, as the array file has them.");
+    EXPECT_EQ(tune::HandleKey(t, Key('x')), Action::None);  // any key closes it
+    EXPECT_EQ(t.prompt, tune::Prompt::None);
+  }
 }
 
 // The figure rows of a frame.
