@@ -76,10 +76,6 @@ std::string EdgesJson(const ArrayReport& r, std::optional<double> PatternFigures
   return "[" + OptionalJson(r.figures.*first) + ", " + OptionalJson(r.figures.*second) + "]";
 }
 
-double MagnitudeMa(const report::ElementFigures& c) {
-  return c.magnitudeMa;
-}
-
 std::string ReportJson(const ArrayReport& r, const std::string& name, const std::vector<ModeWarning>& warnings) {
   const auto& s = r.spec;
   std::string j = "{\n";
@@ -120,7 +116,7 @@ std::string ReportJson(const ArrayReport& r, const std::string& name, const std:
   for (int e = 1; e <= s.elementCount; ++e) {
     const report::ElementFigures c = report::CurrentFigures(r.solution, e);
     j += std::string(e > 1 ? "," : "") + "\n    {\"element\": " + std::to_string(e) +
-         ", \"magnitude_ma\": " + JsonNumber(MagnitudeMa(c)) + ", \"phase_deg\": " + JsonNumber(c.relativePhase) +
+         ", \"magnitude_ma\": " + JsonNumber(c.magnitudeMa) + ", \"phase_deg\": " + JsonNumber(c.relativePhase) +
          ", \"percent\": " + JsonNumber(c.percent) + "}";
   }
   j += "\n  ]\n}\n";
@@ -148,7 +144,7 @@ std::string ReportCsv(const std::vector<ArrayReport>& runs, const std::vector<Mo
     for (int e = 1; e <= r.spec.elementCount; ++e) {
       const report::ElementFigures f = report::CurrentFigures(r.solution, e);
       c += (several ? std::string(analysis::ModelName(r.model)) + "," : std::string()) + std::to_string(e) + "," +
-           CsvNumber(MagnitudeMa(f)) + "," + CsvNumber(f.relativePhase) + "," + CsvNumber(f.percent) + "\n";
+           CsvNumber(f.magnitudeMa) + "," + CsvNumber(f.relativePhase) + "," + CsvNumber(f.percent) + "\n";
     }
   }
   return c + "\n" + WarningsCsv(warnings, false);
