@@ -27,7 +27,7 @@ namespace plot::html {
 struct HtmlPage {
   std::string title;         // <title> of the page
   std::string body;          // the blocks so far, already escaped
-  bool hoverScript = true;  // add the read-out script
+  bool hoverScript = true;   // add the read-out script
   std::vector<std::string> openBlocks;  // closing tags of the blocks begun, innermost last
 };
 

@@ -82,7 +82,7 @@ struct TextStyle {
   Anchor anchor = Anchor::Start;
   std::string colour = kInk;
   bool bold = false;
-  double rotateDeg = 0;  // about the anchor point, clockwise
+  double rotateDeg = 0;   // about the anchor point, clockwise
   bool halo = false;      // a background-coloured outline under the glyphs
 };
 
@@ -96,9 +96,9 @@ struct SvgDocument {
   double width = 480;
   double height = 360;
   std::string title;        // <title> of the whole picture (accessible name)
-  std::string cssClass;    // class attribute of the <svg> element
+  std::string cssClass;     // class attribute of the <svg> element
   std::string body;         // the elements, already escaped
-  int openGroups = 0;      // groups begun and not ended yet
+  int openGroups = 0;       // groups begun and not ended yet
 };
 
 // Drawing elements.  `hint`, where given, becomes a <title> child: the

@@ -6,7 +6,7 @@
 //   p.scale = PolarScale::ArrlLog;         // or PolarScale::LinearDb
 //   PolarCurve c{"moment model", angles, gains};
 //   c.maxGainDbi = 17.3; c.maxAngleDeg = 8;   // written on the plot
-//   c.halfPowerDeg = {3.1, 14.2};               // -3 dB marks
+//   c.halfPowerDeg = {3.1, 14.2};             // -3 dB marks
 //   c.backDeg = 172; c.frontToBackDb = 21.4;  // F/B direction
 //   p.curves.push_back(c);
 //   std::string svg = PolarSvg(p);
@@ -40,16 +40,16 @@ enum class PolarScale { ArrlLog, LinearDb };
 
 struct PolarCurve {
   std::string label;               // legend text, for example "moment model"
-  std::vector<double> angleDeg;   // azimuth or elevation of each point
-  std::vector<double> gainDbi;    // gain at that angle (same length)
+  std::vector<double> angleDeg;    // azimuth or elevation of each point
+  std::vector<double> gainDbi;     // gain at that angle (same length)
   // Figures of this curve written on the plot and marked on it; unset,
   // they are left out.
   std::optional<double> maxGainDbi;
-  std::optional<double> maxAngleDeg;     // take-off (elevation cut) or azimuth of the maximum
-  std::vector<double> halfPowerDeg;      // the -3 dB directions
-  std::optional<double> backDeg;          // the direction of the F/B figure
+  std::optional<double> maxAngleDeg;  // take-off (elevation cut) or azimuth of the maximum
+  std::vector<double> halfPowerDeg;   // the -3 dB directions
+  std::optional<double> backDeg;      // the direction of the F/B figure
   std::optional<double> frontToBackDb;
-  std::optional<double> rearDeg;          // the direction of the worst rear lobe (F/R)
+  std::optional<double> rearDeg;      // the direction of the worst rear lobe (F/R)
   std::optional<double> frontToRearDb;
 };
 

@@ -40,8 +40,8 @@ struct XyReferenceLine {
 struct XyBand {
   double from = 0, to = 0;  // x of the edges
   std::string label;        // written in the band, for example "SWR < 2: 3.1 MHz"
-  bool fromOpen = false;   // the lower edge is the start of the sweep
-  bool toOpen = false;     // the upper edge is the end of the sweep
+  bool fromOpen = false;    // the lower edge is the start of the sweep
+  bool toOpen = false;      // the upper edge is the end of the sweep
 };
 
 struct XyPlot {
@@ -52,7 +52,7 @@ struct XyPlot {
   std::vector<XyReferenceLine> referenceLines;
   std::vector<XyBand> bands;
   std::optional<double> yMin, yMax;  // fixed axis ends (else from the data)
-  bool zeroLine = false;              // a darker line at y = 0 (reactance)
+  bool zeroLine = false;             // a darker line at y = 0 (reactance)
 };
 
 std::string XySvg(const XyPlot& plot);
