@@ -20,6 +20,7 @@
 #include "base/shown_text.h"
 #include "modes/tune_figures.h"
 #include "modes/tune_file.h"
+#include "modes/tune_keys.h"
 #include "modes/tune_loop.h"
 #include "modes/tune_state.h"
 #include "modes/tune_view.h"
@@ -224,6 +225,19 @@ TEST(TuneView, KeyLineAndHelpBoxTellTheKeys) {
     EXPECT_EQ(tune::HandleKey(t, Key('x')), Action::None);  // any key closes it
     EXPECT_EQ(t.prompt, tune::Prompt::None);
   }
+}
+
+// The table gives a press one command at most: two rows that took the same
+// press would leave the later one dead.
+TEST(TuneView, NoPressIsBoundTwice) {
+  using M = tune::Modifiers;
+  auto overlap = [](M a, M b) { return a == M::Any || b == M::Any || a == b; };
+  std::vector<tune::KeyBinding> all;
+  for (const tune::TuneKey& k : tune::TuneKeys()) all.insert(all.end(), k.bindings.begin(), k.bindings.end());
+  for (std::size_t i = 0; i < all.size(); ++i)
+    for (std::size_t j = i + 1; j < all.size(); ++j)
+      EXPECT_FALSE(all[i].code == all[j].code && overlap(all[i].modifiers, all[j].modifiers))
+          << platform::DescribeKey(all[i].code);
 }
 
 // The figure rows of a frame.
