@@ -42,7 +42,7 @@ std::string MessageNumber(double v) { return numtext::CompactNumber(v, 15); }
   platform::LocateCursor(10, 22);
   platform::PrintText(message);
   platform::EndLine();
-  throw platform::ProgramEnd{1};
+  platform::EndWithMessage({message});
 }
 
 }  // namespace

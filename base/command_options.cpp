@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "base/item_reader.h"
+#include "base/shown_text.h"
 
 namespace cli {
 
@@ -41,6 +42,11 @@ bool IsDecimalNumber(std::string_view t) {
 }
 
 }  // namespace
+
+std::string UsageReport(const std::string& program, const std::string& message, const std::string& mode) {
+  return program + ": " + platform::ShownText(message) + "\nTry '" + program + (mode.empty() ? "" : " " + mode) +
+         " --help' for more information.\n";
+}
 
 ParsedArgs ParseArgs(int argc, char** argv, int first, const std::vector<OptionSpec>& options) {
   ParsedArgs out;

@@ -19,6 +19,11 @@ struct UsageError {
   std::string message;
 };
 
+// The report of a usage error of program's mode (mode empty: of the
+// program itself) for standard error: the message, its control characters
+// shown escaped (it may quote an argument), and a pointer to the help.
+std::string UsageReport(const std::string& program, const std::string& message, const std::string& mode);
+
 struct OptionSpec {
   const char* name;  // without the leading "--"
   bool takesValue;

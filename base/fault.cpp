@@ -1,5 +1,7 @@
 #include "base/fault.h"
 
+#include "base/number_text.h"
+
 namespace platform {
 
 const char* FaultName(Fault f) {
@@ -31,5 +33,16 @@ std::string ProgramFault::Message() const {
 }
 
 void RaiseFault(Fault f, std::string detail) { throw ProgramFault{f, std::move(detail)}; }
+
+void EndWithMessage(std::initializer_list<std::string_view> lines) {
+  std::string message;
+  for (std::string_view l : lines) {
+    const std::string line = numtext::TrimBlanks(l);
+    if (line.empty()) continue;
+    if (!message.empty()) message += ' ';
+    message += line;
+  }
+  throw ProgramEnd{1, message};
+}
 
 }  // namespace platform

@@ -6,8 +6,12 @@
 #pragma once
 
 #include <exception>
+#include <initializer_list>
 #include <new>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace platform {
 
@@ -37,22 +41,32 @@ struct ProgramFault {
 };
 
 // Thrown by EndProgram: the program ends normally, the screen left as it is.
+// A stage that ends the program with a failure status after showing a
+// message also gives the message as one line (its lines on the screen,
+// without their blanks, joined by one blank): the error line of a run that
+// shows no screen.
 struct ProgramEnd {
-  int status = 0;
+  explicit ProgramEnd(int s = 0, std::string m = {}) : status(s), message(std::move(m)) {}
+  int status;
+  std::string message;
 };
 
 [[noreturn]] void RaiseFault(Fault f, std::string detail = {});
 
+// End the program with status 1 after showing the lines of a message on
+// the screen: the ProgramEnd gives them as its message.
+[[noreturn]] void EndWithMessage(std::initializer_list<std::string_view> lines);
+
 // Runs body (returning an exit status) and turns what it throws into the
-// program's ending: a ProgramEnd gives its own status (and sets *ended); a
-// fault or any other failure gives status 1 and its one error line in
-// *report.
+// program's ending: a ProgramEnd gives its own status (and is kept in
+// *ended); a fault or any other failure gives status 1 and its one error
+// line in *report.
 template <typename Body>
-int RunCatchingFaults(Body&& body, std::string* report, bool* ended = nullptr) {
+int RunCatchingFaults(Body&& body, std::string* report, std::optional<ProgramEnd>* ended = nullptr) {
   try {
     return body();
   } catch (const ProgramEnd& e) {
-    if (ended) *ended = true;
+    if (ended) *ended = e;
     return e.status;
   } catch (const ProgramFault& f) {
     *report = f.Message();

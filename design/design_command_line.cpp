@@ -9,7 +9,6 @@
 #include "design/design_ranges.h"
 #include "design/design_table.h"
 #include "base/command_options.h"
-#include "platform/mode_runner.h"
 #include "base/number_text.h"
 #include "base/numeric.h"
 #include "platform/distinct_outputs.h"
@@ -201,10 +200,12 @@ int RunDesignCommand(int argc, char** argv) {
       }
       return m.run(a);
     } catch (const UsageError& e) {
-      return cli::UsageFailure("arrdsign", e.message, m.name);
+      platform::WriteErr(cli::UsageReport("arrdsign", e.message, m.name));
+      return 2;
     }
   }
-  return cli::UsageFailure("arrdsign", "unknown mode '" + mode + "'", "");
+  platform::WriteErr(cli::UsageReport("arrdsign", "unknown mode '" + mode + "'", ""));
+  return 2;
 }
 
 }  // namespace design

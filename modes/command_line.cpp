@@ -7,7 +7,6 @@
 #include "modes/analysis_modes.h"
 #include "modes/mode_options.h"
 #include "base/command_options.h"
-#include "platform/mode_runner.h"
 #include "platform/parallel.h"
 #include "platform/data_files.h"
 #include "platform/headless.h"
@@ -133,10 +132,12 @@ int RunAnalysisCommand(int argc, char** argv) {
       platform::SetDataFolder(platform::InstalledDataFolder());
       return m.run(a);
     } catch (const UsageError& e) {
-      return UsageFailure("arrmodel", e.message, m.name);
+      platform::WriteErr(UsageReport("arrmodel", e.message, m.name));
+      return 2;
     }
   }
-  return UsageFailure("arrmodel", "unknown mode '" + first + "'", "");
+  platform::WriteErr(UsageReport("arrmodel", "unknown mode '" + first + "'", ""));
+  return 2;
 }
 
 }  // namespace cli

@@ -139,8 +139,8 @@ void AddFront(html::HtmlPage& page, const optimise::SearchResult& r) {
   plot::svg::ScatterPlot p;
   p.title = "Pareto front";
   p.subtitle = std::to_string(r.front.size()) + " arrays; colour: the worst SWR over the band";
-  p.x_label = "worst F/B (dB)";
-  p.y_label = optimise::ObjectiveName(r.goals.objective) + std::string(" (dBi)");
+  p.xLabel = "worst F/B (dB)";
+  p.yLabel = optimise::ObjectiveName(r.goals.objective) + std::string(" (dBi)");
   p.series = {{"SWR < 1.5", {}, {}, {}}, {"1.5 to 2", {}, {}, {}}, {"2 to 3", {}, {}, {}}, {"3 or more", {}, {}, {}}};
   const auto known = [](double db) { return db > optimise::kMissingDb; };
   for (const optimise::Candidate& c : r.front) {

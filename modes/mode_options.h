@@ -13,7 +13,6 @@
 #include "platform/data_files.h"
 #include "platform/files.h"
 #include "platform/headless.h"
-#include "platform/mode_runner.h"
 #include "platform/parallel.h"
 
 namespace cli {

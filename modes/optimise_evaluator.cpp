@@ -65,9 +65,7 @@ optimise::Evaluator SeamEvaluator(const std::string& name, const arrays::Array& 
       // on this thread when it is one of a generation's candidates, which
       // run on threads of their own.  A frequency that did not run clean is
       // analysed again here, with the traps, as a serial run would.
-      const std::vector<char> clean = platform::ParallelFor(count, analyse);
-      for (int i = 0; i < count; ++i)
-        if (!clean[static_cast<size_t>(i)]) analyse(i);
+      platform::ParallelForAll(count, analyse);
     } else {
       // The induced-EMF model works in the program's shared arrays.
       for (int i = 0; i < count; ++i) analyse(i);

@@ -67,19 +67,19 @@ svg::PolarCurve ElevationCurve(const LabelledReport& run, double azimuthDeg) {
   const PatternCut cut = ElevationCut(r, azimuthDeg);
   svg::PolarCurve c;
   c.label = run.label;
-  c.angle_deg = cut.angles;
-  c.gain_dbi = cut.gains;
+  c.angleDeg = cut.angles;
+  c.gainDbi = cut.gains;
   if (azimuthDeg == 0) {
     const PatternFigures& f = r.figures;
-    c.max_gain_dbi = f.maxGainDbi;
-    c.max_angle_deg = f.takeoffDeg;
+    c.maxGainDbi = f.maxGainDbi;
+    c.maxAngleDeg = f.takeoffDeg;
     for (const auto& e : {f.elevationEdgeLowerDeg, f.elevationEdgeUpperDeg})
-      if (e && Inside(*e, 0, 180)) c.half_power_deg.push_back(*e);
+      if (e && Inside(*e, 0, 180)) c.halfPowerDeg.push_back(*e);
     // The back at the take-off angle lies in this cut, over the zenith
     // (when the front-to-back ratio is taken there).
     if (f.figuresTakeoffDeg == f.takeoffDeg) {
-      c.back_deg = 180 - f.takeoffDeg;
-      c.front_to_back_db = f.frontToBackDb;
+      c.backDeg = 180 - f.takeoffDeg;
+      c.frontToBackDb = f.frontToBackDb;
     }
   }
   return c;
@@ -93,18 +93,18 @@ svg::PolarCurve AzimuthCurve(const LabelledReport& run, double takeoffDeg) {
   const PatternCut cut = AzimuthCut(r, takeoffDeg);
   svg::PolarCurve c;
   c.label = run.label;
-  c.angle_deg = cut.angles;
-  c.gain_dbi = cut.gains;
+  c.angleDeg = cut.angles;
+  c.gainDbi = cut.gains;
   const PatternFigures& f = r.figures;
   if (takeoffDeg == f.figuresTakeoffDeg) {
-    c.max_gain_dbi = f.figuresTakeoffDeg == f.takeoffDeg ? f.maxGainDbi : cut.gains[cut.gains.size() / 2];
-    c.max_angle_deg = 0;  // the forward direction
+    c.maxGainDbi = f.figuresTakeoffDeg == f.takeoffDeg ? f.maxGainDbi : cut.gains[cut.gains.size() / 2];
+    c.maxAngleDeg = 0;  // the forward direction
     for (const auto& e : {f.azimuthEdgeLeftDeg, f.azimuthEdgeRightDeg})
-      if (e) c.half_power_deg.push_back(*e);
-    c.back_deg = 180;
-    c.front_to_back_db = f.frontToBackDb;
-    c.rear_deg = f.rearAzimuthDeg;
-    c.front_to_rear_db = f.frontToRearDb;
+      if (e) c.halfPowerDeg.push_back(*e);
+    c.backDeg = 180;
+    c.frontToBackDb = f.frontToBackDb;
+    c.rearDeg = f.rearAzimuthDeg;
+    c.frontToRearDb = f.frontToRearDb;
   }
   return c;
 }
@@ -126,8 +126,8 @@ svg::XyPlot CutXyPlot(const std::string& title, const std::string& subtitle, con
   svg::XyPlot p;
   p.title = title;
   p.subtitle = subtitle;
-  p.x_label = xLabel;
-  p.y_label = "Gain (dBi)";
+  p.xLabel = xLabel;
+  p.yLabel = "Gain (dBi)";
   return p;
 }
 
@@ -137,8 +137,8 @@ void SetGainAxis(svg::XyPlot& p) {
     for (double g : c.y)
       if (std::isfinite(g)) top = std::max(top, g);
   if (top < -1e299) return;
-  p.y_max = std::ceil(top / 5 - 1e-9) * 5;
-  p.y_min = *p.y_max - 40;
+  p.yMax = std::ceil(top / 5 - 1e-9) * 5;
+  p.yMin = *p.yMax - 40;
 }
 
 // The frequency and the height (or free space), short enough for a subtitle.
@@ -245,8 +245,8 @@ std::string CurrentSvg(const std::vector<LabelledReport>& runs, const std::strin
   svg::XyPlot p;
   p.title = title;
   p.subtitle = ModelOfRuns(runs);
-  p.x_label = "Element";
-  p.y_label = yLabel;
+  p.xLabel = "Element";
+  p.yLabel = yLabel;
   for (const LabelledReport& run : runs) {
     if (!run.report) continue;
     svg::XyCurve c{run.label, {}, {}, true, unit};

@@ -274,13 +274,12 @@ std::vector<SweepPoint> MomentSweep(const std::string& name, const std::vector<d
     reports[i] = AnalyseSpec(specs[i], grounds[i], z0, model, name);
     progress.Update(++done);
   };
-  const std::vector<char> clean = platform::ParallelFor(n, analyse);
+  // A frequency analysed again is not counted again.
+  platform::ParallelForAll(n, analyse, 1, 0,
+                           [&](int i) { reports[i] = AnalyseSpec(specs[i], grounds[i], z0, model, name); });
   std::vector<SweepPoint> points;
   points.reserve(freqs.size());
-  for (int i = 0; i < n; ++i) {
-    if (!clean[i]) reports[i] = AnalyseSpec(specs[i], grounds[i], z0, model, name);
-    points.push_back({freqs[i], std::move(*reports[i])});
-  }
+  for (int i = 0; i < n; ++i) points.push_back({freqs[i], std::move(*reports[i])});
   return points;
 }
 

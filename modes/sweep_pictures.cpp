@@ -44,8 +44,8 @@ svg::XyBand Band(const SweepBand& b, const std::string& name) {
   svg::XyBand x;
   x.from = b.low;
   x.to = b.high;
-  x.from_open = b.lowOpen;
-  x.to_open = b.highOpen;
+  x.fromOpen = b.lowOpen;
+  x.toOpen = b.highOpen;
   x.label = name + ": " + Fixed(b.high - b.low, 3) + " MHz" + (b.lowOpen || b.highOpen ? " or more" : "");
   return x;
 }
@@ -56,8 +56,8 @@ std::string SweepSwrSvg(const std::vector<SweepSeries>& series, double z0) {
   svg::XyPlot p;
   p.title = "SWR";
   p.subtitle = "on " + ShortestNumber(z0) + " ohms, " + Models(series);
-  p.x_label = "Frequency (MHz)";
-  p.y_label = "SWR";
+  p.xLabel = "Frequency (MHz)";
+  p.yLabel = "SWR";
   double top = 1;
   for (const SweepSeries& s : series) {
     const std::vector<double> swr = Swr(s);
@@ -65,9 +65,9 @@ std::string SweepSwrSvg(const std::vector<SweepSeries>& series, double z0) {
       if (std::isfinite(v)) top = std::max(top, v);
     p.curves.push_back({s.label, s.frequencies, swr, true, ""});
   }
-  p.y_min = 1;
-  p.y_max = std::clamp(std::ceil(top - 1e-9), 3.0, 5.0);
-  p.reference_lines = {{2, "2:1"}, {1.5, "1.5:1"}};
+  p.yMin = 1;
+  p.yMax = std::clamp(std::ceil(top - 1e-9), 3.0, 5.0);
+  p.referenceLines = {{2, "2:1"}, {1.5, "1.5:1"}};
   if (!series.empty()) {
     if (series.front().swr2) p.bands.push_back(Band(*series.front().swr2, "SWR < 2"));
     if (series.front().swr15) p.bands.push_back(Band(*series.front().swr15, "SWR < 1.5"));
@@ -79,9 +79,9 @@ std::string SweepImpedanceSvg(const std::vector<SweepSeries>& series) {
   svg::XyPlot p;
   p.title = "Input impedance";
   p.subtitle = Models(series);
-  p.x_label = "Frequency (MHz)";
-  p.y_label = "Ohms";
-  p.zero_line = true;
+  p.xLabel = "Frequency (MHz)";
+  p.yLabel = "Ohms";
+  p.zeroLine = true;
   for (const SweepSeries& s : series) {
     p.curves.push_back({Prefixed(series, s, "R"), s.frequencies,
                         Values(s, [](const ArrayReport& r) { return r.solution.zin.re; }), true, "ohm"});
@@ -95,8 +95,8 @@ std::string SweepGainSvg(const std::vector<SweepSeries>& series) {
   svg::XyPlot p;
   p.title = "Gain and front-to-back";
   p.subtitle = Models(series);
-  p.x_label = "Frequency (MHz)";
-  p.y_label = "dBi, dB";
+  p.xLabel = "Frequency (MHz)";
+  p.yLabel = "dBi, dB";
   for (const SweepSeries& s : series) {
     p.curves.push_back({Prefixed(series, s, "gain (dBi)"), s.frequencies,
                         Values(s, [](const ArrayReport& r) { return r.patternDefined ? r.figures.maxGainDbi : kNone; }),
@@ -113,7 +113,7 @@ std::string SweepSmithSvg(const std::vector<SweepSeries>& series, double z0) {
   svg::SmithChart c;
   c.title = "Smith chart";
   c.subtitle = "input impedance, " + Models(series);
-  c.z0_ohm = z0;
+  c.z0Ohm = z0;
   for (const SweepSeries& s : series) {
     svg::SmithLocus l{s.label, {}};
     const std::size_t n = s.reports.size();

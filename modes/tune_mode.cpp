@@ -48,6 +48,8 @@ Band BandArgument(const ParsedArgs& a) {
 }  // namespace
 
 const char* const kTuneUsage = "arrmodel tune ARRAY [--model moment|emf] [--segments K] [--z0 OHMS] [--band F1:F2]";
+// The keys in a sentence; the screen's help box (?) lists them all, from
+// the table of modes/tune_keys.cpp.
 const char* const kTuneHelp =
     "The live tuning screen of ARRAY on the terminal (at least 80 x 25): the element\n"
     "table, the figures at the design frequency, the azimuth and elevation patterns\n"

@@ -7,6 +7,7 @@
 #include "base/fault.h"
 #include "base/result_text.h"
 #include "base/shown_text.h"
+#include "modes/tune_keys.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
 
@@ -366,66 +367,63 @@ Action HandleKey(TuneState& s, const KeyPress& k) {
   }
   s.message.clear();
   s.messageIsError = false;
+  const std::optional<Command> command = CommandOf(k);
+  if (!command) return Action::Beep;
   const int n = static_cast<int>(s.design.elements.size());
-  const bool shift = k.modifiers & kModShift, other = k.modifiers & (kModCtrl | kModAlt);
-  switch (k.code) {
-    case kKeyUp:
-    case 'k':
+  switch (*command) {
+    case Command::Nothing:
+      return Action::None;
+    case Command::Previous:
       if (s.selected > 0) --s.selected;
       return Action::None;
-    case kKeyDown:
-    case 'j':
+    case Command::Next:
       if (s.selected + 1 < n) ++s.selected;
       return Action::None;
-    case kKeyHome:
+    case Command::First:
       s.selected = 0;
       return Action::None;
-    case kKeyEnd:
+    case Command::Last:
       s.selected = n - 1;
       return Action::None;
-    case kKeyLeft:
-    case kKeyRight: {
-      const int sign = k.code == kKeyRight ? 1 : -1;
-      if (other) return StepField(s, Field::Diameter, sign);
-      if (shift) return StepField(s, Field::Position, sign);
-      return StepField(s, Field::Length, sign);
-    }
-    case '[':
-    case ']':
-      return StepField(s, Field::Position, k.code == ']' ? 1 : -1);
-    case '<':
-    case '>':
-      return StepField(s, Field::Diameter, k.code == '>' ? 1 : -1);
-    case '+':
-    case '=':
+    case Command::Shorten:
+    case Command::Lengthen:
+      return StepField(s, Field::Length, *command == Command::Lengthen ? 1 : -1);
+    case Command::MoveBack:
+    case Command::MoveForward:
+      return StepField(s, Field::Position, *command == Command::MoveForward ? 1 : -1);
+    case Command::Thinner:
+    case Command::Thicker:
+      return StepField(s, Field::Diameter, *command == Command::Thicker ? 1 : -1);
+    case Command::LargerStep:
       if (s.step + 1 < static_cast<int>(StepSizes().size())) ++s.step;
       Inform(s, std::string("Step ") + StepSizes()[s.step].label);
       return Action::None;
-    case '-':
-    case '_':
+    case Command::SmallerStep:
       if (s.step > 0) --s.step;
       Inform(s, std::string("Step ") + StepSizes()[s.step].label);
       return Action::None;
-    case 'l':
-    case kKeyEnter:
+    case Command::TypeLength:
       StartEntry(s, Field::Length, "");
       return Action::None;
-    case 'p':
+    case Command::TypePosition:
       StartEntry(s, Field::Position, "");
       return Action::None;
-    case 'd':
+    case Command::TypeDiameter:
       StartEntry(s, Field::Diameter, "");
       return Action::None;
-    case 'f':
+    case Command::TypeDigit:
+      StartEntry(s, Field::Length, std::string(1, static_cast<char>(k.code)));
+      return Action::None;
+    case Command::TypeFrequency:
       s.prompt = Prompt::Frequency;
       s.entry.clear();
       return Action::None;
-    case 'm':
+    case Command::SwitchModel:
       s.model.kind = s.model.kind == analysis::ModelKind::Emf ? analysis::ModelKind::Moment : analysis::ModelKind::Emf;
       s.model.segments = 0;
       Inform(s, std::string("Model ") + analysis::ModelName(s.model.kind));
       return Action::None;
-    case 'u':
+    case Command::Undo:
       if (s.undo.empty()) {
         Refuse(s, "Nothing to undo.");
         return Action::Beep;
@@ -436,7 +434,7 @@ Action HandleKey(TuneState& s, const KeyPress& k) {
       ClampSelection(s);
       Inform(s, "Undone (" + std::to_string(s.undo.size()) + " more)");
       return Action::None;
-    case 'r':
+    case Command::Redo:
       if (s.redo.empty()) {
         Refuse(s, "Nothing to redo.");
         return Action::Beep;
@@ -447,31 +445,21 @@ Action HandleKey(TuneState& s, const KeyPress& k) {
       ClampSelection(s);
       Inform(s, "Redone (" + std::to_string(s.redo.size()) + " more)");
       return Action::None;
-    case 's':
+    case Command::Save:
       return Action::Save;
-    case 'w':
+    case Command::WriteNew:
       s.prompt = Prompt::WriteName;
       s.entry.clear();
       return Action::None;
-    case 'q':
+    case Command::Quit:
       if (Unsaved(s)) {
         s.prompt = Prompt::QuitUnsaved;
         return Action::None;
       }
       return Action::Quit;
-    case '?':
-    case 'h':
-    case kKeyF1:
+    case Command::Help:
       s.prompt = Prompt::Help;
       return Action::None;
-    case kKeyEsc:
-      return Action::None;
-    default:
-      break;
-  }
-  if ((k.code >= '0' && k.code <= '9') || k.code == '.') {
-    StartEntry(s, Field::Length, std::string(1, static_cast<char>(k.code)));
-    return Action::None;
   }
   return Action::Beep;
 }

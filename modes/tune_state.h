@@ -92,6 +92,8 @@ enum class Action {
   Reload       // read s.fileName again as the other program left it
 };
 
+// A key outside a prompt does the command the table of modes/tune_keys.h
+// gives it.
 Action HandleKey(TuneState& s, const platform::KeyPress& key);
 
 // The outcomes of the actions, told back to the state.

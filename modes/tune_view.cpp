@@ -4,13 +4,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <iterator>
 #include <string>
 
 #include "base/result_text.h"
 #include "base/shown_text.h"
 #include "modes/tune_file.h"
 #include "emf/ground.h"
+#include "modes/tune_keys.h"
 #include "plot/dot_canvas.h"
 
 namespace tune {
@@ -191,53 +191,41 @@ void SwrPlot(CellGrid& g, const TuneState& s, const BandCurve& band, int row, in
 }
 
 void KeyLine(CellGrid& g) {
-  static const char* const keys[][2] = {{"?", "Help"}, {"Up/Dn", "Elem"}, {"<>", "Len"}, {"S-<>", "Pos"},
-                                        {"C-<>", "Dia"}, {"+-", "Step"},   {"f", "Freq"}, {"m", "Model"},
-                                        {"u", "Undo"},   {"r", "Redo"},    {"s", "Save"}, {"w", "Write"},
-                                        {"q", "Quit"}};
   const int row = g.rows - 1;
   g.Fill(row, 0, g.cols, kPlain);
-  // What does not fit is in the help; the arrows first to go.
-  int room = g.cols;
-  std::vector<int> shown;
-  for (int i = 0; i < 13; ++i) shown.push_back(i);
+  // What does not fit is in the help; the spare labels first to go.
+  std::vector<KeyLabel> shown = KeyLineLabels();
   auto width = [&] {
     int w = 0;
-    for (int i : shown) w += static_cast<int>(std::strlen(keys[i][0]) + std::strlen(keys[i][1])) + 1;
+    for (const KeyLabel& l : shown) w += static_cast<int>(std::strlen(l.key) + std::strlen(l.name)) + 1;
     return w;
   };
-  if (width() > room) shown.erase(shown.begin() + 1);  // Up/Dn is the least needed
+  if (width() > g.cols) std::erase_if(shown, [](const KeyLabel& l) { return l.spare; });
   int col = 0;
-  for (int i : shown) {
-    g.Put(row, col, keys[i][0], kBold);
-    col += static_cast<int>(std::strlen(keys[i][0]));
-    g.Put(row, col, keys[i][1], kReverse);
-    col += static_cast<int>(std::strlen(keys[i][1])) + 1;
+  for (const KeyLabel& l : shown) {
+    g.Put(row, col, l.key, kBold);
+    col += static_cast<int>(std::strlen(l.key));
+    g.Put(row, col, l.name, kReverse);
+    col += static_cast<int>(std::strlen(l.name)) + 1;
   }
 }
 
+// The help box: a line for every key of the table, then the units and the
+// scale of the plots.
+std::vector<std::string> HelpLines() {
+  std::vector<std::string> lines = {"Keys of the tuning screen", ""};
+  for (const TuneKey& k : TuneKeys())
+    if (k.help) lines.push_back(k.help);
+  for (const char* l : {"Pasted text is typed into a prompt only, never taken as keys.", "",
+                        "Positions and lengths in m, diameters in cm, as the array file has them.",
+                        "Polar plots: 0 dB at the rim (dotted), 10 dB below dotted, the centre 30 dB below."})
+    lines.push_back(l);
+  return lines;
+}
+
 void HelpBox(CellGrid& g) {
-  static const char* const lines[] = {
-      "Keys of the tuning screen",
-      "",
-      "Up, Down (k, j)     select an element (Home, End: the first, the last)",
-      "Left, Right         shorten, lengthen the selected element",
-      "Shift + Left, Right move it back, forward along the boom ([ ])",
-      "Ctrl or Alt + Left, Right   make it thinner, thicker (< >)",
-      "+ -                 a larger, a smaller step",
-      "0-9 . or l, p, d    type a length, position or diameter (Tab: another)",
-      "f                   type the design frequency",
-      "m                   switch the model (emf, moment)",
-      "u  r                undo, redo (step by step)",
-      "s                   save the array file (the old one kept as .bak)",
-      "w                   write the array to a new file",
-      "q                   quit (asks about unsaved changes)",
-      "?                   this list; any key closes it",
-      "Pasted text is typed into a prompt only, never taken as keys.",
-      "",
-      "Positions and lengths in m, diameters in cm, as the array file has them.",
-      "Polar plots: 0 dB at the rim (dotted), 10 dB below dotted, the centre 30 dB below."};
-  const int n = static_cast<int>(std::size(lines));
+  const std::vector<std::string> lines = HelpLines();
+  const int n = static_cast<int>(lines.size());
   const int w = std::min(g.cols, 80);
   const int top = std::max(1, (g.rows - n - 2) / 2), left = (g.cols - w) / 2;
   for (int r = 0; r < n + 2; ++r) g.Fill(top + r, left, w, kReverse);

@@ -183,9 +183,7 @@ Eigen::MatrixXcd AssembleMatrix(const Problem& pr) {
   };
   // A pair is some 10 to 30 microseconds of work: 32 of them or more to a
   // thread.
-  const std::vector<char> clean = platform::ParallelFor(static_cast<int>(pairs.size()), body, 32);
-  for (std::size_t i = 0; i < pairs.size(); ++i)
-    if (!clean[i]) body(static_cast<int>(i));
+  platform::ParallelForAll(static_cast<int>(pairs.size()), body, 32);
   return a;
 }
 

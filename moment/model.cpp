@@ -126,9 +126,7 @@ std::vector<double> Gains(const Array& a, const Result& r, const std::vector<std
       gains[i] = g > 0 ? 10 * std::log10(g) : kNullGainDb;
     }
   };
-  const std::vector<char> clean = platform::ParallelFor(items, body, 8);
-  for (int i = 0; i < items; ++i)
-    if (!clean[i]) body(i);
+  platform::ParallelForAll(items, body, 8);
   return gains;
 }
 

@@ -61,9 +61,7 @@ void ForBlocks(int blocks, bool parallel, const std::function<void(int)>& body) 
     for (int p = 0; p < blocks; ++p) body(p);
     return;
   }
-  const std::vector<char> clean = platform::ParallelFor(blocks, body);
-  for (int p = 0; p < blocks; ++p)
-    if (!clean[p]) body(p);
+  platform::ParallelForAll(blocks, body);
 }
 
 // The preconditioned operator A M^-1 with M = D + L, the block lower

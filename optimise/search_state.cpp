@@ -92,10 +92,7 @@ std::vector<double> EvaluateBatch(SearchState& s, const std::vector<Geometry>& a
   // The candidates on the analysis threads, each whole on its thread; one
   // that faults is evaluated again here, in order, so that a fault
   // surfaces as in a serial run.
-  const std::vector<char> clean =
-      platform::ParallelFor(take, [&](int i) { evaluate(static_cast<size_t>(i)); }, 1, s.options->threads);
-  for (int i = 0; i < take; ++i)
-    if (!clean[static_cast<size_t>(i)]) evaluate(static_cast<size_t>(i));
+  platform::ParallelForAll(take, [&](int i) { evaluate(static_cast<size_t>(i)); }, 1, s.options->threads);
   for (int i = 0; i < take; ++i) fold(static_cast<size_t>(i));
   ReportProgress(s);
   return fitness;

@@ -133,11 +133,9 @@ std::vector<double> DirectionGains(const PatternInputs& in, const std::vector<Di
   // order, so that its fault shows as in a serial run.
   std::vector<double> gains(directions.size());
   const std::vector<ElementTerms> terms = ElementTermsOf(in);
-  const std::vector<char> clean = platform::ParallelFor(static_cast<int>(directions.size()), [&](int i) {
+  platform::ParallelForAll(static_cast<int>(directions.size()), [&](int i) {
     gains[i] = GainWithTerms(in, terms, directions[i].first, directions[i].second);
   });
-  for (std::size_t i = 0; i < directions.size(); ++i)
-    if (!clean[i]) gains[i] = FarFieldGain(in, directions[i].first, directions[i].second);
   return gains;
 }
 

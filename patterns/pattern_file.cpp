@@ -26,9 +26,8 @@ std::string PatternParameterLine(const PatternInputs& in) {
 void WriteDataLines(platform::OutFile& file, const char* dataLine, const std::vector<std::array<double, 3>>& rows) {
   auto text = [&](std::size_t r) { return numtext::FillTemplate(dataLine, {rows[r][0], rows[r][1], rows[r][2]}); };
   std::vector<std::string> lines(rows.size());
-  const std::vector<char> clean =
-      platform::ParallelFor(static_cast<int>(rows.size()), [&](int r) { lines[r] = text(static_cast<std::size_t>(r)); });
-  for (std::size_t r = 0; r < rows.size(); ++r) file.WriteLine(clean[r] ? lines[r] : text(r));
+  platform::ParallelForAll(static_cast<int>(rows.size()), [&](int r) { lines[r] = text(static_cast<std::size_t>(r)); });
+  for (const std::string& line : lines) file.WriteLine(line);
 }
 
 }  // namespace patterns

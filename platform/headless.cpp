@@ -9,7 +9,6 @@
 #include <new>
 
 #include "base/fault.h"
-#include "base/number_text.h"
 #include "platform/fp_traps.h"
 #include "base/shown_text.h"
 #include "platform/progress_line.h"
@@ -23,17 +22,6 @@ std::string* g_capture = nullptr;
 
 }  // namespace
 
-std::string HeadlessPlatform::ScreenMessage() const {
-  std::string out;
-  for (int r = 1; r <= kRows; ++r) {
-    std::string line = numtext::TrimBlanks(RowText(r));
-    if (line.empty() || line == "Any key ...") continue;
-    if (!out.empty()) out += ' ';
-    out += line;
-  }
-  return out;
-}
-
 int RunHeadless(const std::function<int()>& body) {
   HeadlessPlatform hp;
   SetCurrent(&hp);
@@ -41,14 +29,12 @@ int RunHeadless(const std::function<int()>& body) {
   InstallArithmeticHandler(&oldFpe);
 
   std::string report;
-  bool ended = false;
+  std::optional<ProgramEnd> ended;
   EnableFpTraps();
   int status = RunCatchingFaults(body, &report, &ended);
   DisableFpTraps();
-  if (ended && status != 0) {
-    const std::string message = hp.ScreenMessage();
-    report = "Error: " + (message.empty() ? std::string("the program ended with a failure") : message);
-  }
+  if (ended && status != 0)
+    report = "Error: " + (ended->message.empty() ? std::string("the program ended with a failure") : ended->message);
   sigaction(SIGFPE, &oldFpe, nullptr);
   SetCurrent(nullptr);
   if (std::fflush(stdout) != 0 && report.empty()) {

@@ -1,9 +1,9 @@
 // The platform of the command-line modes: the same routines as the
 // interactive run, with nothing shown and nothing waited for.  The screen
-// is kept in memory only (a message a routine shows before it ends the
-// program becomes the error line), every key wait is answered at once with
-// Enter, pauses take no time, the speaker is silent and plots are only
-// saved as PNG files.
+// is kept in memory only (the message a routine shows before it ends the
+// program comes with its ProgramEnd and becomes the error line), every key
+// wait is answered at once with Enter, pauses take no time, the speaker is
+// silent and plots are only saved as PNG files.
 #pragma once
 
 #include <functional>
@@ -22,17 +22,13 @@ class HeadlessPlatform : public Platform {
   void WaitTicks(long) override {}
   void Tone() override {}
   void PresentGraphics(const std::string&) override {}
-
-  // The text left on the screen, rows without their blanks joined by one
-  // blank, without the "Any key ..." prompts.
-  std::string ScreenMessage() const;
 };
 
 // Run a command-line mode on a HeadlessPlatform with the arithmetic traps
 // on.  The status of body is returned.  A fault prints its one error line
 // on standard error and gives status 1; a routine that ends the program
 // with a failure status after showing a message gives "Error: message"
-// and that status.  An arithmetic trap reports its fault and exits with 1.
+// (the message of its ProgramEnd) and that status.  An arithmetic trap reports its fault and exits with 1.
 int RunHeadless(const std::function<int()>& body);
 
 // Results and error lines of the command-line modes.

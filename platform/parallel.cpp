@@ -316,4 +316,11 @@ std::vector<char> ParallelFor(int count, const std::function<void(int)>& body, i
   return clean;
 }
 
+void ParallelForAll(int count, const std::function<void(int)>& body, int grain, int threads,
+                    const std::function<void(int)>& again) {
+  const std::vector<char> clean = ParallelFor(count, body, grain, threads);
+  for (int i = 0; i < count; ++i)
+    if (!clean[static_cast<std::size_t>(i)]) (again ? again : body)(i);
+}
+
 }  // namespace platform

@@ -27,10 +27,12 @@ int ThreadLimit();
 // and return per item whether it ran clean: no exception, and none of the
 // floating-point exceptions that trap (division by zero, overflow, invalid
 // operation).  The items run with those traps held off and must neither
-// show anything nor touch the working-array pool.  The caller folds the
-// results in item order and computes an item that did not run clean once
-// more itself, on its own thread and with its own traps: so a fault ends
-// the program exactly as a serial run would, at the first faulty item.
+// show anything nor touch the working-array pool.  An item that did not
+// run clean is computed once more on the caller's own thread and with its
+// own traps, in item order: so a fault ends the program exactly as a
+// serial run would, at the first faulty item.  ParallelForAll does that
+// itself; ParallelFor leaves it to a caller that computes such an item
+// again at its own turn (the assembly, among its progress steps).
 // `grain` is the least number of items worth a thread of their own: a
 // batch of small items runs on fewer threads, as waking a thread costs
 // more than a few of them.  A ParallelFor called from an item of a batch
@@ -50,5 +52,12 @@ using ThreadStarter = bool (*)();
 void SetThreadStarterForTests(ThreadStarter s);
 
 std::vector<char> ParallelFor(int count, const std::function<void(int)>& body, int grain = 1, int threads = 0);
+
+// Every item run as ParallelFor runs them, and then every item that did not
+// run clean run again, in item order, on this thread with its traps: by
+// again(i) where given (a body that also counts progress leaves the count
+// out there), else by body(i).  When it returns, every item has run clean.
+void ParallelForAll(int count, const std::function<void(int)>& body, int grain = 1, int threads = 0,
+                    const std::function<void(int)>& again = {});
 
 }  // namespace platform

@@ -57,7 +57,6 @@ class VirtualFullScreen : public FullScreen {
   void QueueText(std::string_view text);  // every character a batch of its own
   void QueuePaste(std::string_view text);  // one batch of pasted characters (CR, LF: Enter)
   void QueueResize(int cols, int rows);
-  bool ScriptDone() const { return script_.empty(); }
 
   WindowSize Size() override { return size_; }
   // The next step of the script (a resize returns no keys); with the

@@ -20,11 +20,6 @@ void DotCanvas::Set(int x, int y) {
   bits_[static_cast<std::size_t>(y / 4) * cols_ + x / 2] |= kDotBit[y % 4][x % 2];
 }
 
-bool DotCanvas::IsSet(int x, int y) const {
-  if (x < 0 || y < 0 || x >= Width() || y >= Height()) return false;
-  return bits_[static_cast<std::size_t>(y / 4) * cols_ + x / 2] & kDotBit[y % 4][x % 2];
-}
-
 void DotCanvas::Line(double x0, double y0, double x1, double y1) {
   const int steps = static_cast<int>(std::ceil(std::max(std::fabs(x1 - x0), std::fabs(y1 - y0))));
   if (steps <= 0) {

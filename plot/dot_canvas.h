@@ -18,7 +18,6 @@ class DotCanvas {
   int Height() const { return rows_ * 4; }  // dots
   // Dot (x, y), y downwards; dots outside are ignored.
   void Set(int x, int y);
-  bool IsSet(int x, int y) const;
   // A line of dots between two points (in dots, rounded).
   void Line(double x0, double y0, double x1, double y1);
   // Every dot-th point of a circle (centre and radius in dots).

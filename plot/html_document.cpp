@@ -91,26 +91,26 @@ void AddFigure(HtmlPage& page, std::string_view svg, std::string_view caption) {
   page.body += "<figure>\n";
   page.body += svg;
   if (!caption.empty()) page.body += "<figcaption>" + Escape(caption) + "</figcaption>\n";
-  if (page.hover_script) page.body += "<output class=\"readout\" aria-live=\"polite\"></output>\n";
+  if (page.hoverScript) page.body += "<output class=\"readout\" aria-live=\"polite\"></output>\n";
   page.body += "</figure>\n";
 }
 
 void BeginFigureRow(HtmlPage& page) {
   page.body += "<div class=\"row\">\n";
-  page.open_blocks.push_back("</div>");
+  page.openBlocks.push_back("</div>");
 }
 
 void EndFigureRow(HtmlPage& page) { EndSection(page); }
 
 void BeginSection(HtmlPage& page, std::string_view id) {
   page.body += "<section" + (id.empty() ? std::string() : " id=\"" + Escape(id) + "\"") + ">\n";
-  page.open_blocks.push_back("</section>");
+  page.openBlocks.push_back("</section>");
 }
 
 void EndSection(HtmlPage& page) {
-  if (page.open_blocks.empty()) return;
-  page.body += page.open_blocks.back() + "\n";
-  page.open_blocks.pop_back();
+  if (page.openBlocks.empty()) return;
+  page.body += page.openBlocks.back() + "\n";
+  page.openBlocks.pop_back();
 }
 
 std::string HtmlPageText(const HtmlPage& page) {
@@ -121,8 +121,8 @@ std::string HtmlPageText(const HtmlPage& page) {
        "script-src 'unsafe-inline'; img-src data:\"/>\n";
   s += "<title>" + Escape(page.title) + "</title>\n<style>" + StyleSheet() + "</style>\n</head>\n<body>\n";
   s += page.body;
-  for (auto it = page.open_blocks.rbegin(); it != page.open_blocks.rend(); ++it) s += *it + "\n";
-  if (page.hover_script) s += "<script>" + std::string(kScript) + "</script>\n";
+  for (auto it = page.openBlocks.rbegin(); it != page.openBlocks.rend(); ++it) s += *it + "\n";
+  if (page.hoverScript) s += "<script>" + std::string(kScript) + "</script>\n";
   s += "</body>\n</html>\n";
   return s;
 }

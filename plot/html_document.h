@@ -11,7 +11,7 @@
 // The page loads nothing: no external files, fonts, scripts or network.
 // The figures are inline <svg> elements that scale down to the width of
 // the screen (viewBox, max-width 100%), so the page reads on a phone.  Every
-// figure and table is readable without JavaScript; with `hover_script` set,
+// figure and table is readable without JavaScript; with `hoverScript` set,
 // a few lines of inline script show the read-out of the point under the
 // pointer (or the finger) in a line under the figure.  The markup is also
 // well-formed XML (void elements closed, only the five XML entities), so an
@@ -27,8 +27,8 @@ namespace plot::html {
 struct HtmlPage {
   std::string title;         // <title> of the page
   std::string body;          // the blocks so far, already escaped
-  bool hover_script = true;  // add the read-out script
-  std::vector<std::string> open_blocks;  // closing tags of the blocks begun, innermost last
+  bool hoverScript = true;   // add the read-out script
+  std::vector<std::string> openBlocks;  // closing tags of the blocks begun, innermost last
 };
 
 // Text escaped for HTML content or a double-quoted attribute (the escaping

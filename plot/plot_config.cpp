@@ -50,7 +50,7 @@ void ShowPlotWarning(const std::string& text) {
   platform::PrintText("          Any key ...");
   platform::WaitUntilKeyWaiting();
   // The plot could not be drawn: the program ends with a failure status.
-  throw platform::ProgramEnd{1};
+  platform::EndWithMessage({text});
 }
 
 namespace {

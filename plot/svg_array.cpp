@@ -33,7 +33,7 @@ std::string ArraySvg(const ArrayDrawing& drawing) {
   SvgDocument doc;
   doc.width = 480;
   doc.title = drawing.title;
-  doc.css_class = "plot array";
+  doc.cssClass = "plot array";
   Text(doc, {16, 22}, drawing.title, {.size = kTitleFontSize, .bold = true});
   if (!drawing.subtitle.empty()) Text(doc, {16, 40}, drawing.subtitle, {.colour = kMuted});
 
@@ -44,42 +44,42 @@ std::string ArraySvg(const ArrayDrawing& drawing) {
     doc.height = 80;
     return SvgText(doc);
   }
-  double lo = Clean(els[0].position_m), hi = lo, longest = 0;
+  double lo = Clean(els[0].positionM), hi = lo, longest = 0;
   for (const ArrayElement& e : els) {
-    lo = std::min(lo, Clean(e.position_m));
-    hi = std::max(hi, Clean(e.position_m));
-    longest = std::max(longest, std::fabs(Clean(e.length_m)));
+    lo = std::min(lo, Clean(e.positionM));
+    hi = std::max(hi, Clean(e.positionM));
+    longest = std::max(longest, std::fabs(Clean(e.lengthM)));
   }
   const double boom = hi - lo;
   // One scale for both directions: the boom fits 400 units, the longest
   // element 180.
-  const double left = 40, span_w = 400, max_h = 180;
+  const double left = 40, spanW = 400, maxH = 180;
   double scale = 1;
-  if (boom > 0 && longest > 0) scale = std::min(span_w / boom, max_h / longest);
-  else if (boom > 0) scale = span_w / boom;
-  else if (longest > 0) scale = max_h / longest;
-  const double x0 = left + (span_w - boom * scale) / 2;
+  if (boom > 0 && longest > 0) scale = std::min(spanW / boom, maxH / longest);
+  else if (boom > 0) scale = spanW / boom;
+  else if (longest > 0) scale = maxH / longest;
+  const double x0 = left + (spanW - boom * scale) / 2;
   const auto px = [&](double pos) { return x0 + (Clean(pos) - lo) * scale; };
 
   // Names above the elements, in up to three staggered rows where they
   // would run into each other.
-  const double name_top = drawing.subtitle.empty() ? 48 : 62;
-  std::vector<double> row_end(3, -1e9);
-  std::vector<std::pair<std::size_t, int>> name_rows;
-  int rows_used = 1;
+  const double nameTop = drawing.subtitle.empty() ? 48 : 62;
+  std::vector<double> rowEnd(3, -1e9);
+  std::vector<std::pair<std::size_t, int>> nameRows;
+  int rowsUsed = 1;
   for (std::size_t i = 0; i < n; ++i) {
     const std::string name = ArrayElementName(drawing, i);
     const double w = TextWidth(name, kSmallFontSize) + 4;
-    const double x = px(els[i].position_m);
+    const double x = px(els[i].positionM);
     int row = 0;
-    while (row < 2 && row_end[static_cast<std::size_t>(row)] > x - w / 2) ++row;
-    row_end[static_cast<std::size_t>(row)] = x + w / 2;
-    rows_used = std::max(rows_used, row + 1);
-    name_rows.push_back({i, row});
+    while (row < 2 && rowEnd[static_cast<std::size_t>(row)] > x - w / 2) ++row;
+    rowEnd[static_cast<std::size_t>(row)] = x + w / 2;
+    rowsUsed = std::max(rowsUsed, row + 1);
+    nameRows.push_back({i, row});
   }
-  const double el_top = name_top + 14.0 * rows_used + 8;
-  const double half_h = longest * scale / 2;
-  const double cy = el_top + std::max(half_h, 8.0);
+  const double elTop = nameTop + 14.0 * rowsUsed + 8;
+  const double halfH = longest * scale / 2;
+  const double cy = elTop + std::max(halfH, 8.0);
 
   // The boom.
   Line(doc, {px(lo), cy}, {px(hi), cy}, Stroke{"#9a9a9a", 3});
@@ -88,11 +88,11 @@ std::string ArraySvg(const ArrayDrawing& drawing) {
   const std::size_t fed = DrivenIndex(drawing);
   for (std::size_t i = 0; i < n; ++i) {
     const ArrayElement& e = els[i];
-    const double x = px(e.position_m), h = std::fabs(Clean(e.length_m)) * scale / 2;
+    const double x = px(e.positionM), h = std::fabs(Clean(e.lengthM)) * scale / 2;
     const std::string name = ArrayElementName(drawing, i);
     const std::string& colour = i == fed ? CurveColour(1) : (i < fed ? CurveColour(2) : CurveColour(0));
-    BeginGroup(doc, "element", name + ": position " + Metres(e.position_m) + " m, length " + Metres(e.length_m) +
-                                   " m, diameter " + Number(Clean(e.diameter_m)));
+    BeginGroup(doc, "element", name + ": position " + Metres(e.positionM) + " m, length " + Metres(e.lengthM) +
+                                   " m, diameter " + Number(Clean(e.diameterM)));
     const Stroke pen{colour, 2.2};
     if (i == fed) {
       const double gap = std::min(3.0, h);
@@ -106,17 +106,17 @@ std::string ArraySvg(const ArrayDrawing& drawing) {
     HoverPoint(doc, {x, cy}, 5, name);
     EndGroup(doc);
   }
-  for (const auto& [i, row] : name_rows) {
-    const double x = px(els[i].position_m);
-    const double y = name_top + 14.0 * row + 10;
+  for (const auto& [i, row] : nameRows) {
+    const double x = px(els[i].positionM);
+    const double y = nameTop + 14.0 * row + 10;
     const std::string& colour = i == fed ? CurveColour(1) : kInk;
     Text(doc, {x, y}, ArrayElementName(drawing, i), {.size = kSmallFontSize, .anchor = Anchor::Middle, .colour = colour});
-    if (row > 0) Line(doc, {x, y + 3}, {x, el_top - 2}, Stroke{kGridMinor, 0.7});
+    if (row > 0) Line(doc, {x, y + 3}, {x, elTop - 2}, Stroke{kGridMinor, 0.7});
   }
   // The feed point, named beside the driven element.
   {
-    const double x = px(els[fed].position_m);
-    const double h = std::fabs(Clean(els[fed].length_m)) * scale / 2;
+    const double x = px(els[fed].positionM);
+    const double h = std::fabs(Clean(els[fed].lengthM)) * scale / 2;
     Text(doc, {x + 6, cy + std::max(h * 0.45, 14.0)}, "feed", {.size = kSmallFontSize, .colour = CurveColour(1), .halo = true});
   }
 
@@ -125,22 +125,22 @@ std::string ArraySvg(const ArrayDrawing& drawing) {
   std::vector<std::size_t> order(n);
   for (std::size_t i = 0; i < n; ++i) order[i] = i;
   std::stable_sort(order.begin(), order.end(),
-                   [&](std::size_t a, std::size_t b) { return Clean(els[a].position_m) < Clean(els[b].position_m); });
-  double y = cy + std::max(half_h, 8.0) + 16;
+                   [&](std::size_t a, std::size_t b) { return Clean(els[a].positionM) < Clean(els[b].positionM); });
+  double y = cy + std::max(halfH, 8.0) + 16;
   bool upright = false;
   for (std::size_t k = 0; k + 1 < n; ++k) {
-    const double gap = (Clean(els[order[k + 1]].position_m) - Clean(els[order[k]].position_m)) * scale;
+    const double gap = (Clean(els[order[k + 1]].positionM) - Clean(els[order[k]].positionM)) * scale;
     if (gap < TextWidth(Metres(9.999), kSmallFontSize - 1) + 4) upright = true;
   }
   for (std::size_t k = 0; k + 1 < n; ++k) {
-    const double a = px(els[order[k]].position_m), b = px(els[order[k + 1]].position_m);
-    const std::string t = Metres(Clean(els[order[k + 1]].position_m) - Clean(els[order[k]].position_m));
+    const double a = px(els[order[k]].positionM), b = px(els[order[k + 1]].positionM);
+    const std::string t = Metres(Clean(els[order[k + 1]].positionM) - Clean(els[order[k]].positionM));
     Line(doc, {a, y - 12}, {a, y - 6}, Stroke{kMuted, 0.7});
     Line(doc, {b, y - 12}, {b, y - 6}, Stroke{kMuted, 0.7});
     Line(doc, {a, y - 9}, {b, y - 9}, Stroke{kMuted, 0.7});
     if (upright)
       Text(doc, {(a + b) / 2 + 3.5, y - 3}, t,
-           {.size = kSmallFontSize - 1, .anchor = Anchor::End, .colour = kMuted, .rotate_deg = -90});
+           {.size = kSmallFontSize - 1, .anchor = Anchor::End, .colour = kMuted, .rotateDeg = -90});
     else
       Text(doc, {(a + b) / 2, y + 5}, t, {.size = kSmallFontSize - 1, .anchor = Anchor::Middle, .colour = kMuted});
   }
@@ -157,18 +157,18 @@ std::string ArraySvg(const ArrayDrawing& drawing) {
     y += 24;
   }
   double directors = 0, count = 0;
-  for (std::size_t i = fed + 1; i < n; ++i) directors += Clean(els[i].position_m), count += 1;
-  const bool front_right = count == 0 || directors / count >= Clean(els[fed].position_m);
-  const double ax = front_right ? left + span_w - 40 : left;
+  for (std::size_t i = fed + 1; i < n; ++i) directors += Clean(els[i].positionM), count += 1;
+  const bool frontRight = count == 0 || directors / count >= Clean(els[fed].positionM);
+  const double ax = frontRight ? left + spanW - 40 : left;
   Line(doc, {ax, y + 8}, {ax + 40, y + 8}, Stroke{kMuted, 1});
-  if (front_right)
+  if (frontRight)
     Polygon(doc, {{ax + 40, y + 8}, {ax + 33, y + 4}, {ax + 33, y + 12}}, kMuted, 1);
   else
     Polygon(doc, {{ax, y + 8}, {ax + 7, y + 4}, {ax + 7, y + 12}}, kMuted, 1);
-  Text(doc, {front_right ? ax - 6 : ax + 46, y + 12}, "front",
-       {.size = kSmallFontSize, .anchor = front_right ? Anchor::End : Anchor::Start, .colour = kMuted});
-  Text(doc, {front_right ? 16 : doc.width - 16, y + 12}, "to scale, metres",
-       {.size = kSmallFontSize, .anchor = front_right ? Anchor::Start : Anchor::End, .colour = kMuted});
+  Text(doc, {frontRight ? ax - 6 : ax + 46, y + 12}, "front",
+       {.size = kSmallFontSize, .anchor = frontRight ? Anchor::End : Anchor::Start, .colour = kMuted});
+  Text(doc, {frontRight ? 16 : doc.width - 16, y + 12}, "to scale, metres",
+       {.size = kSmallFontSize, .anchor = frontRight ? Anchor::Start : Anchor::End, .colour = kMuted});
   doc.height = y + 24;
   return SvgText(doc);
 }

@@ -2,7 +2,7 @@
 //
 //   ArrayDrawing d;
 //   d.title = "YAGI12.DAT, 12 elements";
-//   for (...) d.elements.push_back({position_m, length_m, diameter_m});
+//   for (...) d.elements.push_back({positionM, lengthM, diameterM});
 //   d.driven = 1;                       // element 2 is fed
 //   std::string svg = ArraySvg(d);
 //
@@ -25,9 +25,9 @@
 namespace plot::svg {
 
 struct ArrayElement {
-  double position_m = 0;  // along the boom
-  double length_m = 0;    // full length, tip to tip
-  double diameter_m = 0;  // shown in the read-out only
+  double positionM = 0;  // along the boom
+  double lengthM = 0;    // full length, tip to tip
+  double diameterM = 0;  // shown in the read-out only
 };
 
 struct ArrayDrawing {

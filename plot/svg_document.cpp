@@ -162,20 +162,20 @@ void Polyline(SvgDocument& doc, const std::vector<Point>& points, const Stroke& 
               " stroke-linejoin=\"round\" stroke-linecap=\"round\"/>\n";
 }
 
-void Polygon(SvgDocument& doc, const std::vector<Point>& points, const std::string& fill, double fill_opacity,
+void Polygon(SvgDocument& doc, const std::vector<Point>& points, const std::string& fill, double fillOpacity,
              const Stroke* stroke) {
   if (points.size() < 3) return;
   doc.body += "<polygon points=\"" + PointList(points) + "\" fill=\"" + EscapeAttribute(fill) + "\"";
-  if (fill_opacity != 1) doc.body += " fill-opacity=\"" + Number(fill_opacity) + "\"";
+  if (fillOpacity != 1) doc.body += " fill-opacity=\"" + Number(fillOpacity) + "\"";
   doc.body += (stroke ? StrokeAttributes(*stroke) : std::string(" stroke=\"none\"")) + "/>\n";
 }
 
-void Rect(SvgDocument& doc, double x, double y, double w, double h, const std::string& fill, double fill_opacity,
+void Rect(SvgDocument& doc, double x, double y, double w, double h, const std::string& fill, double fillOpacity,
           const Stroke* stroke) {
   if (!(w > 0) || !(h > 0)) return;
   doc.body += "<rect x=\"" + Coord(x) + "\" y=\"" + Coord(y) + "\" width=\"" + Coord(w) + "\" height=\"" +
               Coord(h) + "\" fill=\"" + EscapeAttribute(fill) + "\"";
-  if (fill_opacity != 1) doc.body += " fill-opacity=\"" + Number(fill_opacity) + "\"";
+  if (fillOpacity != 1) doc.body += " fill-opacity=\"" + Number(fillOpacity) + "\"";
   doc.body += (stroke ? StrokeAttributes(*stroke) : std::string(" stroke=\"none\"")) + "/>\n";
 }
 
@@ -186,9 +186,9 @@ void Circle(SvgDocument& doc, Point c, double r, const std::string& fill, const 
   doc.body += hint.empty() ? "/>\n" : ">" + HintElement(hint) + "</circle>\n";
 }
 
-void Arc(SvgDocument& doc, Point a, Point b, double r, bool large_arc, bool sweep, const Stroke& stroke) {
+void Arc(SvgDocument& doc, Point a, Point b, double r, bool largeArc, bool sweep, const Stroke& stroke) {
   Path(doc,
-       "M" + Coord(a.x) + "," + Coord(a.y) + " A" + Coord(r) + "," + Coord(r) + " 0 " + (large_arc ? "1" : "0") +
+       "M" + Coord(a.x) + "," + Coord(a.y) + " A" + Coord(r) + "," + Coord(r) + " 0 " + (largeArc ? "1" : "0") +
            " " + (sweep ? "1" : "0") + " " + Coord(b.x) + "," + Coord(b.y),
        stroke);
 }
@@ -205,8 +205,8 @@ void Text(SvgDocument& doc, Point at, std::string_view text, const TextStyle& st
   if (style.anchor == Anchor::End) doc.body += " text-anchor=\"end\"";
   if (style.colour != kInk) doc.body += " fill=\"" + EscapeAttribute(style.colour) + "\"";
   if (style.bold) doc.body += " font-weight=\"bold\"";
-  if (style.rotate_deg != 0)
-    doc.body += " transform=\"rotate(" + Number(style.rotate_deg) + " " + Coord(at.x) + " " + Coord(at.y) + ")\"";
+  if (style.rotateDeg != 0)
+    doc.body += " transform=\"rotate(" + Number(style.rotateDeg) + " " + Coord(at.x) + " " + Coord(at.y) + ")\"";
   if (style.halo)
     doc.body += std::string(" stroke=\"") + kBackground +
                 "\" stroke-width=\"3\" stroke-linejoin=\"round\" paint-order=\"stroke\"";
@@ -218,17 +218,17 @@ void HoverPoint(SvgDocument& doc, Point c, double r, std::string_view hint) {
               "\" fill=\"#000\" fill-opacity=\"0\" pointer-events=\"all\">" + HintElement(hint) + "</circle>\n";
 }
 
-void BeginGroup(SvgDocument& doc, std::string_view css_class, std::string_view hint) {
+void BeginGroup(SvgDocument& doc, std::string_view cssClass, std::string_view hint) {
   doc.body += "<g";
-  if (!css_class.empty()) doc.body += " class=\"" + EscapeAttribute(css_class) + "\"";
+  if (!cssClass.empty()) doc.body += " class=\"" + EscapeAttribute(cssClass) + "\"";
   doc.body += ">" + HintElement(hint) + "\n";
-  ++doc.open_groups;
+  ++doc.openGroups;
 }
 
 void EndGroup(SvgDocument& doc) {
-  if (doc.open_groups <= 0) return;
+  if (doc.openGroups <= 0) return;
   doc.body += "</g>\n";
-  --doc.open_groups;
+  --doc.openGroups;
 }
 
 double TextWidth(std::string_view text, double size) {
@@ -243,13 +243,13 @@ std::string SvgText(const SvgDocument& doc) {
   const double h = std::isfinite(doc.height) && doc.height > 0 ? doc.height : 360;
   std::string s = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " + Coord(w) + " " + Coord(h) +
                   "\" width=\"" + Coord(w) + "\" height=\"" + Coord(h) + "\"";
-  if (!doc.css_class.empty()) s += " class=\"" + EscapeAttribute(doc.css_class) + "\"";
+  if (!doc.cssClass.empty()) s += " class=\"" + EscapeAttribute(doc.cssClass) + "\"";
   s += std::string(" font-family=\"") + kFontFamily + "\" font-size=\"" + Number(kFontSize) + "\" fill=\"" + kInk +
        "\" role=\"img\">\n";
   if (!doc.title.empty()) s += "<title>" + EscapeText(doc.title) + "</title>\n";
   s += "<rect width=\"100%\" height=\"100%\" fill=\"" + std::string(kBackground) + "\"/>\n";
   s += doc.body;
-  for (int i = 0; i < doc.open_groups; ++i) s += "</g>\n";
+  for (int i = 0; i < doc.openGroups; ++i) s += "</g>\n";
   s += "</svg>\n";
   return s;
 }

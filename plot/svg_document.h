@@ -82,7 +82,7 @@ struct TextStyle {
   Anchor anchor = Anchor::Start;
   std::string colour = kInk;
   bool bold = false;
-  double rotate_deg = 0;  // about the anchor point, clockwise
+  double rotateDeg = 0;   // about the anchor point, clockwise
   bool halo = false;      // a background-coloured outline under the glyphs
 };
 
@@ -96,9 +96,9 @@ struct SvgDocument {
   double width = 480;
   double height = 360;
   std::string title;        // <title> of the whole picture (accessible name)
-  std::string css_class;    // class attribute of the <svg> element
+  std::string cssClass;     // class attribute of the <svg> element
   std::string body;         // the elements, already escaped
-  int open_groups = 0;      // groups begun and not ended yet
+  int openGroups = 0;       // groups begun and not ended yet
 };
 
 // Drawing elements.  `hint`, where given, becomes a <title> child: the
@@ -106,13 +106,13 @@ struct SvgDocument {
 void Line(SvgDocument& doc, Point a, Point b, const Stroke& stroke);
 void Polyline(SvgDocument& doc, const std::vector<Point>& points, const Stroke& stroke);
 void Polygon(SvgDocument& doc, const std::vector<Point>& points, const std::string& fill,
-             double fill_opacity, const Stroke* stroke = nullptr);
+             double fillOpacity, const Stroke* stroke = nullptr);
 void Rect(SvgDocument& doc, double x, double y, double w, double h, const std::string& fill,
-          double fill_opacity = 1, const Stroke* stroke = nullptr);
+          double fillOpacity = 1, const Stroke* stroke = nullptr);
 void Circle(SvgDocument& doc, Point c, double r, const std::string& fill, const Stroke* stroke = nullptr,
             const std::string& hint = "");
 // An arc path from a to b of radius r (SVG arc flags).
-void Arc(SvgDocument& doc, Point a, Point b, double r, bool large_arc, bool sweep, const Stroke& stroke);
+void Arc(SvgDocument& doc, Point a, Point b, double r, bool largeArc, bool sweep, const Stroke& stroke);
 // Raw path data built with Coord (the caller's own numbers only).
 void Path(SvgDocument& doc, const std::string& d, const Stroke& stroke, const std::string& fill = "none");
 void Text(SvgDocument& doc, Point at, std::string_view text, const TextStyle& style = {});
@@ -120,7 +120,7 @@ void Text(SvgDocument& doc, Point at, std::string_view text, const TextStyle& st
 // page's read-out script): the read-out of a data point.
 void HoverPoint(SvgDocument& doc, Point c, double r, std::string_view hint);
 // Groups, for a class or a hover read-out of a whole curve.
-void BeginGroup(SvgDocument& doc, std::string_view css_class = "", std::string_view hint = "");
+void BeginGroup(SvgDocument& doc, std::string_view cssClass = "", std::string_view hint = "");
 void EndGroup(SvgDocument& doc);
 
 // The width of `text` at font size `size`, estimated for the font family

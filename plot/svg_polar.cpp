@@ -15,19 +15,19 @@ constexpr double kPi = 3.14159265358979323846;
 struct PolarFrame {
   PolarCut cut;
   double cx, cy, radius;
-  Point At(double angle_deg, double r) const {
-    const double a = angle_deg * kPi / 180;
+  Point At(double angleDeg, double r) const {
+    const double a = angleDeg * kPi / 180;
     if (cut == PolarCut::Azimuth) return {cx + r * radius * std::sin(a), cy - r * radius * std::cos(a)};
     return {cx + r * radius * std::cos(a), cy - r * radius * std::sin(a)};
   }
 };
 
 // The rings below the outer one, in dB below it.
-std::vector<double> RingDepths(PolarScale scale, double range_db) {
+std::vector<double> RingDepths(PolarScale scale, double rangeDb) {
   if (scale == PolarScale::ArrlLog) return {0, 3, 6, 10, 20, 30};
-  const double step = range_db < 25 ? 5 : 10;
+  const double step = rangeDb < 25 ? 5 : 10;
   std::vector<double> d;
-  for (double v = 0; v < range_db - 1e-9; v += step) d.push_back(v);
+  for (double v = 0; v < rangeDb - 1e-9; v += step) d.push_back(v);
   return d;
 }
 
@@ -36,9 +36,9 @@ std::string AngleText(double a) {
   return Fixed(a, std::fabs(a - std::round(a)) < 0.005 ? 0 : 1) + "°";
 }
 
-double ClampRange(double range_db) {
-  if (!std::isfinite(range_db)) return 40;
-  return std::clamp(range_db, 10.0, 100.0);
+double ClampRange(double rangeDb) {
+  if (!std::isfinite(rangeDb)) return 40;
+  return std::clamp(rangeDb, 10.0, 100.0);
 }
 
 // The outer ring in dBi: the largest finite gain rounded up to a whole dB
@@ -47,30 +47,30 @@ double OuterRing(const PolarPlot& plot) {
   bool any = false;
   double top = 0;
   for (const PolarCurve& c : plot.curves)
-    for (double g : c.gain_dbi)
+    for (double g : c.gainDbi)
       if (std::isfinite(g) && std::fabs(g) < 1e6 && (!any || g > top)) top = g, any = true;
   if (!any) return 0;
   if (plot.scale == PolarScale::ArrlLog) return std::ceil(top - 1e-9);
-  const double step = ClampRange(plot.linear_range_db) < 25 ? 5 : 10;
+  const double step = ClampRange(plot.linearRangeDb) < 25 ? 5 : 10;
   return std::ceil(top / step - 1e-9) * step;
 }
 
 // The figures of one curve as the two lines written under the plot.
 std::vector<std::string> FigureLines(const PolarCurve& c, PolarCut cut) {
   std::string first = c.label.empty() ? std::string("pattern") : c.label;
-  if (c.max_gain_dbi) {
-    first += ": max " + Fixed(*c.max_gain_dbi, 2) + " dBi";
-    if (c.max_angle_deg)
-      first += cut == PolarCut::Elevation ? ", take-off " + AngleText(*c.max_angle_deg)
-                                          : " at azimuth " + AngleText(*c.max_angle_deg);
+  if (c.maxGainDbi) {
+    first += ": max " + Fixed(*c.maxGainDbi, 2) + " dBi";
+    if (c.maxAngleDeg)
+      first += cut == PolarCut::Elevation ? ", take-off " + AngleText(*c.maxAngleDeg)
+                                          : " at azimuth " + AngleText(*c.maxAngleDeg);
   }
   std::string second;
   const auto add = [&](const std::string& s) { second += (second.empty() ? "" : ", ") + s; };
-  if (c.front_to_back_db) add("F/B " + Fixed(*c.front_to_back_db, 2) + " dB");
-  if (c.front_to_rear_db) add("F/R " + Fixed(*c.front_to_rear_db, 2) + " dB");
-  if (!c.half_power_deg.empty()) {
+  if (c.frontToBackDb) add("F/B " + Fixed(*c.frontToBackDb, 2) + " dB");
+  if (c.frontToRearDb) add("F/R " + Fixed(*c.frontToRearDb, 2) + " dB");
+  if (!c.halfPowerDeg.empty()) {
     std::string edges;
-    for (double a : c.half_power_deg) edges += (edges.empty() ? "" : " and ") + AngleText(a);
+    for (double a : c.halfPowerDeg) edges += (edges.empty() ? "" : " and ") + AngleText(a);
     add("-3 dB at " + edges);
   }
   std::vector<std::string> lines{first};
@@ -84,23 +84,23 @@ std::string PolarScaleName(PolarScale scale) {
   return scale == PolarScale::ArrlLog ? "ARRL log scale (radius x 0.89 per 2 dB)" : "linear dB scale";
 }
 
-double PolarRadius(double db_below_max, PolarScale scale, double linear_range_db) {
-  if (!std::isfinite(db_below_max)) return 0;
-  const double d = std::clamp(db_below_max, 0.0, 200.0);
+double PolarRadius(double dbBelowMax, PolarScale scale, double linearRangeDb) {
+  if (!std::isfinite(dbBelowMax)) return 0;
+  const double d = std::clamp(dbBelowMax, 0.0, 200.0);
   if (scale == PolarScale::ArrlLog) return std::pow(0.89, d / 2);
-  const double range = ClampRange(linear_range_db);
+  const double range = ClampRange(linearRangeDb);
   return d >= range ? 0 : 1 - d / range;
 }
 
 std::string PolarSvg(const PolarPlot& plot) {
   const bool azimuth = plot.cut == PolarCut::Azimuth;
-  const double range = ClampRange(plot.linear_range_db);
+  const double range = ClampRange(plot.linearRangeDb);
   const double outer = OuterRing(plot);
 
   SvgDocument doc;
   doc.width = 480;
   doc.title = plot.title;
-  doc.css_class = "plot polar";
+  doc.cssClass = "plot polar";
   const double top = plot.subtitle.empty() ? 30 : 48;
   PolarFrame f{plot.cut, 240, 0, azimuth ? 170.0 : 196.0};
   f.cy = top + 24 + f.radius;
@@ -112,8 +112,8 @@ std::string PolarSvg(const PolarPlot& plot) {
   // Angle spokes and their labels.
   const Stroke grid{kGrid, 0.7};
   const Stroke minor{kGridMinor, 0.7};
-  const int spoke_step = azimuth ? 30 : 15;
-  for (int a = 0; a < (azimuth ? 360 : 181); a += spoke_step) {
+  const int spokeStep = azimuth ? 30 : 15;
+  for (int a = 0; a < (azimuth ? 360 : 181); a += spokeStep) {
     Line(doc, f.At(a, 0), f.At(a, 1), a % 90 == 0 ? grid : minor);
     Point p = f.At(a, 1.07);
     TextStyle t{.size = kSmallFontSize, .anchor = Anchor::Middle, .colour = kMuted};
@@ -145,20 +145,20 @@ std::string PolarSvg(const PolarPlot& plot) {
   }
   if (!azimuth) Line(doc, f.At(0, 1), f.At(180, 1), Stroke{kInk, 0.9});
 
-  const auto radius_of = [&](double g) { return PolarRadius(outer - g, plot.scale, range); };
+  const auto radiusOf = [&](double g) { return PolarRadius(outer - g, plot.scale, range); };
 
   // The curves, broken where a gain is missing, with a read-out per point.
   for (std::size_t ci = 0; ci < plot.curves.size(); ++ci) {
     const PolarCurve& c = plot.curves[ci];
     const Stroke pen{CurveColour(ci), kCurveWidth, CurveDash(ci)};
-    const std::size_t n = std::min(c.angle_deg.size(), c.gain_dbi.size());
+    const std::size_t n = std::min(c.angleDeg.size(), c.gainDbi.size());
     std::vector<Point> run;
     BeginGroup(doc, "curve");
     for (std::size_t k = 0; k <= n; ++k) {
-      const bool ok = k < n && std::isfinite(c.angle_deg[k]) && std::isfinite(c.gain_dbi[k]) &&
-                      std::fabs(c.angle_deg[k]) <= 720;
+      const bool ok = k < n && std::isfinite(c.angleDeg[k]) && std::isfinite(c.gainDbi[k]) &&
+                      std::fabs(c.angleDeg[k]) <= 720;
       if (ok) {
-        run.push_back(f.At(c.angle_deg[k], radius_of(c.gain_dbi[k])));
+        run.push_back(f.At(c.angleDeg[k], radiusOf(c.gainDbi[k])));
       } else {
         Polyline(doc, run, pen);
         run.clear();
@@ -166,10 +166,10 @@ std::string PolarSvg(const PolarPlot& plot) {
     }
     const std::size_t stride = n > 400 ? (n + 399) / 400 : 1;
     for (std::size_t k = 0; k < n; k += stride)
-      if (std::isfinite(c.angle_deg[k]) && std::isfinite(c.gain_dbi[k]) && std::fabs(c.angle_deg[k]) <= 720)
-        HoverPoint(doc, f.At(c.angle_deg[k], radius_of(c.gain_dbi[k])), 4,
+      if (std::isfinite(c.angleDeg[k]) && std::isfinite(c.gainDbi[k]) && std::fabs(c.angleDeg[k]) <= 720)
+        HoverPoint(doc, f.At(c.angleDeg[k], radiusOf(c.gainDbi[k])), 4,
                    (c.label.empty() ? "" : c.label + ": ") + (azimuth ? "azimuth " : "elevation ") +
-                       AngleText(c.angle_deg[k]) + ", " + Fixed(c.gain_dbi[k], 2) + " dBi");
+                       AngleText(c.angleDeg[k]) + ", " + Fixed(c.gainDbi[k], 2) + " dBi");
     EndGroup(doc);
   }
 
@@ -178,16 +178,16 @@ std::string PolarSvg(const PolarPlot& plot) {
     const PolarCurve& c = plot.curves[ci];
     const std::string& colour = CurveColour(ci);
     const Stroke mark{colour, 1, "4 3"};
-    if (c.max_angle_deg && std::isfinite(*c.max_angle_deg)) {
-      Line(doc, f.At(*c.max_angle_deg, 0), f.At(*c.max_angle_deg, 1.0), mark);
-      if (c.max_gain_dbi)
-        Circle(doc, f.At(*c.max_angle_deg, radius_of(*c.max_gain_dbi)), 3.5, colour, nullptr,
-               "max " + Fixed(*c.max_gain_dbi, 2) + " dBi at " + AngleText(*c.max_angle_deg));
+    if (c.maxAngleDeg && std::isfinite(*c.maxAngleDeg)) {
+      Line(doc, f.At(*c.maxAngleDeg, 0), f.At(*c.maxAngleDeg, 1.0), mark);
+      if (c.maxGainDbi)
+        Circle(doc, f.At(*c.maxAngleDeg, radiusOf(*c.maxGainDbi)), 3.5, colour, nullptr,
+               "max " + Fixed(*c.maxGainDbi, 2) + " dBi at " + AngleText(*c.maxAngleDeg));
     }
-    if (c.max_gain_dbi) {
-      const double r3 = radius_of(*c.max_gain_dbi - 3);
-      for (std::size_t k = 0; k < c.half_power_deg.size(); ++k) {
-        const double a = c.half_power_deg[k];
+    if (c.maxGainDbi) {
+      const double r3 = radiusOf(*c.maxGainDbi - 3);
+      for (std::size_t k = 0; k < c.halfPowerDeg.size(); ++k) {
+        const double a = c.halfPowerDeg[k];
         if (!std::isfinite(a)) continue;
         const Stroke tick{colour, 1.6};
         Line(doc, f.At(a, r3 - 0.05), f.At(a, r3 + 0.05), tick);
@@ -198,10 +198,10 @@ std::string PolarSvg(const PolarPlot& plot) {
         }
       }
     }
-    const bool same = c.back_deg && c.rear_deg && std::fabs(*c.back_deg - *c.rear_deg) < 0.5;
-    const auto rear_mark = [&](double a, const std::string& name, std::optional<double> db) {
+    const bool same = c.backDeg && c.rearDeg && std::fabs(*c.backDeg - *c.rearDeg) < 0.5;
+    const auto rearMark = [&](double a, const std::string& name, std::optional<double> db) {
       if (!std::isfinite(a)) return;
-      const double r = c.max_gain_dbi && db ? radius_of(*c.max_gain_dbi - *db) : 0.0;
+      const double r = c.maxGainDbi && db ? radiusOf(*c.maxGainDbi - *db) : 0.0;
       Line(doc, f.At(a, r), f.At(a, 1.0), Stroke{colour, 1, "1 3"});
       Circle(doc, f.At(a, r), 2.5, colour, nullptr, name + " direction " + AngleText(a));
       // Named just beyond the tip of the rear lobe, the second curve's name
@@ -211,10 +211,10 @@ std::string PolarSvg(const PolarPlot& plot) {
            {.size = kSmallFontSize, .colour = colour, .halo = true});
     };
     if (same) {
-      rear_mark(*c.back_deg, "F/B, F/R", c.front_to_back_db);
+      rearMark(*c.backDeg, "F/B, F/R", c.frontToBackDb);
     } else {
-      if (c.back_deg) rear_mark(*c.back_deg, "F/B", c.front_to_back_db);
-      if (c.rear_deg) rear_mark(*c.rear_deg, "F/R", c.front_to_rear_db);
+      if (c.backDeg) rearMark(*c.backDeg, "F/B", c.frontToBackDb);
+      if (c.rearDeg) rearMark(*c.rearDeg, "F/R", c.frontToRearDb);
     }
   }
 

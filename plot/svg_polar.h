@@ -5,9 +5,9 @@
 //   p.cut = PolarCut::Elevation;           // half circle, 0..180° of elevation
 //   p.scale = PolarScale::ArrlLog;         // or PolarScale::LinearDb
 //   PolarCurve c{"moment model", angles, gains};
-//   c.max_gain_dbi = 17.3; c.max_angle_deg = 8;   // written on the plot
-//   c.half_power_deg = {3.1, 14.2};               // -3 dB marks
-//   c.back_deg = 172; c.front_to_back_db = 21.4;  // F/B direction
+//   c.maxGainDbi = 17.3; c.maxAngleDeg = 8;   // written on the plot
+//   c.halfPowerDeg = {3.1, 14.2};             // -3 dB marks
+//   c.backDeg = 172; c.frontToBackDb = 21.4;  // F/B direction
 //   p.curves.push_back(c);
 //   std::string svg = PolarSvg(p);
 //
@@ -22,7 +22,7 @@
 //   - ArrlLog, the ARRL log-periodic scale: the radius shrinks by the
 //     factor 0.89 for every 2 dB, rings at 0, -3, -6, -10, -20, -30 dB;
 //     the main lobe is drawn large and the side lobes still show.
-//   - LinearDb: the radius is linear in dB over `linear_range_db`, rings
+//   - LinearDb: the radius is linear in dB over `linearRangeDb`, rings
 //     every 10 dB (5 dB for a range under 25 dB).
 // Gains below the plot's floor are drawn at the centre; a gain that is not
 // finite breaks the curve.  The scale's name is written on the plot, and
@@ -40,17 +40,17 @@ enum class PolarScale { ArrlLog, LinearDb };
 
 struct PolarCurve {
   std::string label;               // legend text, for example "moment model"
-  std::vector<double> angle_deg;   // azimuth or elevation of each point
-  std::vector<double> gain_dbi;    // gain at that angle (same length)
+  std::vector<double> angleDeg;    // azimuth or elevation of each point
+  std::vector<double> gainDbi;     // gain at that angle (same length)
   // Figures of this curve written on the plot and marked on it; unset,
   // they are left out.
-  std::optional<double> max_gain_dbi;
-  std::optional<double> max_angle_deg;     // take-off (elevation cut) or azimuth of the maximum
-  std::vector<double> half_power_deg;      // the -3 dB directions
-  std::optional<double> back_deg;          // the direction of the F/B figure
-  std::optional<double> front_to_back_db;
-  std::optional<double> rear_deg;          // the direction of the worst rear lobe (F/R)
-  std::optional<double> front_to_rear_db;
+  std::optional<double> maxGainDbi;
+  std::optional<double> maxAngleDeg;  // take-off (elevation cut) or azimuth of the maximum
+  std::vector<double> halfPowerDeg;   // the -3 dB directions
+  std::optional<double> backDeg;      // the direction of the F/B figure
+  std::optional<double> frontToBackDb;
+  std::optional<double> rearDeg;      // the direction of the worst rear lobe (F/R)
+  std::optional<double> frontToRearDb;
 };
 
 struct PolarPlot {
@@ -58,16 +58,16 @@ struct PolarPlot {
   std::string subtitle;  // one line under the title, for example the frequency and model
   PolarCut cut = PolarCut::Azimuth;
   PolarScale scale = PolarScale::ArrlLog;
-  double linear_range_db = 40;  // LinearDb: dB from the outer ring to the centre (10..100)
+  double linearRangeDb = 40;  // LinearDb: dB from the outer ring to the centre (10..100)
   std::vector<PolarCurve> curves;
 };
 
 // The name of the scale as written on the plot.
 std::string PolarScaleName(PolarScale scale);
 
-// The radius (0 centre .. 1 outer ring) of a gain `db_below_max` dB below
+// The radius (0 centre .. 1 outer ring) of a gain `dbBelowMax` dB below
 // the outer ring (0 or more) on the scale.
-double PolarRadius(double db_below_max, PolarScale scale, double linear_range_db = 40);
+double PolarRadius(double dbBelowMax, PolarScale scale, double linearRangeDb = 40);
 
 std::string PolarSvg(const PolarPlot& plot);
 

@@ -19,13 +19,13 @@ std::string Trim(double v) { return Number(std::round(v * 100) / 100); }
 
 }  // namespace
 
-std::optional<std::complex<double>> SmithGamma(double r_ohm, double x_ohm, double z0_ohm) {
-  if (!std::isfinite(r_ohm) || !std::isfinite(x_ohm) || !std::isfinite(z0_ohm) || !(z0_ohm > 0))
+std::optional<std::complex<double>> SmithGamma(double rOhm, double xOhm, double z0Ohm) {
+  if (!std::isfinite(rOhm) || !std::isfinite(xOhm) || !std::isfinite(z0Ohm) || !(z0Ohm > 0))
     return std::nullopt;
   // Normalised, and limited so the squares below cannot overflow; past
   // 1e100 the coefficient is 1 to every digit anyway.
   const double lim = 1e100;
-  const double a = std::clamp(r_ohm / z0_ohm, -lim, lim), b = std::clamp(x_ohm / z0_ohm, -lim, lim);
+  const double a = std::clamp(rOhm / z0Ohm, -lim, lim), b = std::clamp(xOhm / z0Ohm, -lim, lim);
   // G = (z - 1)/(z + 1) = ((a - 1) + jb)((a + 1) - jb) / ((a + 1)^2 + b^2)
   const double d = (a + 1) * (a + 1) + b * b;
   if (!(d > 1e-300)) return std::nullopt;
@@ -36,9 +36,9 @@ std::string SmithSvg(const SmithChart& chart) {
   SvgDocument doc;
   doc.width = 480;
   doc.title = chart.title;
-  doc.css_class = "plot smith";
+  doc.cssClass = "plot smith";
   Text(doc, {16, 22}, chart.title, {.size = kTitleFontSize, .bold = true});
-  const std::string z0 = std::isfinite(chart.z0_ohm) && chart.z0_ohm > 0 ? Trim(chart.z0_ohm) : "?";
+  const std::string z0 = std::isfinite(chart.z0Ohm) && chart.z0Ohm > 0 ? Trim(chart.z0Ohm) : "?";
   Text(doc, {16, 40}, (chart.subtitle.empty() ? "" : chart.subtitle + ", ") + "normalised to Z0 = " + z0 + " ohm",
        {.colour = kMuted});
   const SmithFrame f{240, 56 + 24 + 190, 190};
@@ -89,7 +89,7 @@ std::string SmithSvg(const SmithChart& chart) {
     };
     BeginGroup(doc, "curve");
     for (const SmithPoint& sp : l.points) {
-      auto g = SmithGamma(sp.r_ohm, sp.x_ohm, chart.z0_ohm);
+      auto g = SmithGamma(sp.rOhm, sp.xOhm, chart.z0Ohm);
       if (!g) {
         flush();
         continue;
@@ -103,10 +103,10 @@ std::string SmithSvg(const SmithChart& chart) {
     for (std::size_t k = 0; k < shown.size(); ++k) {
       const auto& [p, sp] = shown[k];
       Circle(doc, p, 2.4, colour);
-      const std::string freq = Number(std::round(sp->frequency_mhz * 1000) / 1000) + " MHz";
+      const std::string freq = Number(std::round(sp->frequencyMHz * 1000) / 1000) + " MHz";
       HoverPoint(doc, p, 6,
-                 (l.label.empty() ? "" : l.label + ": ") + freq + ", Z = " + Fixed(sp->r_ohm, 1) +
-                     (sp->x_ohm < 0 ? " - j" : " + j") + Fixed(std::fabs(sp->x_ohm), 1) + " ohm");
+                 (l.label.empty() ? "" : l.label + ": ") + freq + ", Z = " + Fixed(sp->rOhm, 1) +
+                     (sp->xOhm < 0 ? " - j" : " + j") + Fixed(std::fabs(sp->xOhm), 1) + " ohm");
       if (sp->labelled || k == 0 || k + 1 == shown.size()) {
         // Beside the point, away from the chart's centre.
         const double dx = p.x - f.cx, dy = p.y - f.cy, len = std::hypot(dx, dy);

@@ -1,9 +1,9 @@
 // A Smith chart of the input impedance over a sweep, normalised to Z0.
 //
 //   SmithChart s;
-//   s.title = "Input impedance"; s.z0_ohm = 50;
+//   s.title = "Input impedance"; s.z0Ohm = 50;
 //   SmithLocus l{"moment model"};
-//   for (...) l.points.push_back({r_ohm, x_ohm, mhz, labelled});
+//   for (...) l.points.push_back({rOhm, xOhm, mhz, labelled});
 //   s.loci.push_back(l);
 //   std::string svg = SmithSvg(s);
 //
@@ -24,8 +24,8 @@
 namespace plot::svg {
 
 struct SmithPoint {
-  double r_ohm = 0, x_ohm = 0;
-  double frequency_mhz = 0;
+  double rOhm = 0, xOhm = 0;
+  double frequencyMHz = 0;
   bool labelled = false;  // write the frequency beside it
 };
 
@@ -37,13 +37,13 @@ struct SmithLocus {
 struct SmithChart {
   std::string title;
   std::string subtitle;
-  double z0_ohm = 50;
+  double z0Ohm = 50;
   std::vector<SmithLocus> loci;
 };
 
 // The reflection coefficient of R + jX on Z0 (Z0 > 0), none when R, X or
 // Z0 is not finite, Z0 is not positive, or Z = -Z0.
-std::optional<std::complex<double>> SmithGamma(double r_ohm, double x_ohm, double z0_ohm);
+std::optional<std::complex<double>> SmithGamma(double rOhm, double xOhm, double z0Ohm);
 
 std::string SmithSvg(const SmithChart& chart);
 

@@ -23,10 +23,10 @@ int StepDecimals(double step) {
 
 }  // namespace
 
-double NiceStep(double span, int target_count) {
+double NiceStep(double span, int targetCount) {
   if (!std::isfinite(span) || !(span > 0)) return 1;
-  if (target_count < 1) target_count = 1;
-  const double raw = span / target_count;
+  if (targetCount < 1) targetCount = 1;
+  const double raw = span / targetCount;
   if (!(raw >= 1e-300)) return 1e-300;  // no power of ten to divide by
   const double e = std::floor(std::log10(raw));
   const double p = std::pow(10.0, e);
@@ -65,9 +65,9 @@ AxisTicks TicksWithStep(double lo, double hi, double step) {
   return t;
 }
 
-AxisTicks NiceTicks(double lo, double hi, int target_count) {
-  if (target_count < 2) target_count = 2;
-  if (target_count > 50) target_count = 50;
+AxisTicks NiceTicks(double lo, double hi, int targetCount) {
+  if (targetCount < 2) targetCount = 2;
+  if (targetCount > 50) targetCount = 50;
   lo = Limited(lo);
   hi = Limited(hi);
   if (lo > hi) std::swap(lo, hi);
@@ -77,7 +77,7 @@ AxisTicks NiceTicks(double lo, double hi, int target_count) {
     lo = mid - half;
     hi = mid + half;
   }
-  return TicksWithStep(lo, hi, NiceStep(hi - lo, target_count));  // |hi - lo| <= 2e300
+  return TicksWithStep(lo, hi, NiceStep(hi - lo, targetCount));  // |hi - lo| <= 2e300
 }
 
 std::string TickLabel(double v, const AxisTicks& ticks) {

@@ -23,11 +23,11 @@ struct AxisTicks {
   std::vector<double> values;  // lo, lo + step, ... hi (at most 200)
 };
 
-// The nice step nearest to span / target_count (span > 0 and finite, else 1).
-double NiceStep(double span, int target_count);
+// The nice step nearest to span / targetCount (span > 0 and finite, else 1).
+double NiceStep(double span, int targetCount);
 
-// Ticks covering lo .. hi with about target_count intervals (2 to 50).
-AxisTicks NiceTicks(double lo, double hi, int target_count = 6);
+// Ticks covering lo .. hi with about targetCount intervals (2 to 50).
+AxisTicks NiceTicks(double lo, double hi, int targetCount = 6);
 
 // Ticks of step `step` (taken as given, > 0) covering lo .. hi.
 AxisTicks TicksWithStep(double lo, double hi, double step);

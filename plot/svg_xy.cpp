@@ -17,7 +17,7 @@ constexpr double kDataLimit = 1e200;
 
 struct Frame {
   double left, top, width, height;
-  double x_lo, x_hi, y_lo, y_hi;
+  double xLo, xHi, yLo, yHi;
   // The place of v on an axis from lo to hi (hi > lo) as a fraction,
   // limited to +-1e6 so the division cannot overflow.
   static double Fraction(double v, double lo, double hi) {
@@ -26,8 +26,8 @@ struct Frame {
     if (std::fabs(d) > span * 1e6) return d > 0 ? 1e6 : -1e6;
     return d / span;
   }
-  double Px(double x) const { return left + Fraction(x, x_lo, x_hi) * width; }
-  double Py(double y) const { return top + height - Fraction(y, y_lo, y_hi) * height; }
+  double Px(double x) const { return left + Fraction(x, xLo, xHi) * width; }
+  double Py(double y) const { return top + height - Fraction(y, yLo, yHi) * height; }
   bool Inside(Point p) const {
     return p.x >= left - 1e-6 && p.x <= left + width + 1e-6 && p.y >= top - 1e-6 && p.y <= top + height + 1e-6;
   }
@@ -86,7 +86,7 @@ void FrameAndLegend(SvgDocument& doc, const Frame& f, const std::string& xLabel,
   const Stroke frame{kInk, 0.9};
   Rect(doc, f.left, f.top, f.width, f.height, "none", 1, &frame);
   Text(doc, {f.left + f.width / 2, f.top + f.height + 36}, xLabel, {.anchor = Anchor::Middle});
-  Text(doc, {16, f.top + f.height / 2}, yLabel, {.anchor = Anchor::Middle, .rotate_deg = -90});
+  Text(doc, {16, f.top + f.height / 2}, yLabel, {.anchor = Anchor::Middle, .rotateDeg = -90});
   double lx = f.left, ly = f.top + f.height + 60;
   bool any = false;
   for (std::size_t i = 0; i < labels.size(); ++i) {
@@ -107,7 +107,7 @@ std::string XySvg(const XyPlot& plot) {
   SvgDocument doc;
   doc.width = 480;
   doc.title = plot.title;
-  doc.css_class = "plot xy";
+  doc.cssClass = "plot xy";
   Text(doc, {16, 22}, plot.title, {.size = kTitleFontSize, .bold = true});
   if (!plot.subtitle.empty()) Text(doc, {16, 40}, plot.subtitle, {.colour = kMuted});
 
@@ -115,50 +115,50 @@ std::string XySvg(const XyPlot& plot) {
   // unless fixed.
   std::vector<const std::vector<double>*> xs, ys;
   for (const XyCurve& c : plot.curves) xs.push_back(&c.x), ys.push_back(&c.y);
-  double x_lo = 0, x_hi = 1, y_lo = 0, y_hi = 1;
-  Extent(xs, x_lo, x_hi);
+  double xLo = 0, xHi = 1, yLo = 0, yHi = 1;
+  Extent(xs, xLo, xHi);
   std::vector<double> refs;
-  for (const XyReferenceLine& r : plot.reference_lines) refs.push_back(r.y);
+  for (const XyReferenceLine& r : plot.referenceLines) refs.push_back(r.y);
   ys.push_back(&refs);
-  Extent(ys, y_lo, y_hi);
-  if (plot.y_min && std::isfinite(*plot.y_min)) y_lo = std::clamp(*plot.y_min, -kDataLimit, kDataLimit);
-  if (plot.y_max && std::isfinite(*plot.y_max)) y_hi = std::clamp(*plot.y_max, -kDataLimit, kDataLimit);
-  const AxisTicks xt = NiceTicks(x_lo, x_hi, 5);
-  if (!(x_hi - x_lo > std::fabs(x_lo) * 1e-12)) x_lo = xt.lo, x_hi = xt.hi;  // one frequency: open it
-  const bool fixed_y = plot.y_min && plot.y_max && y_hi - y_lo > std::fabs(y_lo) * 1e-12;
-  const AxisTicks yt = NiceTicks(y_lo, y_hi, 5);
-  if (!fixed_y) y_lo = yt.lo, y_hi = yt.hi;
+  Extent(ys, yLo, yHi);
+  if (plot.yMin && std::isfinite(*plot.yMin)) yLo = std::clamp(*plot.yMin, -kDataLimit, kDataLimit);
+  if (plot.yMax && std::isfinite(*plot.yMax)) yHi = std::clamp(*plot.yMax, -kDataLimit, kDataLimit);
+  const AxisTicks xt = NiceTicks(xLo, xHi, 5);
+  if (!(xHi - xLo > std::fabs(xLo) * 1e-12)) xLo = xt.lo, xHi = xt.hi;  // one frequency: open it
+  const bool fixedY = plot.yMin && plot.yMax && yHi - yLo > std::fabs(yLo) * 1e-12;
+  const AxisTicks yt = NiceTicks(yLo, yHi, 5);
+  if (!fixedY) yLo = yt.lo, yHi = yt.hi;
 
   const double top = plot.subtitle.empty() ? 40 : 56;
-  const Frame f{58, top, 380, 210, x_lo, x_hi, y_lo, y_hi};
+  const Frame f{58, top, 380, 210, xLo, xHi, yLo, yHi};
 
   // Grid and tick labels.
   const Stroke grid{kGridMinor, 0.8};
   for (double v : yt.values) {
-    if (v < y_lo - yt.step * 1e-6 || v > y_hi + yt.step * 1e-6) continue;
+    if (v < yLo - yt.step * 1e-6 || v > yHi + yt.step * 1e-6) continue;
     const double py = f.Py(v);
     Line(doc, {f.left, py}, {f.left + f.width, py}, grid);
     Text(doc, {f.left - 6, py + 4}, TickLabel(v, yt), {.anchor = Anchor::End});
   }
   for (double v : xt.values) {
-    if (v < x_lo - xt.step * 1e-6 || v > x_hi + xt.step * 1e-6) continue;
+    if (v < xLo - xt.step * 1e-6 || v > xHi + xt.step * 1e-6) continue;
     const double px = f.Px(v);
     Line(doc, {px, f.top}, {px, f.top + f.height}, grid);
     Text(doc, {px, f.top + f.height + 17}, TickLabel(v, xt), {.anchor = Anchor::Middle});
   }
-  if (plot.zero_line && y_lo < 0 && y_hi > 0)
+  if (plot.zeroLine && yLo < 0 && yHi > 0)
     Line(doc, {f.left, f.Py(0)}, {f.left + f.width, f.Py(0)}, Stroke{kMuted, 0.9});
 
   // Bands, under the curves.
-  const std::string band_colour = "#56B4E9";
+  const std::string bandColour = "#56B4E9";
   for (std::size_t i = 0; i < plot.bands.size(); ++i) {
     const XyBand& b = plot.bands[i];
     if (!std::isfinite(b.from) || !std::isfinite(b.to)) continue;
     double a = std::clamp(f.Px(std::min(b.from, b.to)), f.left, f.left + f.width);
     double z = std::clamp(f.Px(std::max(b.from, b.to)), f.left, f.left + f.width);
-    const bool a_open = b.from <= b.to ? b.from_open : b.to_open;
-    const bool z_open = b.from <= b.to ? b.to_open : b.from_open;
-    Rect(doc, a, f.top, std::max(z - a, 0.5), f.height, band_colour, 0.14);
+    const bool aOpen = b.from <= b.to ? b.fromOpen : b.toOpen;
+    const bool zOpen = b.from <= b.to ? b.toOpen : b.fromOpen;
+    Rect(doc, a, f.top, std::max(z - a, 0.5), f.height, bandColour, 0.14);
     const auto edge = [&](double px, bool open, double outward) {
       const Stroke s{"#0072B2", 1, open ? "3 3" : ""};
       Line(doc, {px, f.top}, {px, f.top + f.height}, s);
@@ -169,8 +169,8 @@ std::string XySvg(const XyPlot& plot) {
            {.size = kSmallFontSize - 1, .anchor = outward > 0 ? Anchor::End : Anchor::Start, .colour = "#0072B2",
             .halo = true});
     };
-    edge(a, a_open, -1);
-    edge(z, z_open, 1);
+    edge(a, aOpen, -1);
+    edge(z, zOpen, 1);
     if (!b.label.empty()) {
       const double mid = (a + z) / 2;
       const double w = TextWidth(b.label, kSmallFontSize);
@@ -181,8 +181,8 @@ std::string XySvg(const XyPlot& plot) {
   }
 
   // Reference lines.
-  for (const XyReferenceLine& r : plot.reference_lines) {
-    if (!std::isfinite(r.y) || r.y < y_lo || r.y > y_hi) continue;
+  for (const XyReferenceLine& r : plot.referenceLines) {
+    if (!std::isfinite(r.y) || r.y < yLo || r.y > yHi) continue;
     const double py = f.Py(r.y);
     Line(doc, {f.left, py}, {f.left + f.width, py}, Stroke{kMuted, 1, "6 3"});
     Text(doc, {f.left + f.width + 4, py + 4}, r.label, {.size = kSmallFontSize, .colour = kMuted});
@@ -216,7 +216,7 @@ std::string XySvg(const XyPlot& plot) {
       if (!f.Inside(p)) continue;
       if (c.markers) Circle(doc, p, 2.2, CurveColour(ci));
       HoverPoint(doc, p, 6,
-                 (c.label.empty() ? "" : c.label + ": ") + Short(c.x[k]) + " " + plot.x_label + ", " + Short(c.y[k]) +
+                 (c.label.empty() ? "" : c.label + ": ") + Short(c.x[k]) + " " + plot.xLabel + ", " + Short(c.y[k]) +
                      (c.unit.empty() ? "" : " " + c.unit));
     }
     EndGroup(doc);
@@ -224,7 +224,7 @@ std::string XySvg(const XyPlot& plot) {
 
   std::vector<std::string> labels;
   for (const XyCurve& c : plot.curves) labels.push_back(c.label);
-  FrameAndLegend(doc, f, plot.x_label, plot.y_label, labels, 30, [&doc](std::size_t ci, double x, double y) {
+  FrameAndLegend(doc, f, plot.xLabel, plot.yLabel, labels, 30, [&doc](std::size_t ci, double x, double y) {
     Line(doc, {x, y - 4}, {x + 24, y - 4}, Stroke{CurveColour(ci), kCurveWidth + 0.4, CurveDash(ci)});
   });
   return SvgText(doc);
@@ -234,7 +234,7 @@ std::string ScatterSvg(const ScatterPlot& plot) {
   SvgDocument doc;
   doc.width = 480;
   doc.title = plot.title;
-  doc.css_class = "plot xy scatter";
+  doc.cssClass = "plot xy scatter";
   Text(doc, {16, 22}, plot.title, {.size = kTitleFontSize, .bold = true});
   if (!plot.subtitle.empty()) Text(doc, {16, 40}, plot.subtitle, {.colour = kMuted});
 
@@ -244,10 +244,10 @@ std::string ScatterSvg(const ScatterPlot& plot) {
   std::vector<double> mx, my;
   for (const ScatterMark& m : plot.marks) mx.push_back(m.x), my.push_back(m.y);
   xs.push_back(&mx), ys.push_back(&my);
-  double x_lo = 0, x_hi = 1, y_lo = 0, y_hi = 1;
-  Extent(xs, x_lo, x_hi);
-  Extent(ys, y_lo, y_hi);
-  const AxisTicks xt = NiceTicks(x_lo, x_hi, 5), yt = NiceTicks(y_lo, y_hi, 5);
+  double xLo = 0, xHi = 1, yLo = 0, yHi = 1;
+  Extent(xs, xLo, xHi);
+  Extent(ys, yLo, yHi);
+  const AxisTicks xt = NiceTicks(xLo, xHi, 5), yt = NiceTicks(yLo, yHi, 5);
   const double top = plot.subtitle.empty() ? 40 : 56;
   const Frame f{58, top, 380, 210, xt.lo, xt.hi, yt.lo, yt.hi};
 
@@ -274,8 +274,8 @@ std::string ScatterSvg(const ScatterPlot& plot) {
       HoverPoint(doc, p, 6,
                  k < s.hints.size() && !s.hints[k].empty()
                      ? s.hints[k]
-                     : (s.label.empty() ? "" : s.label + ": ") + Short(s.x[k]) + " " + plot.x_label + ", " +
-                           Short(s.y[k]) + " " + plot.y_label);
+                     : (s.label.empty() ? "" : s.label + ": ") + Short(s.x[k]) + " " + plot.xLabel + ", " +
+                           Short(s.y[k]) + " " + plot.yLabel);
     }
     EndGroup(doc);
   }
@@ -292,7 +292,7 @@ std::string ScatterSvg(const ScatterPlot& plot) {
 
   std::vector<std::string> labels;
   for (const auto& series : plot.series) labels.push_back(series.label);
-  FrameAndLegend(doc, f, plot.x_label, plot.y_label, labels, 16,
+  FrameAndLegend(doc, f, plot.xLabel, plot.yLabel, labels, 16,
                  [&doc](std::size_t si, double x, double y) { Circle(doc, {x + 5, y - 4}, 4, CurveColour(si)); });
   return SvgText(doc);
 }

@@ -3,10 +3,10 @@
 // plots of a sweep.
 //
 //   XyPlot p;
-//   p.title = "SWR"; p.x_label = "Frequency (MHz)"; p.y_label = "SWR";
-//   p.y_min = 1; p.y_max = 5;                       // fixed axis, curves clipped
+//   p.title = "SWR"; p.xLabel = "Frequency (MHz)"; p.yLabel = "SWR";
+//   p.yMin = 1; p.yMax = 5;                       // fixed axis, curves clipped
 //   p.curves.push_back({"moment model", mhz, swr});
-//   p.reference_lines = {{2, "2:1"}, {1.5, "1.5:1"}};
+//   p.referenceLines = {{2, "2:1"}, {1.5, "1.5:1"}};
 //   p.bands.push_back({144.1, 146.0, "SWR < 2: 1.9 MHz", false, true});
 //   std::string svg = XySvg(p);
 //
@@ -40,19 +40,19 @@ struct XyReferenceLine {
 struct XyBand {
   double from = 0, to = 0;  // x of the edges
   std::string label;        // written in the band, for example "SWR < 2: 3.1 MHz"
-  bool from_open = false;   // the lower edge is the start of the sweep
-  bool to_open = false;     // the upper edge is the end of the sweep
+  bool fromOpen = false;    // the lower edge is the start of the sweep
+  bool toOpen = false;      // the upper edge is the end of the sweep
 };
 
 struct XyPlot {
   std::string title;
   std::string subtitle;
-  std::string x_label, y_label;
+  std::string xLabel, yLabel;
   std::vector<XyCurve> curves;
-  std::vector<XyReferenceLine> reference_lines;
+  std::vector<XyReferenceLine> referenceLines;
   std::vector<XyBand> bands;
-  std::optional<double> y_min, y_max;  // fixed axis ends (else from the data)
-  bool zero_line = false;              // a darker line at y = 0 (reactance)
+  std::optional<double> yMin, yMax;  // fixed axis ends (else from the data)
+  bool zeroLine = false;             // a darker line at y = 0 (reactance)
 };
 
 std::string XySvg(const XyPlot& plot);
@@ -62,7 +62,7 @@ std::string XySvg(const XyPlot& plot);
 // and marks, points ringed and named on the plot.
 //
 //   ScatterPlot s;
-//   s.x_label = "F/B (dB)"; s.y_label = "Gain (dBi)";
+//   s.xLabel = "F/B (dB)"; s.yLabel = "Gain (dBi)";
 //   s.series.push_back({"SWR < 1.5", fb, gain, hints});
 //   s.marks.push_back({21.3, 7.9, "result"});
 //   std::string svg = ScatterSvg(s);
@@ -80,7 +80,7 @@ struct ScatterMark {
 struct ScatterPlot {
   std::string title;
   std::string subtitle;
-  std::string x_label, y_label;
+  std::string xLabel, yLabel;
   std::vector<ScatterSeries> series;
   std::vector<ScatterMark> marks;
 };

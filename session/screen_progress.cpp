@@ -42,10 +42,11 @@ void ShowSelfChecks(int n) {
   platform::LocateCursor(10, f.column);
   platform::PrintText(f.message);
   platform::EndLine();
+  const char* const terminated = "          Execution terminated.";
   platform::LocateCursor(11, f.column);
-  platform::PrintText("          Execution terminated.");
+  platform::PrintText(terminated);
   if (f.endsLastLine) platform::EndLine();
-  throw platform::ProgramEnd{1};
+  platform::EndWithMessage({f.message, terminated});
 }
 
 }  // namespace flow

@@ -124,9 +124,12 @@ struct ReadFixture : ::testing::Test {
   std::string EndedWith(const std::string& bytes) {
     try {
       Read(bytes);
-    } catch (const platform::ProgramEnd&) {
+    } catch (const platform::ProgramEnd& e) {
       std::string row = screen.vp.RowText(10).substr(21);
-      return row.substr(0, row.find_last_not_of(' ') + 1);
+      row = row.substr(0, row.find_last_not_of(' ') + 1);
+      EXPECT_EQ(e.message, row);  // the error line of a run without a screen
+      EXPECT_EQ(e.status, 1);
+      return row;
     }
     return "(not ended)";
   }

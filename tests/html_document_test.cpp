@@ -16,7 +16,7 @@ using namespace plot::html;
 HtmlPage SamplePage(bool script) {
   HtmlPage page;
   page.title = "Report <YAGI> & \"co\"";
-  page.hover_script = script;
+  page.hoverScript = script;
   BeginSection(page, "figures");
   AddHeading(page, 1, page.title, "top");
   AddHeading(page, 9, "clamped to h6");

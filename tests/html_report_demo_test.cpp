@@ -29,11 +29,11 @@ using namespace plot::html;
 XyBand BandBelow(const std::vector<double>& x, const std::vector<double>& y, double limit, const std::string& name) {
   const analysis::SwrBand band = *analysis::SwrBandBelow(x, y, limit);
   XyBand b;
-  b.from_open = band.lowOpen;
-  b.to_open = band.highOpen;
+  b.fromOpen = band.lowOpen;
+  b.toOpen = band.highOpen;
   b.from = band.low;
   b.to = band.high;
-  b.label = name + ": " + Fixed(b.to - b.from, 2) + " MHz" + (b.from_open || b.to_open ? " or more" : "");
+  b.label = name + ": " + Fixed(b.to - b.from, 2) + " MHz" + (b.fromOpen || b.toOpen ? " or more" : "");
   return b;
 }
 
@@ -51,8 +51,8 @@ std::string ReportPage() {
   HtmlTable elements{"Elements", {"element", "name", "position (m)", "length (m)", "diameter"}, {}, {}};
   for (std::size_t i = 0; i < array.elements.size(); ++i) {
     const ArrayElement& e = array.elements[i];
-    elements.rows.push_back({std::to_string(i + 1), ArrayElementName(array, i), Fixed(e.position_m, 4),
-                             Fixed(e.length_m, 4), Number(e.diameter_m)});
+    elements.rows.push_back({std::to_string(i + 1), ArrayElementName(array, i), Fixed(e.positionM, 4),
+                             Fixed(e.lengthM, 4), Number(e.diameterM)});
   }
   elements.numeric = {true, false, true, true, true};
   AddTable(page, elements);
@@ -67,9 +67,9 @@ std::string ReportPage() {
                      {{"Input impedance", "42.5 - j11.1 ohm"},
                       {"SWR", "1.31"},
                       {"Maximum gain", "17.33 dBi (15.18 dBd)"},
-                      {"Take-off angle", Fixed(*el_moment.max_angle_deg, 1) + "°"},
-                      {"Front-to-back", Fixed(*az_moment.front_to_back_db, 2) + " dB"},
-                      {"Front-to-rear", Fixed(*az_moment.front_to_rear_db, 2) + " dB"}});
+                      {"Take-off angle", Fixed(*el_moment.maxAngleDeg, 1) + "°"},
+                      {"Front-to-back", Fixed(*az_moment.frontToBackDb, 2) + " dB"},
+                      {"Front-to-rear", Fixed(*az_moment.frontToRearDb, 2) + " dB"}});
   EndSection(page);
 
   BeginSection(page, "patterns");
@@ -77,7 +77,7 @@ std::string ReportPage() {
   BeginFigureRow(page);
   PolarPlot az;
   az.title = "Azimuth pattern";
-  az.subtitle = "at the take-off angle " + Fixed(*el_moment.max_angle_deg, 1) + "°";
+  az.subtitle = "at the take-off angle " + Fixed(*el_moment.maxAngleDeg, 1) + "°";
   az.cut = PolarCut::Azimuth;
   az.curves = {az_moment, az_emf};
   AddFigure(page, PolarSvg(az), "Azimuth 0 is the front of the array, along the boom.");
@@ -105,27 +105,27 @@ std::string ReportPage() {
   XyPlot sp;
   sp.title = "SWR";
   sp.subtitle = "on 50 ohm, moment model";
-  sp.x_label = "MHz";
-  sp.y_label = "SWR";
-  sp.y_min = 1;
-  sp.y_max = 4;
+  sp.xLabel = "MHz";
+  sp.yLabel = "SWR";
+  sp.yMin = 1;
+  sp.yMax = 4;
   sp.curves = {{"moment model", f, swr, true, ""}};
-  sp.reference_lines = {{2, "2:1"}, {1.5, "1.5:1"}};
+  sp.referenceLines = {{2, "2:1"}, {1.5, "1.5:1"}};
   sp.bands = {BandBelow(f, swr, 2, "SWR < 2"), BandBelow(f, swr, 1.5, "SWR < 1.5")};
   AddFigure(page, XySvg(sp), "Shaded: the bands under 2:1 and 1.5:1; an open edge is the end of the sweep.");
   XyPlot rx;
   rx.title = "Input impedance";
   rx.subtitle = "moment model";
-  rx.x_label = "MHz";
-  rx.y_label = "ohm";
-  rx.zero_line = true;
+  rx.xLabel = "MHz";
+  rx.yLabel = "ohm";
+  rx.zeroLine = true;
   rx.curves = {{"R", f, r, true, "ohm"}, {"X", f, x, true, "ohm"}};
   AddFigure(page, XySvg(rx));
   XyPlot gp;
   gp.title = "Gain and front-to-back";
   gp.subtitle = "moment model";
-  gp.x_label = "MHz";
-  gp.y_label = "dBi, dB";
+  gp.xLabel = "MHz";
+  gp.yLabel = "dBi, dB";
   gp.curves = {{"gain (dBi)", f, gain, true, "dBi"}, {"F/B (dB)", f, fb, true, "dB"}};
   AddFigure(page, XySvg(gp));
   SmithChart sc;

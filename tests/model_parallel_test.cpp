@@ -95,6 +95,43 @@ TEST_F(Threads, FaultsAndTrappingExceptionsMarkTheirItemOnly) {
   for (int i = 0; i < 40; ++i) EXPECT_EQ(bool(clean[i]), i != 5 && i != 17 && i != 23 && i != 31) << i;
 }
 
+// ParallelForAll runs the items that did not run clean once more, in item
+// order, on the calling thread (by the given rerun where there is one), so
+// that every item has run clean when it returns.
+TEST_F(Threads, UncleanItemsRunAgainInOrderOnTheCaller) {
+  platform::SetThreadLimit(4);
+  const std::thread::id caller = std::this_thread::get_id();
+  for (bool withAgain : {false, true}) {
+    std::vector<std::atomic<int>> runs(40);
+    std::vector<int> again;  // the items run again, in their order
+    bool againOnCaller = true;
+    auto body = [&](int i) {
+      const bool second = ++runs[i] > 1;
+      if (second) {
+        again.push_back(i);
+        againOnCaller &= std::this_thread::get_id() == caller;
+      }
+      if (!second && (i == 3 || i == 17 || i == 30)) platform::RaiseFault(platform::Fault::PastEnd, "GAUSS32.DAT");
+    };
+    std::vector<int> reruns;
+    if (withAgain)
+      platform::ParallelForAll(40, body, 1, 0, [&](int i) { reruns.push_back(i); });
+    else
+      platform::ParallelForAll(40, body);
+    EXPECT_EQ(withAgain ? reruns : again, (std::vector<int>{3, 17, 30}));
+    EXPECT_TRUE(againOnCaller);
+    if (withAgain) {
+      EXPECT_TRUE(again.empty());
+    }
+    for (int i = 0; i < 40; ++i) EXPECT_EQ(runs[i], withAgain || (i != 3 && i != 17 && i != 30) ? 1 : 2) << i;
+  }
+  // A fault of the item run again is the caller's.
+  auto faulty = [](int i) {
+    if (i == 5) platform::RaiseFault(platform::Fault::PastEnd, "GAUSS32.DAT");
+  };
+  EXPECT_THROW(platform::ParallelForAll(8, faulty), platform::ProgramFault);
+}
+
 // Asynchronous signals reach the main thread, whose handlers restore the
 // terminal: the workers block them.
 TEST_F(Threads, WorkersLeaveTheSignalsToTheMainThread) {

@@ -97,12 +97,16 @@ class SelfCheckScreen : public ::testing::Test {
     return text;
   }
   // Run the checks and expect them to end the program.
-  void RunExpectingEnd() {
+  // The message the end gives.
+  std::string RunExpectingEnd() {
     try {
       flow::ShowSelfChecks(32);
-      FAIL() << "the checks returned";
-    } catch (const platform::ProgramEnd&) {
+      ADD_FAILURE() << "the checks returned";
+    } catch (const platform::ProgramEnd& e) {
+      EXPECT_EQ(e.status, 1);
+      return e.message;
     }
+    return {};
   }
   // Rewrite the table with the pairs in descending order of the nodes: the
   // checksum still holds, the impedance routines no longer reproduce their
@@ -145,7 +149,7 @@ TEST_F(SelfCheckScreen, DamagedTableEndsTheProgramAtTheQuadratureCheck) {
   ASSERT_NE(at, std::string::npos);
   table.replace(at, 22, "9.6540088514737798e-02");  // the first weight off by 1e-14
   testing_support::ScopedWorkDir::Write("GAUSS32.DAT", table);
-  RunExpectingEnd();
+  EXPECT_EQ(RunExpectingEnd(), "WARNING!  Error in GAUSS Routine. Execution terminated.");
   EXPECT_EQ(Row(10), Padded("WARNING!  Error in GAUSS Routine.", 20));
   EXPECT_EQ(Row(11), Padded("          Execution terminated.", 20));
   EXPECT_EQ(Row(7), Padded(""));  // the screen was cleared

@@ -133,8 +133,14 @@ TEST(PolarPlot, FileWithoutDataLinesIsRejectedWithAMessage) {
   std::string headerOnly = ElevationFile(Lobe30);
   headerOnly = headerOnly.substr(0, headerOnly.find("\r\n     0.00") + 2);
   PolarRun run("ELEVPATT.DAT", headerOnly);
-  EXPECT_THROW(plot::PolarPlot("ELEVPATT.DAT"), platform::ProgramEnd);
   const std::string message = "WARNING!  No pattern data in ELEVPATT.DAT.";
+  try {
+    plot::PolarPlot("ELEVPATT.DAT");
+    ADD_FAILURE() << "the plot was drawn";
+  } catch (const platform::ProgramEnd& e) {
+    EXPECT_EQ(e.status, 1);
+    EXPECT_EQ(e.message, message);  // without the key prompt
+  }
   EXPECT_EQ(run.v.vp.RowText(10).substr(19, message.size()), message);
   EXPECT_EQ(run.v.vp.beeps, 1);
   EXPECT_FALSE(run.v.vp.InGraphics());

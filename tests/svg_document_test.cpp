@@ -63,7 +63,7 @@ TEST(SvgDocument, HostileTextReadsBackThroughAnXmlParser) {
   SKIP_WITHOUT_PYTHON3();
   SvgDocument doc;
   doc.title = "</title><script>alert(1)</script>";
-  doc.css_class = "a\" onload=\"x";
+  doc.cssClass = "a\" onload=\"x";
   const std::string hostile = "R & X <ohm> \"q\" ]]> --> \xFF";
   Text(doc, {10, 20}, hostile, {.colour = "red\" onclick=\"y"});
   Circle(doc, {5, 5}, 2, "#000", nullptr, "hint <&>");

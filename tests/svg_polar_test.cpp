@@ -41,14 +41,14 @@ TEST(SvgPolar, BothCutsAndScalesAreWellFormedWithFiguresAndLegend) {
       p.scale = scale;
       p.curves.push_back(svg_samples::SampleCurve("moment model", elevation, 17.33, 0.05));
       p.curves.push_back(svg_samples::SampleCurve("emf <model>", elevation, 16.8, 0.09));
-      p.curves[1].gain_dbi[7] = std::numeric_limits<double>::quiet_NaN();  // a gap
-      p.curves[1].gain_dbi[9] = -std::numeric_limits<double>::infinity();
+      p.curves[1].gainDbi[7] = std::numeric_limits<double>::quiet_NaN();  // a gap
+      p.curves[1].gainDbi[9] = -std::numeric_limits<double>::infinity();
       const auto parsed = xml_check::Parse(PolarSvg(p));
       ASSERT_TRUE(parsed.ok) << parsed.error;
       EXPECT_TRUE(parsed.HasText("Pattern <cut> & \"take-off\""));
       EXPECT_TRUE(parsed.HasText(std::string("Rings in dBi, ") + PolarScaleName(scale) +
                                  (scale == PolarScale::LinearDb ? ", 40 dB range" : "")));
-      const double a = *p.curves[0].max_angle_deg;
+      const double a = *p.curves[0].maxAngleDeg;
       const std::string angle = Fixed(a, a == std::round(a) ? 0 : 1) + "°";
       EXPECT_TRUE(parsed.HasText("moment model: max 17.33 dBi" +
                                  (elevation ? ", take-off " + angle : " at azimuth " + angle)))
@@ -64,14 +64,14 @@ TEST(SvgPolar, EmptyAndDegenerateInputStillGiveAPicture) {
   SKIP_WITHOUT_PYTHON3();
   testing_support::ScopedFpTraps traps;
   PolarPlot p;
-  p.linear_range_db = 0;
+  p.linearRangeDb = 0;
   p.scale = PolarScale::LinearDb;
   p.curves.push_back({});
   PolarCurve one;
-  one.angle_deg = {0, 1e308};
-  one.gain_dbi = {1e308, 5};
-  one.max_gain_dbi = std::numeric_limits<double>::quiet_NaN();
-  one.half_power_deg = {std::numeric_limits<double>::infinity()};
+  one.angleDeg = {0, 1e308};
+  one.gainDbi = {1e308, 5};
+  one.maxGainDbi = std::numeric_limits<double>::quiet_NaN();
+  one.halfPowerDeg = {std::numeric_limits<double>::infinity()};
   p.curves.push_back(one);
   EXPECT_TRUE(xml_check::Parse(PolarSvg(p)).ok);
 }

@@ -52,33 +52,33 @@ inline plot::svg::PolarCurve SampleCurve(const char* label, bool elevation, doub
     } else {
       field = AzimuthField(a, rear);
     }
-    c.angle_deg.push_back(a);
-    c.gain_dbi.push_back(20 * std::log10(field));
-    if (c.gain_dbi.back() > best) best = c.gain_dbi.back(), best_angle = a;
+    c.angleDeg.push_back(a);
+    c.gainDbi.push_back(20 * std::log10(field));
+    if (c.gainDbi.back() > best) best = c.gainDbi.back(), best_angle = a;
   }
-  for (double& g : c.gain_dbi) g += peak_dbi - best;
-  c.max_gain_dbi = peak_dbi;
-  c.max_angle_deg = best_angle;
+  for (double& g : c.gainDbi) g += peak_dbi - best;
+  c.maxGainDbi = peak_dbi;
+  c.maxAngleDeg = best_angle;
   // -3 dB edges on both sides of the maximum (to the half degree).
   const std::size_t at = static_cast<std::size_t>(best_angle * 2);
   std::size_t up = at, down = at;
-  const std::size_t n = c.gain_dbi.size();
-  while (up + 1 < n && c.gain_dbi[up] > peak_dbi - 3) ++up;
-  while (down > 0 && c.gain_dbi[down] > peak_dbi - 3) --down;
+  const std::size_t n = c.gainDbi.size();
+  while (up + 1 < n && c.gainDbi[up] > peak_dbi - 3) ++up;
+  while (down > 0 && c.gainDbi[down] > peak_dbi - 3) --down;
   if (elevation) {
-    c.half_power_deg = {c.angle_deg[down], c.angle_deg[up]};
-    c.back_deg = 180 - best_angle;
+    c.halfPowerDeg = {c.angleDeg[down], c.angleDeg[up]};
+    c.backDeg = 180 - best_angle;
     const std::size_t back = n - 1 - at;
-    c.front_to_back_db = peak_dbi - c.gain_dbi[back];
+    c.frontToBackDb = peak_dbi - c.gainDbi[back];
   } else {
-    c.half_power_deg = {c.angle_deg[up], 360 - c.angle_deg[up]};
-    c.back_deg = 180;
-    c.front_to_back_db = peak_dbi - c.gain_dbi[360];
+    c.halfPowerDeg = {c.angleDeg[up], 360 - c.angleDeg[up]};
+    c.backDeg = 180;
+    c.frontToBackDb = peak_dbi - c.gainDbi[360];
     double worst = -1e9, worst_angle = 180;
     for (std::size_t k = 180; k <= 540; ++k)
-      if (c.gain_dbi[k] > worst) worst = c.gain_dbi[k], worst_angle = c.angle_deg[k];
-    c.rear_deg = worst_angle;
-    c.front_to_rear_db = peak_dbi - worst;
+      if (c.gainDbi[k] > worst) worst = c.gainDbi[k], worst_angle = c.angleDeg[k];
+    c.rearDeg = worst_angle;
+    c.frontToRearDb = peak_dbi - worst;
   }
   return c;
 }

@@ -70,7 +70,7 @@ TEST(SvgSmith, ChartIsWellFormedWithItsLabelsEscaped) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   SmithChart s;
   s.title = "Zin <sweep> & co";
-  s.z0_ohm = 50;
+  s.z0Ohm = 50;
   s.loci.push_back({"moment \"model\"", {{38, -34, 144, true}, {43, -0.5, 146, true}, {-50, 0, 146.5, false},
                                           {nan, 1, 147, false}, {-10, 5, 147.5, false}, {48, 34, 148, true}}});
   s.loci.push_back({"emf model", {}});

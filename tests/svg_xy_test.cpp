@@ -33,17 +33,17 @@ std::vector<std::pair<double, double>> PolylinePoints(const std::string& svg) {
 XyPlot SwrPlot() {
   XyPlot p;
   p.title = "SWR <50 ohm> & bands";
-  p.x_label = "MHz";
-  p.y_label = "SWR";
-  p.y_min = 1;
-  p.y_max = 5;
+  p.xLabel = "MHz";
+  p.yLabel = "SWR";
+  p.yMin = 1;
+  p.yMax = 5;
   XyCurve c{"moment model", {}, {}, true, ""};
   for (const auto& s : svg_samples::Sweep()) c.x.push_back(s.mhz), c.y.push_back(s.swr);
   c.y[1] = std::numeric_limits<double>::infinity();  // R not positive: no SWR
   c.y[2] = 1e300;                                     // far off the axis
   c.y[3] = -1e300;
   p.curves.push_back(c);
-  p.reference_lines = {{2, "2:1"}, {1.5, "1.5:1"}};
+  p.referenceLines = {{2, "2:1"}, {1.5, "1.5:1"}};
   p.bands = {{144.9, 148, "SWR < 2: 3.1 MHz", false, true}, {145.2, 147.1, "SWR < 1.5", false, false}};
   return p;
 }
@@ -88,8 +88,8 @@ TEST(SvgXy, PlotIsWellFormedWithBandsReferencesAndLegend) {
 TEST(SvgScatter, DrawsTheFinitePointsOfEachSeriesAndNamesTheMarks) {
   ScatterPlot p;
   p.title = "Pareto <front>";
-  p.x_label = "F/B (dB)";
-  p.y_label = "gain (dBi)";
+  p.xLabel = "F/B (dB)";
+  p.yLabel = "gain (dBi)";
   p.series.push_back({"SWR < 1.5", {10, 20, NAN}, {7, 8, 9}, {}});
   p.series.push_back({"3 & more", {15, std::numeric_limits<double>::infinity()}, {7.5, 8}, {"one", "two"}});
   p.marks.push_back({20, 8, "result"});

@@ -754,7 +754,8 @@ TEST(RunProgramDeathTest, IntegerDivisionByZeroStops) {
 }
 
 // The command-line modes end the same ways: a trap or a fault is one line
-// and status 1, a message the program shows before it ends is the line.
+// and status 1, the message a stage shows before it ends the program is
+// the line (what else the screen holds is not).
 TEST(RunHeadlessDeathTest, TrapsAndFaultsAreOneLine) {
   EXPECT_EXIT(std::exit(platform::RunHeadless([] { volatile double x = 1.0 / g_zero; (void)x; return 0; })),
               ::testing::ExitedWithCode(1), "^Error: Division by zero\n$");
@@ -764,10 +765,13 @@ TEST(RunHeadlessDeathTest, TrapsAndFaultsAreOneLine) {
   EXPECT_EXIT(std::exit(platform::RunHeadless(
                   []() -> int {
                     platform::Current().Locate(3, 1);
-                    platform::Current().Print("No such thing.");
-                    throw platform::ProgramEnd{1};
+                    platform::Current().Print("Left on the screen.");
+                    platform::EndWithMessage({"   No such", "", "thing.  "});
                   })),
               ::testing::ExitedWithCode(1), "^Error: No such thing.\n$");
+  EXPECT_EXIT(std::exit(platform::RunHeadless([]() -> int { throw platform::ProgramEnd{3}; })),
+              ::testing::ExitedWithCode(3), "^Error: the program ended with a failure\n$");
+  EXPECT_EXIT(std::exit(platform::RunHeadless([]() -> int { return 2; })), ::testing::ExitedWithCode(2), "^$");
 }
 
 TEST(RunProgramDeathTest, FaultIsOneLine) {

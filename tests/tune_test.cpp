@@ -20,6 +20,7 @@
 #include "base/shown_text.h"
 #include "modes/tune_figures.h"
 #include "modes/tune_file.h"
+#include "modes/tune_keys.h"
 #include "modes/tune_loop.h"
 #include "modes/tune_state.h"
 #include "modes/tune_view.h"
@@ -120,6 +121,9 @@ TEST(TuneKeys, ArrowsChangeTheSelectedElementByTheStep) {
       {"position keys", {Key('['), Key('[')}, 1, 0.3081918, Len(d, 1), Dia(d, 1)},
       {"diameter", {Key(platform::kKeyRight, platform::kModCtrl)}, 1, Pos(d, 1), Len(d, 1), 0.824161},
       {"diameter alt", {Key(platform::kKeyLeft, platform::kModAlt)}, 1, Pos(d, 1), Len(d, 1), 0.624161},
+      {"diameter keys", {Key('>'), Key('>'), Key('<')}, 1, Pos(d, 1), Len(d, 1), 0.824161},
+      {"diameter ctrl shift", {Key(platform::kKeyRight, platform::kModCtrl | platform::kModShift)}, 1, Pos(d, 1),
+       Len(d, 1), 0.824161},
       {"step 5 mm", {Key('+'), Key(platform::kKeyRight)}, 1, Pos(d, 1), 0.9887945, Dia(d, 1)},
       {"other element", {Key(platform::kKeyDown), Key(platform::kKeyRight)}, 2, Pos(d, 2), 0.9483014,
        Dia(d, 2)},
@@ -197,6 +201,53 @@ TEST(TuneKeys, UndoRedoQuitAndWrite) {
   for (char c : std::string("B.DAT")) tune::HandleKey(s, Key(c));
   EXPECT_EQ(tune::HandleKey(s, Key(platform::kKeyEnter)), Action::WriteAs);
   EXPECT_EQ(s.pendingName, "B.DAT");
+}
+
+// The key line names every key by what it does, the selection keys left
+// out where the window is narrow; the help box lists the keys in order,
+// then the units.
+TEST(TuneView, KeyLineAndHelpBoxTellTheKeys) {
+  ScopedWorkDir dir;
+  ScopedVirtualPlatform vp;
+  TuneState s = SampleState();
+  auto keyLine = [&](int cols) {
+    std::string t = tune::RenderView(s, nullptr, nullptr, {cols, 25}).RowText(24);
+    return t.erase(t.find_last_not_of(' ') + 1);
+  };
+  EXPECT_EQ(keyLine(80), "?Help <>Dia S-<>Pos C-<>Dia +-Step fFreq mModel uUndo rRedo sSave wWrite qQuit");
+  EXPECT_EQ(keyLine(100), "?Help Up/DnElem <>Dia S-<>Pos C-<>Dia +-Step fFreq mModel uUndo rRedo sSave wWrite qQuit");
+
+  for (int key : {int('?'), int('h'), platform::kKeyF1}) {
+    TuneState t = s;
+    EXPECT_EQ(tune::HandleKey(t, Key(key)), Action::None);
+    ASSERT_EQ(t.prompt, tune::Prompt::Help);
+    const platform::CellGrid g = tune::RenderView(t, nullptr, nullptr, {80, 25});
+    auto line = [&](int row) {
+      std::string r = g.RowText(row).substr(2);
+      return r.erase(r.find_last_not_of(' ') + 1);
+    };
+    EXPECT_EQ(line(3), "Keys of the tuning screen");
+    EXPECT_EQ(line(5), "Up, Down (k, j)     select an element (Home, End: the first, the last)");
+    EXPECT_EQ(line(8), "Ctrl or Alt + Left, Right   make it thinner, thicker (< >)");
+    EXPECT_EQ(line(17), "?                   this list; any key closes it");
+    EXPECT_EQ(line(18), "Pasted text is typed into a prompt only, never taken as keys.");
+    EXPECT_EQ(line(20), "Positions and lengths in m, diameters in cm, as the array file has them.");
+    EXPECT_EQ(tune::HandleKey(t, Key('x')), Action::None);  // any key closes it
+    EXPECT_EQ(t.prompt, tune::Prompt::None);
+  }
+}
+
+// The table gives a press one command at most: two rows that took the same
+// press would leave the later one dead.
+TEST(TuneView, NoPressIsBoundTwice) {
+  using M = tune::Modifiers;
+  auto overlap = [](M a, M b) { return a == M::Any || b == M::Any || a == b; };
+  std::vector<tune::KeyBinding> all;
+  for (const tune::TuneKey& k : tune::TuneKeys()) all.insert(all.end(), k.bindings.begin(), k.bindings.end());
+  for (std::size_t i = 0; i < all.size(); ++i)
+    for (std::size_t j = i + 1; j < all.size(); ++j)
+      EXPECT_FALSE(all[i].code == all[j].code && overlap(all[i].modifiers, all[j].modifiers))
+          << platform::DescribeKey(all[i].code);
 }
 
 // The figure rows of a frame.
@@ -517,7 +568,7 @@ TEST(TuneRun, KeysDoNothingWhileTheWindowIsTooSmall) {
   screen.QueueResize(79, 25);
   screen.QueueText("q");
   RunOn(screen, "YAGI12.DAT", SampleState());
-  EXPECT_TRUE(screen.ScriptDone());
+  EXPECT_EQ(screen.frames.back().cols, 79);  // the run went to the end of its script
   EXPECT_EQ(ScopedWorkDir::Read("YAGI12.DAT"), old);
   EXPECT_TRUE(NewFiles().empty());
   EXPECT_GE(screen.beeps, 3);

@@ -85,9 +85,7 @@ int main(int argc, char** argv) {
     if (count == 1) {
       body(0);
     } else {
-      const std::vector<char> clean = platform::ParallelFor(count, body);
-      for (int i = 0; i < count; ++i)
-        if (!clean[i]) body(i);
+      platform::ParallelForAll(count, body);
     }
   } catch (const platform::ProgramFault& f) {
     std::fprintf(stderr, "%s\n", f.Message().c_str());
