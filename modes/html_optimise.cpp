@@ -8,7 +8,7 @@
 #include "base/result_text.h"
 #include "modes/figures.h"
 #include "modes/html_pages.h"
-#include "modes/optimise_report.h"
+#include "modes/goals_text.h"
 #include "optimise/goals.h"
 #include "plot/html_tables.h"
 #include "plot/svg_array.h"

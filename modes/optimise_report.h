@@ -6,6 +6,7 @@
 #include <string>
 
 #include "modes/mode_options.h"
+#include "modes/goals_text.h"
 #include "modes/optimise_files.h"
 #include "optimise/search.h"
 
@@ -21,13 +22,5 @@ struct OptimiseReportNames {
 // (html_pages.h), and Format::Html here a logic error.
 std::string OptimiseReport(const optimise::SearchResult& r, const ArrayIdentity& id, const OptimiseReportNames& names,
                            Format format);
-
-// The goals of a search as a phrase ("SWR at most 1.5, F/B at least 20 dB";
-// "none").
-std::string GoalsText(const optimise::Goals& g);
-
-// "SWR 1.62 above 1.5 by 0.12; F/B 18.1 dB below 20 dB by 1.9 dB" (empty
-// when every goal is met).
-std::string MissText(const optimise::Goals& goals, const optimise::Score& s);
 
 }  // namespace cli
