@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "modes/command_line.h"
+#include "cli/command_line.h"
 #include "platform/headless.h"
 
 namespace {

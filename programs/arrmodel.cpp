@@ -2,7 +2,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "modes/command_line.h"
+#include "cli/command_line.h"
 #include "session/analysis_session.h"
 #include "platform/heap.h"
 #include "platform/parallel.h"

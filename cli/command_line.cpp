@@ -1,0 +1,143 @@
+#include "cli/command_line.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "cli/analysis_modes.h"
+#include "cli/mode_options.h"
+#include "base/command_options.h"
+#include "platform/parallel.h"
+#include "platform/data_files.h"
+#include "platform/headless.h"
+
+namespace cli {
+
+namespace {
+
+// The modes: name, usage line, help text, options and entry point.
+struct Mode {
+  const char* name;
+  const char* usage;
+  std::string help;
+  std::vector<OptionSpec> options;
+  int (*run)(const ParsedArgs&);
+};
+
+const std::vector<Mode>& Modes() {
+  static const std::vector<Mode> modes = {
+      {"report", kReportUsage, kReportHelp,
+       {{"model", true},
+        {"segments", true},
+        {"azimuth", true},
+        {"takeoff", true},
+        {"z0", true},
+        {"format", true},
+        {"out", true},
+        {"files", false},
+        {"plots", false},
+        {"plot-format", true},
+        {"out-dir", true}},
+       ReportMode},
+      {"sweep", kSweepUsage, kSweepHelp,
+       {{"from", true},
+        {"to", true},
+        {"step", true},
+        {"model", true},
+        {"segments", true},
+        {"z0", true},
+        {"format", true},
+        {"out", true},
+        {"plots", false},
+        {"plot-format", true},
+        {"out-dir", true}},
+       SweepMode},
+      {"nec", kNecUsage, kNecHelp, {{"segments", true}, {"ground", true}, {"azimuth", true}, {"takeoff", true}}, NecMode},
+      {"check", kCheckUsage, kCheckHelp, {}, CheckMode},
+      {"optimise", kOptimiseUsage, kOptimiseHelp,
+       {{"out", true},         {"vary", true},       {"limits", true},    {"min-spacing", true}, {"keep-boom", false},
+        {"elements", true},    {"band", true},       {"z0", true},        {"max-swr", true},     {"min-fb", true},
+        {"min-fr", true},      {"objective", true},  {"gain-tolerance", true},  {"evaluations", true}, {"seed", true},      {"shard", true},      {"shards", true},
+        {"pareto", true},      {"log", true},        {"progress", false}, {"model", true},       {"segments", true},
+        {"format", true}},
+       OptimiseMode},
+      {"optimise-merge", kOptimiseMergeUsage, kOptimiseMergeHelp,
+       {{"out", true}, {"pareto", true}, {"gain-tolerance", true}, {"format", true}, {"allow-missing", false}},
+       OptimiseMergeMode},
+      {"tune", kTuneUsage, kTuneHelp, {{"model", true}, {"segments", true}, {"z0", true}, {"band", true}}, TuneMode},
+  };
+  return modes;
+}
+
+const char* kCommonHelp =
+    "\nCommon options:\n"
+    "  --threads N         use at most N threads, 1 to 9999 (default: all cores)\n"
+    "  --quiet             no progress line (shown on a terminal while a mode runs\n"
+    "                      for more than a second)\n"
+    "  --help              show this help\n\n"
+    "GAUSS32.DAT, HDWRE.CFG and CHECKMOD.TXT are read from the current folder, else\n"
+    "from the installed data folder.\n";
+
+std::string ProgramHelp() {
+  std::string h = "Usage: arrmodel                 the interactive analysis program\n";
+  for (const Mode& m : Modes()) h += "       " + std::string(m.usage) + "\n";
+  h += "       arrmodel --help | --version\n\n"
+       "Analysis of a horizontal Yagi-Uda array over real ground.  Run without\n"
+       "arguments for the interactive program; 'arrmodel MODE --help' describes a mode.\n";
+  return h;
+}
+
+// A mode that runs an analysis is one that takes a model.
+bool Analyses(const Mode& m) {
+  return std::any_of(m.options.begin(), m.options.end(),
+                     [](const OptionSpec& o) { return std::string(o.name) == "model"; });
+}
+
+}  // namespace
+
+int RunAnalysisCommand(int argc, char** argv) {
+  const std::string first = argv[1];
+  if (first == "--help" || first == "-h") {
+    platform::WriteOut(ProgramHelp());
+    return 0;
+  }
+  if (first == "--version") {
+    platform::WriteOut(std::string("arrmodel ") + kVersion + "\n");
+    return 0;
+  }
+  for (const Mode& m : Modes()) {
+    if (first != m.name) continue;
+    try {
+      std::vector<OptionSpec> options = m.options;
+      options.push_back({"threads", true});
+      options.push_back({"quiet", false});
+      const ParsedArgs a = ParseArgs(argc, argv, 2, options);
+      if (a.help) {
+        const bool modelled = Analyses(m);
+        platform::WriteOut("Usage: " + std::string(m.usage) + " [--threads N] [--quiet]\n\n" + m.help +
+                           (modelled ? kModelHelp : "") + kCommonHelp);
+        return 0;
+      }
+      if (a.values.count("threads")) {
+        // The range ARRMODEL_THREADS has in the interactive program.
+        const int n = IntegerArgument("threads", a.values.at("threads"));
+        if (n < 1 || n > 9999) throw UsageError{"--threads must be a whole number from 1 to 9999"};
+        platform::SetThreadLimit(n);
+      }
+      // The worker threads of an analysing mode start while it reads its
+      // files.
+      if (Analyses(m)) platform::StartThreads();
+      // A data file that is not in the current folder is read from the
+      // installed data folder.
+      platform::SetDataFolder(platform::InstalledDataFolder());
+      return m.run(a);
+    } catch (const UsageError& e) {
+      platform::WriteErr(UsageReport("arrmodel", e.message, m.name));
+      return 2;
+    }
+  }
+  platform::WriteErr(UsageReport("arrmodel", "unknown mode '" + first + "'", ""));
+  return 2;
+}
+
+}  // namespace cli

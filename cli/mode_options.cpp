@@ -1,0 +1,142 @@
+#include "cli/mode_options.h"
+
+#include "patterns/pattern_file.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "base/fault.h"
+#include "moment/model.h"
+#include "platform/files.h"
+
+namespace cli {
+
+// The model of the command-line modes unless --model names another.
+constexpr analysis::ModelKind kDefaultModel = analysis::ModelKind::Moment;
+
+// ------------------------------------------------------------ common options
+
+namespace {
+
+double OptionalNumber(const ParsedArgs& a, const std::string& name, double fallback, const NumberRange& range) {
+  auto it = a.values.find(name);
+  return it == a.values.end() ? fallback : RangedNumber(name, it->second, range);
+}
+
+}  // namespace
+
+Format FormatArgument(const ParsedArgs& a) {
+  auto it = a.values.find("format");
+  if (it == a.values.end() || it->second == "text") return Format::Text;
+  if (it->second == "json") return Format::Json;
+  if (it->second == "csv") return Format::Csv;
+  if (it->second == "html") return Format::Html;
+  throw UsageError{"invalid format '" + it->second + "' (text, json, csv or html)"};
+}
+
+double Z0Argument(const ParsedArgs& a) {
+  return OptionalNumber(a, "z0", 50, {0, 1e6, "above 0 and at most 1000000 ohms", true});
+}
+
+analysis::ModelChoice DefaultModel() {
+  analysis::ModelChoice m;
+  m.kind = kDefaultModel;
+  return m;
+}
+
+analysis::ModelChoice ModelArgument(const ParsedArgs& a) {
+  analysis::ModelChoice m = DefaultModel();
+  auto it = a.values.find("model");
+  if (it != a.values.end()) {
+    if (it->second == "emf")
+      m.kind = analysis::ModelKind::Emf;
+    else if (it->second == "moment")
+      m.kind = analysis::ModelKind::Moment;
+    else
+      throw UsageError{"invalid model '" + it->second + "' (moment or emf)"};
+  }
+  if (const std::optional<int> k = SegmentsArgument(a, kFewestModelSegments)) {
+    if (m.kind != analysis::ModelKind::Moment) throw UsageError{"--segments applies to the moment model only"};
+    m.segments = *k;
+  }
+  return m;
+}
+
+std::optional<int> SegmentsArgument(const ParsedArgs& a, int fewest) {
+  auto it = a.values.find("segments");
+  if (it == a.values.end()) return std::nullopt;
+  return RangedCount("segments", it->second, fewest, kMaxSegments, true);
+}
+
+std::string ModelLine(const analysis::ArrayAnalysis& r) {
+  if (r.model == analysis::ModelKind::Moment)
+    return "moment (the whole array solved together, " + std::to_string(r.segments) + " segments per element)";
+  return "emf (the interactive program's induced-EMF model)";
+}
+
+static_assert(moment::kDefaultSegments == 29 && kMaxSegments == 201 && kFewestModelSegments == 3 &&
+                  kFewestDeckSegments == 1,
+              "the help below gives the default segmentation and the ranges");
+const char* const kModelHelp =
+    "  --model MODEL       moment (default): the moment model of the whole array;\n"
+    "                      emf: the interactive program's induced-EMF model, whose\n"
+    "                      figures and files are those of an interactive run\n"
+    "  --segments K        segments per element of the moment model: odd, 3 to 201\n"
+    "                      (default 29); segments shorter than 8 wire radii, beyond\n"
+    "                      the thin-wire limit of the model, give a warning\n";
+const char* const kDeckSegmentsHelp =
+    "  --segments K        segments per element: odd, 1 to 201 (default 29); segments\n"
+    "                      shorter than 8 wire radii, beyond the thin-wire limit of\n"
+    "                      NEC-2, give a warning\n";
+
+const char* const kZ0Help =
+    "  --z0 OHMS           reference impedance of the SWR, above 0 and at most 1000000\n"
+    "                      (default 50)\n";
+const char* const kOutDirHelp = "  --out-dir DIR       write the files into the folder DIR (default: the current one)\n";
+const char* const kAzimuthHelp = "  --azimuth DEG       azimuth of the elevation cut, -90 to 90 (default 0)\n";
+const char* const kTakeoffHelp =
+    "  --takeoff DEG       take-off angle of the azimuth cut, 0 to 89 (default: that of\n"
+    "                      the maximum gain)";
+const char* const kFormatHtmlHelp =
+    "  --format FORMAT     text (default), json, csv, or html: one self-contained page\n";
+
+const std::string& OneArray(const ParsedArgs& a) {
+  if (a.positional.size() != 1) throw UsageError{a.positional.empty() ? "missing ARRAY" : "only one ARRAY may be given"};
+  return a.positional[0];
+}
+
+Cuts CutArguments(const ParsedArgs& a) {
+  Cuts c;
+  c.azimuth = OptionalNumber(a, "azimuth", 0, {-90, 90, "-90 to 90 degrees"});
+  if (a.values.count("takeoff")) c.takeoff = OptionalNumber(a, "takeoff", 0, {0, patterns::kMaxTakeOffDeg, "0 to 89 degrees"});
+  return c;
+}
+
+std::string OutDirArgument(const ParsedArgs& a) {
+  auto it = a.values.find("out-dir");
+  if (it == a.values.end()) return {};
+  if (it->second.empty()) throw UsageError{"--out-dir needs the name of a folder"};
+  return it->second;
+}
+
+void PrepareResultFiles(const std::string& folder) {
+  if (!folder.empty()) {
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0)
+      platform::RaiseFault(platform::Fault::FileCreate, folder + ": " + std::strerror(errno));
+    if (!S_ISDIR(st.st_mode)) platform::RaiseFault(platform::Fault::FileCreate, folder + ": it is not a folder");
+  }
+  platform::SetOutputFolder(folder);
+  platform::RemoveStaleTemporaries(folder.empty() ? "." : folder);
+  platform::KeepWrittenFiles(true);
+}
+
+double CutTakeoff(const Cuts& cuts, const ArrayReport& r) {
+  if (cuts.takeoff) return *cuts.takeoff;
+  if (!r.patternDefined) return 0;
+  return r.figures.takeoffDeg > patterns::kMaxTakeOffDeg ? patterns::kMaxTakeOffDeg : r.figures.takeoffDeg;
+}
+
+}  // namespace cli

@@ -1,0 +1,99 @@
+#include "cli/mode_warnings.h"
+
+#include "base/result_text.h"
+#include "base/shown_text.h"
+
+namespace cli {
+
+void ModeWarnings::Add(const std::string& item, std::optional<double> fileValue, double usedValue,
+                       const std::string& reason, double frequencyMHz) {
+  for (ModeWarning& w : list_) {
+    if (w.item != item || w.reason != reason) continue;
+    w.lastMHz = frequencyMHz;
+    ++w.analyses;
+    return;
+  }
+  list_.push_back({item, fileValue, usedValue, reason, frequencyMHz, frequencyMHz, 1});
+}
+
+void ModeWarnings::AddCorrections(const arrayfile::ArraySpec& spec) {
+  for (const arrayfile::Correction& c : spec.corrections)
+    Add(c.item, c.fileValue, c.usedValue, c.reason, spec.frequencyMHz);
+}
+
+void ModeWarnings::AddThinWire(const arrayfile::ArraySpec& spec, int segments) {
+  if (segments < 1) return;
+  const arrays::Array array = arrayfile::ArrayOf(spec);
+  for (int i = 0; i < spec.elementCount; ++i) {
+    const arrays::Section& wire =
+        arrays::OneSection(array.elements[static_cast<std::size_t>(i)], i, "the thin-wire check");
+    const double segment = wire.lengthM / segments;
+    const double radius = wire.diameterCm / 200;
+    if (segment < kThinWireRadii * radius)
+      Add("segments of element " + std::to_string(i + 1), std::nullopt, segment,
+          "shorter than " + ShortestNumber(kThinWireRadii) + " wire radii = " + ShortestNumber(kThinWireRadii * radius) +
+              " m, the thin-wire limit",
+          spec.frequencyMHz);
+  }
+}
+
+std::string WarningLines(const std::string& name, const std::vector<ModeWarning>& list, int analyses) {
+  std::string out;
+  const std::string shown = platform::ShownText(name);
+  for (const ModeWarning& w : list) {
+    out += "Warning: " + shown + ": " + w.item + ": ";
+    if (w.fileValue)
+      out += ShortestNumber(*w.fileValue) + " m in the file, " + ShortestNumber(w.usedValue) + " m used";
+    else
+      out += ShortestNumber(w.usedValue) + " m long";
+    if (analyses > 0) out += " at " + ShortestNumber(w.firstMHz) + " MHz";
+    out += " (" + w.reason;
+    if (analyses > 0) {
+      out += "; at " + std::to_string(w.analyses) + " of the " + std::to_string(analyses) + " frequencies";
+      if (w.analyses > 1) out += ", " + ShortestNumber(w.firstMHz) + " to " + ShortestNumber(w.lastMHz) + " MHz";
+    }
+    out += ")\n";
+  }
+  return out;
+}
+
+std::string WarningsJson(const std::vector<ModeWarning>& list, bool sweep, const std::string& indent) {
+  if (list.empty()) return "[]";
+  std::string j = "[";
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const ModeWarning& w = list[i];
+    j += std::string(i ? "," : "") + "\n" + indent + "  {\"item\": " + JsonString(w.item) +
+         ", \"file_value\": " + OptionalJson(w.fileValue) + ", \"used_value\": " + JsonNumber(w.usedValue) +
+         ", \"reason\": " + JsonString(w.reason);
+    if (sweep)
+      j += ", \"frequencies_mhz\": [" + JsonNumber(w.firstMHz) + ", " + JsonNumber(w.lastMHz) +
+           "], \"points\": " + std::to_string(w.analyses);
+    j += "}";
+  }
+  return j + "\n" + indent + "]";
+}
+
+namespace {
+
+// A CSV field of text: quoted when it holds a comma, a quote or a line end.
+std::string CsvText(const std::string& s) {
+  if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
+  std::string q = "\"";
+  for (char c : s) q += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return q + "\"";
+}
+
+}  // namespace
+
+std::string WarningsCsv(const std::vector<ModeWarning>& list, bool sweep) {
+  std::string c = sweep ? "item,file_value,used_value,reason,first_mhz,last_mhz,points\n"
+                        : "item,file_value,used_value,reason\n";
+  for (const ModeWarning& w : list) {
+    c += CsvText(w.item) + "," + OptionalCsv(w.fileValue) + "," + CsvNumber(w.usedValue) + "," + CsvText(w.reason);
+    if (sweep) c += "," + CsvNumber(w.firstMHz) + "," + CsvNumber(w.lastMHz) + "," + std::to_string(w.analyses);
+    c += "\n";
+  }
+  return c;
+}
+
+}  // namespace cli

@@ -1,0 +1,65 @@
+// The nec mode: the NEC-2 card deck of one array on standard output.
+#include <optional>
+#include <string>
+
+#include "cli/analysis_modes.h"
+#include "cli/mode_options.h"
+#include "cli/mode_warnings.h"
+#include "analysis/nec_export.h"
+#include "moment/model.h"
+#include "base/shown_text.h"
+#include "platform/progress_line.h"
+
+namespace cli {
+
+using platform::WriteOut;
+
+namespace {
+
+// The model whose maximum gain gives the default take-off angle of the
+// deck's azimuth cut: that of the modes, the moment model at the deck's own
+// segmentation.
+analysis::ModelChoice DeckModel(int segments) {
+  analysis::ModelChoice m = DefaultModel();
+  if (m.kind == analysis::ModelKind::Moment && segments >= 3) m.segments = segments;
+  return m;
+}
+
+}  // namespace
+
+const char* const kNecUsage =
+    "arrmodel nec ARRAY [--segments K] [--ground reflection|sommerfeld] [--azimuth DEG] [--takeoff DEG]";
+static_assert(nec::NecOptions{}.segments == moment::kDefaultSegments,
+              "the deck's default segmentation is the moment model's, as the help of --segments says");
+const std::string kNecHelp = std::string("A NEC-2 card deck of ARRAY on standard output.\n\n") + kDeckSegmentsHelp +
+                             "  --ground TYPE       reflection (default) or sommerfeld\n" + kAzimuthHelp +
+                             kTakeoffHelp + "\n";
+
+int NecMode(const ParsedArgs& a) {
+  const std::string name = OneArray(a);
+  const Cuts cuts = CutArguments(a);
+  nec::NecOptions options;
+  if (const std::optional<int> k = SegmentsArgument(a, kFewestDeckSegments)) options.segments = *k;
+  if (a.values.count("ground")) {
+    const std::string& g = a.values.at("ground");
+    if (g == "sommerfeld")
+      options.sommerfeld = true;
+    else if (g != "reflection")
+      throw UsageError{"invalid ground '" + g + "' (reflection or sommerfeld)"};
+  }
+  options.azimuthDeg = cuts.azimuth;
+  return Headless([&] {
+    platform::ProgressLine progress("nec " + name, 1, "steps", ProgressShown(a));
+    const ArrayReport r = Analyse(name, nullptr, 50, DeckModel(options.segments));
+    progress.Done();
+    ModeWarnings warnings;
+    warnings.AddCorrections(r.spec);
+    warnings.AddThinWire(r.spec, options.segments);
+    platform::WriteErr(WarningLines(name, warnings.List()));
+    options.takeoffDeg = CutTakeoff(cuts, r);
+    WriteOut(nec::NecDeck(r.spec, platform::ShownText(name), options));
+    return 0;
+  });
+}
+
+}  // namespace cli

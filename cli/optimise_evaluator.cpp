@@ -1,0 +1,77 @@
+#include "cli/optimise_evaluator.h"
+
+#include <cmath>
+
+#include "analysis/analysis_stages.h"
+#include "analysis/array_analysis.h"
+#include "pages/figures.h"
+#include "platform/fp_traps.h"
+#include "platform/parallel.h"
+
+namespace cli {
+
+namespace {
+
+// Whether the reader takes the array as it stands: elements in order along
+// the boom, every diameter in proportion to its length as the reader keeps
+// it.  (The reader ends the program on those errors; the search only
+// passes such a candidate by.)
+bool Readable(const arrays::Array& a) {
+  const std::vector<arrays::Element>& e = a.elements;
+  for (size_t i = 0; i + 1 < e.size(); ++i)
+    if (!(e[i + 1].positionM > e[i].positionM)) return false;
+  const arrayfile::ElementLimits limits = arrayfile::LimitsAt(a.frequencyMHz);
+  for (size_t i = 0; i < e.size(); ++i) {
+    const arrays::Section& tube = arrays::OneSection(e[i], static_cast<int>(i), "the optimiser");
+    if (!arrayfile::DiameterFits(arrayfile::ClampedLength(tube.lengthM, limits.wavelength), tube.diameterCm))
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+optimise::Evaluator SeamEvaluator(const std::string& name, const arrays::Array& items, double z0,
+                                  const analysis::ModelChoice& model) {
+  return [=](const optimise::Geometry& g, const std::vector<double>& band) {
+    // The search holds the traps off; the model relies on them.
+    platform::FpTrapsOn traps;
+    arrays::Array base = items;
+    base.elements = g.elements;
+    const double none = std::nan("");
+    std::vector<optimise::PointFigures> out(band.size());
+    auto analyse = [&](int i) {
+      const double f = band[static_cast<size_t>(i)];
+      optimise::PointFigures p{f, none, none, HUGE_VAL, none, none, none};
+      arrays::Array at = base;
+      at.frequencyMHz = f;
+      if (Readable(at)) {
+        arrayfile::ArraySpec spec;
+        arrayfile::SpecFromItems(name, at, spec);
+        // The search ranks by Zin, SWR, gain, F/B and F/R alone: the
+        // beamwidths of the report are not computed.  An array beyond the
+        // reach of the model has no figures.
+        std::optional<ArrayReport> r;
+        if (BeyondModelRange(spec, model).empty())
+          r = AnalyseRatiosIfSolvable(spec, analysis::GroundOf(spec, name), z0, model);
+        if (r) KeepPointFigures(*r, p);
+      }
+      out[static_cast<size_t>(i)] = p;
+    };
+    const int count = static_cast<int>(band.size());
+    if (model.kind == analysis::ModelKind::Moment) {
+      // The frequencies are independent analyses: on the analysis threads
+      // when this array is analysed alone (the polish), one after the other
+      // on this thread when it is one of a generation's candidates, which
+      // run on threads of their own.  A frequency that did not run clean is
+      // analysed again here, with the traps, as a serial run would.
+      platform::ParallelForAll(count, analyse);
+    } else {
+      // The induced-EMF model works in the program's shared arrays.
+      for (int i = 0; i < count; ++i) analyse(i);
+    }
+    return out;
+  };
+}
+
+}  // namespace cli

@@ -1,0 +1,71 @@
+#include "cli/optimise_files.h"
+
+#include <charconv>
+#include <vector>
+
+#include "base/array_file_text.h"
+#include "base/result_text.h"
+
+namespace cli {
+
+namespace {
+
+std::optional<double> Number(std::string_view w) {
+  double v = 0;
+  auto r = std::from_chars(w.data(), w.data() + w.size(), v);
+  if (r.ec != std::errc() || r.ptr != w.data() + w.size()) return std::nullopt;
+  return v;
+}
+
+}  // namespace
+
+std::string FormatIdentity(const ArrayIdentity& id) {
+  return "model=" + id.model + " segments=" + std::to_string(id.segments) + " z0=" + ShortestNumber(id.z0) +
+         " frequency=" + ShortestNumber(id.frequencyMHz) + " conductivity=" + ShortestNumber(id.conductivity) +
+         " dielectric=" + ShortestNumber(id.dielectricConstant) + " height=" + ShortestNumber(id.height);
+}
+
+std::optional<ArrayIdentity> ParseIdentity(std::string_view text) {
+  ArrayIdentity id;
+  int seen = 0;
+  size_t i = 0;
+  while (i < text.size()) {
+    size_t end = text.find(' ', i);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view word = text.substr(i, end - i);
+    i = end + 1;
+    size_t eq = word.find('=');
+    if (eq == std::string_view::npos) return std::nullopt;
+    std::string_view key = word.substr(0, eq), value = word.substr(eq + 1);
+    if (key == "model") {
+      id.model = std::string(value);
+      ++seen;
+      continue;
+    }
+    auto v = Number(value);
+    if (!v) return std::nullopt;
+    if (key == "segments") id.segments = static_cast<int>(*v);
+    else if (key == "z0") id.z0 = *v;
+    else if (key == "frequency") id.frequencyMHz = *v;
+    else if (key == "conductivity") id.conductivity = *v;
+    else if (key == "dielectric") id.dielectricConstant = *v;
+    else if (key == "height") id.height = *v;
+    else return std::nullopt;
+    ++seen;
+  }
+  if (seen != 7) return std::nullopt;
+  return id;
+}
+
+std::string ArrayFileText(const ArrayIdentity& id, const optimise::Geometry& g) {
+  arrays::Array a;
+  a.frequencyMHz = id.frequencyMHz;
+  a.heightM = id.height;
+  a.ground = arrays::GroundOfItems(id.conductivity, id.dielectricConstant);
+  a.elements = g.elements;
+  return arrays::ArrayFileText(a, arrays::FileNumbers::ShortestPlain);
+}
+
+std::string ResultFileName(const std::string& out) { return out + std::string(kResultSuffix); }
+
+}  // namespace cli

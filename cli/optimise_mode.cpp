@@ -1,0 +1,348 @@
+// The optimise mode: a search for the array that best meets the goals over
+// the band, from the array of a file, and the files of its result.
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <string>
+
+#include "analysis/analysis_stages.h"
+#include "analysis/array_file.h"
+#include "base/fault.h"
+#include "cli/analysis_modes.h"
+#include "pages/html_pages.h"
+#include "cli/mode_options.h"
+#include "cli/optimise_evaluator.h"
+#include "cli/optimise_files.h"
+#include "cli/optimise_progress.h"
+#include "cli/optimise_report.h"
+#include "cli/output_options.h"
+#include "optimise/band.h"
+#include "optimise/digest.h"
+#include "optimise/element_counts.h"
+#include "optimise/evaluation_log.h"
+#include "optimise/goals.h"
+#include "optimise/limits_file.h"
+#include "optimise/pareto_front.h"
+#include "optimise/result_choice.h"
+#include "optimise/result_file.h"
+#include "optimise/search.h"
+#include "optimise/setup_error.h"
+#include "optimise/shards.h"
+#include "optimise/vary_set.h"
+#include "platform/parallel.h"
+#include "platform/files.h"
+#include "platform/fp_traps.h"
+#include "platform/progress_line.h"
+#include "platform/stop_request.h"
+
+namespace cli {
+
+namespace {
+
+// A form the optimiser parses: its fault is a usage error.
+template <typename F>
+auto Parsed(F&& parse) {
+  try {
+    return parse();
+  } catch (const optimise::SetupError& e) {
+    throw UsageError{e.what()};
+  }
+}
+
+bool InFrequencyRange(const optimise::Band& b) {
+  for (double f : {b.f1MHz, b.f2MHz})
+    if (!(f >= kFrequencyRange.lo && f <= kFrequencyRange.hi)) return false;
+  return true;
+}
+
+std::optional<double> OptionalValue(const ParsedArgs& a, const std::string& name) {
+  auto it = a.values.find(name);
+  if (it == a.values.end()) return std::nullopt;
+  return NumberArgument(name, it->second);
+}
+
+std::string Value(const ParsedArgs& a, const std::string& name, const std::string& fallback) {
+  auto it = a.values.find(name);
+  return it == a.values.end() ? fallback : it->second;
+}
+
+// The options of a search, checked before any file is read.
+struct Request {
+  std::string array, out, limitsFile, paretoFile, logFile;
+  optimise::Setup setup;
+  std::optional<optimise::Band> band;
+  optimise::SearchOptions options;
+  bool progress = false;   // --progress: the line on a pipe too
+  bool shown = true;       // not --quiet
+  bool allShards = false;  // --shards N: every shard of the campaign in this run
+  double gainToleranceDb = optimise::kDefaultGainToleranceDb;  // --gain-tolerance: the result chosen for room (optimise/result_choice.h)
+};
+
+Request ParseRequest(const ParsedArgs& a) {
+  Request q;
+  q.array = OneArray(a);
+  q.out = Value(a, "out", "");
+  if (q.out.empty()) throw UsageError{"missing option '--out'"};
+  q.setup.vary = Parsed([&] { return optimise::ParseVarySet(Value(a, "vary", "lengths")); });
+  q.limitsFile = Value(a, "limits", "");
+  if (a.values.count("limits") && q.limitsFile.empty()) throw UsageError{"--limits needs a file name"};
+  q.paretoFile = Value(a, "pareto", "");
+  q.logFile = Value(a, "log", "");
+  {
+    std::vector<platform::NamedFile> inputs = {{"ARRAY", q.array}}, outputs = {{"the result file of --out", ResultFileName(q.out)}};
+    if (!q.limitsFile.empty()) inputs.push_back({"--limits", q.limitsFile});
+    if (!q.paretoFile.empty()) outputs.push_back({"--pareto", q.paretoFile});
+    if (!q.logFile.empty()) outputs.push_back({"--log", q.logFile});
+    RequireDistinctOutputs(inputs, outputs, a);
+  }
+  if (auto s = OptionalValue(a, "min-spacing")) {
+    if (!(*s > 0) || *s >= 1) throw UsageError{"--min-spacing must be above 0 and below 1 wavelength"};
+    q.setup.minSpacingWavelengths = *s;
+  }
+  q.setup.keepBoom = a.Has("keep-boom");
+  if (a.values.count("elements"))
+    q.setup.elements = Parsed([&] { return optimise::ParseElementCounts(a.values.at("elements")); });
+  if (a.values.count("band")) {
+    const std::string& text = a.values.at("band");
+    q.band = Parsed([&] { return optimise::ParseBand(text); });
+    // The frequencies of the sweep mode, whose 1 Hz rounding the band's
+    // frequencies get too.
+    if (!InFrequencyRange(*q.band))
+      throw RangeError("band", text, std::string("F1:F2:N with F1 and F2 each ") + kFrequencyRange.text);
+  }
+  q.setup.goals.maxSwr = OptionalValue(a, "max-swr");
+  if (q.setup.goals.maxSwr && !(*q.setup.goals.maxSwr > 1)) throw UsageError{"--max-swr must be above 1"};
+  q.setup.goals.minFbDb = OptionalValue(a, "min-fb");
+  q.setup.goals.minFrDb = OptionalValue(a, "min-fr");
+  if (auto t = OptionalValue(a, "gain-tolerance")) {
+    if (!(*t >= 0) || !(*t <= 100)) throw UsageError{"--gain-tolerance must be 0 to 100 dB"};
+    q.gainToleranceDb = *t;
+  }
+  q.setup.goals.objective = Parsed([&] { return optimise::ParseObjective(Value(a, "objective", "worst-gain")); });
+  if (a.values.count("evaluations")) {
+    const int n = IntegerArgument("evaluations", a.values.at("evaluations"));
+    if (n < 1) throw UsageError{"--evaluations must be at least 1"};
+    q.options.evaluations = n;
+  } else {
+    q.options.evaluations = 2000;
+  }
+  if (a.values.count("seed")) {
+    const int s = IntegerArgument("seed", a.values.at("seed"));
+    if (s < 0) throw UsageError{"--seed must be 0 or more"};
+    q.options.seed = static_cast<std::uint64_t>(s);
+  }
+  if (a.values.count("shard")) q.options.shard = Parsed([&] { return optimise::ParseShard(a.values.at("shard")); });
+  if (a.values.count("shards")) {
+    if (a.values.count("shard")) throw UsageError{"--shard and --shards cannot both be given"};
+    const int n = IntegerArgument("shards", a.values.at("shards"));
+    if (n < 1 || n > 100000) throw UsageError{"--shards must be 1 to 100000"};
+    q.options.shard = {0, n};
+    q.allShards = true;
+  }
+  q.progress = a.Has("progress");
+  q.shown = ProgressShown(a);
+  if (q.progress && !q.shown) throw UsageError{"--progress and --quiet cannot both be given"};
+  return q;
+}
+
+// The analyses of an array file at the frequencies of the search, through
+// the same seam the search took; none where the search had no figures of
+// it (an array the reader refuses there, or a matrix that cannot be solved).
+OptimiseRun AnalysedRun(const std::string& label, const std::string& file, const optimise::SearchResult& r,
+                        const optimise::Candidate& c, double z0, const analysis::ModelChoice& model) {
+  OptimiseRun run{label, file, {}};
+  for (std::size_t i = 0; i < r.frequencies.size(); ++i) {
+    std::optional<ArrayReport> a;
+    if (i < c.figures.size() && std::isfinite(c.figures[i].swr)) {
+      arrayfile::ArraySpec spec;
+      if (arrayfile::ReadArrayFileAt(file, r.frequencies[i], spec) == arrayfile::ReadOutcome::Ok)
+        a = AnalyseSpecIfSolvable(spec, analysis::GroundOf(spec, file), z0, model);
+    }
+    run.reports.push_back(std::move(a));
+  }
+  return run;
+}
+
+// The limits file: its fault says why it cannot be read (missing, a
+// folder, not readable ...); an empty one sets no limits.
+std::string LimitsFileText(const std::string& name) {
+  if (platform::CheckInputFile(name).problem == platform::InputProblem::Empty) return "";
+  platform::RequireInputFile(name);
+  return platform::ReadRequiredFile(name);
+}
+
+}  // namespace
+
+const char* const kOptimiseUsage =
+    "arrmodel optimise ARRAY --out BEST [--vary LIST] [--limits FILE] [--min-spacing WL] [--keep-boom]\n"
+    "                         [--elements N|A:B] [--band F1:F2:N] [--z0 OHMS] [--max-swr S] [--min-fb DB]\n"
+    "                         [--min-fr DB] [--objective worst-gain|centre-gain] [--gain-tolerance DB]\n"
+    "                         [--evaluations N] [--seed S]\n"
+    "                         [--shard I/N | --shards N] [--pareto FILE] [--log FILE] [--progress] [--model moment|emf]\n"
+    "                         [--segments K] [--format text|json|csv|html]";
+const char* const kOptimiseHelp =
+    "Searches for the array that best meets the goals over the band, starting from\n"
+    "ARRAY: a global search (particle swarm) and a local polish (subplex). The\n"
+    "goals are constraints, met first; among the arrays that meet them the one of\n"
+    "highest gain wins. A run that cannot meet them says by how much the best\n"
+    "missed and still writes it. Writes BEST (an array file) and BEST.result (what\n"
+    "optimise-merge reads); prints the start and the best at every frequency.\n\n"
+    "  --out BEST          the array file of the best array found\n"
+    "  --vary LIST         what may change: lengths (default), positions, diameters,\n"
+    "                      or a comma-separated list of them\n"
+    "  --limits FILE       element-by-element limits, lines 'ELEMENT QUANTITY MIN MAX'\n"
+    "                      (ELEMENT a number or 'all'; QUANTITY position, length (m)\n"
+    "                      or diameter (cm)); default: lengths and diameters within\n"
+    "                      15 % and 50 % of the start, positions as --min-spacing lets\n"
+    "  --min-spacing WL    neighbours at least WL wavelengths apart (default 0.05)\n"
+    "  --keep-boom         the reflector and the front element stay where they are\n"
+    "  --elements N|A:B    directors added or dropped at the front: N elements, or\n"
+    "                      each count from A to B (the evaluations shared among them)\n"
+    "  --band F1:F2:N      N frequencies from F1 to F2 MHz, each 0.000001 to 1000000\n"
+    "                      (default: 5 over the file's frequency +-1 %)\n"
+    "  --z0 OHMS           reference impedance of the SWR (default 50)\n"
+    "  --max-swr S         goal: SWR at most S at every band frequency\n"
+    "  --min-fb DB         goal: front-to-back at least DB at every band frequency\n"
+    "  --min-fr DB         goal: front-to-rear at least DB at every band frequency\n"
+    "  --objective NAME    worst-gain (default: the lowest gain over the band) or\n"
+    "                      centre-gain (the gain at the centre of the band)\n"
+    "  --gain-tolerance DB of the arrays of the Pareto front that meet the goals with\n"
+    "                      an objective within DB of the highest, the one of lowest\n"
+    "                      worst SWR is the result: room to the goals for a little\n"
+    "                      gain (default 0.05; 0: the highest objective)\n"
+    "  --evaluations N     analyses of a whole band the search may make (default 2000;\n"
+    "                      with --shard, of the whole campaign)\n"
+    "  --seed S            the seed of the search (default 1): the same seed gives the\n"
+    "                      same result on any number of threads\n"
+    "  --shard I/N         run shard I (0 to N-1) of a campaign of N: its own seed and\n"
+    "                      its share of the evaluations\n"
+    "  --shards N          run all N shards of such a campaign here, one after the\n"
+    "                      other, and merge them (what optimise-merge of the N\n"
+    "                      shards run apart gives)\n"
+    "  --pareto FILE       the front of gain against F/B and SWR, as CSV\n"
+    "  --log FILE          every evaluation (array and figures), as CSV\n"
+    "  --progress          the progress line on standard error even when it is no\n"
+    "                      terminal\n"
+    "  --format FORMAT     text (default), json, csv, or html: one self-contained page\n"
+    "                      with the start and the result side by side (figures,\n"
+    "                      arrays, patterns, SWR over the band) and the Pareto front\n"
+    "Ctrl-C (or SIGTERM) stops the search: the best so far is written, status 130\n"
+    "(143).\n";
+
+int OptimiseMode(const ParsedArgs& a) {
+  Request q = ParseRequest(a);
+  const Format format = FormatArgument(a);
+  const double z0 = Z0Argument(a);
+  const analysis::ModelChoice model = ModelArgument(a);
+  return Headless([&] {
+    if (!platform::ReadFileBytes(q.array)) platform::RaiseFault(platform::Fault::FileNotFound, q.array);
+    arrayfile::ArraySpec spec;
+    arrays::Array items;
+    if (arrayfile::ReadArrayFileItems(q.array, spec, items) != arrayfile::ReadOutcome::Ok)
+      platform::RaiseFault(platform::Fault::BadInput, q.array + ": the file is empty");
+    RequireModelRange(spec, model, q.array);
+    optimise::Setup& setup = q.setup;
+    setup.start = optimise::Geometry{items.elements};
+    setup.wavelengthM = spec.wavelength;
+    setup.band = q.band ? *q.band : optimise::DefaultBand(items.frequencyMHz);
+    if (!InFrequencyRange(setup.band))
+      platform::RaiseFault(platform::Fault::BadInput,
+                           q.array + ": the band of its frequency " + ShortestNumber(items.frequencyMHz) + " MHz, " +
+                               ShortestNumber(setup.band.f1MHz) + " to " + ShortestNumber(setup.band.f2MHz) +
+                               " MHz, is outside " + kFrequencyRange.text + "; give the band with --band");
+    if (!q.limitsFile.empty()) {
+      try {
+        setup.limits = optimise::ParseLimits(LimitsFileText(q.limitsFile));
+      } catch (const optimise::SetupError& e) {
+        platform::RaiseFault(platform::Fault::BadInput, q.limitsFile + ": " + e.what());
+      }
+    }
+    ArrayIdentity id;
+    id.model = analysis::ModelName(model.kind);
+    id.segments = model.segments;
+    id.z0 = z0;
+    id.frequencyMHz = items.frequencyMHz;
+    const arrays::GroundItems ground = arrays::ItemsOf(items.ground);
+    id.conductivity = ground.conductivity;
+    id.dielectricConstant = ground.dielectricConstant;
+    id.height = items.heightM;
+    setup.identity = FormatIdentity(id);
+
+    // Every output is checked before the search and written whole after it.
+    platform::OutFile best(q.out), result(ResultFileName(q.out));
+    std::optional<platform::OutFile> pareto, log;
+    if (!q.paretoFile.empty()) pareto.emplace(q.paretoFile);
+    if (!q.logFile.empty()) log.emplace(q.logFile);
+
+    optimise::SearchOptions& o = q.options;
+    // The moment model's analyses are independent: the candidates of a
+    // generation run on the threads of --threads at once, each analysis on
+    // one thread.  The induced-EMF model's analyses share the program's
+    // working arrays: one at a time, each on all the threads.
+    o.threads = model.kind == analysis::ModelKind::Moment ? platform::ThreadLimit() : 1;
+    const int most = std::max(setup.elements.max, static_cast<int>(items.elements.size()));
+    const int points = static_cast<int>(optimise::AnalysedFrequencies(setup.band, setup.goals.objective).size());
+    if (log) {
+      log->Write(optimise::EvaluationLogHeader(most, points));
+      o.log = [&](const optimise::Candidate& c, std::string_view phase) {
+        log->Write(optimise::EvaluationLogLine(c, phase, most, points));
+      };
+    }
+    const long total = q.allShards ? o.evaluations : optimise::ShardEvaluations(o.evaluations, o.shard);
+    platform::ProgressLine line("optimise", static_cast<int>(total), "evaluations", q.shown, q.progress);
+    // With --shards the count runs on from shard to shard.
+    long before = 0, last = 0;
+    o.progress = [&](const optimise::Progress& p) {
+      if (p.done < last) before += last;
+      last = p.done;
+      line.SetNote(ProgressNote(p, setup.goals));
+      line.Update(static_cast<int>(before + p.done));
+    };
+    platform::StopRequest stop;
+    o.stopRequested = [] { return platform::StopRequest::Signal() != 0; };
+
+    optimise::SearchResult r;
+    try {
+      platform::FpTrapsOff searchArithmetic;  // the model's calls turn the traps on again
+      const optimise::Evaluator evaluate = SeamEvaluator(q.array, items, z0, model);
+      r = q.allShards ? optimise::OptimiseAllShards(setup, evaluate, o) : optimise::Optimise(setup, evaluate, o);
+    } catch (const optimise::SetupError& e) {
+      line.Done();
+      platform::RaiseFault(platform::Fault::BadInput, q.array + ": " + e.what());
+    }
+    line.Done();
+
+    // BEST.result keeps the search's own best (merges choose again from
+    // the fronts); BEST and the report are the array chosen.
+    optimise::SearchResult chosen = r;
+    chosen.best = optimise::ResultChoice(r, q.gainToleranceDb);
+    // The two as one: the result holds the array file's digest and goes in
+    // place last (platform::WriteFilePair).
+    const std::string bestText = ArrayFileText(id, chosen.best.geometry);
+    r.arrayDigest = optimise::Sha256Hex(bestText);
+    best.Write(bestText);
+    result.Write(optimise::FormatResult(r));
+    if (pareto) pareto->Write(optimise::ParetoCsv(r.front));
+    platform::ClosePair(best, result);
+    if (pareto) pareto->Close();
+    if (log) log->Close();
+    switch (format) {
+      case Format::Html: {
+        // The start and the best as written, each analysed again at every
+        // frequency of the band.
+        const OptimiseRun start = AnalysedRun("start", q.array, chosen, chosen.start, z0, model);
+        const OptimiseRun result = AnalysedRun("result", q.out, chosen, chosen.best, z0, model);
+        platform::WriteOut(OptimisePage(chosen, id.model, z0, start, result));
+        break;
+      }
+      case Format::Text:
+      case Format::Json:
+      case Format::Csv:
+        platform::WriteOut(OptimiseReport(chosen, id, {q.array, q.out}, format));
+        break;
+    }
+    return r.stopped ? 128 + platform::StopRequest::Signal() : 0;
+  });
+}
+
+}  // namespace cli

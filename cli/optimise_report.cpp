@@ -1,0 +1,182 @@
+#include "cli/optimise_report.h"
+
+#include <cmath>
+#include <stdexcept>
+#include <vector>
+
+#include "base/shown_text.h"
+#include "pages/figures.h"
+#include "pages/goals_text.h"
+#include "optimise/goals.h"
+
+namespace cli {
+
+namespace {
+
+using optimise::Candidate;
+using optimise::PointFigures;
+
+std::string Model(const ArrayIdentity& id) {
+  analysis::ArrayAnalysis a;
+  a.model = id.model == "moment" ? analysis::ModelKind::Moment : analysis::ModelKind::Emf;
+  a.segments = id.segments;
+  if (a.model == analysis::ModelKind::Moment && id.segments == 0)
+    return "moment (the whole array solved together, its default segmentation)";
+  return ModelLine(a);
+}
+
+std::string OptionalGoalJson(const std::optional<double>& g) { return g ? JsonNumber(*g) : "null"; }
+
+// The figures of a candidate at every frequency (NaN where the model gives
+// none; the SWR of an array without input power infinite).
+std::string PointsJson(const Candidate& c) {
+  std::string o = "[";
+  for (size_t i = 0; i < c.figures.size(); ++i) {
+    const PointFigures& p = c.figures[i];
+    o += std::string(i ? ", " : "") + "{\"frequency_mhz\": " + JsonNumber(p.frequencyMHz);
+    for (const FigureColumn& col : kOptimiseColumns)
+      o += ", \"" + std::string(FigureOf(col.figure).pointKey) + "\": " + PointJson(col.figure, p);
+    o += "}";
+  }
+  return o + "]";
+}
+
+std::string NumbersJson(const std::vector<double>& v) {
+  std::string o = "[";
+  for (size_t i = 0; i < v.size(); ++i) o += (i ? ", " : "") + JsonNumber(v[i]);
+  return o + "]";
+}
+
+// A worst figure of the band: the floor of the score (no value) as null.
+std::string WorstJson(double v) { return v <= optimise::kMissingDb ? "null" : JsonNumber(v); }
+
+std::string CandidateJson(const Candidate& c, bool withArray) {
+  const optimise::Score& s = c.score;
+  std::string o = "{\"points\": " + PointsJson(c) + ", \"objective_dbi\": " + WorstJson(s.objective) +
+                  ", \"worst_swr\": " + JsonNumber(s.worstSwr) + ", \"worst_gain_dbi\": " + WorstJson(s.worstGainDbi) +
+                  ", \"worst_fb_db\": " + WorstJson(s.worstFbDb) + ", \"worst_fr_db\": " + WorstJson(s.worstFrDb) +
+                  ", \"total_miss\": " + JsonNumber(s.miss);
+  if (withArray)
+    o += ", \"shard\": " + std::to_string(c.shard) + ", \"evaluation\": " + std::to_string(c.evaluation) +
+         ", \"elements\": " + std::to_string(c.geometry.elements.size()) +
+         ", \"positions_m\": " + NumbersJson(optimise::Positions(c.geometry)) +
+         ", \"lengths_m\": " + NumbersJson(optimise::Lengths(c.geometry)) +
+         ", \"diameters_cm\": " + NumbersJson(optimise::DiametersCm(c.geometry));
+  return o + "}";
+}
+
+std::string ShardsText(const optimise::SearchResult& r) {
+  if (r.shardCount == 1) return "";
+  if (static_cast<int>(r.shards.size()) == 1) return ", shard " + std::to_string(r.shards[0]) + "/" + std::to_string(r.shardCount);
+  return ", " + std::to_string(r.shards.size()) + " of " + std::to_string(r.shardCount) + " shards merged";
+}
+
+
+}  // namespace
+
+namespace {
+
+std::string ReportJson(const optimise::SearchResult& r, const ArrayIdentity& id, const OptimiseReportNames& names) {
+  const Candidate& a = r.start;
+  const Candidate& b = r.best;
+  const bool met = b.score.Feasible();
+  const optimise::Shortfall miss = optimise::ShortfallOf(r.goals, b.score);
+  std::string shards;
+  for (size_t i = 0; i < r.shards.size(); ++i) shards += (i ? ", " : "") + std::to_string(r.shards[i]);
+  return "{\n  \"array\": " + JsonString(names.array) + ",\n  \"model\": " + JsonString(id.model) +
+         ",\n  \"z0_ohm\": " + JsonNumber(id.z0) + ",\n  \"frequencies_mhz\": " + NumbersJson(r.frequencies) +
+         ",\n  \"goals\": {\"max_swr\": " + OptionalGoalJson(r.goals.maxSwr) +
+         ", \"min_fb_db\": " + OptionalGoalJson(r.goals.minFbDb) + ", \"min_fr_db\": " + OptionalGoalJson(r.goals.minFrDb) +
+         ", \"objective\": " + JsonString(optimise::ObjectiveName(r.goals.objective)) + "}" +
+         ",\n  \"seed\": " + std::to_string(r.seed) + ",\n  \"shard_count\": " + std::to_string(r.shardCount) +
+         ",\n  \"shards\": [" + shards + "]" + ",\n  \"evaluations\": " + std::to_string(r.campaignEvaluations) +
+         ",\n  \"evaluations_used\": " + std::to_string(r.evaluationsUsed) + ",\n  \"first_feasible_evaluation\": " +
+         (r.firstFeasibleAt ? std::to_string(r.firstFeasibleAt) : "null") + ",\n  \"stopped\": " +
+         (r.stopped ? "true" : "false") + ",\n  \"goals_met\": " + (met ? "true" : "false") +
+         ",\n  \"misses\": {\"swr\": " + JsonNumber(miss.swr) + ", \"fb_db\": " + JsonNumber(miss.fbDb) +
+         ", \"fr_db\": " + JsonNumber(miss.frDb) + "}" + ",\n  \"pareto_points\": " + std::to_string(r.front.size()) +
+         ",\n  \"out\": " + JsonString(names.out) + ",\n  \"start\": " + CandidateJson(a, false) +
+         ",\n  \"best\": " + CandidateJson(b, true) + "\n}\n";
+}
+
+std::string ReportCsv(const optimise::SearchResult& r, const ArrayIdentity& id) {
+  const Candidate& a = r.start;
+  const Candidate& b = r.best;
+  const bool met = b.score.Feasible();
+  const optimise::Shortfall miss = optimise::ShortfallOf(r.goals, b.score);
+  std::string o = "model,frequency_mhz";
+  for (const char* who : {"start_", "best_"})
+    for (const FigureColumn& col : kOptimiseColumns) o += std::string(",") + who + FigureOf(col.figure).pointKey;
+  o += "\n";
+  for (size_t i = 0; i < r.frequencies.size(); ++i) {
+    o += id.model + "," + CsvNumber(r.frequencies[i]);
+    for (const Candidate* c : {&a, &b})
+      for (const FigureColumn& col : kOptimiseColumns)
+        o += "," + (i < c->figures.size() ? PointCsv(col.figure, c->figures[i]) : std::string());
+    o += "\n";
+  }
+  auto goal = [](const std::optional<double>& g) { return g ? CsvNumber(*g) : std::string(); };
+  o += "\ngoal,limit,start_worst,best_worst,best_miss\n";
+  o += "swr," + goal(r.goals.maxSwr) + "," + CsvNumber(a.score.worstSwr) + "," + CsvNumber(b.score.worstSwr) + "," +
+       CsvNumber(miss.swr) + "\n";
+  o += "fb_db," + goal(r.goals.minFbDb) + "," + CsvNumber(a.score.worstFbDb) + "," + CsvNumber(b.score.worstFbDb) +
+       "," + CsvNumber(miss.fbDb) + "\n";
+  o += "fr_db," + goal(r.goals.minFrDb) + "," + CsvNumber(a.score.worstFrDb) + "," + CsvNumber(b.score.worstFrDb) +
+       "," + CsvNumber(miss.frDb) + "\n";
+  o += "\nevaluations,evaluations_used,first_feasible_evaluation,stopped,goals_met,objective\n" +
+       std::to_string(r.campaignEvaluations) + "," + std::to_string(r.evaluationsUsed) + "," +
+       (r.firstFeasibleAt ? std::to_string(r.firstFeasibleAt) : "") + "," + (r.stopped ? "yes" : "no") + "," +
+       (met ? "yes" : "no") + "," + optimise::ObjectiveName(r.goals.objective) + "\n";
+  return o;
+}
+
+std::string ReportText(const optimise::SearchResult& r, const ArrayIdentity& id, const OptimiseReportNames& names) {
+  const Candidate& b = r.best;
+  const bool met = b.score.Feasible();
+  std::string o = "Optimisation of " + platform::ShownText(names.array) + ", SWR against " + ShortestNumber(id.z0) + " ohms\n";
+  o += "Model: " + Model(id) + "\n";
+  o += "Goals: " + GoalsText(r.goals) + "; objective " + optimise::ObjectiveName(r.goals.objective) + "\n";
+  o += "Search: " + std::to_string(r.evaluationsUsed) + " of " + std::to_string(r.campaignEvaluations) +
+       " evaluations, seed " + std::to_string(r.seed) + ShardsText(r) +
+       (r.firstFeasibleAt ? "; goals first met at evaluation " + std::to_string(r.firstFeasibleAt) : "") +
+       (r.stopped ? "; stopped before the end" : "") + "\n";
+  o += "              ------------------- start -------------------   -------------------- best -------------------\n";
+  o += Padded(kFrequencyHeading, kFrequencyWidth);
+  for (int twice = 0; twice < 2; ++twice)
+    for (const FigureColumn& col : kOptimiseColumns)
+      o += Padded(FigureHeading(col.figure), static_cast<std::size_t>(col.width));
+  o += "\n";
+  for (size_t i = 0; i < r.frequencies.size(); ++i) {
+    o += Padded(Fixed(r.frequencies[i], kFrequencyDecimals), kFrequencyWidth);
+    for (const Candidate* c : {&r.start, &b}) {
+      if (i >= c->figures.size()) continue;
+      for (const FigureColumn& col : kOptimiseColumns)
+        o += Padded(PointText(col.figure, c->figures[i]), static_cast<std::size_t>(col.width));
+    }
+    o += "\n";
+  }
+  o += "Best: " + std::to_string(b.geometry.elements.size()) + " elements, evaluation " + std::to_string(b.evaluation) +
+       (r.shardCount > 1 ? " of shard " + std::to_string(b.shard) : "") + ", written to " + platform::ShownText(names.out) + "\n";
+  o += met ? "Every goal is met.\n" : "The goals are not met: " + MissText(r.goals, b.score) + ".\n";
+  return o;
+}
+
+}  // namespace
+
+std::string OptimiseReport(const optimise::SearchResult& r, const ArrayIdentity& id, const OptimiseReportNames& names,
+                           Format format) {
+  switch (format) {
+    case Format::Text:
+      return ReportText(r, id, names);
+    case Format::Json:
+      return ReportJson(r, id, names);
+    case Format::Csv:
+      return ReportCsv(r, id);
+    case Format::Html:
+      // The page analyses the start and the best again: OptimisePage.
+      throw std::logic_error("the optimiser's report has no HTML form; its page is OptimisePage");
+  }
+  return {};
+}
+
+}  // namespace cli

@@ -1,0 +1,262 @@
+// The report mode: the analysis of one array as text, JSON, CSV or an HTML
+// page, and on request the curve files and plots an interactive run writes.
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/analysis_modes.h"
+#include "pages/figures.h"
+#include "pages/html_pages.h"
+#include "cli/mode_options.h"
+#include "cli/mode_warnings.h"
+#include "cli/output_options.h"
+#include "pages/svg_plots.h"
+#include "base/number_text.h"
+#include "base/numeric.h"
+#include "analysis/analysis_stages.h"
+#include "analysis/current_report.h"
+#include "emf/ground.h"
+#include "base/shown_text.h"
+#include "platform/progress_line.h"
+
+namespace cli {
+
+namespace {
+
+using platform::WriteErr;
+using platform::WriteOut;
+
+// One line of the text report: the label in a 21-column field, the value.
+std::string ReportLine(const std::string& label, const std::string& value) {
+  return label + std::string(label.size() < 21 ? 21 - label.size() : 1, ' ') + value + "\n";
+}
+
+// A figure and its unit: "7.21 dB".
+std::string WithUnit(FigureId id, const ArrayReport& r) { return FigureText(id, r) + " " + FigureOf(id).unit; }
+
+std::string ReportText(const ArrayReport& r, const std::string& name) {
+  const auto& s = r.spec;
+  std::string t = "Array " + platform::ShownText(name) + "\n";
+  t += ReportLine("Model", ModelLine(r));
+  t += ReportLine("Frequency", ShortestNumber(s.frequencyMHz) + " MHz");
+  t += ReportLine("Elements", std::to_string(s.elementCount));
+  t += ReportLine("Ground", emf::IsFreeSpace(r.ground)
+                          ? std::string("free space")
+                          : "conductivity " + ShortestNumber(s.conductivity) + " mhos/m, dielectric constant " +
+                                ShortestNumber(s.dielectricConstant) + ", height " + ShortestNumber(s.height) + " m");
+  t += ReportLine("Input impedance", ImpedanceText(r, " ") + " " + FigureOf(FigureId::R).unit);
+  t += ReportLine("SWR (" + ShortestNumber(r.z0) + " ohms)", FigureText(FigureId::Swr, r));
+  if (r.patternDefined) {
+    t += ReportLine(FigureOf(FigureId::MaxGainDbi).name,
+                    WithUnit(FigureId::MaxGainDbi, r) + " (" + WithUnit(FigureId::MaxGainDbd, r) + ") at " +
+                        WithUnit(FigureId::Takeoff, r) + " take-off");
+    // The azimuth figures name the take-off angle of their cut.
+    const std::string at = " at " + WithUnit(FigureId::FiguresTakeoff, r) + " take-off";
+    t += ReportLine(FigureOf(FigureId::FrontToBack).name, WithUnit(FigureId::FrontToBack, r) + at);
+    t += ReportLine(FigureOf(FigureId::FrontToRear).name, WithUnit(FigureId::FrontToRear, r) + at);
+    t += ReportLine("Beamwidth (-3 dB)", "azimuth " + WithUnit(FigureId::BeamwidthAzimuth, r) + at +
+                                           ", elevation " + WithUnit(FigureId::BeamwidthElevation, r));
+  } else {
+    t += ReportLine("Gain pattern", "none: the array takes no input power");
+  }
+  t += "\nBase currents\n";
+  t += "  Elem. No.     Mag (mA)     Phase (deg)     Percent\n";
+  for (int e = 1; e <= s.elementCount; ++e) {
+    const report::ElementFigures c = report::CurrentFigures(r.solution, e);
+    t += numtext::FillTemplate("     ###         ###.##       ####.##         ###.##",
+                               {double(e), c.magnitudeMa,
+                                c.relativePhase, c.percent}) +
+         "\n";
+  }
+  return t;
+}
+
+// "  \"key\": value,\n" of every figure of the list.
+template <std::size_t N>
+std::string FiguresJson(const FigureId (&figures)[N], const ArrayReport& r) {
+  std::string j;
+  for (FigureId id : figures) j += "  \"" + std::string(FigureOf(id).key) + "\": " + FigureJson(id, r) + ",\n";
+  return j;
+}
+
+std::string ReportJson(const ArrayReport& r, const std::string& name, const std::vector<ModeWarning>& warnings) {
+  const auto& s = r.spec;
+  std::string j = "{\n";
+  j += "  \"array\": " + JsonString(name) + ",\n";
+  j += "  \"model\": " + JsonString(analysis::ModelName(r.model)) + ",\n";
+  if (r.segments) j += "  \"segments\": " + std::to_string(r.segments) + ",\n";
+  j += "  \"frequency_mhz\": " + JsonNumber(s.frequencyMHz) + ",\n";
+  j += "  \"elements\": " + std::to_string(s.elementCount) + ",\n";
+  j += "  \"conductivity_mhos_per_m\": " + JsonNumber(s.conductivity) + ",\n";
+  j += "  \"dielectric_constant\": " + JsonNumber(s.dielectricConstant) + ",\n";
+  j += "  \"height_m\": " + JsonNumber(s.height) + ",\n";
+  j += std::string("  \"free_space\": ") + (emf::IsFreeSpace(r.ground) ? "true" : "false") + ",\n";
+  j += "  \"impedance\": {\"" + std::string(FigureOf(FigureId::R).key) + "\": " + FigureJson(FigureId::R, r) + ", \"" +
+       FigureOf(FigureId::X).key + "\": " + FigureJson(FigureId::X, r) + "},\n";
+  j += FiguresJson({FigureId::Z0, FigureId::Swr}, r);
+  j += std::string("  \"pattern_defined\": ") + (r.patternDefined ? "true" : "false") + ",\n";
+  j += FiguresJson(kReportJsonPatternFigures, r);
+  j += "  \"geometry\": [";
+  for (int e = 1; e <= s.elementCount; ++e)
+    j += std::string(e > 1 ? "," : "") + "\n    {\"element\": " + std::to_string(e) + ", \"position_m\": " +
+         JsonNumber(s.position[e - 1]) + ", \"length_m\": " + JsonNumber(s.length[e - 1]) +
+         ", \"diameter_cm\": " + JsonNumber(s.diameterCm[e - 1]) + "}";
+  j += "\n  ],\n";
+  j += "  \"warnings\": " + WarningsJson(warnings, false, "  ") + ",\n";
+  j += "  \"currents\": [";
+  for (int e = 1; e <= s.elementCount; ++e) {
+    const report::ElementFigures c = report::CurrentFigures(r.solution, e);
+    j += std::string(e > 1 ? "," : "") + "\n    {\"element\": " + std::to_string(e) +
+         ", \"magnitude_ma\": " + JsonNumber(c.magnitudeMa) + ", \"phase_deg\": " + JsonNumber(c.relativePhase) +
+         ", \"percent\": " + JsonNumber(c.percent) + "}";
+  }
+  j += "\n  ]\n}\n";
+  return j;
+}
+
+// The CSV of one or more runs: the figures of each on its own line; then
+// the currents, each line led by the model's name when there are several;
+// then the warnings of all.
+std::string ReportCsv(const std::vector<ArrayReport>& runs, const std::vector<ModeWarning>& warnings) {
+  std::string c = "model,frequency_mhz,elements";
+  for (FigureId id : kReportCsvFigures) c += std::string(",") + FigureOf(id).key;
+  c += "\n";
+  for (const ArrayReport& r : runs) {
+    c += std::string(analysis::ModelName(r.model)) + "," + CsvNumber(r.spec.frequencyMHz) + "," +
+         std::to_string(r.spec.elementCount);
+    for (FigureId id : kReportCsvFigures) c += "," + FigureCsv(id, r);
+    c += "\n";
+  }
+  const bool several = runs.size() > 1;
+  c += several ? "\nmodel,element,magnitude_ma,phase_deg,percent\n" : "\nelement,magnitude_ma,phase_deg,percent\n";
+  for (const ArrayReport& r : runs) {
+    for (int e = 1; e <= r.spec.elementCount; ++e) {
+      const report::ElementFigures f = report::CurrentFigures(r.solution, e);
+      c += (several ? std::string(analysis::ModelName(r.model)) + "," : std::string()) + std::to_string(e) + "," +
+           CsvNumber(f.magnitudeMa) + "," + CsvNumber(f.relativePhase) + "," + CsvNumber(f.percent) + "\n";
+    }
+  }
+  return c + "\n" + WarningsCsv(warnings, false);
+}
+
+// The report of every run in the chosen format: several runs (--model
+// both) one after the other in the text, as "models" in the JSON, side by
+// side on the page.
+std::string ReportOutput(const std::vector<ArrayReport>& runs, const std::vector<std::vector<ModeWarning>>& warnings,
+                         const std::vector<ModeWarning>& allWarnings, Format format, const std::string& name) {
+  switch (format) {
+    case Format::Csv:
+      return ReportCsv(runs, allWarnings);
+    case Format::Html: {
+      std::vector<LabelledReport> labelled;
+      for (const ArrayReport& r : runs) labelled.push_back({ModelLabel(r.model), &r});
+      return ReportPage(name, labelled);
+    }
+    case Format::Json: {
+      if (runs.size() == 1) return ReportJson(runs.front(), name, warnings.front());
+      std::string j = "{\n  \"array\": " + JsonString(name) + ",\n  \"models\": [";
+      for (std::size_t i = 0; i < runs.size(); ++i) {
+        // Each run's report object, indented one level.
+        std::string one = ReportJson(runs[i], name, warnings[i]), indented;
+        one.pop_back();
+        for (std::size_t b = 0, e; b < one.size(); b = e + 1) {
+          e = one.find('\n', b);
+          if (e == std::string::npos) e = one.size();
+          indented += "\n    " + one.substr(b, e - b);
+        }
+        j += (i ? "," : "") + indented;
+      }
+      return j + "\n  ]\n}\n";
+    }
+    case Format::Text: {
+      std::string t;
+      for (std::size_t i = 0; i < runs.size(); ++i) t += (i ? "\n" : "") + ReportText(runs[i], name);
+      return t;
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+const char* const kReportUsage =
+    "arrmodel report ARRAY [--model moment|emf|both] [--segments K] [--azimuth DEG] [--takeoff DEG] [--z0 OHMS]\n"
+    "                       [--format text|json|csv|html] [--out FILE] [--files] [--plots]\n"
+    "                       [--plot-format png|svg|both] [--out-dir DIR]";
+const std::string kReportHelp =
+    std::string("The analysis of ARRAY: input impedance, SWR, maximum gain and its take-off angle,\n"
+                "front-to-back and front-to-rear ratios, -3 dB beamwidths and the base currents.\n\n"
+                "Values of ARRAY the reader corrects (a height below lambda/8 or, over real\n"
+                "ground, above 5 wavelengths; an element length outside lambda/8 to 7 lambda/8)\n"
+                "are named in a 'Warning:' line on standard error and in the JSON and CSV results.\n\n") +
+    kZ0Help + kFormatHtmlHelp +
+    "                      with the figures, the array drawn to scale and the patterns\n" + kOutHelp +
+    "  --files             write IB_AMPL.DAT, IB_PHASE.DAT, ELEVPATT.DAT and AZIMPATT.DAT\n"
+    "                      in the formats of an interactive run (with --model emf, the\n"
+    "                      files an interactive run with the same answers writes)\n"
+    "  --plots             also write the six plots as PNG files\n" +
+    kPlotFormatHelp +
+    "                      (IB_AMPL.SVG ... AZIMPOLR.SVG instead), or both\n" +
+    kOutDirHelp + kAzimuthHelp + kTakeoffHelp +
+    "; front-to-back, front-to-rear and the\n"
+    "                      azimuth beamwidth are then taken at this angle\n\n"
+    "  --model both        analyse with both models: the moment model, then emf (its\n"
+    "                      reports one after the other, in JSON under \"models\"; the\n"
+    "                      files and PNG plots of the moment model)\n";
+
+int ReportMode(const ParsedArgs& a) {
+  const std::string name = OneArray(a);
+  const Format format = FormatArgument(a);
+  const double z0 = Z0Argument(a);
+  const Cuts cuts = CutArguments(a);
+  const PlotFiles plots = PlotArguments(a);
+  const bool files = a.Has("files");
+  const std::vector<analysis::ModelChoice> models = ModelChoices(a);
+  const std::string outDir = OutDirArgument(a);
+  RequireDistinctOutputs({{"ARRAY", name}}, ReportResultFiles(files, plots, outDir), a);
+  return Headless([&] {
+    ResultOutput out(a);
+    if (files || plots.Any()) PrepareResultFiles(outDir);
+    // The steps: the analysis of each model with its figures, and the files
+    // and plots.
+    const int steps = static_cast<int>(models.size()) + (files || plots.Any() ? 1 : 0);
+    platform::ProgressLine progress("report " + name, steps, "steps", ProgressShown(a));
+    std::vector<ArrayReport> runs;
+    std::vector<std::vector<ModeWarning>> runWarnings;
+    ModeWarnings all;
+    for (const analysis::ModelChoice& m : models) {
+      runs.push_back(
+          Analyse(name, nullptr, z0, m, cuts.takeoff));
+      progress.Update(static_cast<int>(runs.size()));
+      ModeWarnings w;
+      w.AddCorrections(runs.back().spec);
+      w.AddThinWire(runs.back().spec, runs.back().segments);
+      runWarnings.push_back(w.List());
+      if (runs.size() == 1) all.AddCorrections(runs.back().spec);
+      all.AddThinWire(runs.back().spec, runs.back().segments);
+    }
+    WriteErr(WarningLines(name, all.List()));
+    const ArrayReport& r = runs.front();
+    // The files of an interactive run given the same answers (of the first
+    // model), the PNG plots drawn from the bytes written; the SVG plots
+    // draw every model.
+    if (files || plots.Any()) {
+      const double takeoff = CutTakeoff(cuts, r);
+      report::WriteCurrentReport(r.solution, r.spec.elementCount);
+      if (plots.png) analysis::PlotCurrentFiles(r.spec.elementCount, true);
+      if (r.patternDefined)
+        analysis::PatternFilesAndPlots(r.inputs, r.gains, cuts.azimuth, takeoff, plots.png, true);
+      if (plots.svg) {
+        std::vector<LabelledReport> labelled;
+        for (const ArrayReport& run : runs) labelled.push_back({ModelLabel(run.model), &run});
+        WriteReportSvgFiles(labelled, cuts.azimuth, takeoff);
+      }
+    }
+    progress.Done();
+    out.Write(ReportOutput(runs, runWarnings, all.List(), format, name));
+    return 0;
+  });
+}
+
+}  // namespace cli

@@ -1,0 +1,366 @@
+// The sweep mode: one array analysed over a range of frequencies, with its
+// SWR bandwidths and, on request, the curve files and plots of the sweep.
+#include <atomic>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "cli/analysis_modes.h"
+#include "pages/figures.h"
+#include "platform/parallel.h"
+#include "analysis/analysis_stages.h"
+#include "analysis/array_file.h"
+#include "analysis/swr_band.h"
+#include "pages/html_pages.h"
+#include "cli/mode_options.h"
+#include "cli/mode_warnings.h"
+#include "cli/output_options.h"
+#include "pages/svg_plots.h"
+#include "base/fault.h"
+#include "base/number_text.h"
+#include "platform/files.h"
+#include "base/shown_text.h"
+#include "platform/progress_line.h"
+#include "plot/xy_plot.h"
+
+namespace cli {
+
+namespace {
+
+using platform::WriteErr;
+using platform::WriteOut;
+
+double RequiredNumber(const ParsedArgs& a, const std::string& name, const NumberRange& range) {
+  auto it = a.values.find(name);
+  if (it == a.values.end()) throw UsageError{"missing option '--" + name + "'"};
+  return RangedNumber(name, it->second, range);
+}
+
+using Band = analysis::SwrBand;
+
+constexpr int kMaxSweepPoints = 2001;
+
+// The sweep frequencies: from, from + step, ... up to to, each rounded to
+// 1 Hz so that 144 + 3 * 0.1 is the 144.3 a user would type.
+std::vector<double> SweepFrequencies(double from, double to, double step) {
+  if (to < from) throw UsageError{"--to must not be below --from"};
+  const double count = std::floor((to - from) / step + 1e-6) + 1;
+  if (!(count <= kMaxSweepPoints)) throw UsageError{"a sweep has at most 2001 frequencies"};
+  std::vector<double> f;
+  for (int i = 0; i < static_cast<int>(count); ++i) {
+    // A frequency whose rounding to 1 Hz leaves the range of the numbers
+    // the program computes with (1e303 MHz is 1e309 Hz), or rounds to 0,
+    // cannot be swept: the option it comes from is at fault.
+    const char* option = i == 0 ? "--from" : "--to";
+    const double hz = (from + i * step) * 1e6;
+    if (!std::isfinite(hz))
+      throw UsageError{std::string(option) + " is out of range: " + ShortestNumber(from + i * step) +
+                       " MHz in Hz is beyond the numbers the program computes with"};
+    const double mhz = std::round(hz) / 1e6;
+    if (!(mhz > 0)) throw UsageError{std::string(option) + " must be at least 0.000001 MHz (1 Hz)"};
+    f.push_back(mhz);
+  }
+  return f;
+}
+
+struct SweepPoint {
+  double frequency;
+  ArrayReport report;
+};
+
+// A curve file of the sweep in the format the XY plot reads.
+void WriteSweepCurveFile(const std::string& fileName, const std::string& title, const std::string& yCaption,
+                         const std::string& headings, int yDecimals, const std::vector<SweepPoint>& points,
+                         const std::string& z0Line, bool (*record)(const SweepPoint&, double&, double&)) {
+  const int n = static_cast<int>(points.size());
+  const int grid = n >= 11 ? 9 : n - 2;
+  platform::OutFile out(fileName);
+  out.WriteLine(".65,.7," + std::to_string(grid) + ",5,1,1,2," + std::to_string(yDecimals) + ",2,1,1,1,1,OFF");
+  out.WriteLine(title);
+  out.WriteLine(z0Line);
+  out.WriteLine("Frequency (MHz)");
+  out.WriteLine(yCaption);
+  out.WriteLine(headings);
+  for (const SweepPoint& p : points) {
+    double y1 = 0, y2 = 0;
+    if (record(p, y1, y2))
+      out.WriteLine(numtext::FillTemplate("  #####.######     #####.###     #####.###", {p.frequency, y1, y2}));
+  }
+  out.Close();
+}
+
+// SWR (shown up to 10) and the 2:1 line.
+bool SwrRecord(const SweepPoint& p, double& swr, double& line) {
+  swr = p.report.swr > 10 ? 10 : p.report.swr;
+  line = 2;
+  return true;
+}
+
+// Maximum gain and front-to-back ratio, where the array has a pattern.
+bool GainRecord(const SweepPoint& p, double& gain, double& fb) {
+  if (!p.report.patternDefined) return false;
+  gain = p.report.figures.maxGainDbi;
+  fb = p.report.figures.frontToBackDb;
+  return true;
+}
+
+std::string BandJson(const std::optional<Band>& b) {
+  return b ? "[" + JsonNumber(b->low) + ", " + JsonNumber(b->high) + "]" : "null";
+}
+
+// The open edges of a band: ["low", "high"], either or none.
+std::string OpenJson(const std::optional<Band>& b) {
+  if (!b || !(b->lowOpen || b->highOpen)) return "[]";
+  if (b->lowOpen && b->highOpen) return "[\"low\", \"high\"]";
+  return b->lowOpen ? "[\"low\"]" : "[\"high\"]";
+}
+
+std::string OpenCsv(const std::optional<Band>& b) {
+  if (!b) return "";
+  return b->lowOpen && b->highOpen ? "low high" : b->lowOpen ? "low" : b->highOpen ? "high" : "";
+}
+
+std::string BandText(const std::optional<Band>& b) {
+  if (!b) return "none";
+  const std::string width = Fixed(b->high - b->low, 4);
+  if (!b->lowOpen && !b->highOpen) return Fixed(b->low, 4) + " to " + Fixed(b->high, 4) + " MHz (" + width + " MHz)";
+  // An open edge is where the sweep ends, not where the band does.
+  const std::string low = b->lowOpen ? "<= " + Fixed(b->low, 4) + " MHz (sweep end)" : Fixed(b->low, 4) + " MHz";
+  const std::string high = b->highOpen ? ">= " + Fixed(b->high, 4) + " MHz (sweep end)" : Fixed(b->high, 4) + " MHz";
+  return low + " to " + high + ", at least " + width + " MHz wide";
+}
+
+std::string BandCsv(const char* name, const std::optional<Band>& b) {
+  return std::string(name) + "," + (b ? CsvNumber(b->low) + "," + CsvNumber(b->high) : ",") + "," + OpenCsv(b) + "\n";
+}
+
+// What the subtitle of the SWR plot says of open edges of the 2:1 band.
+std::string OpenBandMark(const std::optional<Band>& b) {
+  if (!b || !(b->lowOpen || b->highOpen)) return "";
+  std::string m = "   2:1 band ";
+  if (b->lowOpen) m += "<= " + ShortestNumber(b->low) + " MHz";
+  if (b->lowOpen && b->highOpen) m += " and ";
+  if (b->highOpen) m += ">= " + ShortestNumber(b->high) + " MHz";
+  return m + (b->lowOpen && b->highOpen ? " (sweep ends)" : " (sweep end)");
+}
+
+struct SweepBands {
+  std::optional<Band> swr2, swr15;
+};
+
+SweepBands Bands(const std::vector<SweepPoint>& points) {
+  std::vector<double> f, swr;
+  for (const SweepPoint& p : points) {
+    f.push_back(p.frequency);
+    swr.push_back(p.report.swr);
+  }
+  return {analysis::SwrBandBelow(f, swr, 2), analysis::SwrBandBelow(f, swr, 1.5)};
+}
+
+const char* ModelNameOf(const std::vector<SweepPoint>& points) {
+  return analysis::ModelName(points.front().report.model);
+}
+
+// A point of the sweep as a JSON object: its frequency and its figures.
+std::string PointJsonMembers(const SweepPoint& p) {
+  std::string o = "{\"frequency_mhz\": " + JsonNumber(p.frequency);
+  for (const FigureColumn& c : kSweepColumns)
+    o += ", \"" + std::string(FigureOf(c.figure).key) + "\": " + FigureJson(c.figure, p.report);
+  return o + "}";
+}
+
+std::string SweepJson(const std::vector<SweepPoint>& points, const std::string& name, double z0,
+                      const std::vector<ModeWarning>& warnings) {
+  const SweepBands bands = Bands(points);
+  std::string o = "{\n  \"array\": " + JsonString(name) + ",\n  \"model\": " + JsonString(ModelNameOf(points)) +
+                  ",\n  \"z0_ohm\": " + JsonNumber(z0) + ",\n  \"points\": [";
+  for (std::size_t i = 0; i < points.size(); ++i) o += std::string(i ? "," : "") + "\n    " + PointJsonMembers(points[i]);
+  return o + "\n  ],\n  \"bandwidth_swr2_mhz\": " + BandJson(bands.swr2) + ",\n  \"bandwidth_swr2_open\": " +
+         OpenJson(bands.swr2) + ",\n  \"bandwidth_swr15_mhz\": " + BandJson(bands.swr15) +
+         ",\n  \"bandwidth_swr15_open\": " + OpenJson(bands.swr15) + ",\n  \"warnings\": " +
+         WarningsJson(warnings, true, "  ") + "\n}\n";
+}
+
+std::string SweepCsv(const std::vector<SweepPoint>& points, const std::vector<ModeWarning>& warnings) {
+  const SweepBands bands = Bands(points);
+  std::string o = "model,frequency_mhz";
+  for (const FigureColumn& c : kSweepColumns) o += std::string(",") + FigureOf(c.figure).key;
+  o += "\n";
+  for (const SweepPoint& p : points) {
+    o += std::string(ModelNameOf(points)) + "," + CsvNumber(p.frequency);
+    for (const FigureColumn& c : kSweepColumns) o += "," + FigureCsv(c.figure, p.report);
+    o += "\n";
+  }
+  o += "\nbandwidth,low_mhz,high_mhz,open\n" + BandCsv("swr2", bands.swr2) + BandCsv("swr15", bands.swr15);
+  return o + "\n" + WarningsCsv(warnings, true);
+}
+
+std::string SweepText(const std::vector<SweepPoint>& points, const std::string& name, double z0) {
+  const SweepBands bands = Bands(points);
+  std::string o = "Sweep of " + platform::ShownText(name) + ", SWR against " + ShortestNumber(z0) + " ohms\n";
+  o += "Model: " + ModelLine(points.front().report) + "\n";
+  o += Padded(kFrequencyHeading, kFrequencyWidth);
+  for (const FigureColumn& c : kSweepColumns) o += Padded(FigureHeading(c.figure), static_cast<std::size_t>(c.width));
+  o += "\n";
+  for (const SweepPoint& p : points) {
+    o += Padded(Fixed(p.frequency, kFrequencyDecimals), kFrequencyWidth);
+    for (const FigureColumn& c : kSweepColumns)
+      o += Padded(FigureText(c.figure, p.report), static_cast<std::size_t>(c.width));
+    o += "\n";
+  }
+  o += "SWR 2:1 bandwidth    " + BandText(bands.swr2) + "\n";
+  o += "SWR 1.5:1 bandwidth  " + BandText(bands.swr15) + "\n";
+  return o;
+}
+
+// The sweep as a series of the pictures and the page, with its bands.
+SweepSeries SeriesOf(const std::vector<SweepPoint>& points) {
+  SweepSeries s;
+  s.label = ModelLabel(points.front().report.model);
+  for (const SweepPoint& p : points) {
+    s.frequencies.push_back(p.frequency);
+    s.reports.push_back(&p.report);
+  }
+  const SweepBands bands = Bands(points);
+  s.swr2 = bands.swr2;
+  s.swr15 = bands.swr15;
+  return s;
+}
+
+// The sweep in the chosen format.
+std::string SweepOutput(const std::vector<SweepPoint>& points, Format format, const std::string& name, double z0,
+                        const std::vector<ModeWarning>& warnings) {
+  switch (format) {
+    case Format::Text:
+      return SweepText(points, name, z0);
+    case Format::Json:
+      return SweepJson(points, name, z0, warnings);
+    case Format::Csv:
+      return SweepCsv(points, warnings);
+    case Format::Html:
+      return SweepPage(name, z0, {SeriesOf(points)});
+  }
+  return {};
+}
+
+}  // namespace
+
+namespace {
+
+// The points of a moment-model sweep.  The array is read at every
+// frequency first, one after the other, with every clamp, check and fault
+// of the reader; then the analyses run on the analysis threads at once,
+// each whole on its thread.  An analysis that faults is run again on this
+// thread, in order, so the first fault of the sweep ends it as a serial
+// sweep would; the figures are the same on any number of threads.
+std::vector<SweepPoint> MomentSweep(const std::string& name, const std::vector<double>& freqs, double z0,
+                                    const analysis::ModelChoice& model, platform::ProgressLine& progress) {
+  const int n = static_cast<int>(freqs.size());
+  std::vector<arrayfile::ArraySpec> specs(freqs.size());
+  std::vector<emf::GroundIndex> grounds(freqs.size());
+  platform::RequireInputFile(name);
+  for (int i = 0; i < n; ++i) {
+    if (arrayfile::ReadArrayFileAt(name, freqs[i], specs[i]) != arrayfile::ReadOutcome::Ok) {
+      platform::RequireInputFile(name);
+      platform::RaiseFault(platform::Fault::FileNotFound, name);
+    }
+    grounds[i] = analysis::GroundOf(specs[i], name);
+  }
+  std::vector<std::optional<ArrayReport>> reports(freqs.size());
+  std::atomic<int> done{0};
+  auto analyse = [&](int i) {
+    reports[i] = AnalyseSpec(specs[i], grounds[i], z0, model, name);
+    progress.Update(++done);
+  };
+  // A frequency analysed again is not counted again.
+  platform::ParallelForAll(n, analyse, 1, 0,
+                           [&](int i) { reports[i] = AnalyseSpec(specs[i], grounds[i], z0, model, name); });
+  std::vector<SweepPoint> points;
+  points.reserve(freqs.size());
+  for (int i = 0; i < n; ++i) points.push_back({freqs[i], std::move(*reports[i])});
+  return points;
+}
+
+}  // namespace
+
+const char* const kSweepUsage =
+    "arrmodel sweep ARRAY --from MHZ --to MHZ --step MHZ [--model moment|emf] [--segments K]\n"
+    "                      [--z0 OHMS] [--format text|json|csv|html] [--out FILE] [--plots]\n"
+    "                      [--plot-format png|svg|both] [--out-dir DIR]";
+const std::string kSweepHelp =
+    std::string("ARRAY (positions, lengths and diameters kept) analysed at each frequency from\n"
+                "--from to --to in --step steps (each 0.000001 to 1000000 MHz; at most 2001\n"
+                "frequencies, each rounded to 1 Hz), with the 2:1 and 1.5:1 SWR bandwidths.  A band\n"
+                "edge at the first or last frequency is the end of the sweep, not of the band:\n"
+                "it is marked '(sweep end)'.\n\n"
+                "Values of ARRAY the reader corrects at a frequency (a height below lambda/8 or,\n"
+                "over real ground, above 5 wavelengths; an element length outside lambda/8 to\n"
+                "7 lambda/8) are named once in a 'Warning:' line on standard error and in the\n"
+                "JSON and CSV results, with the frequencies at which they apply.\n\n") +
+    kZ0Help + kFormatHtmlHelp +
+    "                      with SWR, R and X, gain and F/B against frequency and a Smith chart\n" + kOutHelp +
+    "  --plots             write SWEEPSWR.DAT and SWEEPGAN.DAT and their plots as PNG files\n" +
+    kPlotFormatHelp +
+    "                      (SWEEPSWR.SVG and SWEEPGAN.SVG instead), or both\n" +
+    kOutDirHelp;
+
+int SweepMode(const ParsedArgs& a) {
+  const std::string name = OneArray(a);
+  const Format format = FormatArgument(a);
+  const double z0 = Z0Argument(a);
+  const double from = RequiredNumber(a, "from", kFrequencyRange);
+  const double to = RequiredNumber(a, "to", kFrequencyRange);
+  const double step = RequiredNumber(a, "step", kFrequencyRange);
+  const std::vector<double> freqs = SweepFrequencies(from, to, step);
+  const PlotFiles plots = PlotArguments(a);
+  const analysis::ModelChoice model = ModelArgument(a);
+  OutArgument(a);
+  if (plots.Any() && freqs.size() < 2) throw UsageError{"--plots needs at least two frequencies"};
+  const std::string outDir = OutDirArgument(a);
+  RequireDistinctOutputs({{"ARRAY", name}}, SweepResultFiles(plots, outDir), a);
+  return Headless([&] {
+    ResultOutput out(a);
+    if (plots.Any()) PrepareResultFiles(outDir);
+    std::vector<SweepPoint> points;
+    points.reserve(freqs.size());
+    ModeWarnings warnings;
+    platform::ProgressLine progress("sweep " + name, static_cast<int>(freqs.size()), "points", ProgressShown(a));
+    if (model.kind == analysis::ModelKind::Moment) {
+      points = MomentSweep(name, freqs, z0, model, progress);
+    } else {
+      // The induced-EMF model's analyses share the program's working
+      // arrays: one point after the other, each on all the threads.
+      for (double f : freqs) {
+        points.push_back({f, Analyse(name, &f, z0, model)});
+        progress.Update(static_cast<int>(points.size()));
+      }
+    }
+    for (const SweepPoint& p : points) {
+      warnings.AddCorrections(p.report.spec);
+      warnings.AddThinWire(p.report.spec, p.report.segments);
+    }
+    progress.Done();
+    WriteErr(WarningLines(name, warnings.List(), static_cast<int>(points.size())));
+    if (plots.Any()) {
+      // The name in a line of the curve file: a line end in it would break
+      // the file's layout, and the plot draws the line.
+      const std::string z0Line = platform::ShownText(name) + "   Z0=" + ShortestNumber(z0) + " ohms";
+      WriteSweepCurveFile("SWEEPSWR.DAT", "Yagi SWR against Frequency", "SWR", "Frequency (MHz)   SWR   2:1 Line", 2,
+                          points, z0Line + OpenBandMark(Bands(points).swr2), SwrRecord);
+      WriteSweepCurveFile("SWEEPGAN.DAT", "Yagi Gain and Front-to-Back against Frequency",
+                          "Gain (dBi) and F/B (dB)", "Frequency (MHz)   Gain (dBi)   F/B (dB)", 1, points, z0Line,
+                          GainRecord);
+      if (plots.png) {
+        plot::XyPlotOfWrittenFile("SWEEPSWR.DAT");
+        plot::XyPlotOfWrittenFile("SWEEPGAN.DAT");
+      }
+      if (plots.svg) WriteSweepSvgFiles({SeriesOf(points)}, z0);
+    }
+    out.Write(SweepOutput(points, format, name, z0, warnings.List()));
+    return 0;
+  });
+}
+
+}  // namespace cli

@@ -1,0 +1,105 @@
+// The tune mode: the live tuning screen of one array on the terminal.
+#include <string>
+
+#include "analysis/array_analysis.h"
+#include "analysis/array_file.h"
+#include "base/fault.h"
+#include "base/command_options.h"
+#include "cli/analysis_modes.h"
+#include "cli/mode_options.h"
+#include "cli/mode_warnings.h"
+#include "moment/model.h"
+#include "tune/file.h"
+#include "tune/loop.h"
+#include "tune/view.h"
+#include "platform/files.h"
+#include "platform/fullscreen_terminal.h"
+
+namespace cli {
+
+namespace {
+
+struct Band {
+  bool given = false;
+  double from = 0, to = 0;
+};
+
+// --band F1:F2 in MHz: both frequencies within the range of the sweep
+// mode's, F1 below F2.
+Band BandArgument(const ParsedArgs& a) {
+  Band b;
+  auto it = a.values.find("band");
+  if (it == a.values.end()) return b;
+  const std::string& v = it->second;
+  const std::string range = std::string("F1:F2 with F1 below F2, each ") + kFrequencyRange.text;
+  const std::size_t colon = v.find(':');
+  if (colon == std::string::npos) throw RangeError("band", v, range);
+  try {
+    b.from = RangedNumber("band", v.substr(0, colon), kFrequencyRange);
+    b.to = RangedNumber("band", v.substr(colon + 1), kFrequencyRange);
+  } catch (const UsageError&) {
+    throw RangeError("band", v, range);
+  }
+  if (!(b.to > b.from)) throw RangeError("band", v, range);
+  b.given = true;
+  return b;
+}
+
+}  // namespace
+
+const char* const kTuneUsage = "arrmodel tune ARRAY [--model moment|emf] [--segments K] [--z0 OHMS] [--band F1:F2]";
+// The keys in a sentence; the screen's help box (?) lists them all, from
+// the table of tune/keys.cpp.
+const char* const kTuneHelp =
+    "The live tuning screen of ARRAY on the terminal (at least 80 x 25): the element\n"
+    "table, the figures at the design frequency, the azimuth and elevation patterns\n"
+    "and the SWR over the band, computed again at every change.  Keys: arrows select\n"
+    "an element and change its length (Shift: its position, Ctrl or Alt: its\n"
+    "diameter), + - the step, f the frequency, m the model, u r undo and redo,\n"
+    "s save (the old file kept as ARRAY.bak), w write to a new file, ? all keys,\n"
+    "q quit.\n\n"
+    "The values of ARRAY the reader corrects (a length outside lambda/8 to 7 lambda/8,\n"
+    "a height below lambda/8, ...) and segments beyond the thin-wire limit are named\n"
+    "in 'Warning:' lines on standard error before the screen opens; they are on the\n"
+    "terminal again when it closes.\n\n"
+    "  --z0 OHMS           reference impedance of the SWR: above 0 and at most\n"
+    "                      1000000 ohms (default 50)\n"
+    "  --band F1:F2        the band of the SWR curve in MHz, F1 below F2, each 0.000001\n"
+    "                      to 1000000 (default: 3 % either side of the design frequency)\n";
+
+int TuneMode(const ParsedArgs& a) {
+  const std::string name = OneArray(a);
+  const double z0 = Z0Argument(a);
+  const analysis::ModelChoice model = ModelArgument(a);
+  const Band band = BandArgument(a);
+  return Headless([&] {
+    // The array as report reads it; the table shows what the reader made of
+    // the file: positions counted from the reflector, lengths within the
+    // reader's limits.
+    tune::TuningArray array = tune::ReadTuningArray(name);
+    const arrayfile::ArraySpec& spec = array.spec;
+    RequireModelRange(spec, model, name);
+    // What the reader corrected, named before the screen opens: the full
+    // screen is the terminal's alternate screen, so the lines are there
+    // again, untouched, when it closes.
+    ModeWarnings warnings;
+    warnings.AddCorrections(spec);
+    if (model.kind == analysis::ModelKind::Moment)
+      warnings.AddThinWire(spec, model.segments ? model.segments : moment::kDefaultSegments);
+    platform::WriteErr(WarningLines(name, warnings.List()));
+    tune::TuneState s = tune::InitialState(name, array.design, model, z0);
+    s.fileBytes = std::move(array.bytes);
+    s.bandGiven = band.given;
+    s.bandFrom = band.from;
+    s.bandTo = band.to;
+    platform::TerminalFullScreen screen;
+    std::string error;
+    if (!screen.Start(tune::kMinCols, tune::kMinRows, &error)) {
+      platform::WriteErr(error + "\n");
+      return 2;
+    }
+    return tune::RunTuner(screen, std::move(s));
+  });
+}
+
+}  // namespace cli

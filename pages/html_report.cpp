@@ -1,0 +1,179 @@
+// The report page: the array's data and drawing, the figures of each run,
+// the polar patterns and the base currents.
+#include <cmath>
+
+#include "base/shown_text.h"
+#include "analysis/current_report.h"
+#include "base/command_options.h"
+#include "base/numeric.h"
+#include "base/result_text.h"
+#include "emf/ground.h"
+#include "pages/figures.h"
+#include "pages/html_pages.h"
+#include "plot/html_tables.h"
+#include "plot/svg_array.h"
+#include "plot/svg_polar.h"
+
+namespace cli {
+
+namespace html = plot::html;
+
+namespace {
+
+bool SameArray(const ArrayReport& a, const ArrayReport& b) {
+  return a.spec.position == b.spec.position && a.spec.length == b.spec.length &&
+         a.spec.diameterCm == b.spec.diameterCm && a.spec.frequencyMHz == b.spec.frequencyMHz &&
+         a.spec.height == b.spec.height;
+}
+
+// "the emf model", "the moment and emf models", "start and result".
+std::string RunsText(const std::vector<LabelledReport>& runs) {
+  const std::string suffix = " model";
+  bool models = true;
+  for (const LabelledReport& r : runs)
+    models = models && r.label.size() > suffix.size() && r.label.ends_with(suffix);
+  std::string t;
+  for (std::size_t i = 0; i < runs.size(); ++i)
+    t += (i == 0 ? "" : i + 1 == runs.size() ? " and " : ", ") +
+         (models && runs.size() > 1 ? runs[i].label.substr(0, runs[i].label.size() - suffix.size()) : runs[i].label);
+  return (models ? "the " : "") + t + (models && runs.size() > 1 ? " models" : "");
+}
+
+// The array data and element table of one run.
+void AddArrayOf(html::HtmlPage& page, const std::string& name, const LabelledReport& run, bool named) {
+  const ArrayReport& r = *run.report;
+  const auto& s = r.spec;
+  std::vector<html::LabelValueRow> rows = {
+      {"File", name},
+      {"Frequency (MHz)", ShortestNumber(s.frequencyMHz)},
+      {"Elements", std::to_string(s.elementCount)},
+  };
+  if (emf::IsFreeSpace(r.ground)) {
+    rows.push_back({"Ground", "free space"});
+  } else {
+    rows.push_back({"Ground conductivity (S/m)", ShortestNumber(s.conductivity)});
+    rows.push_back({"Ground dielectric constant", ShortestNumber(s.dielectricConstant)});
+    rows.push_back({"Height (m)", ShortestNumber(s.height)});
+  }
+  html::AddLabelValueTable(page, named ? "Array data, " + run.label : "Array data", rows);
+  html::AddFigure(page, ArrayDrawingSvg(name, r),
+                  "Seen from above, to scale; spacings and boom length in metres. The front is to the right.");
+  plot::svg::ArrayDrawing names;
+  names.elements.resize(static_cast<std::size_t>(s.elementCount));
+  names.driven = r.solution.reference - 1;
+  html::HtmlTable t{named ? "Elements, " + run.label : "Elements",
+                    {"Element", "Name", "Position (m)", "Length (m)", "Diameter (cm)"},
+                    {},
+                    {true, false, true, true, true}};
+  for (int e = 1; e <= s.elementCount; ++e)
+    t.rows.push_back({std::to_string(e), plot::svg::ArrayElementName(names, static_cast<std::size_t>(e - 1)),
+                      ShortestNumber(s.position[e - 1]), ShortestNumber(s.length[e - 1]),
+                      ShortestNumber(s.diameterCm[e - 1])});
+  html::AddTable(page, t);
+}
+
+}  // namespace
+
+void AddArraySection(html::HtmlPage& page, const std::string& name, const std::vector<LabelledReport>& runs) {
+  html::BeginSection(page, "array");
+  html::AddHeading(page, 2, "The array");
+  bool same = true;
+  for (const LabelledReport& run : runs) same = same && SameArray(*run.report, *runs.front().report);
+  if (same) {
+    AddArrayOf(page, name, runs.front(), false);
+  } else {
+    for (const LabelledReport& run : runs) AddArrayOf(page, name, run, true);
+  }
+  html::AddNote(page, "Lengths and height as the analysis uses them, after the reader's corrections.");
+  html::EndSection(page);
+}
+
+void AddFiguresSection(html::HtmlPage& page, const std::vector<LabelledReport>& runs) {
+  html::BeginSection(page, "figures");
+  html::AddHeading(page, 2, "Results");
+  html::HtmlTable t{"Figures", {"Figure"}, {}, {false}};
+  for (const LabelledReport& run : runs) {
+    t.header.push_back(run.label);
+    t.numeric.push_back(true);
+  }
+  // One row: its label and the value of each run.
+  const auto row = [&](const std::string& label, auto value) {
+    std::vector<std::string> cells{label};
+    for (const LabelledReport& run : runs) cells.push_back(value(*run.report));
+    t.rows.push_back(cells);
+  };
+  row("Input impedance (" + std::string(FigureOf(FigureId::R).unit) + ")", [](const ArrayReport& r) {
+    // No-break spaces: R and X stay on one line in a narrow column.
+    return ImpedanceText(r, "\u00a0");
+  });
+  row("SWR on " + ShortestNumber(runs.front().report->z0) + " ohms",
+      [](const ArrayReport& r) { return FigureHtml(FigureId::Swr, r); });
+  for (FigureId id : kReportPageFigures) row(FigureLabel(id), [id](const ArrayReport& r) { return FigureHtml(id, r); });
+  html::AddTable(page, t);
+  for (const LabelledReport& run : runs)
+    if (!run.report->patternDefined)
+      html::AddNote(page, run.label + ": the array takes no input power, so it has no gain pattern.");
+  html::AddNote(page,
+                "Front-to-back, front-to-rear and the azimuth beamwidth at the elevation of the azimuth figures "
+                "(the take-off angle of the maximum unless --takeoff names another); azimuth from the front of the "
+                "array (along the boom), elevation above the horizon. Edges: left / right of the front, below / "
+                "above the take-off angle.");
+  html::EndSection(page);
+}
+
+void AddPatternsSection(html::HtmlPage& page, const std::vector<LabelledReport>& runs) {
+  bool any = false;
+  for (const LabelledReport& run : runs) any = any || run.report->patternDefined;
+  if (!any) return;
+  html::BeginSection(page, "patterns");
+  html::AddHeading(page, 2, "Patterns");
+  const CutAngles cuts = FigureCuts(runs);
+  html::BeginFigureRow(page);
+  html::AddFigure(page, ElevationPolarSvg(runs, cuts),
+                  "Elevation cut at azimuth 0 (the front, to the right); past 90° is behind the array.");
+  html::AddFigure(page, AzimuthPolarSvg(runs, cuts),
+                  "Azimuth cut at the elevation of the azimuth figures; azimuth 0, the front of the array, at the "
+                  "top.");
+  html::EndFigureRow(page);
+  html::AddNote(page, "Rings in dBi on the " + plot::svg::PolarScaleName(plot::svg::PolarScale::ArrlLog) +
+                          ". Marked: the maximum, the -3 dB points, and the directions of the front-to-back (F/B) "
+                          "and front-to-rear (F/R) ratios.");
+  html::EndSection(page);
+}
+
+void AddCurrentsSection(html::HtmlPage& page, const std::vector<LabelledReport>& runs) {
+  html::BeginSection(page, "currents");
+  html::AddHeading(page, 2, "Base currents");
+  if (runs.front().report->spec.elementCount > 1) {
+    html::BeginFigureRow(page);
+    html::AddFigure(page, CurrentMagnitudeSvg(runs));
+    html::AddFigure(page, CurrentPhaseSvg(runs));
+    html::EndFigureRow(page);
+  }
+  for (const LabelledReport& run : runs) {
+    const ArrayReport& r = *run.report;
+    html::HtmlTable t{"Base currents, " + run.label, {"Element", "Magnitude (mA)", "Phase (deg)", "Percent"}, {}, {}};
+    for (int e = 1; e <= r.spec.elementCount; ++e) {
+      const report::ElementFigures c = report::CurrentFigures(r.solution, e);
+      t.rows.push_back({std::to_string(e), Fixed(numeric::store(1000 * static_cast<numeric::ext>(c.magnitude)), 2),
+                        Fixed(c.relativePhase, 2), Fixed(c.percent, 2)});
+    }
+    html::AddTable(page, t);
+  }
+  html::AddNote(page, "For 1 V at the driven element; phase and percent relative to the driven element.");
+  html::EndSection(page);
+}
+
+std::string ReportPage(const std::string& name, const std::vector<LabelledReport>& runs) {
+  html::HtmlPage page;
+  page.title = "Array " + platform::ShownText(name);
+  html::AddHeading(page, 1, page.title);
+  html::AddNote(page, FrequencyAndGround(*runs.front().report) + "; analysed by " + RunsText(runs) + ". arrmodel " + kVersion + ".");
+  AddFiguresSection(page, runs);
+  AddPatternsSection(page, runs);
+  AddArraySection(page, name, runs);
+  AddCurrentsSection(page, runs);
+  return html::HtmlPageText(page);
+}
+
+}  // namespace cli

@@ -1,0 +1,14 @@
+// The tuning screen's run: keys in batches, the state machine, the figures
+// of the state computed before the screen shows it, the SWR curve point by
+// point while no key waits, and the files written on request.
+#pragma once
+
+#include "tune/state.h"
+#include "platform/fullscreen.h"
+
+namespace tune {
+
+// Run the screen until the user quits; returns the exit status (0).
+int RunTuner(platform::FullScreen& screen, TuneState state);
+
+}  // namespace tune
