@@ -17,9 +17,9 @@ namespace analysis {
 
 using platform::ClearScreen;
 using platform::PoolReservation;
-using run::Constants;
+using base::Constants;
 
-patterns::PatternInputs MakePatternInputs(const arrayfile::ArraySpec& spec, const emf::GroundIndex& ground,
+patterns::PatternInputs MakePatternInputs(const base::ArraySpec& spec, const emf::GroundIndex& ground,
                                           const emf::Solution& s) {
   patterns::PatternInputs in;
   in.patternCurrent = s.patternCurrent;
@@ -38,12 +38,12 @@ patterns::PatternInputs MakePatternInputs(const arrayfile::ArraySpec& spec, cons
   return in;
 }
 
-emf::GroundIndex GroundOf(const arrayfile::ArraySpec& spec, const std::string& fileName) {
+emf::GroundIndex GroundOf(const base::ArraySpec& spec, const std::string& fileName) {
   emf::GroundIndex ground;
-  arrayfile::CheckedDerivation(fileName,
-                               "the ground (conductivity " + numtext::CompactNumber(spec.conductivity, 15) +
+  analysis::CheckedDerivation(fileName,
+                               "the ground (conductivity " + base::CompactNumber(spec.conductivity, 15) +
                                    " mhos/m, dielectric constant " +
-                                   numtext::CompactNumber(spec.dielectricConstant, 15) + ")",
+                                   base::CompactNumber(spec.dielectricConstant, 15) + ")",
                                [&spec, &ground] {
                                  ground = emf::ComputeGroundIndex(spec.dielectricConstant, spec.conductivity,
                                                                     spec.frequencyMHz);
@@ -51,7 +51,7 @@ emf::GroundIndex GroundOf(const arrayfile::ArraySpec& spec, const std::string& f
                                  // the extremes of every pattern, must be computable as well.
                                  for (int degrees : {0, 90}) {
                                    const double theta =
-                                       numeric::store(numeric::ext(Constants().radPerDeg) * degrees);
+                                       base::store(base::ext(Constants().radPerDeg) * degrees);
                                    volatile double rh = emf::ReflectionCoefficients(theta, ground).rhMag2;
                                    (void)rh;
                                  }
@@ -59,7 +59,7 @@ emf::GroundIndex GroundOf(const arrayfile::ArraySpec& spec, const std::string& f
   return ground;
 }
 
-emf::Solution AnalyseArray(const arrayfile::ArraySpec& spec, emf::Progress& progress) {
+emf::Solution AnalyseArray(const base::ArraySpec& spec, emf::Progress& progress) {
   const int n = spec.elementCount;
   emf::ZMatrix z = emf::NewZMatrix(n);
   std::vector<emf::Complex> peakRatio(n);

@@ -14,18 +14,18 @@
 namespace analysis {
 
 // The inputs of the pattern runs, from the array, its ground and its solution.
-patterns::PatternInputs MakePatternInputs(const arrayfile::ArraySpec& spec, const emf::GroundIndex& ground,
+patterns::PatternInputs MakePatternInputs(const base::ArraySpec& spec, const emf::GroundIndex& ground,
                                           const emf::Solution& s);
 
 // The ground of the run (its refractive index), from the array as read.  A
 // ground whose index or reflection leaves the range of the model is a fault
 // naming the file and the ground.
-emf::GroundIndex GroundOf(const arrayfile::ArraySpec& spec, const std::string& fileName);
+emf::GroundIndex GroundOf(const base::ArraySpec& spec, const std::string& fileName);
 
 // Impedance matrix and solution of the array: the working arrays are taken
 // from the pool, and every change of it, the stage headings and pauses of
 // the assembly and a failed factorisation are reported to progress.
-emf::Solution AnalyseArray(const arrayfile::ArraySpec& spec, emf::Progress& progress);
+emf::Solution AnalyseArray(const base::ArraySpec& spec, emf::Progress& progress);
 
 // The plots of the two current files (IB_AMPL.DAT, IB_PHASE.DAT); none for
 // a lone dipole, whose curves have a single point.  The interactive run

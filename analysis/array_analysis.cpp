@@ -9,15 +9,15 @@
 #include "moment/kernel.h"
 #include "platform/files.h"
 
-namespace cli {
+namespace analysis {
 
 namespace {
 
-std::string Value(double v) { return numtext::CompactNumber(v, 15); }
+std::string Value(double v) { return base::CompactNumber(v, 15); }
 
 }  // namespace
 
-std::string BeyondModelRange(const arrayfile::ArraySpec& spec, const analysis::ModelChoice& choice) {
+std::string BeyondModelRange(const base::ArraySpec& spec, const analysis::ModelChoice& choice) {
   const double span = kMaxSpanWavelengths * spec.wavelength;
   for (std::size_t i = 0; i < spec.position.size(); ++i)
     if (!(std::fabs(spec.position[i]) <= span))
@@ -36,9 +36,9 @@ std::string BeyondModelRange(const arrayfile::ArraySpec& spec, const analysis::M
   return {};
 }
 
-void RequireModelRange(const arrayfile::ArraySpec& spec, const analysis::ModelChoice& choice, const std::string& name) {
+void RequireModelRange(const base::ArraySpec& spec, const analysis::ModelChoice& choice, const std::string& name) {
   const std::string beyond = BeyondModelRange(spec, choice);
-  if (!beyond.empty()) platform::RaiseFault(platform::Fault::Overflow, name + ": " + beyond);
+  if (!beyond.empty()) base::RaiseFault(base::Fault::Overflow, name + ": " + beyond);
 }
 
 ArrayReport Analyse(const std::string& name, const double* frequencyMHz, double z0,
@@ -47,12 +47,12 @@ ArrayReport Analyse(const std::string& name, const double* frequencyMHz, double 
   // is the end, with its cause.  Only a file that can be read is handed to
   // the reader (which finds it missing only if it went meanwhile).
   platform::RequireInputFile(name);
-  arrayfile::ArraySpec spec;
-  const arrayfile::ReadOutcome outcome = frequencyMHz ? arrayfile::ReadArrayFileAt(name, *frequencyMHz, spec)
-                                                      : arrayfile::ReadArrayFile(name, spec);
-  if (outcome != arrayfile::ReadOutcome::Ok) {
+  base::ArraySpec spec;
+  const analysis::ReadOutcome outcome = frequencyMHz ? analysis::ReadArrayFileAt(name, *frequencyMHz, spec)
+                                                      : analysis::ReadArrayFile(name, spec);
+  if (outcome != analysis::ReadOutcome::Ok) {
     platform::RequireInputFile(name);
-    platform::RaiseFault(platform::Fault::FileNotFound, name);
+    base::RaiseFault(base::Fault::FileNotFound, name);
   }
   return AnalyseSpec(spec, analysis::GroundOf(spec, name), z0, choice, name, figuresTakeoffDeg);
 }
@@ -61,7 +61,7 @@ namespace {
 
 // The analysis, with the figures of its gain function by figuresOf.
 template <typename FiguresOf>
-std::optional<ArrayReport> Solved(const arrayfile::ArraySpec& spec, const emf::GroundIndex& ground, double z0,
+std::optional<ArrayReport> Solved(const base::ArraySpec& spec, const emf::GroundIndex& ground, double z0,
                                   const analysis::ModelChoice& choice, const FiguresOf& figuresOf) {
   ArrayReport r;
   static_cast<analysis::ArrayAnalysis&>(r) = analysis::AnalyseWith(spec, ground, choice);
@@ -74,7 +74,7 @@ std::optional<ArrayReport> Solved(const arrayfile::ArraySpec& spec, const emf::G
 
 }  // namespace
 
-std::optional<ArrayReport> AnalyseSpecIfSolvable(const arrayfile::ArraySpec& spec, const emf::GroundIndex& ground,
+std::optional<ArrayReport> AnalyseSpecIfSolvable(const base::ArraySpec& spec, const emf::GroundIndex& ground,
                                                   double z0, const analysis::ModelChoice& choice,
                                                   std::optional<double> figuresTakeoffDeg) {
   return Solved(spec, ground, z0, choice, [&](const patterns::GainsFunction& gains, bool freeSpace) {
@@ -83,20 +83,20 @@ std::optional<ArrayReport> AnalyseSpecIfSolvable(const arrayfile::ArraySpec& spe
   });
 }
 
-std::optional<ArrayReport> AnalyseRatiosIfSolvable(const arrayfile::ArraySpec& spec, const emf::GroundIndex& ground,
+std::optional<ArrayReport> AnalyseRatiosIfSolvable(const base::ArraySpec& spec, const emf::GroundIndex& ground,
                                                     double z0, const analysis::ModelChoice& choice) {
   return Solved(spec, ground, z0, choice, [](const patterns::GainsFunction& gains, bool freeSpace) {
     return patterns::ComputeRatioFigures(gains, freeSpace);
   });
 }
 
-ArrayReport AnalyseSpec(const arrayfile::ArraySpec& spec, const emf::GroundIndex& ground, double z0,
+ArrayReport AnalyseSpec(const base::ArraySpec& spec, const emf::GroundIndex& ground, double z0,
                         const analysis::ModelChoice& choice, const std::string& name,
                         std::optional<double> figuresTakeoffDeg) {
   RequireModelRange(spec, choice, name);
   std::optional<ArrayReport> r = AnalyseSpecIfSolvable(spec, ground, z0, choice, figuresTakeoffDeg);
   if (!r)
-    platform::RaiseFault(platform::Fault::BadInput,
+    base::RaiseFault(base::Fault::BadInput,
                          name + ": the impedance matrix of this array cannot be solved; no currents can be computed");
   return std::move(*r);
 }
@@ -111,4 +111,4 @@ std::optional<double> Figure(const ArrayReport& r, std::optional<double> pattern
   return r.figures.*field;
 }
 
-}  // namespace cli
+}  // namespace analysis

@@ -13,7 +13,7 @@
 #include "patterns/far_field.h"
 #include "patterns/pattern_figures.h"
 
-namespace cli {
+namespace analysis {
 
 // One array analysed by the chosen model, with the figures of the report.
 struct ArrayReport : analysis::ArrayAnalysis {
@@ -39,29 +39,29 @@ constexpr double kMaxMomentPermittivity = 1e150;
 
 // What of spec lies beyond that reach ("the position 1E+308 m of element
 // 12 ..."), empty when all is within it.
-std::string BeyondModelRange(const arrayfile::ArraySpec& spec, const analysis::ModelChoice& choice);
+std::string BeyondModelRange(const base::ArraySpec& spec, const analysis::ModelChoice& choice);
 
 // An Overflow fault naming the file and what lies beyond the reach of the
 // model, if anything does.
-void RequireModelRange(const arrayfile::ArraySpec& spec, const analysis::ModelChoice& choice, const std::string& name);
+void RequireModelRange(const base::ArraySpec& spec, const analysis::ModelChoice& choice, const std::string& name);
 
 // The figures of an array already read (spec, with the ground index of its
 // file); the array must lie within the reach of the model
 // (RequireModelRange).
-ArrayReport AnalyseSpec(const arrayfile::ArraySpec& spec, const emf::GroundIndex& ground, double z0,
+ArrayReport AnalyseSpec(const base::ArraySpec& spec, const emf::GroundIndex& ground, double z0,
                         const analysis::ModelChoice& choice, const std::string& name,
                         std::optional<double> figuresTakeoffDeg = std::nullopt);
 
 // The same, or nothing when the impedance matrix cannot be solved (the
 // optimiser meets such arrays on its way and passes them by).
-std::optional<ArrayReport> AnalyseSpecIfSolvable(const arrayfile::ArraySpec& spec, const emf::GroundIndex& ground,
+std::optional<ArrayReport> AnalyseSpecIfSolvable(const base::ArraySpec& spec, const emf::GroundIndex& ground,
                                                   double z0, const analysis::ModelChoice& choice,
                                                   std::optional<double> figuresTakeoffDeg = std::nullopt);
 
 // The same with the figures of ComputeRatioFigures: Zin, SWR, the maximum
 // gain, F/B and F/R exactly as the report has them, without the beamwidths
 // (for the optimiser, which ranks its candidates by those alone).
-std::optional<ArrayReport> AnalyseRatiosIfSolvable(const arrayfile::ArraySpec& spec, const emf::GroundIndex& ground,
+std::optional<ArrayReport> AnalyseRatiosIfSolvable(const base::ArraySpec& spec, const emf::GroundIndex& ground,
                                                     double z0, const analysis::ModelChoice& choice);
 
 using PatternFigures = patterns::PatternFigures;
@@ -71,4 +71,4 @@ using PatternFigures = patterns::PatternFigures;
 std::optional<double> Figure(const ArrayReport& r, double patterns::PatternFigures::*field);
 std::optional<double> Figure(const ArrayReport& r, std::optional<double> patterns::PatternFigures::*field);
 
-}  // namespace cli
+}  // namespace analysis

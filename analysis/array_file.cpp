@@ -14,10 +14,10 @@
 #include "base/fault.h"
 #include "platform/files.h"
 
-namespace arrayfile {
+namespace analysis {
 
-using numeric::ext;
-using numeric::store;
+using base::ext;
+using base::store;
 
 void CheckedDerivation(const std::string& file, const std::string& value, const std::function<void()>& compute) {
   std::fenv_t env;
@@ -26,15 +26,15 @@ void CheckedDerivation(const std::string& file, const std::string& value, const 
   const int raised = std::fetestexcept(FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID);
   std::fesetenv(&env);
   if (raised == 0) return;
-  const platform::Fault fault = (raised & FE_OVERFLOW)     ? platform::Fault::Overflow
-                                : (raised & FE_DIVBYZERO) ? platform::Fault::DivisionByZero
-                                                          : platform::Fault::InvalidOperation;
-  platform::RaiseFault(fault, file + ": " + value + " is beyond the range of the model");
+  const base::Fault fault = (raised & FE_OVERFLOW)     ? base::Fault::Overflow
+                                : (raised & FE_DIVBYZERO) ? base::Fault::DivisionByZero
+                                                          : base::Fault::InvalidOperation;
+  base::RaiseFault(fault, file + ": " + value + " is beyond the range of the model");
 }
 
 namespace {
 
-std::string MessageNumber(double v) { return numtext::CompactNumber(v, 15); }
+std::string MessageNumber(double v) { return base::CompactNumber(v, 15); }
 
 [[noreturn]] void InputError(const char* message) {
   platform::Beep(2);
@@ -42,7 +42,7 @@ std::string MessageNumber(double v) { return numtext::CompactNumber(v, 15); }
   platform::LocateCursor(10, 22);
   platform::PrintText(message);
   platform::EndLine();
-  platform::EndWithMessage({message});
+  base::EndWithMessage({message});
 }
 
 }  // namespace
@@ -53,41 +53,41 @@ namespace {
 // one from next (a file's numbers, or numbers held in memory), in the order
 // of the file; the frequency item replaced by *frequencyMHz when given.
 void ItemsToSpec(const std::string& name, const std::function<double()>& next, const double* frequencyMHz,
-                 ArraySpec& spec) {
-  spec = ArraySpec{};
+                 base::ArraySpec& spec) {
+  spec = base::ArraySpec{};
   spec.frequencyMHz = next();
   if (frequencyMHz) spec.frequencyMHz = *frequencyMHz;
   spec.conductivity = next();
   spec.dielectricConstant = next();
   double h = next();
-  spec.elementCount = numeric::ToInt16(next());
+  spec.elementCount = base::ToInt16(next());
   const int n = spec.elementCount;
 
   // Arrays are sized for 1 to 90 elements (the impedance matrix is the
   // limit); a frequency of zero or less has no wavelength.
   if (n < 1 || n > 90)
-    platform::RaiseFault(platform::Fault::BadInput,
+    base::RaiseFault(base::Fault::BadInput,
                          name + ": the number of elements is " + std::to_string(n) + "; it must be 1 to 90");
   if (!(spec.frequencyMHz > 0))
-    platform::RaiseFault(platform::Fault::BadInput, name + ": the frequency must be above 0 MHz");
+    base::RaiseFault(base::Fault::BadInput, name + ": the frequency must be above 0 MHz");
 
   // A ground the model cannot use: the loss term of the refractive index
   // must not turn into a gain, and an index of 0 has no inverse.
   if (spec.conductivity < 0)
-    platform::RaiseFault(platform::Fault::BadInput, name + ": the ground conductivity is " +
+    base::RaiseFault(base::Fault::BadInput, name + ": the ground conductivity is " +
                                                         MessageNumber(spec.conductivity) + " mhos/m; it cannot be negative");
   if (spec.dielectricConstant < 0)
-    platform::RaiseFault(platform::Fault::BadInput, name + ": the ground dielectric constant is " +
+    base::RaiseFault(base::Fault::BadInput, name + ": the ground dielectric constant is " +
                                                         MessageNumber(spec.dielectricConstant) + "; it cannot be negative");
   if (spec.dielectricConstant == 0 && spec.conductivity == 0)
-    platform::RaiseFault(platform::Fault::BadInput,
+    base::RaiseFault(base::Fault::BadInput,
                          name + ": the ground dielectric constant and conductivity are both 0, "
                                 "a refractive index of 0 that no ground has");
 
   // 299.8 m*MHz held as a 32-bit real.
   CheckedDerivation(name, "the frequency " + MessageNumber(spec.frequencyMHz) + " MHz", [&spec] {
-    spec.wavelength = store(ext(numeric::c32(299.8f)) / spec.frequencyMHz);
-    spec.wavenumber = store(8.0L * numeric::Atan(1.0L) / spec.wavelength);
+    spec.wavelength = store(ext(base::c32(299.8f)) / spec.frequencyMHz);
+    spec.wavenumber = store(8.0L * base::Atan(1.0L) / spec.wavelength);
   });
   const ext lambda = spec.wavelength;
 
@@ -133,7 +133,7 @@ void ItemsToSpec(const std::string& name, const std::function<double()>& next, c
     if (!DiameterFits(spec.length[i], spec.diameterCm[i])) InputError("Error in Element Diameter Data ...");
 }
 
-ReadOutcome ReadArray(const std::string& name, const double* frequencyMHz, ArraySpec& spec, arrays::Array* items) {
+ReadOutcome ReadArray(const std::string& name, const double* frequencyMHz, base::ArraySpec& spec, base::Array* items) {
   // Existence test, by opening for reading only: whatever cannot be read
   // as a regular file is missing, and nothing is created.  An empty file is
   // missing too; it is left as it is (it need not be the user's: the name
@@ -145,45 +145,45 @@ ReadOutcome ReadArray(const std::string& name, const double* frequencyMHz, Array
     return ReadOutcome::Missing;
   }
 
-  TextFile f = OpenTextFile(name);
+  base::TextFile f = platform::OpenTextFile(name);
   std::vector<double> read;
-  ItemsToSpec(name, [&f, &read] { read.push_back(NextNumber(f)); return read.back(); }, frequencyMHz, spec);
+  ItemsToSpec(name, [&f, &read] { read.push_back(base::NextNumber(f)); return read.back(); }, frequencyMHz, spec);
   if (items) {
     const std::size_t n = static_cast<std::size_t>(spec.elementCount);
-    *items = arrays::Array{};
+    *items = base::Array{};
     items->frequencyMHz = read[0];
-    items->ground = arrays::GroundOfItems(read[1], read[2]);
+    items->ground = base::GroundOfItems(read[1], read[2]);
     items->heightM = read[3];
     for (std::size_t i = 0; i < n; ++i)
-      items->elements.push_back(arrays::StraightElement(read[5 + i], read[5 + n + i], read[5 + 2 * n + i]));
+      items->elements.push_back(base::StraightElement(read[5 + i], read[5 + n + i], read[5 + 2 * n + i]));
   }
   return ReadOutcome::Ok;
 }
 
 }  // namespace
 
-ReadOutcome ReadArrayFile(const std::string& name, ArraySpec& spec) { return ReadArray(name, nullptr, spec, nullptr); }
+ReadOutcome ReadArrayFile(const std::string& name, base::ArraySpec& spec) { return ReadArray(name, nullptr, spec, nullptr); }
 
-ReadOutcome ReadArrayFileAt(const std::string& name, double frequencyMHz, ArraySpec& spec) {
+ReadOutcome ReadArrayFileAt(const std::string& name, double frequencyMHz, base::ArraySpec& spec) {
   return ReadArray(name, &frequencyMHz, spec, nullptr);
 }
 
-ReadOutcome ReadArrayFileItems(const std::string& name, ArraySpec& spec, arrays::Array& items) {
+ReadOutcome ReadArrayFileItems(const std::string& name, base::ArraySpec& spec, base::Array& items) {
   return ReadArray(name, nullptr, spec, &items);
 }
 
-void SpecFromItems(const std::string& name, const arrays::Array& items, ArraySpec& spec) {
+void SpecFromItems(const std::string& name, const base::Array& items, base::ArraySpec& spec) {
   constexpr const char* kUser = "the array file's reader";
-  const arrays::GroundItems ground = arrays::ItemsOf(items.ground);
+  const base::GroundItems ground = base::ItemsOf(items.ground);
   std::vector<double> all = {items.frequencyMHz, ground.conductivity, ground.dielectricConstant, items.heightM,
                              static_cast<double>(items.elements.size())};
   for (const std::vector<double>& group :
-       {arrays::Positions(items), arrays::Lengths(items, kUser), arrays::DiametersCm(items, kUser)})
+       {base::Positions(items), base::Lengths(items, kUser), base::DiametersCm(items, kUser)})
     all.insert(all.end(), group.begin(), group.end());
   std::size_t k = 0;
   ItemsToSpec(name,
               [&]() -> double {
-                if (k >= all.size()) platform::RaiseFault(platform::Fault::PastEnd, name);
+                if (k >= all.size()) base::RaiseFault(base::Fault::PastEnd, name);
                 return all[k++];
               },
               nullptr, spec);
@@ -191,9 +191,9 @@ void SpecFromItems(const std::string& name, const arrays::Array& items, ArraySpe
 
 ElementLimits LimitsAt(double frequencyMHz) {
   ElementLimits l;
-  ArraySpec s;
+  base::ArraySpec s;
   CheckedDerivation("the array", "the frequency " + MessageNumber(frequencyMHz) + " MHz", [&s, frequencyMHz] {
-    s.wavelength = store(ext(numeric::c32(299.8f)) / frequencyMHz);
+    s.wavelength = store(ext(base::c32(299.8f)) / frequencyMHz);
   });
   l.wavelength = s.wavelength;
   const ext lambda = s.wavelength;
@@ -215,4 +215,4 @@ bool DiameterFits(double lengthM, double diameterCm) {
   return len / 100000000 <= d && d <= len / 4;
 }
 
-}  // namespace arrayfile
+}  // namespace analysis

@@ -11,7 +11,7 @@
 #include "base/array_spec.h"
 #include "base/item_reader.h"
 
-namespace arrayfile {
+namespace analysis {
 
 // Run compute with the arithmetic traps held; a division by zero, an
 // overflow or an invalid operation on the way is that fault, naming the file
@@ -26,23 +26,23 @@ enum class ReadOutcome { Ok, Missing };
 // Spacing and diameter errors show their message and end the program
 // (ProgramEnd); a ground the model cannot use, and a value whose derived
 // quantities overflow, are faults naming the file and the value.
-ReadOutcome ReadArrayFile(const std::string& name, ArraySpec& spec);
+ReadOutcome ReadArrayFile(const std::string& name, base::ArraySpec& spec);
 
 // The same read with the frequency item of the file replaced by
 // frequencyMHz: every clamp and check then applies at that frequency (a
 // sweep over the band reads its array this way at each frequency).
-ReadOutcome ReadArrayFileAt(const std::string& name, double frequencyMHz, ArraySpec& spec);
+ReadOutcome ReadArrayFileAt(const std::string& name, double frequencyMHz, base::ArraySpec& spec);
 
 // ReadArrayFile that also gives the array as the file holds it, before the
 // reader's clamps: its numbers as they stand in it, one section an element,
-// the ground as arrays::GroundOfItems makes it of the file's two items (so
-// that arrays::ArrayFileText writes the very numbers read).
-ReadOutcome ReadArrayFileItems(const std::string& name, ArraySpec& spec, arrays::Array& asRead);
+// the ground as base::GroundOfItems makes it of the file's two items (so
+// that base::ArrayFileText writes the very numbers read).
+ReadOutcome ReadArrayFileItems(const std::string& name, base::ArraySpec& spec, base::Array& asRead);
 
 // The array a file holding this array reads as: the same clamps, checks and
 // faults as ReadArrayFile, on numbers held in memory (name is the file the
 // messages of a fault name).  Every element must have one section.
-void SpecFromItems(const std::string& name, const arrays::Array& items, ArraySpec& spec);
+void SpecFromItems(const std::string& name, const base::Array& items, base::ArraySpec& spec);
 
 // What the reader keeps of the element lengths at one frequency: a length
 // from minLength to maxLength (metres) is kept as it is, others are clamped
@@ -60,4 +60,4 @@ double ClampedLength(double length, long double wavelength);
 // length (m) lies within a hundred-millionth and a quarter of the length.
 bool DiameterFits(double lengthM, double diameterCm);
 
-}  // namespace arrayfile
+}  // namespace analysis

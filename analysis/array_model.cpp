@@ -14,7 +14,7 @@ const char* ModelName(ModelKind kind) { return kind == ModelKind::Moment ? "mome
 
 namespace {
 
-ArrayAnalysis EmfAnalysis(const arrayfile::ArraySpec& spec, const emf::GroundIndex& ground) {
+ArrayAnalysis EmfAnalysis(const base::ArraySpec& spec, const emf::GroundIndex& ground) {
   ArrayAnalysis a;
   a.model = ModelKind::Emf;
   a.spec = spec;
@@ -35,15 +35,15 @@ ArrayAnalysis EmfAnalysis(const arrayfile::ArraySpec& spec, const emf::GroundInd
 // ground), the feed at the centre of element 2 (element 1 when alone).  A
 // ground that the patterns take as free space (its index within 1e-6 of 1)
 // is free space here too.
-moment::Array MomentArray(const arrayfile::ArraySpec& spec, const emf::GroundIndex& ground) {
+moment::Array MomentArray(const base::ArraySpec& spec, const emf::GroundIndex& ground) {
   moment::Array a;
-  a.array = arrayfile::ArrayOf(spec);
+  a.array = base::ArrayOf(spec);
   a.fedElement = spec.elementCount > 1 ? 1 : 0;
-  if (emf::IsFreeSpace(ground)) a.array.ground = arrays::FreeSpace{};
+  if (emf::IsFreeSpace(ground)) a.array.ground = base::FreeSpace{};
   return a;
 }
 
-ArrayAnalysis MomentAnalysis(const arrayfile::ArraySpec& spec, const emf::GroundIndex& ground, int segments) {
+ArrayAnalysis MomentAnalysis(const base::ArraySpec& spec, const emf::GroundIndex& ground, int segments) {
   ArrayAnalysis a;
   a.model = ModelKind::Moment;
   a.spec = spec;
@@ -78,7 +78,7 @@ ArrayAnalysis MomentAnalysis(const arrayfile::ArraySpec& spec, const emf::Ground
 
 }  // namespace
 
-ArrayAnalysis AnalyseWith(const arrayfile::ArraySpec& spec, const emf::GroundIndex& ground,
+ArrayAnalysis AnalyseWith(const base::ArraySpec& spec, const emf::GroundIndex& ground,
                           const ModelChoice& choice) {
   switch (choice.kind) {
     case ModelKind::Emf:

@@ -34,7 +34,7 @@ struct ModelChoice {
 struct ArrayAnalysis {
   ModelKind model = ModelKind::Emf;
   int segments = 0;                // the segmentation used (moment model), 0 for emf
-  arrayfile::ArraySpec spec;
+  base::ArraySpec spec;
   emf::GroundIndex ground;
   emf::Solution solution;        // Zin, the current at the centre of every element (A for 1 V at the feed)
   patterns::PatternInputs inputs;  // the array data the pattern files name in their headers
@@ -45,7 +45,7 @@ struct ArrayAnalysis {
 // Analyse spec (its ground index as computed from it) with the chosen model.
 // A matrix that cannot be solved gives solution.solved = false and nothing
 // else.
-ArrayAnalysis AnalyseWith(const arrayfile::ArraySpec& spec, const emf::GroundIndex& ground,
+ArrayAnalysis AnalyseWith(const base::ArraySpec& spec, const emf::GroundIndex& ground,
                           const ModelChoice& choice);
 
 }  // namespace analysis

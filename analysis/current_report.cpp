@@ -12,10 +12,10 @@
 #include "platform/console.h"
 #include "platform/files.h"
 
-namespace report {
+namespace analysis {
 
-using numeric::ext;
-using numeric::store;
+using base::ext;
+using base::store;
 
 ElementFigures CurrentFigures(const emf::Solution& s, int element) {
   const emf::Complex i = s.current[element - 1];
@@ -32,10 +32,10 @@ std::string CurrentPlotSpec(int n) {
   // elements above.
   std::string x;
   if (n < 23) {
-    x = numtext::CompactNumber(n - 2, 7);
+    x = base::CompactNumber(n - 2, 7);
   } else {
-    const ext half = numeric::IntDiv(n, 2);
-    x = numtext::CompactNumber(store((half - 2 + n) - 2 * half), 15);
+    const ext half = base::IntDiv(n, 2);
+    x = base::CompactNumber(store((half - 2 + n) - 2 * half), 15);
   }
   return ".65,.7," + x + ",5,1,1,0,1,2,1,1,1,1,ON";
 }
@@ -49,7 +49,7 @@ void WriteCurrentReport(const emf::Solution& s, int n) {
   platform::OutFile phase("IB_PHASE.DAT");
 
   const std::string spec = CurrentPlotSpec(n);
-  const std::string zinLine = numtext::FillTemplate("Zin = ######.## +j( ######.## )  ohms", {s.zin.re, s.zin.im});
+  const std::string zinLine = base::FillTemplate("Zin = ######.## +j( ######.## )  ohms", {s.zin.re, s.zin.im});
   amplitude.WriteLine(spec);
   amplitude.WriteLine("BASE CURRENT AMPLITUDE RELATIVE TO DRIVEN ELEMENT");
   amplitude.WriteLine(zinLine);
@@ -69,8 +69,8 @@ void WriteCurrentReport(const emf::Solution& s, int n) {
     figures.push_back(CurrentFigures(s, e));
     const ElementFigures& f = figures.back();
     const double element = e;
-    amplitude.WriteLine(numtext::FillTemplate("   ###         ###.##       ###.#", {element, f.percent, 100.0}));
-    phase.WriteLine(numtext::FillTemplate("   ###         ####.##        #.# ", {element, f.relativePhase, 0.0}));
+    amplitude.WriteLine(base::FillTemplate("   ###         ###.##       ###.#", {element, f.percent, 100.0}));
+    phase.WriteLine(base::FillTemplate("   ###         ####.##        #.# ", {element, f.relativePhase, 0.0}));
   }
   amplitude.Close();
   phase.Close();
@@ -80,7 +80,7 @@ void WriteCurrentReport(const emf::Solution& s, int n) {
     platform::ClearScreen();
     platform::LocateCursor(3, 14);
     platform::PrintText(
-        numtext::FillTemplate("YAGI INPUT IMPEDANCE = ######.## +j( ######.## )  ohms", {s.zin.re, s.zin.im}));
+        base::FillTemplate("YAGI INPUT IMPEDANCE = ######.## +j( ######.## )  ohms", {s.zin.re, s.zin.im}));
     platform::EndLine();
     platform::EndLine();
     platform::EndLine();
@@ -95,7 +95,7 @@ void WriteCurrentReport(const emf::Solution& s, int n) {
       if (e > n) break;
       const ElementFigures& f = figures[static_cast<std::size_t>(e - 1)];
       platform::AdvanceZone();
-      platform::PrintText(numtext::FillTemplate("   ###         ###.##       ####.##         ###.##",
+      platform::PrintText(base::FillTemplate("   ###         ###.##       ####.##         ###.##",
                                                 {double(e), f.magnitudeMa,
                                                  f.relativePhase, f.percent}));
       platform::EndLine();
@@ -104,4 +104,4 @@ void WriteCurrentReport(const emf::Solution& s, int n) {
   }
 }
 
-}  // namespace report
+}  // namespace analysis

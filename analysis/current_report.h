@@ -6,7 +6,7 @@
 
 #include "emf/solution.h"
 
-namespace report {
+namespace analysis {
 
 // The report figures of one element (1..N).
 struct ElementFigures {
@@ -27,4 +27,4 @@ std::string CurrentPlotSpec(int elementCount);
 
 void WriteCurrentReport(const emf::Solution& s, int elementCount);
 
-}  // namespace report
+}  // namespace analysis

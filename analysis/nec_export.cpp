@@ -23,17 +23,17 @@
 #include "emf/ground.h"
 #include "base/fault.h"
 
-namespace nec {
+namespace analysis {
 
 namespace {
 
-using numeric::ext;
-using numeric::store;
+using base::ext;
+using base::store;
 
 // The comment cards are kept to the 80 columns of a card image.
 constexpr std::size_t kCommentLength = 80;
 
-[[noreturn]] void Refuse(const std::string& what) { platform::RaiseFault(platform::Fault::BadInput, what); }
+[[noreturn]] void Refuse(const std::string& what) { base::RaiseFault(base::Fault::BadInput, what); }
 
 // A number in the fewest digits that read back to the same double, or, when
 // `digits` is given, in at most that many significant digits; `bare` drops
@@ -91,7 +91,7 @@ std::string ElementRoles(int n) {
 
 bool ValidSegmentCount(int segments) { return segments >= 1 && segments % 2 == 1; }
 
-std::string NecDeck(const arrayfile::ArraySpec& spec, const std::string& arrayName, const NecOptions& options) {
+std::string NecDeck(const base::ArraySpec& spec, const std::string& arrayName, const NecOptions& options) {
   if (!ValidSegmentCount(options.segments)) Refuse("NEC deck: the segment count must be odd and at least 1");
   if (!std::isfinite(options.azimuthDeg) || !std::isfinite(options.takeoffDeg))
     Refuse("NEC deck: the cut angles must be finite numbers");
@@ -117,10 +117,10 @@ std::string NecDeck(const arrayfile::ArraySpec& spec, const std::string& arrayNa
                             Number(options.takeoffDeg) + " deg");
 
   // One straight wire an element (a GW card of one radius).
-  const arrays::Array array = arrayfile::ArrayOf(spec);
+  const base::Array array = base::ArrayOf(spec);
   for (int m = 0; m < n; ++m) {
-    const arrays::Element& e = array.elements[static_cast<std::size_t>(m)];
-    const arrays::Section& wire = arrays::OneSection(e, m, "the NEC deck");
+    const base::Element& e = array.elements[static_cast<std::size_t>(m)];
+    const base::Section& wire = base::OneSection(e, m, "the NEC deck");
     const double half = store(ext(wire.lengthM) / 2);
     const double radius = store(ext(wire.diameterCm) / 200);
     const double y = e.positionM;
@@ -141,4 +141,4 @@ std::string NecDeck(const arrayfile::ArraySpec& spec, const std::string& arrayNa
   return deck;
 }
 
-}  // namespace nec
+}  // namespace analysis

@@ -12,7 +12,7 @@
 #include "base/array_spec.h"
 #include "moment/model.h"
 
-namespace nec {
+namespace analysis {
 
 struct NecOptions {
   int segments = moment::kDefaultSegments;  // per element; odd, so the feed is the centre segment;
@@ -34,6 +34,6 @@ constexpr std::size_t kMaxCardLength = 132;
 // applied).  arrayName goes into the comment cards.  An invalid segment
 // count, or an option or dimension that is not a finite number, is a
 // BadInput fault: the deck is never written with a card NEC cannot read.
-std::string NecDeck(const arrayfile::ArraySpec& spec, const std::string& arrayName, const NecOptions& options);
+std::string NecDeck(const base::ArraySpec& spec, const std::string& arrayName, const NecOptions& options);
 
-}  // namespace nec
+}  // namespace analysis

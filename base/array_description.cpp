@@ -5,7 +5,7 @@
 
 #include "base/fault.h"
 
-namespace arrays {
+namespace base {
 
 Element StraightElement(double positionM, double lengthM, double diameterCm) {
   return Element{positionM, {Section{lengthM, diameterCm}}};
@@ -15,7 +15,7 @@ namespace {
 
 void RequireOneSection(const Element& e, int index, const char* user) {
   if (e.sections.size() == 1) return;
-  platform::RaiseFault(platform::Fault::BadInput, "element " + std::to_string(index + 1) + " has " +
+  base::RaiseFault(base::Fault::BadInput, "element " + std::to_string(index + 1) + " has " +
                                                       std::to_string(e.sections.size()) + " sections; " + user +
                                                       " takes elements of one diameter only");
 }
@@ -36,7 +36,7 @@ GroundItems ItemsOf(const Ground& g) {
   struct Items {
     GroundItems operator()(const FreeSpace&) const { return {0, 1}; }
     GroundItems operator()(const PerfectGround&) const {
-      platform::RaiseFault(platform::Fault::BadInput, "a perfect ground has no conductivity and dielectric constant");
+      base::RaiseFault(base::Fault::BadInput, "a perfect ground has no conductivity and dielectric constant");
     }
     GroundItems operator()(const ReflectionGround& r) const { return {r.conductivity, r.dielectricConstant}; }
   };
@@ -80,4 +80,4 @@ std::vector<Element> StraightElements(const std::vector<double>& positionM, cons
   return elements;
 }
 
-}  // namespace arrays
+}  // namespace base

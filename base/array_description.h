@@ -2,11 +2,11 @@
 // reader and writer, the tuning screen, the optimiser's seam and the moment
 // model take it.
 //
-//   arrays::Array a;
+//   base::Array a;
 //   a.frequencyMHz = 146;
 //   a.heightM = 10;
-//   a.ground = arrays::ReflectionGround{0.005, 13};
-//   a.elements.push_back(arrays::StraightElement(0, 1.05, 0.476));  // position m, length m, diameter cm
+//   a.ground = base::ReflectionGround{0.005, 13};
+//   a.elements.push_back(base::StraightElement(0, 1.05, 0.476));  // position m, length m, diameter cm
 //
 // Each element is a list of sections along its wire, from the boom outwards
 // on either side (the element is symmetric about the boom); today's array
@@ -17,7 +17,7 @@
 #include <variant>
 #include <vector>
 
-namespace arrays {
+namespace base {
 
 // One length of tube of one diameter.  lengthM counts both halves of the
 // element (the lengths of an element's sections add up to its length; the
@@ -94,4 +94,4 @@ std::vector<double> DiametersCm(const Array& a, const char* user);
 std::vector<Element> StraightElements(const std::vector<double>& positionM, const std::vector<double>& lengthM,
                                       const std::vector<double>& diameterCm);
 
-}  // namespace arrays
+}  // namespace base

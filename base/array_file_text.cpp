@@ -5,7 +5,7 @@
 #include "base/number_text.h"
 #include "base/result_text.h"
 
-namespace arrays {
+namespace base {
 
 namespace {
 
@@ -14,7 +14,7 @@ constexpr int kSevenDigits = 7;
 // A number with a sign position (blank or "-") and a fraction without its
 // leading zero (" .444"), in the fewest digits that read back as v.
 std::string ShortestSigned(double v) {
-  std::string t = cli::ShortestNumber(v);
+  std::string t = base::ShortestNumber(v);
   const bool negative = !t.empty() && t[0] == '-';
   if (negative) t.erase(0, 1);
   if (t.size() > 1 && t[0] == '0' && t[1] == '.') t.erase(0, 1);
@@ -24,13 +24,13 @@ std::string ShortestSigned(double v) {
 std::string Number(double v, FileNumbers numbers) {
   switch (numbers) {
     case FileNumbers::SevenDigits:
-      return numtext::NumberText(v, kSevenDigits);
+      return base::NumberText(v, kSevenDigits);
     case FileNumbers::ShortestSigned:
       return ShortestSigned(v);
     case FileNumbers::ShortestPlain:
       break;
   }
-  return cli::ShortestNumber(v);
+  return base::ShortestNumber(v);
 }
 
 std::string Line(const std::vector<double>& values, FileNumbers numbers) {
@@ -68,4 +68,4 @@ std::string ArrayFileText(const Array& a, FileNumbers numbers) {
   return text;
 }
 
-}  // namespace arrays
+}  // namespace base

@@ -3,7 +3,7 @@
 // conductivity (S/m), dielectric constant, height (m) and the element
 // count N; the N positions (m); the N lengths (m); the N diameters (cm).
 //
-//   arrays::ArrayFileText(array, arrays::FileNumbers::SevenDigits)
+//   base::ArrayFileText(array, base::FileNumbers::SevenDigits)
 //     " 146 , .005 , 13 , 10 , 12 \r\n 0, .3101918, ...\r\n"
 #pragma once
 
@@ -11,7 +11,7 @@
 
 #include "base/array_description.h"
 
-namespace arrays {
+namespace base {
 
 // How the numbers stand in the file.
 enum class FileNumbers {
@@ -35,4 +35,4 @@ enum class FileNumbers {
 // otherwise.
 std::string ArrayFileText(const Array& a, FileNumbers numbers);
 
-}  // namespace arrays
+}  // namespace base

@@ -1,14 +1,14 @@
 #include "base/array_spec.h"
 
-namespace arrayfile {
+namespace base {
 
-arrays::Array ArrayOf(const ArraySpec& spec) {
-  arrays::Array a;
+base::Array ArrayOf(const ArraySpec& spec) {
+  base::Array a;
   a.frequencyMHz = spec.frequencyMHz;
   a.heightM = spec.height;
-  a.ground = arrays::GroundOfItems(spec.conductivity, spec.dielectricConstant);
-  a.elements = arrays::StraightElements(spec.position, spec.length, spec.diameterCm);
+  a.ground = base::GroundOfItems(spec.conductivity, spec.dielectricConstant);
+  a.elements = base::StraightElements(spec.position, spec.length, spec.diameterCm);
   return a;
 }
 
-}  // namespace arrayfile
+}  // namespace base

@@ -7,7 +7,7 @@
 
 #include "base/array_description.h"
 
-namespace arrayfile {
+namespace base {
 
 // A value of the array file that the reader replaced by another: the item
 // ("height", "length of element 3"), the value in the file and the value
@@ -40,7 +40,7 @@ struct ArraySpec {
 
 // The array as the reader keeps it: its positions, lengths and diameters
 // (one section an element), height, frequency and the ground of its two
-// items (arrays::GroundOfItems).
-arrays::Array ArrayOf(const ArraySpec& spec);
+// items (base::GroundOfItems).
+base::Array ArrayOf(const ArraySpec& spec);
 
-}  // namespace arrayfile
+}  // namespace base

@@ -7,7 +7,7 @@
 #include "base/item_reader.h"
 #include "base/shown_text.h"
 
-namespace cli {
+namespace base {
 
 namespace {
 
@@ -44,7 +44,7 @@ bool IsDecimalNumber(std::string_view t) {
 }  // namespace
 
 std::string UsageReport(const std::string& program, const std::string& message, const std::string& mode) {
-  return program + ": " + platform::ShownText(message) + "\nTry '" + program + (mode.empty() ? "" : " " + mode) +
+  return program + ": " + base::ShownText(message) + "\nTry '" + program + (mode.empty() ? "" : " " + mode) +
          " --help' for more information.\n";
 }
 
@@ -88,7 +88,7 @@ ParsedArgs ParseArgs(int argc, char** argv, int first, const std::vector<OptionS
 
 double NumberArgument(const std::string& option, const std::string& text) {
   if (!IsDecimalNumber(text)) throw UsageError{"invalid number for --" + option + ": '" + text + "'"};
-  const double v = arrayfile::NumericAnswer(text);
+  const double v = base::NumericAnswer(text);
   if (!std::isfinite(v)) throw UsageError{"number out of range for --" + option + ": '" + text + "'"};
   return v;
 }
@@ -107,7 +107,7 @@ UsageError RangeError(const std::string& option, const std::string& text, const 
 }
 
 double RangedNumber(const std::string& option, const std::string& text, const NumberRange& range) {
-  const double v = IsDecimalNumber(text) ? arrayfile::NumericAnswer(text) : std::nan("");
+  const double v = IsDecimalNumber(text) ? base::NumericAnswer(text) : std::nan("");
   const bool inside = std::isfinite(v) && (range.aboveLo ? v > range.lo : v >= range.lo) && v <= range.hi;
   if (!inside) throw RangeError(option, text, range.text);
   return v;
@@ -124,4 +124,4 @@ int RangedCount(const std::string& option, const std::string& text, int lo, int 
   return v;
 }
 
-}  // namespace cli
+}  // namespace base

@@ -9,7 +9,7 @@
 #include <vector>
 
 
-namespace cli {
+namespace base {
 
 // The version both programs report for --version.
 constexpr const char* kVersion = "2.0";
@@ -74,4 +74,4 @@ UsageError RangeError(const std::string& option, const std::string& text, const 
 // naming the option and the range otherwise.
 int RangedCount(const std::string& option, const std::string& text, int lo, int hi, bool oddOnly);
 
-}  // namespace cli
+}  // namespace base

@@ -19,7 +19,7 @@ __float128 log10q(__float128);
 
 #include "base/numeric.h"
 
-namespace numeric {
+namespace base {
 
 namespace {
 
@@ -39,4 +39,4 @@ ext Log10(ext x) {
   return Ordinary(x) && x > 0 ? static_cast<ext>(log10q(static_cast<__float128>(x))) : std::log10(x);
 }
 
-}  // namespace numeric
+}  // namespace base

@@ -2,7 +2,7 @@
 
 #include "base/number_text.h"
 
-namespace platform {
+namespace base {
 
 const char* FaultName(Fault f) {
   switch (f) {
@@ -37,7 +37,7 @@ void RaiseFault(Fault f, std::string detail) { throw ProgramFault{f, std::move(d
 void EndWithMessage(std::initializer_list<std::string_view> lines) {
   std::string message;
   for (std::string_view l : lines) {
-    const std::string line = numtext::TrimBlanks(l);
+    const std::string line = base::TrimBlanks(l);
     if (line.empty()) continue;
     if (!message.empty()) message += ' ';
     message += line;
@@ -45,4 +45,4 @@ void EndWithMessage(std::initializer_list<std::string_view> lines) {
   throw ProgramEnd{1, message};
 }
 
-}  // namespace platform
+}  // namespace base

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <utility>
 
-namespace platform {
+namespace base {
 
 enum class Fault {
   FileNotFound,      // a file that must exist cannot be opened
@@ -80,4 +80,4 @@ int RunCatchingFaults(Body&& body, std::string* report, std::optional<ProgramEnd
   return 1;
 }
 
-}  // namespace platform
+}  // namespace base

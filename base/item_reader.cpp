@@ -11,10 +11,10 @@
 #include "base/fault.h"
 #include "base/numeric.h"
 
-namespace arrayfile {
+namespace base {
 
-using numeric::ext;
-using numeric::store;
+using base::ext;
+using base::store;
 
 namespace {
 
@@ -41,7 +41,7 @@ void ConsumeSeparator(TextFile& f) {
   }
 }
 
-[[noreturn]] void PastEnd(const TextFile& f) { platform::RaiseFault(platform::Fault::PastEnd, f.name); }
+[[noreturn]] void PastEnd(const TextFile& f) { base::RaiseFault(base::Fault::PastEnd, f.name); }
 
 }  // namespace
 
@@ -180,7 +180,7 @@ double ConvertPrefix(std::string_view t) {
 
 double ParseNumber(std::string_view t) {
   double v = ConvertPrefix(t);
-  if (std::isinf(v)) platform::RaiseFault(platform::Fault::Overflow, "number out of range: " + std::string(t));
+  if (std::isinf(v)) base::RaiseFault(base::Fault::Overflow, "number out of range: " + std::string(t));
   return v;
 }
 
@@ -204,4 +204,4 @@ std::string TextAnswer(std::string_view line) {
   return std::string(rest.substr(0, rest.find(',')));
 }
 
-}  // namespace arrayfile
+}  // namespace base

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace arrayfile {
+namespace base {
 
 // An input file read as one stream of items.
 struct TextFile {
@@ -46,4 +46,4 @@ double ParseNumber(std::string_view text);
 double NumericAnswer(std::string_view line);
 std::string TextAnswer(std::string_view line);
 
-}  // namespace arrayfile
+}  // namespace base

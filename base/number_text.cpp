@@ -6,19 +6,19 @@
 
 #include "base/fault.h"
 
-namespace numtext {
+namespace base {
 
 namespace {
 
 void RequireFinite(double v) {
-  if (!std::isfinite(v)) platform::RaiseFault(platform::Fault::InvalidOperation, "number is not finite");
+  if (!std::isfinite(v)) base::RaiseFault(base::Fault::InvalidOperation, "number is not finite");
 }
 
 }  // namespace
 
 std::string NumberText(double value, int digits) {
   RequireFinite(value);
-  if (digits < 1 || digits > 18) platform::RaiseFault(platform::Fault::InvalidOperation, "digit count");
+  if (digits < 1 || digits > 18) base::RaiseFault(base::Fault::InvalidOperation, "digit count");
   std::string out(1, value < 0 ? '-' : ' ');
   if (value == 0) return out + "0";
 
@@ -156,4 +156,4 @@ std::string FillTemplate(std::string_view t, const std::vector<TemplateValue>& v
   return out;
 }
 
-}  // namespace numtext
+}  // namespace base

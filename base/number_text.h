@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-namespace numtext {
+namespace base {
 
 // Text of a value with at most `digits` significant digits (1..18): a sign
 // position (blank or "-"), then plain digits, a fraction without a leading
@@ -37,4 +37,4 @@ using TemplateValue = std::variant<double, std::string>;
 // whose integer part does not fit is written in full after a "%".
 std::string FillTemplate(std::string_view tmpl, const std::vector<TemplateValue>& values);
 
-}  // namespace numtext
+}  // namespace base

@@ -25,7 +25,7 @@
 #include <cfloat>
 #include <cstdint>
 
-namespace numeric {
+namespace base {
 
 using ext = long double;  // 80-bit x87 extended on x86-64 with g++
 
@@ -66,4 +66,4 @@ std::int16_t IntDiv(ext a, ext b);
 // checked).  Infinity or NaN is an invalid-operation fault.
 ext RoundEven(ext v);
 
-}  // namespace numeric
+}  // namespace base

@@ -6,7 +6,7 @@
 
 #include "base/shown_text.h"
 
-namespace cli {
+namespace base {
 
 std::string ShortestNumber(double v) {
   char buf[64];
@@ -19,7 +19,7 @@ std::string JsonNumber(double v) { return std::isfinite(v) ? ShortestNumber(v) :
 std::string JsonString(std::string_view s) {
   std::string out = "\"";
   for (std::size_t i = 0; i < s.size();) {
-    const std::size_t n = platform::Utf8SequenceLength(s.substr(i));
+    const std::size_t n = base::Utf8SequenceLength(s.substr(i));
     const unsigned char c = static_cast<unsigned char>(s[i]);
     if (n == 0) {
       // JSON text is UTF-8: a byte of a name that is not (a Latin-1 name,
@@ -60,4 +60,4 @@ std::string Padded(const std::string& s, std::size_t width) {
   return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
 }
 
-}  // namespace cli
+}  // namespace base

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace cli {
+namespace base {
 
 // The shortest decimal text that reads back as the same double.
 std::string ShortestNumber(double v);
@@ -34,4 +34,4 @@ std::string OptionalJson(const std::optional<double>& v);
 std::string OptionalCsv(const std::optional<double>& v);
 std::string OptionalFixed(const std::optional<double>& v, int decimals);
 
-}  // namespace cli
+}  // namespace base

@@ -4,16 +4,16 @@
 
 #include "base/numeric.h"
 
-namespace run {
+namespace base {
 
-using numeric::ext;
-using numeric::store;
+using base::ext;
+using base::store;
 
 namespace {
 
 RunConstants Compute() {
   RunConstants c;
-  c.quarterPi = store(numeric::Atan(1.0L));
+  c.quarterPi = store(base::Atan(1.0L));
   c.halfPi = store(ext(c.quarterPi) * 2);
   c.pi = store(ext(c.quarterPi) * 4);
   c.twoPi = store(ext(c.quarterPi) * 8);
@@ -32,4 +32,4 @@ const RunConstants& Constants() { return g_constants; }
 
 void ComputeRunConstants() { g_constants = Compute(); }
 
-}  // namespace run
+}  // namespace base

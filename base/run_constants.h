@@ -3,7 +3,7 @@
 // start of a run from atan(1) with the precision rules of the model.
 #pragma once
 
-namespace run {
+namespace base {
 
 // Run constants, computed afresh at every start from atan(1).
 struct RunConstants {
@@ -13,4 +13,4 @@ struct RunConstants {
 const RunConstants& Constants();  // the constants of the current run
 void ComputeRunConstants();
 
-}  // namespace run
+}  // namespace base

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-namespace platform {
+namespace base {
 
 std::size_t Utf8SequenceLength(std::string_view t) {
   if (t.empty()) return 0;
@@ -74,4 +74,4 @@ std::string ShownText(std::string_view t) {
   return out;
 }
 
-}  // namespace platform
+}  // namespace base

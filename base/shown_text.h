@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace base {
 
 // The text with its control characters (bytes below 32, DEL, and the C1
 // controls U+0080 to U+009F) and every byte that is not part of a valid
@@ -20,4 +20,4 @@ std::string ShownText(std::string_view text);
 // overlong form, a surrogate, a value above U+10FFFF, a cut sequence).
 std::size_t Utf8SequenceLength(std::string_view text);
 
-}  // namespace platform
+}  // namespace base

@@ -28,8 +28,8 @@
 
 namespace {
 
-using numeric::ext;
-using numeric::store;
+using base::ext;
+using base::store;
 
 // The delivered data folder as the current directory and a virtual platform.
 struct BenchEnvironment {
@@ -51,7 +51,7 @@ BENCHMARK(BM_Mutual);
 void BM_Dipole(benchmark::State& state) {
   BenchEnvironment env;
   emf::DipoleSamples samples;
-  for (auto _ : state) benchmark::DoNotOptimize(emf::DIPOLE(3, numeric::c32(0.005f), 0.5, samples, env.quiet));
+  for (auto _ : state) benchmark::DoNotOptimize(emf::DIPOLE(3, base::c32(0.005f), 0.5, samples, env.quiet));
 }
 BENCHMARK(BM_Dipole);
 
@@ -85,8 +85,8 @@ void BM_FactorAndSolve90(benchmark::State& state) {
 }
 BENCHMARK(BM_FactorAndSolve90)->Unit(benchmark::kMillisecond);
 
-arrayfile::ArraySpec Spec(double f, const std::vector<double>& y, const std::vector<double>& len, double diaCm) {
-  arrayfile::ArraySpec s;
+base::ArraySpec Spec(double f, const std::vector<double>& y, const std::vector<double>& len, double diaCm) {
+  base::ArraySpec s;
   s.frequencyMHz = f;
   s.conductivity = 0.005;
   s.dielectricConstant = 13;
@@ -94,7 +94,7 @@ arrayfile::ArraySpec Spec(double f, const std::vector<double>& y, const std::vec
   s.position = y;
   s.length = len;
   s.diameterCm.assign(y.size(), diaCm);
-  s.wavelength = store(ext(numeric::c32(299.8f)) / f);
+  s.wavelength = store(ext(base::c32(299.8f)) / f);
   s.wavenumber = store(8 * std::atan(1.0L) / s.wavelength);
   s.height = s.wavelength;
   s.electricalHeight = store(ext(s.height) * s.wavenumber);
@@ -102,7 +102,7 @@ arrayfile::ArraySpec Spec(double f, const std::vector<double>& y, const std::vec
 }
 
 // The 22-element reference set of the stock designs at 222 MHz.
-arrayfile::ArraySpec StockArray() {
+base::ArraySpec StockArray() {
   std::vector<double> y, len;
   for (const auto& e : design::ReferenceArray) {
     y.push_back(e.positionMm / 1000.0);
@@ -113,7 +113,7 @@ arrayfile::ArraySpec StockArray() {
 
 // 90 elements at 14 MHz: reflector, driven element and 88 directors 0.2
 // wavelength apart.
-arrayfile::ArraySpec LongArray() {
+base::ArraySpec LongArray() {
   std::vector<double> y, len;
   for (int e = 0; e < 90; ++e) {
     y.push_back(e == 0 ? 0 : 4.0 + 4.3 * (e - 1));
@@ -123,7 +123,7 @@ arrayfile::ArraySpec LongArray() {
 }
 
 // Assembly and solution of one array; pauses take no time on the virtual platform.
-emf::Solution AssembleAndSolveOnce(const arrayfile::ArraySpec& spec) {
+emf::Solution AssembleAndSolveOnce(const base::ArraySpec& spec) {
   emf::ZMatrix z = emf::NewZMatrix(spec.elementCount);
   std::vector<emf::Complex> c(spec.elementCount);
   emf::ProgressLog quiet;
@@ -132,7 +132,7 @@ emf::Solution AssembleAndSolveOnce(const arrayfile::ArraySpec& spec) {
 }
 
 // The benchmarks of a whole array run on state.range(0) threads (0: all cores).
-void AssembleAndSolve(benchmark::State& state, const arrayfile::ArraySpec& spec) {
+void AssembleAndSolve(benchmark::State& state, const base::ArraySpec& spec) {
   BenchEnvironment env;
   platform::SetThreadLimit(static_cast<int>(state.range(0)));
   for (auto _ : state) {
@@ -150,7 +150,7 @@ BENCHMARK(BM_AssembleAndSolve90)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)-
 
 // The whole computing part of one analysis: assembly, solution, the two
 // elevation runs and the azimuth run (their files go to a scratch folder).
-void WholeAnalysis(benchmark::State& state, const arrayfile::ArraySpec& spec) {
+void WholeAnalysis(benchmark::State& state, const base::ArraySpec& spec) {
   BenchEnvironment env;
   platform::SetThreadLimit(static_cast<int>(state.range(0)));
   namespace fs = std::filesystem;
@@ -191,7 +191,7 @@ namespace {
 // the pattern directions), without anything else.
 std::vector<ext> FloorArguments(std::vector<ext>& sineOnly) {
   sineOnly.clear();
-  const arrayfile::ArraySpec spec = LongArray();
+  const base::ArraySpec spec = LongArray();
   const int n = spec.elementCount;
   const double lambda = spec.wavelength;
   const double k = emf::MutualWavenumber(lambda);
@@ -217,7 +217,7 @@ std::vector<ext> FloorArguments(std::vector<ext>& sineOnly) {
     for (int q = 0; q < g.count + 2; ++q) sineOnly.push_back(ext(q) * 0.05L * k * spec.length[i]);
   // DIPOLE: 4 matching points x 3 intervals x 32 points, one sincosl each
   // and three mode currents; 100 samples x 3 mode currents.
-  const double twoPi = run::Constants().twoPi;
+  const double twoPi = base::Constants().twoPi;
   for (int i = 0; i < n; ++i) {
     const double len = store(ext(spec.length[i]) / lambda);
     for (int p = 0; p < 4 * 3 * 32; ++p) {
@@ -242,7 +242,7 @@ std::vector<ext> FloorArguments(std::vector<ext>& sineOnly) {
 
 void BM_SincoslFloor90(benchmark::State& state) {
   BenchEnvironment env;
-  run::ComputeRunConstants();
+  base::ComputeRunConstants();
   std::vector<ext> sineOnly;
   const std::vector<ext> both = FloorArguments(sineOnly);
   for (auto _ : state) {

@@ -21,10 +21,10 @@ mm::Array Design22(bool ground) {
   mm::Array a;
   a.array.frequencyMHz = 146;
   for (int m = 0; m < d.elementCount; ++m) {
-    a.array.elements.push_back(arrays::StraightElement(d.position[m], d.length[m], d.diameterCm));
+    a.array.elements.push_back(base::StraightElement(d.position[m], d.length[m], d.diameterCm));
   }
   if (ground) {
-    a.array.ground = arrays::ReflectionGround{0.005, 13};
+    a.array.ground = base::ReflectionGround{0.005, 13};
     a.array.heightM = mm::kSpeedOfLight / 146;
   }
   return a;
@@ -34,9 +34,9 @@ mm::Array Big90() {
   mm::Array a;
   a.array.frequencyMHz = 14;
   for (int e = 0; e < 90; ++e) {
-    a.array.elements.push_back(arrays::StraightElement(e == 0 ? 0 : 4.0 + 4.3 * (e - 1), e == 0 ? 10.9 : e == 1 ? 10.4 : 9.6, 2.5));
+    a.array.elements.push_back(base::StraightElement(e == 0 ? 0 : 4.0 + 4.3 * (e - 1), e == 0 ? 10.9 : e == 1 ? 10.4 : 9.6, 2.5));
   }
-  a.array.ground = arrays::ReflectionGround{0.005, 13};
+  a.array.ground = base::ReflectionGround{0.005, 13};
   a.array.heightM = 21.414;
   return a;
 }

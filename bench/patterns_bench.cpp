@@ -14,15 +14,15 @@
 
 namespace {
 
-using numeric::ext;
-using numeric::store;
+using base::ext;
+using base::store;
 
 // The reference set at 222 MHz, extended by directors 0.4 wavelengths
 // apart beyond element 22 for the larger arrays.  The pattern currents
 // follow the phase progression of a forward-firing array; their values do
 // not change the work per direction.
 patterns::PatternInputs StockArray(int n) {
-  run::ComputeRunConstants();
+  base::ComputeRunConstants();
   patterns::PatternInputs in;
   in.frequencyMHz = 222;
   in.conductivity = 0.005;
@@ -30,7 +30,7 @@ patterns::PatternInputs StockArray(int n) {
   in.height = 10;
   in.elementCount = n;
   const double wavelength = 299.7925 / 222;
-  in.wavenumber = store(ext(run::Constants().twoPi) / wavelength);
+  in.wavenumber = store(ext(base::Constants().twoPi) / wavelength);
   in.electricalHeight = store(ext(in.height) * in.wavenumber);
   for (int m = 0; m < n; ++m) {
     const auto& ref = design::ReferenceArray[m < design::kReferenceElements ? m : design::kReferenceElements - 1];

@@ -66,7 +66,7 @@ void EncodeSurface(benchmark::State& state, void (*plotFn)(const std::string&)) 
   auto s = Drawn(plotFn);
   std::size_t bytes = 0;
   for (auto _ : state) {
-    auto png = platform::EncodePng(*s);
+    auto png = graphics::EncodePng(*s);
     bytes = png.size();
     benchmark::DoNotOptimize(png.data());
   }

@@ -11,37 +11,37 @@
 namespace cli {
 
 // report: the analysis of one array (report_mode.cpp).
-int ReportMode(const ParsedArgs& a);
+int ReportMode(const base::ParsedArgs& a);
 extern const char* const kReportUsage;
 extern const std::string kReportHelp;
 
 // sweep: one array analysed over a range of frequencies (sweep_mode.cpp).
-int SweepMode(const ParsedArgs& a);
+int SweepMode(const base::ParsedArgs& a);
 extern const char* const kSweepUsage;
 extern const std::string kSweepHelp;
 
 // nec: the NEC-2 card deck of one array (nec_mode.cpp).
-int NecMode(const ParsedArgs& a);
+int NecMode(const base::ParsedArgs& a);
 extern const char* const kNecUsage;
 extern const std::string kNecHelp;
 
 // check: the start-up self-checks of the model (check_mode.cpp).
-int CheckMode(const ParsedArgs& a);
+int CheckMode(const base::ParsedArgs& a);
 extern const char* const kCheckUsage;
 extern const char* const kCheckHelp;
 
 // optimise: the search for the best array over a band (optimise_mode.cpp).
-int OptimiseMode(const ParsedArgs& a);
+int OptimiseMode(const base::ParsedArgs& a);
 extern const char* const kOptimiseUsage;
 extern const char* const kOptimiseHelp;
 
 // optimise-merge: the results of a campaign's shards merged (optimise_merge_mode.cpp).
-int OptimiseMergeMode(const ParsedArgs& a);
+int OptimiseMergeMode(const base::ParsedArgs& a);
 extern const char* const kOptimiseMergeUsage;
 extern const char* const kOptimiseMergeHelp;
 
 // tune: the live tuning screen of one array (tune_mode.cpp).
-int TuneMode(const ParsedArgs& a);
+int TuneMode(const base::ParsedArgs& a);
 extern const char* const kTuneUsage;
 extern const char* const kTuneHelp;
 

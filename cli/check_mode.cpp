@@ -26,8 +26,8 @@ const char* const kCheckHelp =
     "The start-up self-checks of the model: each compared quantity with its computed\n"
     "value, reference, difference and tolerance.  Status 1 when a check fails.\n";
 
-int CheckMode(const ParsedArgs& a) {
-  if (!a.positional.empty()) throw UsageError{"check takes no arguments"};
+int CheckMode(const base::ParsedArgs& a) {
+  if (!a.positional.empty()) throw base::UsageError{"check takes no arguments"};
   return platform::RunHeadless([] {
     emf::ProgressLog progress;
     const std::vector<emf::SelfCheckRow> rows = emf::RunSelfChecks(32, progress, false).rows;
@@ -39,7 +39,7 @@ int CheckMode(const ParsedArgs& a) {
       *std::to_chars(diff, diff + sizeof diff - 1, r.difference, std::chars_format::scientific, 3).ptr = '\0';
       auto col = [](std::string s, std::size_t w) { return s.size() >= w ? s + " " : s + std::string(w - s.size(), ' '); };
       o += col(r.check, 12) + col(r.quantity, 16) + col(LongNumber(r.computed), 26) + col(LongNumber(r.reference), 26) +
-           col(diff, 12) + col(ShortestNumber(double(r.tolerance)), 24) + (r.passed ? "pass" : "FAIL") + "\n";
+           col(diff, 12) + col(base::ShortestNumber(double(r.tolerance)), 24) + (r.passed ? "pass" : "FAIL") + "\n";
       all = all && r.passed;
     }
     o += all ? "All self-checks pass.\n" : "A self-check fails.\n";

@@ -20,8 +20,8 @@ struct Mode {
   const char* name;
   const char* usage;
   std::string help;
-  std::vector<OptionSpec> options;
-  int (*run)(const ParsedArgs&);
+  std::vector<base::OptionSpec> options;
+  int (*run)(const base::ParsedArgs&);
 };
 
 const std::vector<Mode>& Modes() {
@@ -90,7 +90,7 @@ std::string ProgramHelp() {
 // A mode that runs an analysis is one that takes a model.
 bool Analyses(const Mode& m) {
   return std::any_of(m.options.begin(), m.options.end(),
-                     [](const OptionSpec& o) { return std::string(o.name) == "model"; });
+                     [](const base::OptionSpec& o) { return std::string(o.name) == "model"; });
 }
 
 }  // namespace
@@ -102,16 +102,16 @@ int RunAnalysisCommand(int argc, char** argv) {
     return 0;
   }
   if (first == "--version") {
-    platform::WriteOut(std::string("arrmodel ") + kVersion + "\n");
+    platform::WriteOut(std::string("arrmodel ") + base::kVersion + "\n");
     return 0;
   }
   for (const Mode& m : Modes()) {
     if (first != m.name) continue;
     try {
-      std::vector<OptionSpec> options = m.options;
+      std::vector<base::OptionSpec> options = m.options;
       options.push_back({"threads", true});
       options.push_back({"quiet", false});
-      const ParsedArgs a = ParseArgs(argc, argv, 2, options);
+      const base::ParsedArgs a = base::ParseArgs(argc, argv, 2, options);
       if (a.help) {
         const bool modelled = Analyses(m);
         platform::WriteOut("Usage: " + std::string(m.usage) + " [--threads N] [--quiet]\n\n" + m.help +
@@ -120,8 +120,8 @@ int RunAnalysisCommand(int argc, char** argv) {
       }
       if (a.values.count("threads")) {
         // The range ARRMODEL_THREADS has in the interactive program.
-        const int n = IntegerArgument("threads", a.values.at("threads"));
-        if (n < 1 || n > 9999) throw UsageError{"--threads must be a whole number from 1 to 9999"};
+        const int n = base::IntegerArgument("threads", a.values.at("threads"));
+        if (n < 1 || n > 9999) throw base::UsageError{"--threads must be a whole number from 1 to 9999"};
         platform::SetThreadLimit(n);
       }
       // The worker threads of an analysing mode start while it reads its
@@ -131,12 +131,12 @@ int RunAnalysisCommand(int argc, char** argv) {
       // installed data folder.
       platform::SetDataFolder(platform::InstalledDataFolder());
       return m.run(a);
-    } catch (const UsageError& e) {
-      platform::WriteErr(UsageReport("arrmodel", e.message, m.name));
+    } catch (const base::UsageError& e) {
+      platform::WriteErr(base::UsageReport("arrmodel", e.message, m.name));
       return 2;
     }
   }
-  platform::WriteErr(UsageReport("arrmodel", "unknown mode '" + first + "'", ""));
+  platform::WriteErr(base::UsageReport("arrmodel", "unknown mode '" + first + "'", ""));
   return 2;
 }
 

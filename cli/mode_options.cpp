@@ -20,23 +20,23 @@ constexpr analysis::ModelKind kDefaultModel = analysis::ModelKind::Moment;
 
 namespace {
 
-double OptionalNumber(const ParsedArgs& a, const std::string& name, double fallback, const NumberRange& range) {
+double OptionalNumber(const base::ParsedArgs& a, const std::string& name, double fallback, const base::NumberRange& range) {
   auto it = a.values.find(name);
-  return it == a.values.end() ? fallback : RangedNumber(name, it->second, range);
+  return it == a.values.end() ? fallback : base::RangedNumber(name, it->second, range);
 }
 
 }  // namespace
 
-Format FormatArgument(const ParsedArgs& a) {
+Format FormatArgument(const base::ParsedArgs& a) {
   auto it = a.values.find("format");
   if (it == a.values.end() || it->second == "text") return Format::Text;
   if (it->second == "json") return Format::Json;
   if (it->second == "csv") return Format::Csv;
   if (it->second == "html") return Format::Html;
-  throw UsageError{"invalid format '" + it->second + "' (text, json, csv or html)"};
+  throw base::UsageError{"invalid format '" + it->second + "' (text, json, csv or html)"};
 }
 
-double Z0Argument(const ParsedArgs& a) {
+double Z0Argument(const base::ParsedArgs& a) {
   return OptionalNumber(a, "z0", 50, {0, 1e6, "above 0 and at most 1000000 ohms", true});
 }
 
@@ -46,7 +46,7 @@ analysis::ModelChoice DefaultModel() {
   return m;
 }
 
-analysis::ModelChoice ModelArgument(const ParsedArgs& a) {
+analysis::ModelChoice ModelArgument(const base::ParsedArgs& a) {
   analysis::ModelChoice m = DefaultModel();
   auto it = a.values.find("model");
   if (it != a.values.end()) {
@@ -55,19 +55,19 @@ analysis::ModelChoice ModelArgument(const ParsedArgs& a) {
     else if (it->second == "moment")
       m.kind = analysis::ModelKind::Moment;
     else
-      throw UsageError{"invalid model '" + it->second + "' (moment or emf)"};
+      throw base::UsageError{"invalid model '" + it->second + "' (moment or emf)"};
   }
   if (const std::optional<int> k = SegmentsArgument(a, kFewestModelSegments)) {
-    if (m.kind != analysis::ModelKind::Moment) throw UsageError{"--segments applies to the moment model only"};
+    if (m.kind != analysis::ModelKind::Moment) throw base::UsageError{"--segments applies to the moment model only"};
     m.segments = *k;
   }
   return m;
 }
 
-std::optional<int> SegmentsArgument(const ParsedArgs& a, int fewest) {
+std::optional<int> SegmentsArgument(const base::ParsedArgs& a, int fewest) {
   auto it = a.values.find("segments");
   if (it == a.values.end()) return std::nullopt;
-  return RangedCount("segments", it->second, fewest, kMaxSegments, true);
+  return base::RangedCount("segments", it->second, fewest, kMaxSegments, true);
 }
 
 std::string ModelLine(const analysis::ArrayAnalysis& r) {
@@ -102,22 +102,22 @@ const char* const kTakeoffHelp =
 const char* const kFormatHtmlHelp =
     "  --format FORMAT     text (default), json, csv, or html: one self-contained page\n";
 
-const std::string& OneArray(const ParsedArgs& a) {
-  if (a.positional.size() != 1) throw UsageError{a.positional.empty() ? "missing ARRAY" : "only one ARRAY may be given"};
+const std::string& OneArray(const base::ParsedArgs& a) {
+  if (a.positional.size() != 1) throw base::UsageError{a.positional.empty() ? "missing ARRAY" : "only one ARRAY may be given"};
   return a.positional[0];
 }
 
-Cuts CutArguments(const ParsedArgs& a) {
+Cuts CutArguments(const base::ParsedArgs& a) {
   Cuts c;
   c.azimuth = OptionalNumber(a, "azimuth", 0, {-90, 90, "-90 to 90 degrees"});
   if (a.values.count("takeoff")) c.takeoff = OptionalNumber(a, "takeoff", 0, {0, patterns::kMaxTakeOffDeg, "0 to 89 degrees"});
   return c;
 }
 
-std::string OutDirArgument(const ParsedArgs& a) {
+std::string OutDirArgument(const base::ParsedArgs& a) {
   auto it = a.values.find("out-dir");
   if (it == a.values.end()) return {};
-  if (it->second.empty()) throw UsageError{"--out-dir needs the name of a folder"};
+  if (it->second.empty()) throw base::UsageError{"--out-dir needs the name of a folder"};
   return it->second;
 }
 
@@ -125,15 +125,15 @@ void PrepareResultFiles(const std::string& folder) {
   if (!folder.empty()) {
     struct stat st {};
     if (::stat(folder.c_str(), &st) != 0)
-      platform::RaiseFault(platform::Fault::FileCreate, folder + ": " + std::strerror(errno));
-    if (!S_ISDIR(st.st_mode)) platform::RaiseFault(platform::Fault::FileCreate, folder + ": it is not a folder");
+      base::RaiseFault(base::Fault::FileCreate, folder + ": " + std::strerror(errno));
+    if (!S_ISDIR(st.st_mode)) base::RaiseFault(base::Fault::FileCreate, folder + ": it is not a folder");
   }
   platform::SetOutputFolder(folder);
   platform::RemoveStaleTemporaries(folder.empty() ? "." : folder);
   platform::KeepWrittenFiles(true);
 }
 
-double CutTakeoff(const Cuts& cuts, const ArrayReport& r) {
+double CutTakeoff(const Cuts& cuts, const analysis::ArrayReport& r) {
   if (cuts.takeoff) return *cuts.takeoff;
   if (!r.patternDefined) return 0;
   return r.figures.takeoffDeg > patterns::kMaxTakeOffDeg ? patterns::kMaxTakeOffDeg : r.figures.takeoffDeg;

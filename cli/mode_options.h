@@ -21,13 +21,13 @@ namespace cli {
 
 enum class Format { Text, Json, Csv, Html };
 
-Format FormatArgument(const ParsedArgs& a);
+Format FormatArgument(const base::ParsedArgs& a);
 
-double Z0Argument(const ParsedArgs& a);
+double Z0Argument(const base::ParsedArgs& a);
 
 // The frequencies of a sweep and of the band of the tuning screen (MHz):
 // from 1 Hz (the rounding of the sweep's frequencies) to 1 THz.
-constexpr NumberRange kFrequencyRange{0.000001, 1000000, "0.000001 to 1000000 MHz"};
+constexpr base::NumberRange kFrequencyRange{0.000001, 1000000, "0.000001 to 1000000 MHz"};
 
 // --segments K: an odd whole number of segments per element from fewest to
 // kMaxSegments (a usage error naming the range otherwise); none without
@@ -36,13 +36,13 @@ constexpr NumberRange kFrequencyRange{0.000001, 1000000, "0.000001 to 1000000 MH
 constexpr int kMaxSegments = 201;
 constexpr int kFewestModelSegments = 3;
 constexpr int kFewestDeckSegments = 1;
-std::optional<int> SegmentsArgument(const ParsedArgs& a, int fewest);
+std::optional<int> SegmentsArgument(const base::ParsedArgs& a, int fewest);
 
 // The model of the modes when none is named (its default segmentation).
 analysis::ModelChoice DefaultModel();
 
 // --model emf|moment and --segments K: the model of the analysis.
-analysis::ModelChoice ModelArgument(const ParsedArgs& a);
+analysis::ModelChoice ModelArgument(const base::ParsedArgs& a);
 
 // The model line of a text report: its name and what it is.
 std::string ModelLine(const analysis::ArrayAnalysis& r);
@@ -61,7 +61,7 @@ extern const char* const kAzimuthHelp;      // --azimuth
 extern const char* const kTakeoffHelp;      // --takeoff, without the end of its sentence (a mode adds what the angle is for)
 extern const char* const kFormatHtmlHelp;   // the first line of --format with html (a mode adds what its page holds)
 
-const std::string& OneArray(const ParsedArgs& a);
+const std::string& OneArray(const base::ParsedArgs& a);
 
 // Azimuth of the elevation cut and take-off angle of the azimuth cut, with
 // the ranges the interactive prompts accept.
@@ -70,16 +70,16 @@ struct Cuts {
   std::optional<double> takeoff;  // none: that of the maximum gain
 };
 
-Cuts CutArguments(const ParsedArgs& a);
+Cuts CutArguments(const base::ParsedArgs& a);
 
 // The take-off angle of the azimuth cut of r: the one given, else that of
 // the maximum gain within the range the take-off prompt accepts (0 without
 // a gain pattern).
-double CutTakeoff(const Cuts& cuts, const ArrayReport& r);
+double CutTakeoff(const Cuts& cuts, const analysis::ArrayReport& r);
 
 // --out-dir DIR: the folder of the mode's result files; empty without it
 // (the current folder).
-std::string OutDirArgument(const ParsedArgs& a);
+std::string OutDirArgument(const base::ParsedArgs& a);
 
 // Before a mode writes result files: they go into folder (empty: the
 // current one), which must exist; stale temporary files of earlier runs
@@ -88,7 +88,7 @@ std::string OutDirArgument(const ParsedArgs& a);
 void PrepareResultFiles(const std::string& folder);
 
 // Whether the mode shows its progress line (on a terminal): not with --quiet.
-inline bool ProgressShown(const ParsedArgs& a) { return !a.Has("quiet"); }
+inline bool ProgressShown(const base::ParsedArgs& a) { return !a.Has("quiet"); }
 
 // platform::RunHeadless with the causes of unreadable files named (the
 // data folder of the modes is set where the mode is chosen).

@@ -16,22 +16,22 @@ void ModeWarnings::Add(const std::string& item, std::optional<double> fileValue,
   list_.push_back({item, fileValue, usedValue, reason, frequencyMHz, frequencyMHz, 1});
 }
 
-void ModeWarnings::AddCorrections(const arrayfile::ArraySpec& spec) {
-  for (const arrayfile::Correction& c : spec.corrections)
+void ModeWarnings::AddCorrections(const base::ArraySpec& spec) {
+  for (const base::Correction& c : spec.corrections)
     Add(c.item, c.fileValue, c.usedValue, c.reason, spec.frequencyMHz);
 }
 
-void ModeWarnings::AddThinWire(const arrayfile::ArraySpec& spec, int segments) {
+void ModeWarnings::AddThinWire(const base::ArraySpec& spec, int segments) {
   if (segments < 1) return;
-  const arrays::Array array = arrayfile::ArrayOf(spec);
+  const base::Array array = base::ArrayOf(spec);
   for (int i = 0; i < spec.elementCount; ++i) {
-    const arrays::Section& wire =
-        arrays::OneSection(array.elements[static_cast<std::size_t>(i)], i, "the thin-wire check");
+    const base::Section& wire =
+        base::OneSection(array.elements[static_cast<std::size_t>(i)], i, "the thin-wire check");
     const double segment = wire.lengthM / segments;
     const double radius = wire.diameterCm / 200;
     if (segment < kThinWireRadii * radius)
       Add("segments of element " + std::to_string(i + 1), std::nullopt, segment,
-          "shorter than " + ShortestNumber(kThinWireRadii) + " wire radii = " + ShortestNumber(kThinWireRadii * radius) +
+          "shorter than " + base::ShortestNumber(kThinWireRadii) + " wire radii = " + base::ShortestNumber(kThinWireRadii * radius) +
               " m, the thin-wire limit",
           spec.frequencyMHz);
   }
@@ -39,18 +39,18 @@ void ModeWarnings::AddThinWire(const arrayfile::ArraySpec& spec, int segments) {
 
 std::string WarningLines(const std::string& name, const std::vector<ModeWarning>& list, int analyses) {
   std::string out;
-  const std::string shown = platform::ShownText(name);
+  const std::string shown = base::ShownText(name);
   for (const ModeWarning& w : list) {
     out += "Warning: " + shown + ": " + w.item + ": ";
     if (w.fileValue)
-      out += ShortestNumber(*w.fileValue) + " m in the file, " + ShortestNumber(w.usedValue) + " m used";
+      out += base::ShortestNumber(*w.fileValue) + " m in the file, " + base::ShortestNumber(w.usedValue) + " m used";
     else
-      out += ShortestNumber(w.usedValue) + " m long";
-    if (analyses > 0) out += " at " + ShortestNumber(w.firstMHz) + " MHz";
+      out += base::ShortestNumber(w.usedValue) + " m long";
+    if (analyses > 0) out += " at " + base::ShortestNumber(w.firstMHz) + " MHz";
     out += " (" + w.reason;
     if (analyses > 0) {
       out += "; at " + std::to_string(w.analyses) + " of the " + std::to_string(analyses) + " frequencies";
-      if (w.analyses > 1) out += ", " + ShortestNumber(w.firstMHz) + " to " + ShortestNumber(w.lastMHz) + " MHz";
+      if (w.analyses > 1) out += ", " + base::ShortestNumber(w.firstMHz) + " to " + base::ShortestNumber(w.lastMHz) + " MHz";
     }
     out += ")\n";
   }
@@ -62,11 +62,11 @@ std::string WarningsJson(const std::vector<ModeWarning>& list, bool sweep, const
   std::string j = "[";
   for (std::size_t i = 0; i < list.size(); ++i) {
     const ModeWarning& w = list[i];
-    j += std::string(i ? "," : "") + "\n" + indent + "  {\"item\": " + JsonString(w.item) +
-         ", \"file_value\": " + OptionalJson(w.fileValue) + ", \"used_value\": " + JsonNumber(w.usedValue) +
-         ", \"reason\": " + JsonString(w.reason);
+    j += std::string(i ? "," : "") + "\n" + indent + "  {\"item\": " + base::JsonString(w.item) +
+         ", \"file_value\": " + base::OptionalJson(w.fileValue) + ", \"used_value\": " + base::JsonNumber(w.usedValue) +
+         ", \"reason\": " + base::JsonString(w.reason);
     if (sweep)
-      j += ", \"frequencies_mhz\": [" + JsonNumber(w.firstMHz) + ", " + JsonNumber(w.lastMHz) +
+      j += ", \"frequencies_mhz\": [" + base::JsonNumber(w.firstMHz) + ", " + base::JsonNumber(w.lastMHz) +
            "], \"points\": " + std::to_string(w.analyses);
     j += "}";
   }
@@ -89,8 +89,8 @@ std::string WarningsCsv(const std::vector<ModeWarning>& list, bool sweep) {
   std::string c = sweep ? "item,file_value,used_value,reason,first_mhz,last_mhz,points\n"
                         : "item,file_value,used_value,reason\n";
   for (const ModeWarning& w : list) {
-    c += CsvText(w.item) + "," + OptionalCsv(w.fileValue) + "," + CsvNumber(w.usedValue) + "," + CsvText(w.reason);
-    if (sweep) c += "," + CsvNumber(w.firstMHz) + "," + CsvNumber(w.lastMHz) + "," + std::to_string(w.analyses);
+    c += CsvText(w.item) + "," + base::OptionalCsv(w.fileValue) + "," + base::CsvNumber(w.usedValue) + "," + CsvText(w.reason);
+    if (sweep) c += "," + base::CsvNumber(w.firstMHz) + "," + base::CsvNumber(w.lastMHz) + "," + std::to_string(w.analyses);
     c += "\n";
   }
   return c;

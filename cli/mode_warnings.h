@@ -30,10 +30,10 @@ constexpr double kThinWireRadii = 8;
 class ModeWarnings {
  public:
   // The corrections of one reading of the file (at its frequency).
-  void AddCorrections(const arrayfile::ArraySpec& spec);
+  void AddCorrections(const base::ArraySpec& spec);
   // Elements whose segments (segments per element) would be shorter than
   // kThinWireRadii wire radii.
-  void AddThinWire(const arrayfile::ArraySpec& spec, int segments);
+  void AddThinWire(const base::ArraySpec& spec, int segments);
 
   const std::vector<ModeWarning>& List() const { return list_; }
 

@@ -29,35 +29,35 @@ analysis::ModelChoice DeckModel(int segments) {
 
 const char* const kNecUsage =
     "arrmodel nec ARRAY [--segments K] [--ground reflection|sommerfeld] [--azimuth DEG] [--takeoff DEG]";
-static_assert(nec::NecOptions{}.segments == moment::kDefaultSegments,
+static_assert(analysis::NecOptions{}.segments == moment::kDefaultSegments,
               "the deck's default segmentation is the moment model's, as the help of --segments says");
 const std::string kNecHelp = std::string("A NEC-2 card deck of ARRAY on standard output.\n\n") + kDeckSegmentsHelp +
                              "  --ground TYPE       reflection (default) or sommerfeld\n" + kAzimuthHelp +
                              kTakeoffHelp + "\n";
 
-int NecMode(const ParsedArgs& a) {
+int NecMode(const base::ParsedArgs& a) {
   const std::string name = OneArray(a);
   const Cuts cuts = CutArguments(a);
-  nec::NecOptions options;
+  analysis::NecOptions options;
   if (const std::optional<int> k = SegmentsArgument(a, kFewestDeckSegments)) options.segments = *k;
   if (a.values.count("ground")) {
     const std::string& g = a.values.at("ground");
     if (g == "sommerfeld")
       options.sommerfeld = true;
     else if (g != "reflection")
-      throw UsageError{"invalid ground '" + g + "' (reflection or sommerfeld)"};
+      throw base::UsageError{"invalid ground '" + g + "' (reflection or sommerfeld)"};
   }
   options.azimuthDeg = cuts.azimuth;
   return Headless([&] {
     platform::ProgressLine progress("nec " + name, 1, "steps", ProgressShown(a));
-    const ArrayReport r = Analyse(name, nullptr, 50, DeckModel(options.segments));
+    const analysis::ArrayReport r = analysis::Analyse(name, nullptr, 50, DeckModel(options.segments));
     progress.Done();
     ModeWarnings warnings;
     warnings.AddCorrections(r.spec);
     warnings.AddThinWire(r.spec, options.segments);
     platform::WriteErr(WarningLines(name, warnings.List()));
     options.takeoffDeg = CutTakeoff(cuts, r);
-    WriteOut(nec::NecDeck(r.spec, platform::ShownText(name), options));
+    WriteOut(analysis::NecDeck(r.spec, base::ShownText(name), options));
     return 0;
   });
 }

@@ -16,14 +16,14 @@ namespace {
 // the boom, every diameter in proportion to its length as the reader keeps
 // it.  (The reader ends the program on those errors; the search only
 // passes such a candidate by.)
-bool Readable(const arrays::Array& a) {
-  const std::vector<arrays::Element>& e = a.elements;
+bool Readable(const base::Array& a) {
+  const std::vector<base::Element>& e = a.elements;
   for (size_t i = 0; i + 1 < e.size(); ++i)
     if (!(e[i + 1].positionM > e[i].positionM)) return false;
-  const arrayfile::ElementLimits limits = arrayfile::LimitsAt(a.frequencyMHz);
+  const analysis::ElementLimits limits = analysis::LimitsAt(a.frequencyMHz);
   for (size_t i = 0; i < e.size(); ++i) {
-    const arrays::Section& tube = arrays::OneSection(e[i], static_cast<int>(i), "the optimiser");
-    if (!arrayfile::DiameterFits(arrayfile::ClampedLength(tube.lengthM, limits.wavelength), tube.diameterCm))
+    const base::Section& tube = base::OneSection(e[i], static_cast<int>(i), "the optimiser");
+    if (!analysis::DiameterFits(analysis::ClampedLength(tube.lengthM, limits.wavelength), tube.diameterCm))
       return false;
   }
   return true;
@@ -31,30 +31,30 @@ bool Readable(const arrays::Array& a) {
 
 }  // namespace
 
-optimise::Evaluator SeamEvaluator(const std::string& name, const arrays::Array& items, double z0,
+optimise::Evaluator SeamEvaluator(const std::string& name, const base::Array& items, double z0,
                                   const analysis::ModelChoice& model) {
   return [=](const optimise::Geometry& g, const std::vector<double>& band) {
     // The search holds the traps off; the model relies on them.
     platform::FpTrapsOn traps;
-    arrays::Array base = items;
+    base::Array base = items;
     base.elements = g.elements;
     const double none = std::nan("");
     std::vector<optimise::PointFigures> out(band.size());
     auto analyse = [&](int i) {
       const double f = band[static_cast<size_t>(i)];
       optimise::PointFigures p{f, none, none, HUGE_VAL, none, none, none};
-      arrays::Array at = base;
+      base::Array at = base;
       at.frequencyMHz = f;
       if (Readable(at)) {
-        arrayfile::ArraySpec spec;
-        arrayfile::SpecFromItems(name, at, spec);
+        base::ArraySpec spec;
+        analysis::SpecFromItems(name, at, spec);
         // The search ranks by Zin, SWR, gain, F/B and F/R alone: the
         // beamwidths of the report are not computed.  An array beyond the
         // reach of the model has no figures.
-        std::optional<ArrayReport> r;
-        if (BeyondModelRange(spec, model).empty())
-          r = AnalyseRatiosIfSolvable(spec, analysis::GroundOf(spec, name), z0, model);
-        if (r) KeepPointFigures(*r, p);
+        std::optional<analysis::ArrayReport> r;
+        if (analysis::BeyondModelRange(spec, model).empty())
+          r = analysis::AnalyseRatiosIfSolvable(spec, analysis::GroundOf(spec, name), z0, model);
+        if (r) pages::KeepPointFigures(*r, p);
       }
       out[static_cast<size_t>(i)] = p;
     };

@@ -15,7 +15,7 @@ namespace cli {
 // A candidate the reader would refuse (elements out of order, a diameter out
 // of proportion to its length) or whose matrix cannot be solved gets no
 // figures: SWR infinite, gains NaN.
-optimise::Evaluator SeamEvaluator(const std::string& name, const arrays::Array& items, double z0,
+optimise::Evaluator SeamEvaluator(const std::string& name, const base::Array& items, double z0,
                                   const analysis::ModelChoice& model);
 
 }  // namespace cli

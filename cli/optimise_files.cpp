@@ -20,9 +20,9 @@ std::optional<double> Number(std::string_view w) {
 }  // namespace
 
 std::string FormatIdentity(const ArrayIdentity& id) {
-  return "model=" + id.model + " segments=" + std::to_string(id.segments) + " z0=" + ShortestNumber(id.z0) +
-         " frequency=" + ShortestNumber(id.frequencyMHz) + " conductivity=" + ShortestNumber(id.conductivity) +
-         " dielectric=" + ShortestNumber(id.dielectricConstant) + " height=" + ShortestNumber(id.height);
+  return "model=" + id.model + " segments=" + std::to_string(id.segments) + " z0=" + base::ShortestNumber(id.z0) +
+         " frequency=" + base::ShortestNumber(id.frequencyMHz) + " conductivity=" + base::ShortestNumber(id.conductivity) +
+         " dielectric=" + base::ShortestNumber(id.dielectricConstant) + " height=" + base::ShortestNumber(id.height);
 }
 
 std::optional<ArrayIdentity> ParseIdentity(std::string_view text) {
@@ -58,12 +58,12 @@ std::optional<ArrayIdentity> ParseIdentity(std::string_view text) {
 }
 
 std::string ArrayFileText(const ArrayIdentity& id, const optimise::Geometry& g) {
-  arrays::Array a;
+  base::Array a;
   a.frequencyMHz = id.frequencyMHz;
   a.heightM = id.height;
-  a.ground = arrays::GroundOfItems(id.conductivity, id.dielectricConstant);
+  a.ground = base::GroundOfItems(id.conductivity, id.dielectricConstant);
   a.elements = g.elements;
-  return arrays::ArrayFileText(a, arrays::FileNumbers::ShortestPlain);
+  return base::ArrayFileText(a, base::FileNumbers::ShortestPlain);
 }
 
 std::string ResultFileName(const std::string& out) { return out + std::string(kResultSuffix); }

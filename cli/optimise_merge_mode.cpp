@@ -85,10 +85,10 @@ optimise::SearchResult ReadResult(const std::string& file) {
   try {
     r = optimise::ParseResult(text);
   } catch (const optimise::SetupError& e) {
-    platform::RaiseFault(platform::Fault::BadInput, file + ": " + e.what());
+    base::RaiseFault(base::Fault::BadInput, file + ": " + e.what());
   }
   if (array && optimise::Sha256Hex(*array) != r.arrayDigest)
-    platform::RaiseFault(platform::Fault::BadInput,
+    base::RaiseFault(base::Fault::BadInput,
                          file + " is not the result of the array " + arrayName +
                              " beside it (one of the two was replaced or changed after the other was written): run it again");
   return r;
@@ -115,20 +115,20 @@ const char* const kOptimiseMergeHelp =
     "                      stopped (a warning names them)\n"
     "  --format FORMAT     text (default), json or csv\n";
 
-int OptimiseMergeMode(const ParsedArgs& a) {
-  if (a.positional.empty()) throw UsageError{"missing OUTDIR"};
+int OptimiseMergeMode(const base::ParsedArgs& a) {
+  if (a.positional.empty()) throw base::UsageError{"missing OUTDIR"};
   auto out = a.values.find("out");
-  if (out == a.values.end() || out->second.empty()) throw UsageError{"missing option '--out'"};
+  if (out == a.values.end() || out->second.empty()) throw base::UsageError{"missing option '--out'"};
   const std::string outName = out->second;
   const std::string paretoName = a.values.count("pareto") ? a.values.at("pareto") : "";
   double toleranceDb = optimise::kDefaultGainToleranceDb;
   if (a.values.count("gain-tolerance")) {
-    toleranceDb = NumberArgument("gain-tolerance", a.values.at("gain-tolerance"));
-    if (!(toleranceDb >= 0) || !(toleranceDb <= 100)) throw UsageError{"--gain-tolerance must be 0 to 100 dB"};
+    toleranceDb = base::NumberArgument("gain-tolerance", a.values.at("gain-tolerance"));
+    if (!(toleranceDb >= 0) || !(toleranceDb <= 100)) throw base::UsageError{"--gain-tolerance must be 0 to 100 dB"};
   }
   const bool allowMissing = a.Has("allow-missing");
   const Format format = FormatArgument(a);
-  if (format == Format::Html) throw UsageError{"invalid format 'html' for optimise-merge (text, json or csv)"};
+  if (format == Format::Html) throw base::UsageError{"invalid format 'html' for optimise-merge (text, json or csv)"};
   const std::vector<std::string> files = ResultFiles(a.positional, platform::OutputPath(ResultFileName(outName)));
   {
     std::vector<platform::NamedFile> inputs, outputs = {{"the result file of --out", ResultFileName(outName)}};
@@ -137,21 +137,21 @@ int OptimiseMergeMode(const ParsedArgs& a) {
     RequireDistinctOutputs(inputs, outputs, a);
   }
   return Headless([&] {
-    if (files.empty()) platform::RaiseFault(platform::Fault::BadInput, "no result files in " + a.positional[0]);
+    if (files.empty()) base::RaiseFault(base::Fault::BadInput, "no result files in " + a.positional[0]);
     std::vector<optimise::SearchResult> results;
     for (const std::string& f : files) results.push_back(ReadResult(f));
     optimise::SearchResult merged;
     try {
       merged = optimise::MergeResults(results, files);
     } catch (const optimise::SetupError& e) {
-      platform::RaiseFault(platform::Fault::BadInput, e.what());
+      base::RaiseFault(base::Fault::BadInput, e.what());
     }
     const std::string incomplete = Incomplete(merged);
     if (!incomplete.empty() && !allowMissing)
-      platform::RaiseFault(platform::Fault::BadInput,
+      base::RaiseFault(base::Fault::BadInput,
                            "the campaign is not whole: " + incomplete + " (run them again, or merge what there is with --allow-missing)");
     const std::optional<ArrayIdentity> id = ParseIdentity(merged.identity);
-    if (!id) platform::RaiseFault(platform::Fault::BadInput, files[0] + ": the result names no array");
+    if (!id) base::RaiseFault(base::Fault::BadInput, files[0] + ": the result names no array");
     platform::OutFile best(outName), result(ResultFileName(outName));
     std::optional<platform::OutFile> pareto;
     if (!paretoName.empty()) pareto.emplace(paretoName);

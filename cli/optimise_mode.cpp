@@ -45,7 +45,7 @@ auto Parsed(F&& parse) {
   try {
     return parse();
   } catch (const optimise::SetupError& e) {
-    throw UsageError{e.what()};
+    throw base::UsageError{e.what()};
   }
 }
 
@@ -55,13 +55,13 @@ bool InFrequencyRange(const optimise::Band& b) {
   return true;
 }
 
-std::optional<double> OptionalValue(const ParsedArgs& a, const std::string& name) {
+std::optional<double> OptionalValue(const base::ParsedArgs& a, const std::string& name) {
   auto it = a.values.find(name);
   if (it == a.values.end()) return std::nullopt;
-  return NumberArgument(name, it->second);
+  return base::NumberArgument(name, it->second);
 }
 
-std::string Value(const ParsedArgs& a, const std::string& name, const std::string& fallback) {
+std::string Value(const base::ParsedArgs& a, const std::string& name, const std::string& fallback) {
   auto it = a.values.find(name);
   return it == a.values.end() ? fallback : it->second;
 }
@@ -78,14 +78,14 @@ struct Request {
   double gainToleranceDb = optimise::kDefaultGainToleranceDb;  // --gain-tolerance: the result chosen for room (optimise/result_choice.h)
 };
 
-Request ParseRequest(const ParsedArgs& a) {
+Request ParseRequest(const base::ParsedArgs& a) {
   Request q;
   q.array = OneArray(a);
   q.out = Value(a, "out", "");
-  if (q.out.empty()) throw UsageError{"missing option '--out'"};
+  if (q.out.empty()) throw base::UsageError{"missing option '--out'"};
   q.setup.vary = Parsed([&] { return optimise::ParseVarySet(Value(a, "vary", "lengths")); });
   q.limitsFile = Value(a, "limits", "");
-  if (a.values.count("limits") && q.limitsFile.empty()) throw UsageError{"--limits needs a file name"};
+  if (a.values.count("limits") && q.limitsFile.empty()) throw base::UsageError{"--limits needs a file name"};
   q.paretoFile = Value(a, "pareto", "");
   q.logFile = Value(a, "log", "");
   {
@@ -96,7 +96,7 @@ Request ParseRequest(const ParsedArgs& a) {
     RequireDistinctOutputs(inputs, outputs, a);
   }
   if (auto s = OptionalValue(a, "min-spacing")) {
-    if (!(*s > 0) || *s >= 1) throw UsageError{"--min-spacing must be above 0 and below 1 wavelength"};
+    if (!(*s > 0) || *s >= 1) throw base::UsageError{"--min-spacing must be above 0 and below 1 wavelength"};
     q.setup.minSpacingWavelengths = *s;
   }
   q.setup.keepBoom = a.Has("keep-boom");
@@ -108,55 +108,55 @@ Request ParseRequest(const ParsedArgs& a) {
     // The frequencies of the sweep mode, whose 1 Hz rounding the band's
     // frequencies get too.
     if (!InFrequencyRange(*q.band))
-      throw RangeError("band", text, std::string("F1:F2:N with F1 and F2 each ") + kFrequencyRange.text);
+      throw base::RangeError("band", text, std::string("F1:F2:N with F1 and F2 each ") + kFrequencyRange.text);
   }
   q.setup.goals.maxSwr = OptionalValue(a, "max-swr");
-  if (q.setup.goals.maxSwr && !(*q.setup.goals.maxSwr > 1)) throw UsageError{"--max-swr must be above 1"};
+  if (q.setup.goals.maxSwr && !(*q.setup.goals.maxSwr > 1)) throw base::UsageError{"--max-swr must be above 1"};
   q.setup.goals.minFbDb = OptionalValue(a, "min-fb");
   q.setup.goals.minFrDb = OptionalValue(a, "min-fr");
   if (auto t = OptionalValue(a, "gain-tolerance")) {
-    if (!(*t >= 0) || !(*t <= 100)) throw UsageError{"--gain-tolerance must be 0 to 100 dB"};
+    if (!(*t >= 0) || !(*t <= 100)) throw base::UsageError{"--gain-tolerance must be 0 to 100 dB"};
     q.gainToleranceDb = *t;
   }
   q.setup.goals.objective = Parsed([&] { return optimise::ParseObjective(Value(a, "objective", "worst-gain")); });
   if (a.values.count("evaluations")) {
-    const int n = IntegerArgument("evaluations", a.values.at("evaluations"));
-    if (n < 1) throw UsageError{"--evaluations must be at least 1"};
+    const int n = base::IntegerArgument("evaluations", a.values.at("evaluations"));
+    if (n < 1) throw base::UsageError{"--evaluations must be at least 1"};
     q.options.evaluations = n;
   } else {
     q.options.evaluations = 2000;
   }
   if (a.values.count("seed")) {
-    const int s = IntegerArgument("seed", a.values.at("seed"));
-    if (s < 0) throw UsageError{"--seed must be 0 or more"};
+    const int s = base::IntegerArgument("seed", a.values.at("seed"));
+    if (s < 0) throw base::UsageError{"--seed must be 0 or more"};
     q.options.seed = static_cast<std::uint64_t>(s);
   }
   if (a.values.count("shard")) q.options.shard = Parsed([&] { return optimise::ParseShard(a.values.at("shard")); });
   if (a.values.count("shards")) {
-    if (a.values.count("shard")) throw UsageError{"--shard and --shards cannot both be given"};
-    const int n = IntegerArgument("shards", a.values.at("shards"));
-    if (n < 1 || n > 100000) throw UsageError{"--shards must be 1 to 100000"};
+    if (a.values.count("shard")) throw base::UsageError{"--shard and --shards cannot both be given"};
+    const int n = base::IntegerArgument("shards", a.values.at("shards"));
+    if (n < 1 || n > 100000) throw base::UsageError{"--shards must be 1 to 100000"};
     q.options.shard = {0, n};
     q.allShards = true;
   }
   q.progress = a.Has("progress");
   q.shown = ProgressShown(a);
-  if (q.progress && !q.shown) throw UsageError{"--progress and --quiet cannot both be given"};
+  if (q.progress && !q.shown) throw base::UsageError{"--progress and --quiet cannot both be given"};
   return q;
 }
 
 // The analyses of an array file at the frequencies of the search, through
 // the same seam the search took; none where the search had no figures of
 // it (an array the reader refuses there, or a matrix that cannot be solved).
-OptimiseRun AnalysedRun(const std::string& label, const std::string& file, const optimise::SearchResult& r,
+pages::OptimiseRun AnalysedRun(const std::string& label, const std::string& file, const optimise::SearchResult& r,
                         const optimise::Candidate& c, double z0, const analysis::ModelChoice& model) {
-  OptimiseRun run{label, file, {}};
+  pages::OptimiseRun run{label, file, {}};
   for (std::size_t i = 0; i < r.frequencies.size(); ++i) {
-    std::optional<ArrayReport> a;
+    std::optional<analysis::ArrayReport> a;
     if (i < c.figures.size() && std::isfinite(c.figures[i].swr)) {
-      arrayfile::ArraySpec spec;
-      if (arrayfile::ReadArrayFileAt(file, r.frequencies[i], spec) == arrayfile::ReadOutcome::Ok)
-        a = AnalyseSpecIfSolvable(spec, analysis::GroundOf(spec, file), z0, model);
+      base::ArraySpec spec;
+      if (analysis::ReadArrayFileAt(file, r.frequencies[i], spec) == analysis::ReadOutcome::Ok)
+        a = analysis::AnalyseSpecIfSolvable(spec, analysis::GroundOf(spec, file), z0, model);
     }
     run.reports.push_back(std::move(a));
   }
@@ -229,32 +229,32 @@ const char* const kOptimiseHelp =
     "Ctrl-C (or SIGTERM) stops the search: the best so far is written, status 130\n"
     "(143).\n";
 
-int OptimiseMode(const ParsedArgs& a) {
+int OptimiseMode(const base::ParsedArgs& a) {
   Request q = ParseRequest(a);
   const Format format = FormatArgument(a);
   const double z0 = Z0Argument(a);
   const analysis::ModelChoice model = ModelArgument(a);
   return Headless([&] {
-    if (!platform::ReadFileBytes(q.array)) platform::RaiseFault(platform::Fault::FileNotFound, q.array);
-    arrayfile::ArraySpec spec;
-    arrays::Array items;
-    if (arrayfile::ReadArrayFileItems(q.array, spec, items) != arrayfile::ReadOutcome::Ok)
-      platform::RaiseFault(platform::Fault::BadInput, q.array + ": the file is empty");
-    RequireModelRange(spec, model, q.array);
+    if (!platform::ReadFileBytes(q.array)) base::RaiseFault(base::Fault::FileNotFound, q.array);
+    base::ArraySpec spec;
+    base::Array items;
+    if (analysis::ReadArrayFileItems(q.array, spec, items) != analysis::ReadOutcome::Ok)
+      base::RaiseFault(base::Fault::BadInput, q.array + ": the file is empty");
+    analysis::RequireModelRange(spec, model, q.array);
     optimise::Setup& setup = q.setup;
     setup.start = optimise::Geometry{items.elements};
     setup.wavelengthM = spec.wavelength;
     setup.band = q.band ? *q.band : optimise::DefaultBand(items.frequencyMHz);
     if (!InFrequencyRange(setup.band))
-      platform::RaiseFault(platform::Fault::BadInput,
-                           q.array + ": the band of its frequency " + ShortestNumber(items.frequencyMHz) + " MHz, " +
-                               ShortestNumber(setup.band.f1MHz) + " to " + ShortestNumber(setup.band.f2MHz) +
+      base::RaiseFault(base::Fault::BadInput,
+                           q.array + ": the band of its frequency " + base::ShortestNumber(items.frequencyMHz) + " MHz, " +
+                               base::ShortestNumber(setup.band.f1MHz) + " to " + base::ShortestNumber(setup.band.f2MHz) +
                                " MHz, is outside " + kFrequencyRange.text + "; give the band with --band");
     if (!q.limitsFile.empty()) {
       try {
         setup.limits = optimise::ParseLimits(LimitsFileText(q.limitsFile));
       } catch (const optimise::SetupError& e) {
-        platform::RaiseFault(platform::Fault::BadInput, q.limitsFile + ": " + e.what());
+        base::RaiseFault(base::Fault::BadInput, q.limitsFile + ": " + e.what());
       }
     }
     ArrayIdentity id;
@@ -262,7 +262,7 @@ int OptimiseMode(const ParsedArgs& a) {
     id.segments = model.segments;
     id.z0 = z0;
     id.frequencyMHz = items.frequencyMHz;
-    const arrays::GroundItems ground = arrays::ItemsOf(items.ground);
+    const base::GroundItems ground = base::ItemsOf(items.ground);
     id.conductivity = ground.conductivity;
     id.dielectricConstant = ground.dielectricConstant;
     id.height = items.heightM;
@@ -308,7 +308,7 @@ int OptimiseMode(const ParsedArgs& a) {
       r = q.allShards ? optimise::OptimiseAllShards(setup, evaluate, o) : optimise::Optimise(setup, evaluate, o);
     } catch (const optimise::SetupError& e) {
       line.Done();
-      platform::RaiseFault(platform::Fault::BadInput, q.array + ": " + e.what());
+      base::RaiseFault(base::Fault::BadInput, q.array + ": " + e.what());
     }
     line.Done();
 
@@ -330,9 +330,9 @@ int OptimiseMode(const ParsedArgs& a) {
       case Format::Html: {
         // The start and the best as written, each analysed again at every
         // frequency of the band.
-        const OptimiseRun start = AnalysedRun("start", q.array, chosen, chosen.start, z0, model);
-        const OptimiseRun result = AnalysedRun("result", q.out, chosen, chosen.best, z0, model);
-        platform::WriteOut(OptimisePage(chosen, id.model, z0, start, result));
+        const pages::OptimiseRun start = AnalysedRun("start", q.array, chosen, chosen.start, z0, model);
+        const pages::OptimiseRun result = AnalysedRun("result", q.out, chosen, chosen.best, z0, model);
+        platform::WriteOut(pages::OptimisePage(chosen, id.model, z0, start, result));
         break;
       }
       case Format::Text:

@@ -25,7 +25,7 @@ std::string Model(const ArrayIdentity& id) {
   return ModelLine(a);
 }
 
-std::string OptionalGoalJson(const std::optional<double>& g) { return g ? JsonNumber(*g) : "null"; }
+std::string OptionalGoalJson(const std::optional<double>& g) { return g ? base::JsonNumber(*g) : "null"; }
 
 // The figures of a candidate at every frequency (NaN where the model gives
 // none; the SWR of an array without input power infinite).
@@ -33,9 +33,9 @@ std::string PointsJson(const Candidate& c) {
   std::string o = "[";
   for (size_t i = 0; i < c.figures.size(); ++i) {
     const PointFigures& p = c.figures[i];
-    o += std::string(i ? ", " : "") + "{\"frequency_mhz\": " + JsonNumber(p.frequencyMHz);
-    for (const FigureColumn& col : kOptimiseColumns)
-      o += ", \"" + std::string(FigureOf(col.figure).pointKey) + "\": " + PointJson(col.figure, p);
+    o += std::string(i ? ", " : "") + "{\"frequency_mhz\": " + base::JsonNumber(p.frequencyMHz);
+    for (const pages::FigureColumn& col : pages::kOptimiseColumns)
+      o += ", \"" + std::string(pages::FigureOf(col.figure).pointKey) + "\": " + pages::PointJson(col.figure, p);
     o += "}";
   }
   return o + "]";
@@ -43,19 +43,19 @@ std::string PointsJson(const Candidate& c) {
 
 std::string NumbersJson(const std::vector<double>& v) {
   std::string o = "[";
-  for (size_t i = 0; i < v.size(); ++i) o += (i ? ", " : "") + JsonNumber(v[i]);
+  for (size_t i = 0; i < v.size(); ++i) o += (i ? ", " : "") + base::JsonNumber(v[i]);
   return o + "]";
 }
 
 // A worst figure of the band: the floor of the score (no value) as null.
-std::string WorstJson(double v) { return v <= optimise::kMissingDb ? "null" : JsonNumber(v); }
+std::string WorstJson(double v) { return v <= optimise::kMissingDb ? "null" : base::JsonNumber(v); }
 
 std::string CandidateJson(const Candidate& c, bool withArray) {
   const optimise::Score& s = c.score;
   std::string o = "{\"points\": " + PointsJson(c) + ", \"objective_dbi\": " + WorstJson(s.objective) +
-                  ", \"worst_swr\": " + JsonNumber(s.worstSwr) + ", \"worst_gain_dbi\": " + WorstJson(s.worstGainDbi) +
+                  ", \"worst_swr\": " + base::JsonNumber(s.worstSwr) + ", \"worst_gain_dbi\": " + WorstJson(s.worstGainDbi) +
                   ", \"worst_fb_db\": " + WorstJson(s.worstFbDb) + ", \"worst_fr_db\": " + WorstJson(s.worstFrDb) +
-                  ", \"total_miss\": " + JsonNumber(s.miss);
+                  ", \"total_miss\": " + base::JsonNumber(s.miss);
   if (withArray)
     o += ", \"shard\": " + std::to_string(c.shard) + ", \"evaluation\": " + std::to_string(c.evaluation) +
          ", \"elements\": " + std::to_string(c.geometry.elements.size()) +
@@ -83,19 +83,19 @@ std::string ReportJson(const optimise::SearchResult& r, const ArrayIdentity& id,
   const optimise::Shortfall miss = optimise::ShortfallOf(r.goals, b.score);
   std::string shards;
   for (size_t i = 0; i < r.shards.size(); ++i) shards += (i ? ", " : "") + std::to_string(r.shards[i]);
-  return "{\n  \"array\": " + JsonString(names.array) + ",\n  \"model\": " + JsonString(id.model) +
-         ",\n  \"z0_ohm\": " + JsonNumber(id.z0) + ",\n  \"frequencies_mhz\": " + NumbersJson(r.frequencies) +
+  return "{\n  \"array\": " + base::JsonString(names.array) + ",\n  \"model\": " + base::JsonString(id.model) +
+         ",\n  \"z0_ohm\": " + base::JsonNumber(id.z0) + ",\n  \"frequencies_mhz\": " + NumbersJson(r.frequencies) +
          ",\n  \"goals\": {\"max_swr\": " + OptionalGoalJson(r.goals.maxSwr) +
          ", \"min_fb_db\": " + OptionalGoalJson(r.goals.minFbDb) + ", \"min_fr_db\": " + OptionalGoalJson(r.goals.minFrDb) +
-         ", \"objective\": " + JsonString(optimise::ObjectiveName(r.goals.objective)) + "}" +
+         ", \"objective\": " + base::JsonString(optimise::ObjectiveName(r.goals.objective)) + "}" +
          ",\n  \"seed\": " + std::to_string(r.seed) + ",\n  \"shard_count\": " + std::to_string(r.shardCount) +
          ",\n  \"shards\": [" + shards + "]" + ",\n  \"evaluations\": " + std::to_string(r.campaignEvaluations) +
          ",\n  \"evaluations_used\": " + std::to_string(r.evaluationsUsed) + ",\n  \"first_feasible_evaluation\": " +
          (r.firstFeasibleAt ? std::to_string(r.firstFeasibleAt) : "null") + ",\n  \"stopped\": " +
          (r.stopped ? "true" : "false") + ",\n  \"goals_met\": " + (met ? "true" : "false") +
-         ",\n  \"misses\": {\"swr\": " + JsonNumber(miss.swr) + ", \"fb_db\": " + JsonNumber(miss.fbDb) +
-         ", \"fr_db\": " + JsonNumber(miss.frDb) + "}" + ",\n  \"pareto_points\": " + std::to_string(r.front.size()) +
-         ",\n  \"out\": " + JsonString(names.out) + ",\n  \"start\": " + CandidateJson(a, false) +
+         ",\n  \"misses\": {\"swr\": " + base::JsonNumber(miss.swr) + ", \"fb_db\": " + base::JsonNumber(miss.fbDb) +
+         ", \"fr_db\": " + base::JsonNumber(miss.frDb) + "}" + ",\n  \"pareto_points\": " + std::to_string(r.front.size()) +
+         ",\n  \"out\": " + base::JsonString(names.out) + ",\n  \"start\": " + CandidateJson(a, false) +
          ",\n  \"best\": " + CandidateJson(b, true) + "\n}\n";
 }
 
@@ -106,23 +106,23 @@ std::string ReportCsv(const optimise::SearchResult& r, const ArrayIdentity& id) 
   const optimise::Shortfall miss = optimise::ShortfallOf(r.goals, b.score);
   std::string o = "model,frequency_mhz";
   for (const char* who : {"start_", "best_"})
-    for (const FigureColumn& col : kOptimiseColumns) o += std::string(",") + who + FigureOf(col.figure).pointKey;
+    for (const pages::FigureColumn& col : pages::kOptimiseColumns) o += std::string(",") + who + pages::FigureOf(col.figure).pointKey;
   o += "\n";
   for (size_t i = 0; i < r.frequencies.size(); ++i) {
-    o += id.model + "," + CsvNumber(r.frequencies[i]);
+    o += id.model + "," + base::CsvNumber(r.frequencies[i]);
     for (const Candidate* c : {&a, &b})
-      for (const FigureColumn& col : kOptimiseColumns)
-        o += "," + (i < c->figures.size() ? PointCsv(col.figure, c->figures[i]) : std::string());
+      for (const pages::FigureColumn& col : pages::kOptimiseColumns)
+        o += "," + (i < c->figures.size() ? pages::PointCsv(col.figure, c->figures[i]) : std::string());
     o += "\n";
   }
-  auto goal = [](const std::optional<double>& g) { return g ? CsvNumber(*g) : std::string(); };
+  auto goal = [](const std::optional<double>& g) { return g ? base::CsvNumber(*g) : std::string(); };
   o += "\ngoal,limit,start_worst,best_worst,best_miss\n";
-  o += "swr," + goal(r.goals.maxSwr) + "," + CsvNumber(a.score.worstSwr) + "," + CsvNumber(b.score.worstSwr) + "," +
-       CsvNumber(miss.swr) + "\n";
-  o += "fb_db," + goal(r.goals.minFbDb) + "," + CsvNumber(a.score.worstFbDb) + "," + CsvNumber(b.score.worstFbDb) +
-       "," + CsvNumber(miss.fbDb) + "\n";
-  o += "fr_db," + goal(r.goals.minFrDb) + "," + CsvNumber(a.score.worstFrDb) + "," + CsvNumber(b.score.worstFrDb) +
-       "," + CsvNumber(miss.frDb) + "\n";
+  o += "swr," + goal(r.goals.maxSwr) + "," + base::CsvNumber(a.score.worstSwr) + "," + base::CsvNumber(b.score.worstSwr) + "," +
+       base::CsvNumber(miss.swr) + "\n";
+  o += "fb_db," + goal(r.goals.minFbDb) + "," + base::CsvNumber(a.score.worstFbDb) + "," + base::CsvNumber(b.score.worstFbDb) +
+       "," + base::CsvNumber(miss.fbDb) + "\n";
+  o += "fr_db," + goal(r.goals.minFrDb) + "," + base::CsvNumber(a.score.worstFrDb) + "," + base::CsvNumber(b.score.worstFrDb) +
+       "," + base::CsvNumber(miss.frDb) + "\n";
   o += "\nevaluations,evaluations_used,first_feasible_evaluation,stopped,goals_met,objective\n" +
        std::to_string(r.campaignEvaluations) + "," + std::to_string(r.evaluationsUsed) + "," +
        (r.firstFeasibleAt ? std::to_string(r.firstFeasibleAt) : "") + "," + (r.stopped ? "yes" : "no") + "," +
@@ -133,31 +133,31 @@ std::string ReportCsv(const optimise::SearchResult& r, const ArrayIdentity& id) 
 std::string ReportText(const optimise::SearchResult& r, const ArrayIdentity& id, const OptimiseReportNames& names) {
   const Candidate& b = r.best;
   const bool met = b.score.Feasible();
-  std::string o = "Optimisation of " + platform::ShownText(names.array) + ", SWR against " + ShortestNumber(id.z0) + " ohms\n";
+  std::string o = "Optimisation of " + base::ShownText(names.array) + ", SWR against " + base::ShortestNumber(id.z0) + " ohms\n";
   o += "Model: " + Model(id) + "\n";
-  o += "Goals: " + GoalsText(r.goals) + "; objective " + optimise::ObjectiveName(r.goals.objective) + "\n";
+  o += "Goals: " + pages::GoalsText(r.goals) + "; objective " + optimise::ObjectiveName(r.goals.objective) + "\n";
   o += "Search: " + std::to_string(r.evaluationsUsed) + " of " + std::to_string(r.campaignEvaluations) +
        " evaluations, seed " + std::to_string(r.seed) + ShardsText(r) +
        (r.firstFeasibleAt ? "; goals first met at evaluation " + std::to_string(r.firstFeasibleAt) : "") +
        (r.stopped ? "; stopped before the end" : "") + "\n";
   o += "              ------------------- start -------------------   -------------------- best -------------------\n";
-  o += Padded(kFrequencyHeading, kFrequencyWidth);
+  o += base::Padded(pages::kFrequencyHeading, pages::kFrequencyWidth);
   for (int twice = 0; twice < 2; ++twice)
-    for (const FigureColumn& col : kOptimiseColumns)
-      o += Padded(FigureHeading(col.figure), static_cast<std::size_t>(col.width));
+    for (const pages::FigureColumn& col : pages::kOptimiseColumns)
+      o += base::Padded(pages::FigureHeading(col.figure), static_cast<std::size_t>(col.width));
   o += "\n";
   for (size_t i = 0; i < r.frequencies.size(); ++i) {
-    o += Padded(Fixed(r.frequencies[i], kFrequencyDecimals), kFrequencyWidth);
+    o += base::Padded(base::Fixed(r.frequencies[i], pages::kFrequencyDecimals), pages::kFrequencyWidth);
     for (const Candidate* c : {&r.start, &b}) {
       if (i >= c->figures.size()) continue;
-      for (const FigureColumn& col : kOptimiseColumns)
-        o += Padded(PointText(col.figure, c->figures[i]), static_cast<std::size_t>(col.width));
+      for (const pages::FigureColumn& col : pages::kOptimiseColumns)
+        o += base::Padded(pages::PointText(col.figure, c->figures[i]), static_cast<std::size_t>(col.width));
     }
     o += "\n";
   }
   o += "Best: " + std::to_string(b.geometry.elements.size()) + " elements, evaluation " + std::to_string(b.evaluation) +
-       (r.shardCount > 1 ? " of shard " + std::to_string(b.shard) : "") + ", written to " + platform::ShownText(names.out) + "\n";
-  o += met ? "Every goal is met.\n" : "The goals are not met: " + MissText(r.goals, b.score) + ".\n";
+       (r.shardCount > 1 ? " of shard " + std::to_string(b.shard) : "") + ", written to " + base::ShownText(names.out) + "\n";
+  o += met ? "Every goal is met.\n" : "The goals are not met: " + pages::MissText(r.goals, b.score) + ".\n";
   return o;
 }
 

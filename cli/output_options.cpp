@@ -7,7 +7,7 @@
 
 namespace cli {
 
-PlotFiles PlotArguments(const ParsedArgs& a) {
+PlotFiles PlotArguments(const base::ParsedArgs& a) {
   PlotFiles p;
   auto it = a.values.find("plot-format");
   if (it == a.values.end()) {
@@ -21,7 +21,7 @@ PlotFiles PlotArguments(const ParsedArgs& a) {
   else if (it->second == "both")
     p.png = p.svg = true;
   else
-    throw UsageError{"invalid plot format '" + it->second + "' (png, svg or both)"};
+    throw base::UsageError{"invalid plot format '" + it->second + "' (png, svg or both)"};
   return p;
 }
 
@@ -30,10 +30,10 @@ const char* const kPlotFormatHelp =
 
 const char* const kOutHelp = "  --out FILE          write the result to FILE instead of standard output\n";
 
-std::string OutArgument(const ParsedArgs& a) {
+std::string OutArgument(const base::ParsedArgs& a) {
   auto it = a.values.find("out");
   if (it == a.values.end()) return "";
-  if (it->second.empty()) throw UsageError{"--out needs a file name"};
+  if (it->second.empty()) throw base::UsageError{"--out needs a file name"};
   return it->second;
 }
 
@@ -76,14 +76,14 @@ std::vector<platform::NamedFile> SweepResultFiles(const PlotFiles& plots, const 
 }
 
 void RequireDistinctOutputs(const std::vector<platform::NamedFile>& inputs, std::vector<platform::NamedFile> outputs,
-                            const ParsedArgs& a) {
+                            const base::ParsedArgs& a) {
   const std::string out = OutArgument(a);
   if (!out.empty()) outputs.insert(outputs.begin(), {"--out", out});
   const std::string clash = platform::OutputClash(inputs, outputs);
-  if (!clash.empty()) throw UsageError{clash};
+  if (!clash.empty()) throw base::UsageError{clash};
 }
 
-ResultOutput::ResultOutput(const ParsedArgs& a) {
+ResultOutput::ResultOutput(const base::ParsedArgs& a) {
   const std::string name = OutArgument(a);
   // A relative name is in the current folder, not in that of --out-dir.
   if (!name.empty()) file_ = std::make_unique<platform::OutFile>(std::filesystem::absolute(name).string());
@@ -98,14 +98,14 @@ void ResultOutput::Write(const std::string& text) {
   file_->Close();
 }
 
-std::vector<analysis::ModelChoice> ModelChoices(const ParsedArgs& a) {
+std::vector<analysis::ModelChoice> ModelChoices(const base::ParsedArgs& a) {
   auto it = a.values.find("model");
   if (it == a.values.end() || it->second != "both") {
     if (it != a.values.end() && it->second != "emf" && it->second != "moment")
-      throw UsageError{"invalid model '" + it->second + "' (moment, emf or both)"};
+      throw base::UsageError{"invalid model '" + it->second + "' (moment, emf or both)"};
     return {ModelArgument(a)};
   }
-  ParsedArgs moment = a, emf = a;
+  base::ParsedArgs moment = a, emf = a;
   moment.values["model"] = "moment";
   emf.values["model"] = "emf";
   emf.values.erase("segments");

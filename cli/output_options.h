@@ -20,7 +20,7 @@ struct PlotFiles {
   bool png = false, svg = false;
   bool Any() const { return png || svg; }
 };
-PlotFiles PlotArguments(const ParsedArgs& a);
+PlotFiles PlotArguments(const base::ParsedArgs& a);
 // The first help line of --plot-format (a mode adds the names of its SVG
 // files).
 extern const char* const kPlotFormatHelp;
@@ -31,7 +31,7 @@ extern const char* const kPlotFormatHelp;
 // mode's run: a file that cannot be written is a fault before any work.
 class ResultOutput {
  public:
-  explicit ResultOutput(const ParsedArgs& a);
+  explicit ResultOutput(const base::ParsedArgs& a);
   void Write(const std::string& text);
 
  private:
@@ -40,7 +40,7 @@ class ResultOutput {
 
 // The name given to --out, checked on the command line (UsageError for an
 // empty name); "" without --out.
-std::string OutArgument(const ParsedArgs& a);
+std::string OutArgument(const base::ParsedArgs& a);
 
 // The files report (with --files or plots) and sweep (with plots) write
 // besides --out, in the folder of --out-dir (empty: the current one).
@@ -50,11 +50,11 @@ std::vector<platform::NamedFile> SweepResultFiles(const PlotFiles& plots, const 
 // A usage error when an output (--out first, then the others) is one of the
 // inputs, a data file or another output (platform/distinct_outputs.h).
 void RequireDistinctOutputs(const std::vector<platform::NamedFile>& inputs, std::vector<platform::NamedFile> outputs,
-                            const ParsedArgs& a);
+                            const base::ParsedArgs& a);
 
 // --model moment|emf|both and --segments: the models of a report, the
 // moment model first with both (--segments applies to it).
-std::vector<analysis::ModelChoice> ModelChoices(const ParsedArgs& a);
+std::vector<analysis::ModelChoice> ModelChoices(const base::ParsedArgs& a);
 
 // The name of a model's curves and columns: "emf model", "moment model".
 std::string ModelLabel(analysis::ModelKind kind);

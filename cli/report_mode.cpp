@@ -33,38 +33,38 @@ std::string ReportLine(const std::string& label, const std::string& value) {
 }
 
 // A figure and its unit: "7.21 dB".
-std::string WithUnit(FigureId id, const ArrayReport& r) { return FigureText(id, r) + " " + FigureOf(id).unit; }
+std::string WithUnit(pages::FigureId id, const analysis::ArrayReport& r) { return pages::FigureText(id, r) + " " + pages::FigureOf(id).unit; }
 
-std::string ReportText(const ArrayReport& r, const std::string& name) {
+std::string ReportText(const analysis::ArrayReport& r, const std::string& name) {
   const auto& s = r.spec;
-  std::string t = "Array " + platform::ShownText(name) + "\n";
+  std::string t = "Array " + base::ShownText(name) + "\n";
   t += ReportLine("Model", ModelLine(r));
-  t += ReportLine("Frequency", ShortestNumber(s.frequencyMHz) + " MHz");
+  t += ReportLine("Frequency", base::ShortestNumber(s.frequencyMHz) + " MHz");
   t += ReportLine("Elements", std::to_string(s.elementCount));
   t += ReportLine("Ground", emf::IsFreeSpace(r.ground)
                           ? std::string("free space")
-                          : "conductivity " + ShortestNumber(s.conductivity) + " mhos/m, dielectric constant " +
-                                ShortestNumber(s.dielectricConstant) + ", height " + ShortestNumber(s.height) + " m");
-  t += ReportLine("Input impedance", ImpedanceText(r, " ") + " " + FigureOf(FigureId::R).unit);
-  t += ReportLine("SWR (" + ShortestNumber(r.z0) + " ohms)", FigureText(FigureId::Swr, r));
+                          : "conductivity " + base::ShortestNumber(s.conductivity) + " mhos/m, dielectric constant " +
+                                base::ShortestNumber(s.dielectricConstant) + ", height " + base::ShortestNumber(s.height) + " m");
+  t += ReportLine("Input impedance", pages::ImpedanceText(r, " ") + " " + pages::FigureOf(pages::FigureId::R).unit);
+  t += ReportLine("SWR (" + base::ShortestNumber(r.z0) + " ohms)", pages::FigureText(pages::FigureId::Swr, r));
   if (r.patternDefined) {
-    t += ReportLine(FigureOf(FigureId::MaxGainDbi).name,
-                    WithUnit(FigureId::MaxGainDbi, r) + " (" + WithUnit(FigureId::MaxGainDbd, r) + ") at " +
-                        WithUnit(FigureId::Takeoff, r) + " take-off");
+    t += ReportLine(pages::FigureOf(pages::FigureId::MaxGainDbi).name,
+                    WithUnit(pages::FigureId::MaxGainDbi, r) + " (" + WithUnit(pages::FigureId::MaxGainDbd, r) + ") at " +
+                        WithUnit(pages::FigureId::Takeoff, r) + " take-off");
     // The azimuth figures name the take-off angle of their cut.
-    const std::string at = " at " + WithUnit(FigureId::FiguresTakeoff, r) + " take-off";
-    t += ReportLine(FigureOf(FigureId::FrontToBack).name, WithUnit(FigureId::FrontToBack, r) + at);
-    t += ReportLine(FigureOf(FigureId::FrontToRear).name, WithUnit(FigureId::FrontToRear, r) + at);
-    t += ReportLine("Beamwidth (-3 dB)", "azimuth " + WithUnit(FigureId::BeamwidthAzimuth, r) + at +
-                                           ", elevation " + WithUnit(FigureId::BeamwidthElevation, r));
+    const std::string at = " at " + WithUnit(pages::FigureId::FiguresTakeoff, r) + " take-off";
+    t += ReportLine(pages::FigureOf(pages::FigureId::FrontToBack).name, WithUnit(pages::FigureId::FrontToBack, r) + at);
+    t += ReportLine(pages::FigureOf(pages::FigureId::FrontToRear).name, WithUnit(pages::FigureId::FrontToRear, r) + at);
+    t += ReportLine("Beamwidth (-3 dB)", "azimuth " + WithUnit(pages::FigureId::BeamwidthAzimuth, r) + at +
+                                           ", elevation " + WithUnit(pages::FigureId::BeamwidthElevation, r));
   } else {
     t += ReportLine("Gain pattern", "none: the array takes no input power");
   }
   t += "\nBase currents\n";
   t += "  Elem. No.     Mag (mA)     Phase (deg)     Percent\n";
   for (int e = 1; e <= s.elementCount; ++e) {
-    const report::ElementFigures c = report::CurrentFigures(r.solution, e);
-    t += numtext::FillTemplate("     ###         ###.##       ####.##         ###.##",
+    const analysis::ElementFigures c = analysis::CurrentFigures(r.solution, e);
+    t += base::FillTemplate("     ###         ###.##       ####.##         ###.##",
                                {double(e), c.magnitudeMa,
                                 c.relativePhase, c.percent}) +
          "\n";
@@ -74,42 +74,42 @@ std::string ReportText(const ArrayReport& r, const std::string& name) {
 
 // "  \"key\": value,\n" of every figure of the list.
 template <std::size_t N>
-std::string FiguresJson(const FigureId (&figures)[N], const ArrayReport& r) {
+std::string FiguresJson(const pages::FigureId (&figures)[N], const analysis::ArrayReport& r) {
   std::string j;
-  for (FigureId id : figures) j += "  \"" + std::string(FigureOf(id).key) + "\": " + FigureJson(id, r) + ",\n";
+  for (pages::FigureId id : figures) j += "  \"" + std::string(pages::FigureOf(id).key) + "\": " + pages::FigureJson(id, r) + ",\n";
   return j;
 }
 
-std::string ReportJson(const ArrayReport& r, const std::string& name, const std::vector<ModeWarning>& warnings) {
+std::string ReportJson(const analysis::ArrayReport& r, const std::string& name, const std::vector<ModeWarning>& warnings) {
   const auto& s = r.spec;
   std::string j = "{\n";
-  j += "  \"array\": " + JsonString(name) + ",\n";
-  j += "  \"model\": " + JsonString(analysis::ModelName(r.model)) + ",\n";
+  j += "  \"array\": " + base::JsonString(name) + ",\n";
+  j += "  \"model\": " + base::JsonString(analysis::ModelName(r.model)) + ",\n";
   if (r.segments) j += "  \"segments\": " + std::to_string(r.segments) + ",\n";
-  j += "  \"frequency_mhz\": " + JsonNumber(s.frequencyMHz) + ",\n";
+  j += "  \"frequency_mhz\": " + base::JsonNumber(s.frequencyMHz) + ",\n";
   j += "  \"elements\": " + std::to_string(s.elementCount) + ",\n";
-  j += "  \"conductivity_mhos_per_m\": " + JsonNumber(s.conductivity) + ",\n";
-  j += "  \"dielectric_constant\": " + JsonNumber(s.dielectricConstant) + ",\n";
-  j += "  \"height_m\": " + JsonNumber(s.height) + ",\n";
+  j += "  \"conductivity_mhos_per_m\": " + base::JsonNumber(s.conductivity) + ",\n";
+  j += "  \"dielectric_constant\": " + base::JsonNumber(s.dielectricConstant) + ",\n";
+  j += "  \"height_m\": " + base::JsonNumber(s.height) + ",\n";
   j += std::string("  \"free_space\": ") + (emf::IsFreeSpace(r.ground) ? "true" : "false") + ",\n";
-  j += "  \"impedance\": {\"" + std::string(FigureOf(FigureId::R).key) + "\": " + FigureJson(FigureId::R, r) + ", \"" +
-       FigureOf(FigureId::X).key + "\": " + FigureJson(FigureId::X, r) + "},\n";
-  j += FiguresJson({FigureId::Z0, FigureId::Swr}, r);
+  j += "  \"impedance\": {\"" + std::string(pages::FigureOf(pages::FigureId::R).key) + "\": " + pages::FigureJson(pages::FigureId::R, r) + ", \"" +
+       pages::FigureOf(pages::FigureId::X).key + "\": " + pages::FigureJson(pages::FigureId::X, r) + "},\n";
+  j += FiguresJson({pages::FigureId::Z0, pages::FigureId::Swr}, r);
   j += std::string("  \"pattern_defined\": ") + (r.patternDefined ? "true" : "false") + ",\n";
-  j += FiguresJson(kReportJsonPatternFigures, r);
+  j += FiguresJson(pages::kReportJsonPatternFigures, r);
   j += "  \"geometry\": [";
   for (int e = 1; e <= s.elementCount; ++e)
     j += std::string(e > 1 ? "," : "") + "\n    {\"element\": " + std::to_string(e) + ", \"position_m\": " +
-         JsonNumber(s.position[e - 1]) + ", \"length_m\": " + JsonNumber(s.length[e - 1]) +
-         ", \"diameter_cm\": " + JsonNumber(s.diameterCm[e - 1]) + "}";
+         base::JsonNumber(s.position[e - 1]) + ", \"length_m\": " + base::JsonNumber(s.length[e - 1]) +
+         ", \"diameter_cm\": " + base::JsonNumber(s.diameterCm[e - 1]) + "}";
   j += "\n  ],\n";
   j += "  \"warnings\": " + WarningsJson(warnings, false, "  ") + ",\n";
   j += "  \"currents\": [";
   for (int e = 1; e <= s.elementCount; ++e) {
-    const report::ElementFigures c = report::CurrentFigures(r.solution, e);
+    const analysis::ElementFigures c = analysis::CurrentFigures(r.solution, e);
     j += std::string(e > 1 ? "," : "") + "\n    {\"element\": " + std::to_string(e) +
-         ", \"magnitude_ma\": " + JsonNumber(c.magnitudeMa) + ", \"phase_deg\": " + JsonNumber(c.relativePhase) +
-         ", \"percent\": " + JsonNumber(c.percent) + "}";
+         ", \"magnitude_ma\": " + base::JsonNumber(c.magnitudeMa) + ", \"phase_deg\": " + base::JsonNumber(c.relativePhase) +
+         ", \"percent\": " + base::JsonNumber(c.percent) + "}";
   }
   j += "\n  ]\n}\n";
   return j;
@@ -118,23 +118,23 @@ std::string ReportJson(const ArrayReport& r, const std::string& name, const std:
 // The CSV of one or more runs: the figures of each on its own line; then
 // the currents, each line led by the model's name when there are several;
 // then the warnings of all.
-std::string ReportCsv(const std::vector<ArrayReport>& runs, const std::vector<ModeWarning>& warnings) {
+std::string ReportCsv(const std::vector<analysis::ArrayReport>& runs, const std::vector<ModeWarning>& warnings) {
   std::string c = "model,frequency_mhz,elements";
-  for (FigureId id : kReportCsvFigures) c += std::string(",") + FigureOf(id).key;
+  for (pages::FigureId id : pages::kReportCsvFigures) c += std::string(",") + pages::FigureOf(id).key;
   c += "\n";
-  for (const ArrayReport& r : runs) {
-    c += std::string(analysis::ModelName(r.model)) + "," + CsvNumber(r.spec.frequencyMHz) + "," +
+  for (const analysis::ArrayReport& r : runs) {
+    c += std::string(analysis::ModelName(r.model)) + "," + base::CsvNumber(r.spec.frequencyMHz) + "," +
          std::to_string(r.spec.elementCount);
-    for (FigureId id : kReportCsvFigures) c += "," + FigureCsv(id, r);
+    for (pages::FigureId id : pages::kReportCsvFigures) c += "," + pages::FigureCsv(id, r);
     c += "\n";
   }
   const bool several = runs.size() > 1;
   c += several ? "\nmodel,element,magnitude_ma,phase_deg,percent\n" : "\nelement,magnitude_ma,phase_deg,percent\n";
-  for (const ArrayReport& r : runs) {
+  for (const analysis::ArrayReport& r : runs) {
     for (int e = 1; e <= r.spec.elementCount; ++e) {
-      const report::ElementFigures f = report::CurrentFigures(r.solution, e);
+      const analysis::ElementFigures f = analysis::CurrentFigures(r.solution, e);
       c += (several ? std::string(analysis::ModelName(r.model)) + "," : std::string()) + std::to_string(e) + "," +
-           CsvNumber(f.magnitudeMa) + "," + CsvNumber(f.relativePhase) + "," + CsvNumber(f.percent) + "\n";
+           base::CsvNumber(f.magnitudeMa) + "," + base::CsvNumber(f.relativePhase) + "," + base::CsvNumber(f.percent) + "\n";
     }
   }
   return c + "\n" + WarningsCsv(warnings, false);
@@ -143,19 +143,19 @@ std::string ReportCsv(const std::vector<ArrayReport>& runs, const std::vector<Mo
 // The report of every run in the chosen format: several runs (--model
 // both) one after the other in the text, as "models" in the JSON, side by
 // side on the page.
-std::string ReportOutput(const std::vector<ArrayReport>& runs, const std::vector<std::vector<ModeWarning>>& warnings,
+std::string ReportOutput(const std::vector<analysis::ArrayReport>& runs, const std::vector<std::vector<ModeWarning>>& warnings,
                          const std::vector<ModeWarning>& allWarnings, Format format, const std::string& name) {
   switch (format) {
     case Format::Csv:
       return ReportCsv(runs, allWarnings);
     case Format::Html: {
-      std::vector<LabelledReport> labelled;
-      for (const ArrayReport& r : runs) labelled.push_back({ModelLabel(r.model), &r});
-      return ReportPage(name, labelled);
+      std::vector<pages::LabelledReport> labelled;
+      for (const analysis::ArrayReport& r : runs) labelled.push_back({ModelLabel(r.model), &r});
+      return pages::ReportPage(name, labelled);
     }
     case Format::Json: {
       if (runs.size() == 1) return ReportJson(runs.front(), name, warnings.front());
-      std::string j = "{\n  \"array\": " + JsonString(name) + ",\n  \"models\": [";
+      std::string j = "{\n  \"array\": " + base::JsonString(name) + ",\n  \"models\": [";
       for (std::size_t i = 0; i < runs.size(); ++i) {
         // Each run's report object, indented one level.
         std::string one = ReportJson(runs[i], name, warnings[i]), indented;
@@ -205,7 +205,7 @@ const std::string kReportHelp =
     "                      reports one after the other, in JSON under \"models\"; the\n"
     "                      files and PNG plots of the moment model)\n";
 
-int ReportMode(const ParsedArgs& a) {
+int ReportMode(const base::ParsedArgs& a) {
   const std::string name = OneArray(a);
   const Format format = FormatArgument(a);
   const double z0 = Z0Argument(a);
@@ -222,12 +222,12 @@ int ReportMode(const ParsedArgs& a) {
     // and plots.
     const int steps = static_cast<int>(models.size()) + (files || plots.Any() ? 1 : 0);
     platform::ProgressLine progress("report " + name, steps, "steps", ProgressShown(a));
-    std::vector<ArrayReport> runs;
+    std::vector<analysis::ArrayReport> runs;
     std::vector<std::vector<ModeWarning>> runWarnings;
     ModeWarnings all;
     for (const analysis::ModelChoice& m : models) {
       runs.push_back(
-          Analyse(name, nullptr, z0, m, cuts.takeoff));
+          analysis::Analyse(name, nullptr, z0, m, cuts.takeoff));
       progress.Update(static_cast<int>(runs.size()));
       ModeWarnings w;
       w.AddCorrections(runs.back().spec);
@@ -237,20 +237,20 @@ int ReportMode(const ParsedArgs& a) {
       all.AddThinWire(runs.back().spec, runs.back().segments);
     }
     WriteErr(WarningLines(name, all.List()));
-    const ArrayReport& r = runs.front();
+    const analysis::ArrayReport& r = runs.front();
     // The files of an interactive run given the same answers (of the first
     // model), the PNG plots drawn from the bytes written; the SVG plots
     // draw every model.
     if (files || plots.Any()) {
       const double takeoff = CutTakeoff(cuts, r);
-      report::WriteCurrentReport(r.solution, r.spec.elementCount);
+      analysis::WriteCurrentReport(r.solution, r.spec.elementCount);
       if (plots.png) analysis::PlotCurrentFiles(r.spec.elementCount, true);
       if (r.patternDefined)
         analysis::PatternFilesAndPlots(r.inputs, r.gains, cuts.azimuth, takeoff, plots.png, true);
       if (plots.svg) {
-        std::vector<LabelledReport> labelled;
-        for (const ArrayReport& run : runs) labelled.push_back({ModelLabel(run.model), &run});
-        WriteReportSvgFiles(labelled, cuts.azimuth, takeoff);
+        std::vector<pages::LabelledReport> labelled;
+        for (const analysis::ArrayReport& run : runs) labelled.push_back({ModelLabel(run.model), &run});
+        pages::WriteReportSvgFiles(labelled, cuts.azimuth, takeoff);
       }
     }
     progress.Done();

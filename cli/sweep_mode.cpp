@@ -32,10 +32,10 @@ namespace {
 using platform::WriteErr;
 using platform::WriteOut;
 
-double RequiredNumber(const ParsedArgs& a, const std::string& name, const NumberRange& range) {
+double RequiredNumber(const base::ParsedArgs& a, const std::string& name, const base::NumberRange& range) {
   auto it = a.values.find(name);
-  if (it == a.values.end()) throw UsageError{"missing option '--" + name + "'"};
-  return RangedNumber(name, it->second, range);
+  if (it == a.values.end()) throw base::UsageError{"missing option '--" + name + "'"};
+  return base::RangedNumber(name, it->second, range);
 }
 
 using Band = analysis::SwrBand;
@@ -45,9 +45,9 @@ constexpr int kMaxSweepPoints = 2001;
 // The sweep frequencies: from, from + step, ... up to to, each rounded to
 // 1 Hz so that 144 + 3 * 0.1 is the 144.3 a user would type.
 std::vector<double> SweepFrequencies(double from, double to, double step) {
-  if (to < from) throw UsageError{"--to must not be below --from"};
+  if (to < from) throw base::UsageError{"--to must not be below --from"};
   const double count = std::floor((to - from) / step + 1e-6) + 1;
-  if (!(count <= kMaxSweepPoints)) throw UsageError{"a sweep has at most 2001 frequencies"};
+  if (!(count <= kMaxSweepPoints)) throw base::UsageError{"a sweep has at most 2001 frequencies"};
   std::vector<double> f;
   for (int i = 0; i < static_cast<int>(count); ++i) {
     // A frequency whose rounding to 1 Hz leaves the range of the numbers
@@ -56,10 +56,10 @@ std::vector<double> SweepFrequencies(double from, double to, double step) {
     const char* option = i == 0 ? "--from" : "--to";
     const double hz = (from + i * step) * 1e6;
     if (!std::isfinite(hz))
-      throw UsageError{std::string(option) + " is out of range: " + ShortestNumber(from + i * step) +
+      throw base::UsageError{std::string(option) + " is out of range: " + base::ShortestNumber(from + i * step) +
                        " MHz in Hz is beyond the numbers the program computes with"};
     const double mhz = std::round(hz) / 1e6;
-    if (!(mhz > 0)) throw UsageError{std::string(option) + " must be at least 0.000001 MHz (1 Hz)"};
+    if (!(mhz > 0)) throw base::UsageError{std::string(option) + " must be at least 0.000001 MHz (1 Hz)"};
     f.push_back(mhz);
   }
   return f;
@@ -67,7 +67,7 @@ std::vector<double> SweepFrequencies(double from, double to, double step) {
 
 struct SweepPoint {
   double frequency;
-  ArrayReport report;
+  analysis::ArrayReport report;
 };
 
 // A curve file of the sweep in the format the XY plot reads.
@@ -86,7 +86,7 @@ void WriteSweepCurveFile(const std::string& fileName, const std::string& title, 
   for (const SweepPoint& p : points) {
     double y1 = 0, y2 = 0;
     if (record(p, y1, y2))
-      out.WriteLine(numtext::FillTemplate("  #####.######     #####.###     #####.###", {p.frequency, y1, y2}));
+      out.WriteLine(base::FillTemplate("  #####.######     #####.###     #####.###", {p.frequency, y1, y2}));
   }
   out.Close();
 }
@@ -107,7 +107,7 @@ bool GainRecord(const SweepPoint& p, double& gain, double& fb) {
 }
 
 std::string BandJson(const std::optional<Band>& b) {
-  return b ? "[" + JsonNumber(b->low) + ", " + JsonNumber(b->high) + "]" : "null";
+  return b ? "[" + base::JsonNumber(b->low) + ", " + base::JsonNumber(b->high) + "]" : "null";
 }
 
 // The open edges of a band: ["low", "high"], either or none.
@@ -124,25 +124,25 @@ std::string OpenCsv(const std::optional<Band>& b) {
 
 std::string BandText(const std::optional<Band>& b) {
   if (!b) return "none";
-  const std::string width = Fixed(b->high - b->low, 4);
-  if (!b->lowOpen && !b->highOpen) return Fixed(b->low, 4) + " to " + Fixed(b->high, 4) + " MHz (" + width + " MHz)";
+  const std::string width = base::Fixed(b->high - b->low, 4);
+  if (!b->lowOpen && !b->highOpen) return base::Fixed(b->low, 4) + " to " + base::Fixed(b->high, 4) + " MHz (" + width + " MHz)";
   // An open edge is where the sweep ends, not where the band does.
-  const std::string low = b->lowOpen ? "<= " + Fixed(b->low, 4) + " MHz (sweep end)" : Fixed(b->low, 4) + " MHz";
-  const std::string high = b->highOpen ? ">= " + Fixed(b->high, 4) + " MHz (sweep end)" : Fixed(b->high, 4) + " MHz";
+  const std::string low = b->lowOpen ? "<= " + base::Fixed(b->low, 4) + " MHz (sweep end)" : base::Fixed(b->low, 4) + " MHz";
+  const std::string high = b->highOpen ? ">= " + base::Fixed(b->high, 4) + " MHz (sweep end)" : base::Fixed(b->high, 4) + " MHz";
   return low + " to " + high + ", at least " + width + " MHz wide";
 }
 
 std::string BandCsv(const char* name, const std::optional<Band>& b) {
-  return std::string(name) + "," + (b ? CsvNumber(b->low) + "," + CsvNumber(b->high) : ",") + "," + OpenCsv(b) + "\n";
+  return std::string(name) + "," + (b ? base::CsvNumber(b->low) + "," + base::CsvNumber(b->high) : ",") + "," + OpenCsv(b) + "\n";
 }
 
 // What the subtitle of the SWR plot says of open edges of the 2:1 band.
 std::string OpenBandMark(const std::optional<Band>& b) {
   if (!b || !(b->lowOpen || b->highOpen)) return "";
   std::string m = "   2:1 band ";
-  if (b->lowOpen) m += "<= " + ShortestNumber(b->low) + " MHz";
+  if (b->lowOpen) m += "<= " + base::ShortestNumber(b->low) + " MHz";
   if (b->lowOpen && b->highOpen) m += " and ";
-  if (b->highOpen) m += ">= " + ShortestNumber(b->high) + " MHz";
+  if (b->highOpen) m += ">= " + base::ShortestNumber(b->high) + " MHz";
   return m + (b->lowOpen && b->highOpen ? " (sweep ends)" : " (sweep end)");
 }
 
@@ -165,17 +165,17 @@ const char* ModelNameOf(const std::vector<SweepPoint>& points) {
 
 // A point of the sweep as a JSON object: its frequency and its figures.
 std::string PointJsonMembers(const SweepPoint& p) {
-  std::string o = "{\"frequency_mhz\": " + JsonNumber(p.frequency);
-  for (const FigureColumn& c : kSweepColumns)
-    o += ", \"" + std::string(FigureOf(c.figure).key) + "\": " + FigureJson(c.figure, p.report);
+  std::string o = "{\"frequency_mhz\": " + base::JsonNumber(p.frequency);
+  for (const pages::FigureColumn& c : pages::kSweepColumns)
+    o += ", \"" + std::string(pages::FigureOf(c.figure).key) + "\": " + pages::FigureJson(c.figure, p.report);
   return o + "}";
 }
 
 std::string SweepJson(const std::vector<SweepPoint>& points, const std::string& name, double z0,
                       const std::vector<ModeWarning>& warnings) {
   const SweepBands bands = Bands(points);
-  std::string o = "{\n  \"array\": " + JsonString(name) + ",\n  \"model\": " + JsonString(ModelNameOf(points)) +
-                  ",\n  \"z0_ohm\": " + JsonNumber(z0) + ",\n  \"points\": [";
+  std::string o = "{\n  \"array\": " + base::JsonString(name) + ",\n  \"model\": " + base::JsonString(ModelNameOf(points)) +
+                  ",\n  \"z0_ohm\": " + base::JsonNumber(z0) + ",\n  \"points\": [";
   for (std::size_t i = 0; i < points.size(); ++i) o += std::string(i ? "," : "") + "\n    " + PointJsonMembers(points[i]);
   return o + "\n  ],\n  \"bandwidth_swr2_mhz\": " + BandJson(bands.swr2) + ",\n  \"bandwidth_swr2_open\": " +
          OpenJson(bands.swr2) + ",\n  \"bandwidth_swr15_mhz\": " + BandJson(bands.swr15) +
@@ -186,11 +186,11 @@ std::string SweepJson(const std::vector<SweepPoint>& points, const std::string& 
 std::string SweepCsv(const std::vector<SweepPoint>& points, const std::vector<ModeWarning>& warnings) {
   const SweepBands bands = Bands(points);
   std::string o = "model,frequency_mhz";
-  for (const FigureColumn& c : kSweepColumns) o += std::string(",") + FigureOf(c.figure).key;
+  for (const pages::FigureColumn& c : pages::kSweepColumns) o += std::string(",") + pages::FigureOf(c.figure).key;
   o += "\n";
   for (const SweepPoint& p : points) {
-    o += std::string(ModelNameOf(points)) + "," + CsvNumber(p.frequency);
-    for (const FigureColumn& c : kSweepColumns) o += "," + FigureCsv(c.figure, p.report);
+    o += std::string(ModelNameOf(points)) + "," + base::CsvNumber(p.frequency);
+    for (const pages::FigureColumn& c : pages::kSweepColumns) o += "," + pages::FigureCsv(c.figure, p.report);
     o += "\n";
   }
   o += "\nbandwidth,low_mhz,high_mhz,open\n" + BandCsv("swr2", bands.swr2) + BandCsv("swr15", bands.swr15);
@@ -199,15 +199,15 @@ std::string SweepCsv(const std::vector<SweepPoint>& points, const std::vector<Mo
 
 std::string SweepText(const std::vector<SweepPoint>& points, const std::string& name, double z0) {
   const SweepBands bands = Bands(points);
-  std::string o = "Sweep of " + platform::ShownText(name) + ", SWR against " + ShortestNumber(z0) + " ohms\n";
+  std::string o = "Sweep of " + base::ShownText(name) + ", SWR against " + base::ShortestNumber(z0) + " ohms\n";
   o += "Model: " + ModelLine(points.front().report) + "\n";
-  o += Padded(kFrequencyHeading, kFrequencyWidth);
-  for (const FigureColumn& c : kSweepColumns) o += Padded(FigureHeading(c.figure), static_cast<std::size_t>(c.width));
+  o += base::Padded(pages::kFrequencyHeading, pages::kFrequencyWidth);
+  for (const pages::FigureColumn& c : pages::kSweepColumns) o += base::Padded(pages::FigureHeading(c.figure), static_cast<std::size_t>(c.width));
   o += "\n";
   for (const SweepPoint& p : points) {
-    o += Padded(Fixed(p.frequency, kFrequencyDecimals), kFrequencyWidth);
-    for (const FigureColumn& c : kSweepColumns)
-      o += Padded(FigureText(c.figure, p.report), static_cast<std::size_t>(c.width));
+    o += base::Padded(base::Fixed(p.frequency, pages::kFrequencyDecimals), pages::kFrequencyWidth);
+    for (const pages::FigureColumn& c : pages::kSweepColumns)
+      o += base::Padded(pages::FigureText(c.figure, p.report), static_cast<std::size_t>(c.width));
     o += "\n";
   }
   o += "SWR 2:1 bandwidth    " + BandText(bands.swr2) + "\n";
@@ -216,8 +216,8 @@ std::string SweepText(const std::vector<SweepPoint>& points, const std::string& 
 }
 
 // The sweep as a series of the pictures and the page, with its bands.
-SweepSeries SeriesOf(const std::vector<SweepPoint>& points) {
-  SweepSeries s;
+pages::SweepSeries SeriesOf(const std::vector<SweepPoint>& points) {
+  pages::SweepSeries s;
   s.label = ModelLabel(points.front().report.model);
   for (const SweepPoint& p : points) {
     s.frequencies.push_back(p.frequency);
@@ -240,7 +240,7 @@ std::string SweepOutput(const std::vector<SweepPoint>& points, Format format, co
     case Format::Csv:
       return SweepCsv(points, warnings);
     case Format::Html:
-      return SweepPage(name, z0, {SeriesOf(points)});
+      return pages::SweepPage(name, z0, {SeriesOf(points)});
   }
   return {};
 }
@@ -258,25 +258,25 @@ namespace {
 std::vector<SweepPoint> MomentSweep(const std::string& name, const std::vector<double>& freqs, double z0,
                                     const analysis::ModelChoice& model, platform::ProgressLine& progress) {
   const int n = static_cast<int>(freqs.size());
-  std::vector<arrayfile::ArraySpec> specs(freqs.size());
+  std::vector<base::ArraySpec> specs(freqs.size());
   std::vector<emf::GroundIndex> grounds(freqs.size());
   platform::RequireInputFile(name);
   for (int i = 0; i < n; ++i) {
-    if (arrayfile::ReadArrayFileAt(name, freqs[i], specs[i]) != arrayfile::ReadOutcome::Ok) {
+    if (analysis::ReadArrayFileAt(name, freqs[i], specs[i]) != analysis::ReadOutcome::Ok) {
       platform::RequireInputFile(name);
-      platform::RaiseFault(platform::Fault::FileNotFound, name);
+      base::RaiseFault(base::Fault::FileNotFound, name);
     }
     grounds[i] = analysis::GroundOf(specs[i], name);
   }
-  std::vector<std::optional<ArrayReport>> reports(freqs.size());
+  std::vector<std::optional<analysis::ArrayReport>> reports(freqs.size());
   std::atomic<int> done{0};
   auto analyse = [&](int i) {
-    reports[i] = AnalyseSpec(specs[i], grounds[i], z0, model, name);
+    reports[i] = analysis::AnalyseSpec(specs[i], grounds[i], z0, model, name);
     progress.Update(++done);
   };
   // A frequency analysed again is not counted again.
   platform::ParallelForAll(n, analyse, 1, 0,
-                           [&](int i) { reports[i] = AnalyseSpec(specs[i], grounds[i], z0, model, name); });
+                           [&](int i) { reports[i] = analysis::AnalyseSpec(specs[i], grounds[i], z0, model, name); });
   std::vector<SweepPoint> points;
   points.reserve(freqs.size());
   for (int i = 0; i < n; ++i) points.push_back({freqs[i], std::move(*reports[i])});
@@ -306,7 +306,7 @@ const std::string kSweepHelp =
     "                      (SWEEPSWR.SVG and SWEEPGAN.SVG instead), or both\n" +
     kOutDirHelp;
 
-int SweepMode(const ParsedArgs& a) {
+int SweepMode(const base::ParsedArgs& a) {
   const std::string name = OneArray(a);
   const Format format = FormatArgument(a);
   const double z0 = Z0Argument(a);
@@ -317,7 +317,7 @@ int SweepMode(const ParsedArgs& a) {
   const PlotFiles plots = PlotArguments(a);
   const analysis::ModelChoice model = ModelArgument(a);
   OutArgument(a);
-  if (plots.Any() && freqs.size() < 2) throw UsageError{"--plots needs at least two frequencies"};
+  if (plots.Any() && freqs.size() < 2) throw base::UsageError{"--plots needs at least two frequencies"};
   const std::string outDir = OutDirArgument(a);
   RequireDistinctOutputs({{"ARRAY", name}}, SweepResultFiles(plots, outDir), a);
   return Headless([&] {
@@ -333,7 +333,7 @@ int SweepMode(const ParsedArgs& a) {
       // The induced-EMF model's analyses share the program's working
       // arrays: one point after the other, each on all the threads.
       for (double f : freqs) {
-        points.push_back({f, Analyse(name, &f, z0, model)});
+        points.push_back({f, analysis::Analyse(name, &f, z0, model)});
         progress.Update(static_cast<int>(points.size()));
       }
     }
@@ -346,7 +346,7 @@ int SweepMode(const ParsedArgs& a) {
     if (plots.Any()) {
       // The name in a line of the curve file: a line end in it would break
       // the file's layout, and the plot draws the line.
-      const std::string z0Line = platform::ShownText(name) + "   Z0=" + ShortestNumber(z0) + " ohms";
+      const std::string z0Line = base::ShownText(name) + "   Z0=" + base::ShortestNumber(z0) + " ohms";
       WriteSweepCurveFile("SWEEPSWR.DAT", "Yagi SWR against Frequency", "SWR", "Frequency (MHz)   SWR   2:1 Line", 2,
                           points, z0Line + OpenBandMark(Bands(points).swr2), SwrRecord);
       WriteSweepCurveFile("SWEEPGAN.DAT", "Yagi Gain and Front-to-Back against Frequency",
@@ -356,7 +356,7 @@ int SweepMode(const ParsedArgs& a) {
         plot::XyPlotOfWrittenFile("SWEEPSWR.DAT");
         plot::XyPlotOfWrittenFile("SWEEPGAN.DAT");
       }
-      if (plots.svg) WriteSweepSvgFiles({SeriesOf(points)}, z0);
+      if (plots.svg) pages::WriteSweepSvgFiles({SeriesOf(points)}, z0);
     }
     out.Write(SweepOutput(points, format, name, z0, warnings.List()));
     return 0;

@@ -26,21 +26,21 @@ struct Band {
 
 // --band F1:F2 in MHz: both frequencies within the range of the sweep
 // mode's, F1 below F2.
-Band BandArgument(const ParsedArgs& a) {
+Band BandArgument(const base::ParsedArgs& a) {
   Band b;
   auto it = a.values.find("band");
   if (it == a.values.end()) return b;
   const std::string& v = it->second;
   const std::string range = std::string("F1:F2 with F1 below F2, each ") + kFrequencyRange.text;
   const std::size_t colon = v.find(':');
-  if (colon == std::string::npos) throw RangeError("band", v, range);
+  if (colon == std::string::npos) throw base::RangeError("band", v, range);
   try {
-    b.from = RangedNumber("band", v.substr(0, colon), kFrequencyRange);
-    b.to = RangedNumber("band", v.substr(colon + 1), kFrequencyRange);
-  } catch (const UsageError&) {
-    throw RangeError("band", v, range);
+    b.from = base::RangedNumber("band", v.substr(0, colon), kFrequencyRange);
+    b.to = base::RangedNumber("band", v.substr(colon + 1), kFrequencyRange);
+  } catch (const base::UsageError&) {
+    throw base::RangeError("band", v, range);
   }
-  if (!(b.to > b.from)) throw RangeError("band", v, range);
+  if (!(b.to > b.from)) throw base::RangeError("band", v, range);
   b.given = true;
   return b;
 }
@@ -67,7 +67,7 @@ const char* const kTuneHelp =
     "  --band F1:F2        the band of the SWR curve in MHz, F1 below F2, each 0.000001\n"
     "                      to 1000000 (default: 3 % either side of the design frequency)\n";
 
-int TuneMode(const ParsedArgs& a) {
+int TuneMode(const base::ParsedArgs& a) {
   const std::string name = OneArray(a);
   const double z0 = Z0Argument(a);
   const analysis::ModelChoice model = ModelArgument(a);
@@ -77,8 +77,8 @@ int TuneMode(const ParsedArgs& a) {
     // the file: positions counted from the reflector, lengths within the
     // reader's limits.
     tune::TuningArray array = tune::ReadTuningArray(name);
-    const arrayfile::ArraySpec& spec = array.spec;
-    RequireModelRange(spec, model, name);
+    const base::ArraySpec& spec = array.spec;
+    analysis::RequireModelRange(spec, model, name);
     // What the reader corrected, named before the screen opens: the full
     // screen is the terminal's alternate screen, so the lines are there
     // again, untouched, when it closes.

@@ -18,8 +18,8 @@ namespace design {
 
 namespace {
 
-using cli::ParsedArgs;
-using cli::UsageError;
+using base::ParsedArgs;
+using base::UsageError;
 
 constexpr const char* kListUsage = "arrdsign list [--frequency MHZ]";
 constexpr const char* kWriteUsage =
@@ -27,12 +27,12 @@ constexpr const char* kWriteUsage =
 
 // A number the interactive program holds as a 32-bit real, within range
 // (NaN, infinite and unreadable values are outside it too).
-float FloatArgument(const std::string& option, const std::string& text, const cli::NumberRange& range) {
-  const double v = cli::RangedNumber(option, text, range);
-  if (!(std::fabs(v) <= FLT_MAX)) throw cli::RangeError(option, text, range.text);
-  const float f = numeric::store32(v);
+float FloatArgument(const std::string& option, const std::string& text, const base::NumberRange& range) {
+  const double v = base::RangedNumber(option, text, range);
+  if (!(std::fabs(v) <= FLT_MAX)) throw base::RangeError(option, text, range.text);
+  const float f = base::store32(v);
   // The range holds for the value as held, too.
-  if (!((range.aboveLo ? f > range.lo : f >= range.lo) && f <= range.hi)) throw cli::RangeError(option, text, range.text);
+  if (!((range.aboveLo ? f > range.lo : f >= range.lo) && f <= range.hi)) throw base::RangeError(option, text, range.text);
   return f;
 }
 
@@ -48,7 +48,7 @@ std::string ListText(const ParsedArgs& a) {
   if (atFrequency) {
     const float f = FrequencyArgument(a.values.at("frequency"));
     wavelength = ScaleForFrequency(f).wavelength;
-    text += "Stock designs at " + numtext::TrimBlanks(numtext::NumberText(f, 7)) + " MHz\n";
+    text += "Stock designs at " + base::TrimBlanks(base::NumberText(f, 7)) + " MHz\n";
   }
   text += "Design  Elements  Length (wavelengths)";
   text += atFrequency ? "  Length (m)  Gain (dBi)\n" : "  Gain (dBi)\n";
@@ -58,7 +58,7 @@ std::string ListText(const ParsedArgs& a) {
     std::snprintf(line, sizeof line, "%6d  %8d  %20s", n, row.elements, row.wavelengthText);
     text += line;
     if (atFrequency) {
-      std::snprintf(line, sizeof line, "  %10s", numtext::TrimBlanks(ApproxLengthText(n, wavelength)).c_str());
+      std::snprintf(line, sizeof line, "  %10s", base::TrimBlanks(ApproxLengthText(n, wavelength)).c_str());
       text += line;
     }
     std::snprintf(line, sizeof line, "  %10s\n", row.gainText);
@@ -89,11 +89,11 @@ DesignRun WriteArguments(const ParsedArgs& a) {
       throw UsageError{"--ground takes SIGMA,EPSR,HEIGHT"};
     // Each value in its range; three zeros are free space.  A usage error
     // shows the whole --ground value.
-    const auto part = [&g](const std::string& text, const cli::NumberRange& range) {
+    const auto part = [&g](const std::string& text, const base::NumberRange& range) {
       try {
         return FloatArgument("ground", text, range);
       } catch (const UsageError&) {
-        throw cli::RangeError("ground", g, range.text);
+        throw base::RangeError("ground", g, range.text);
       }
     };
     const char* epsrRange = "SIGMA,EPSR,HEIGHT with the dielectric constant EPSR 1 to 100";
@@ -102,8 +102,8 @@ DesignRun WriteArguments(const ParsedArgs& a) {
     epsr = part(g.substr(c1 + 1, c2 - c1 - 1), {0, 100, epsrRange});
     h = part(g.substr(c2 + 1), {0, FLT_MAX, heightRange});
     if (!(sigma == 0 && epsr == 0 && h == 0)) {
-      if (!(epsr >= 1)) throw cli::RangeError("ground", g, epsrRange);
-      if (!(h > 0)) throw cli::RangeError("ground", g, heightRange);
+      if (!(epsr >= 1)) throw base::RangeError("ground", g, epsrRange);
+      if (!(h > 0)) throw base::RangeError("ground", g, heightRange);
     }
   }
   const Environment e = FreeSpaceForZeros({sigma, epsr, h});
@@ -115,9 +115,9 @@ DesignRun WriteArguments(const ParsedArgs& a) {
 
   // The design number, rounded halves to even as at the prompt.
   const std::string& designText = a.values.at("design");
-  const double d = cli::RangedNumber("design", designText, {-32768, 32767, "1 to 11"});
-  const int n = numeric::ToInt16(d);
-  if (n < 1 || n > kDesignCount) throw cli::RangeError("design", designText, "1 to 11");
+  const double d = base::RangedNumber("design", designText, {-32768, 32767, "1 to 11"});
+  const int n = base::ToInt16(d);
+  if (n < 1 || n > kDesignCount) throw base::RangeError("design", designText, "1 to 11");
   run.designNumber = n;
   return run;
 }
@@ -150,7 +150,7 @@ struct Mode {
   const char* name;
   const char* usage;
   const char* help;
-  std::vector<cli::OptionSpec> options;
+  std::vector<base::OptionSpec> options;
   int (*run)(const ParsedArgs&);
 };
 
@@ -187,24 +187,24 @@ int RunDesignCommand(int argc, char** argv) {
     return 0;
   }
   if (mode == "--version") {
-    platform::WriteOut(std::string("arrdsign ") + cli::kVersion + "\n");
+    platform::WriteOut(std::string("arrdsign ") + base::kVersion + "\n");
     return 0;
   }
   for (const Mode& m : Modes()) {
     if (mode != m.name) continue;
     try {
-      const ParsedArgs a = cli::ParseArgs(argc, argv, 2, m.options);
+      const ParsedArgs a = base::ParseArgs(argc, argv, 2, m.options);
       if (a.help) {
         platform::WriteOut(std::string("Usage: ") + m.usage + "\n\n" + m.help);
         return 0;
       }
       return m.run(a);
     } catch (const UsageError& e) {
-      platform::WriteErr(cli::UsageReport("arrdsign", e.message, m.name));
+      platform::WriteErr(base::UsageReport("arrdsign", e.message, m.name));
       return 2;
     }
   }
-  platform::WriteErr(cli::UsageReport("arrdsign", "unknown mode '" + mode + "'", ""));
+  platform::WriteErr(base::UsageReport("arrdsign", "unknown mode '" + mode + "'", ""));
   return 2;
 }
 

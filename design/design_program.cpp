@@ -37,7 +37,7 @@ void PrintLine(std::string_view text) {
 // not stored (it would overflow the float): the caller treats it as out of
 // range and asks again.
 bool FloatAnswer(std::string_view prompt, float& value) {
-  const std::optional<float> v = AsFloat(arrayfile::NumericAnswer(platform::PromptLine(prompt)));
+  const std::optional<float> v = AsFloat(base::NumericAnswer(platform::PromptLine(prompt)));
   if (v) value = *v;
   return v.has_value();
 }
@@ -119,14 +119,14 @@ void AskDesignNumber(DesignRun& run) {
   for (;;) {
     ShowDesignTable(run.scale.wavelength);
     LocateCursor(21, 1);
-    const int n = DesignNumberOf(arrayfile::NumericAnswer(platform::PromptLine("Your Selection (enter design #)")));
+    const int n = DesignNumberOf(base::NumericAnswer(platform::PromptLine("Your Selection (enter design #)")));
     if (n != 0) {
       run.designNumber = n;
       return;
     }
     platform::Beep(1);
     ClearScreen();
-    PrintLineAt(3, 1, "Operating Frequency = " + numtext::PlainNumber(run.frequencyMHz, kFloatDigits) + " Mhz");
+    PrintLineAt(3, 1, "Operating Frequency = " + base::PlainNumber(run.frequencyMHz, kFloatDigits) + " Mhz");
   }
 }
 
@@ -160,19 +160,19 @@ void WriteDesignFile(const DesignRun& run) {
     PrintLineAt(2, 1, "      ---------       ----------      ------------       -------------");
   for (int k = 1; k <= n; ++k) {
     ScaleElement(design, k);
-    PrintLine(numtext::FillTemplate(
+    PrintLine(base::FillTemplate(
         "       ## \\   \\       #####.###        #####.###           ####.###",
         {double(k), design.labels[k - 1], double(design.length[k - 1]), double(design.position[k - 1]),
          double(design.diameterCm)}));
   }
 
-  arrays::Array array;
+  base::Array array;
   array.frequencyMHz = run.frequencyMHz;
   array.heightM = run.height;
-  array.ground = arrays::GroundOfItems(run.conductivity, run.dielectricConstant);
+  array.ground = base::GroundOfItems(run.conductivity, run.dielectricConstant);
   for (int k = 0; k < n; ++k)
-    array.elements.push_back(arrays::StraightElement(design.position[k], design.length[k], design.diameterCm));
-  out.Write(arrays::ArrayFileText(array, arrays::FileNumbers::SevenDigits));
+    array.elements.push_back(base::StraightElement(design.position[k], design.length[k], design.diameterCm));
+  out.Write(base::ArrayFileText(array, base::FileNumbers::SevenDigits));
   // On disk before the last key: the run may be cut off while it waits.
   out.Close();
 
@@ -189,7 +189,7 @@ void RunDesignSession() {
   ClearScreen();
   for (;;) {
     LocateCursor(5, 1);
-    run.fileName = arrayfile::TextAnswer(platform::PromptLine("Output File for ARRMODEL.EXE (including extension)"));
+    run.fileName = base::TextAnswer(platform::PromptLine("Output File for ARRMODEL.EXE (including extension)"));
     const char* dataFile = AnalysisDataFile(run.fileName);
     if (!dataFile) break;
     // A design written over one of these would corrupt every later analysis.

@@ -10,7 +10,7 @@ namespace design {
 
 std::optional<float> AsFloat(double value) {
   if (!(std::fabs(value) <= FLT_MAX)) return std::nullopt;
-  return numeric::store32(value);
+  return base::store32(value);
 }
 
 bool FrequencyInRange(float frequencyMHz) { return frequencyMHz >= 1 && frequencyMHz <= 9999; }
@@ -29,7 +29,7 @@ bool HeightInRange(float height) { return height > 0; }
 
 int DesignNumberOf(double answer) {
   if (!(answer > -32768.5 && answer < 32767.5)) return 0;
-  const int n = numeric::ToInt16(answer);
+  const int n = base::ToInt16(answer);
   return n >= 1 && n <= kDesignCount ? n : 0;
 }
 

@@ -5,8 +5,8 @@
 
 namespace design {
 
-using numeric::ext;
-using numeric::store32;
+using base::ext;
+using base::store32;
 
 namespace {
 
@@ -42,7 +42,7 @@ const std::array<ReferenceElement, kReferenceElements> ReferenceArray = {{
 std::string ElementLabel(int k) {
   if (k == 1) return "(REF)";
   if (k == 2) return "(DE) ";
-  return numtext::RemoveBlanks("(D" + numtext::NumberText(k - 2, 7) + ")");
+  return base::RemoveBlanks("(D" + base::NumberText(k - 2, 7) + ")");
 }
 
 DesignScale ScaleForFrequency(float frequencyMHz) {
@@ -56,7 +56,7 @@ DesignScale ScaleForFrequency(float frequencyMHz) {
 
 Design BuildDesign(int designNumber, const DesignScale& scale) {
   Design d;
-  d.elementCount = numeric::ToInt16(designNumber + 11);
+  d.elementCount = base::ToInt16(designNumber + 11);
   d.wavelength = scale.wavelength;
   // All 22 reference elements go to wavelengths, whatever N is.
   for (int k = 0; k < kReferenceElements; ++k) {
@@ -83,7 +83,7 @@ Design BuildDesignInMetres(int designNumber, const DesignScale& scale) {
 std::string ApproxLengthText(int designNumber, float wavelength) {
   // Formatted straight from the product, not stored as a float first.
   ext metres = ext(DesignCatalog[designNumber - 1].wavelengths) * ext(wavelength);
-  return numtext::NumberText(numeric::store(metres), 5);
+  return base::NumberText(base::store(metres), 5);
 }
 
 HeightLimit LimitHeight(float conductivity, float dielectricConstant, float height, float wavelength) {

@@ -4,7 +4,7 @@
 //
 // The generator holds every real as a 32-bit float.  The arithmetic between
 // two stores runs in extended precision and is rounded to 32 bits where a
-// value is stored (numeric::store32), so the dimensions written to the array
+// value is stored (base::store32), so the dimensions written to the array
 // file come out digit for digit the same on every machine.
 #pragma once
 

@@ -32,14 +32,14 @@
 
 namespace emf {
 
-using numeric::ext;
-using numeric::store;
+using base::ext;
+using base::store;
 
 namespace {
 
 // A stage heading at (row, 1), then the 2.5 s pause.
 void Stage(Progress& progress, int row, const char* text) {
-  progress.Stage(row, text, store(1 + ext(run::Constants().pauseSeconds)));
+  progress.Stage(row, text, store(1 + ext(base::Constants().pauseSeconds)));
 }
 
 // A symmetric n by n matrix (row-major re and im parts) completed from its
@@ -77,7 +77,7 @@ MutualBatch ComputeMutuals(std::vector<MutualCall> calls, double lambda, const s
   std::optional<GaussNodes> table;
   try {
     table = ReadGaussNodes(kPoints);
-  } catch (const platform::ProgramFault&) {
+  } catch (const base::ProgramFault&) {
   }
   std::vector<MutualElement> terms(table ? n : 0);
   const std::vector<char> termsClean = platform::ParallelFor(static_cast<int>(terms.size()), [&](int e) {
@@ -120,7 +120,7 @@ std::vector<MutualCall> LowerPairs(int n, Distance d) {
 
 }  // namespace
 
-void AssembleImpedanceMatrix(const arrayfile::ArraySpec& spec, ZMatrix& z, std::vector<Complex>& peakRatio,
+void AssembleImpedanceMatrix(const base::ArraySpec& spec, ZMatrix& z, std::vector<Complex>& peakRatio,
                              Progress& progress) {
   const int n = spec.elementCount;
   const double lambda = spec.wavelength;

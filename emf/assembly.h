@@ -26,7 +26,7 @@ inline ZMatrix NewZMatrix(int n) {
 // element 1), reporting the stage headings, pauses and the working-array
 // pool to progress.  Z and peakRatio are allocated by the caller (sized n*n
 // and n).
-void AssembleImpedanceMatrix(const arrayfile::ArraySpec& spec, ZMatrix& z, std::vector<Complex>& peakRatio,
+void AssembleImpedanceMatrix(const base::ArraySpec& spec, ZMatrix& z, std::vector<Complex>& peakRatio,
                              Progress& progress);
 
 }  // namespace emf

@@ -10,8 +10,8 @@
 
 namespace emf {
 
-using numeric::ext;
-using numeric::store;
+using base::ext;
+using base::store;
 
 Complex ComplexMultiply(Complex a, Complex b) {
   Complex r;
@@ -31,7 +31,7 @@ Complex ComplexDivide(Complex a, Complex b) {
 double ComplexModulus(Complex a) { return store(std::sqrt(ext(a.re) * a.re + ext(a.im) * a.im)); }
 
 Complex ComplexSqrt(Complex a) {
-  const double halfPi = store(2 * numeric::Atan(1.0L));
+  const double halfPi = store(2 * base::Atan(1.0L));
   const double r = ComplexModulus(a);
   // The angle lies in (-pi/2, 3pi/2]: a negative real part is shifted by pi,
   // so the third quadrant yields the negative of the principal root.
@@ -39,8 +39,8 @@ Complex ComplexSqrt(Complex a) {
   const double s = store(std::sqrt(ext(r)));
   const double h = store(ext(theta) / 2);
   Complex out;
-  out.re = store(numeric::Cos(ext(h)) * s);
-  out.im = store(numeric::Sin(ext(h)) * s);
+  out.re = store(base::Cos(ext(h)) * s);
+  out.im = store(base::Sin(ext(h)) * s);
   return out;
 }
 

@@ -25,10 +25,10 @@ double ComplexModulus(Complex a);
 // +quarterTurn (for im >= 0, 0 included) or -quarterTurn.  The range is
 // (-quarterTurn, 3 quarterTurn].
 template <typename FromAtan>
-double ArgumentRule(Complex a, FromAtan fromAtan, numeric::ext halfTurn, double quarterTurn) {
+double ArgumentRule(Complex a, FromAtan fromAtan, base::ext halfTurn, double quarterTurn) {
   if (a.re != 0) {
-    double angle = fromAtan(numeric::Atan(numeric::ext(a.im) / a.re));
-    if (a.re < 0) angle = numeric::store(angle + halfTurn);
+    double angle = fromAtan(base::Atan(base::ext(a.im) / a.re));
+    if (a.re < 0) angle = base::store(angle + halfTurn);
     return angle;
   }
   return a.im >= 0 ? quarterTurn : -quarterTurn;

@@ -17,13 +17,13 @@
 
 namespace emf {
 
-using numeric::c32;
-using numeric::ext;
-using numeric::store;
+using base::c32;
+using base::ext;
+using base::store;
 
 double ModeCurrent(int m, double x, double length) {
-  const double pi = run::Constants().pi;
-  return store(numeric::Sin((ext(length) / 2 - std::fabs(ext(x))) * ((ext(pi) * m) / length)));
+  const double pi = base::Constants().pi;
+  return store(base::Sin((ext(length) / 2 - std::fabs(ext(x))) * ((ext(pi) * m) / length)));
 }
 
 namespace {
@@ -45,7 +45,7 @@ void GuardInputs(double& radius, double& length) {
 // mode and one part at a time.
 void FillSystem(int n, double radius, double length, const double* x, const double* w, int count, double* aRe,
                 double* aIm, double* bRe, double* bIm) {
-  const run::RunConstants& rc = run::Constants();
+  const base::RunConstants& rc = base::Constants();
   const int size = n + 1;
   const double lo = store(-ext(length) / 2);
   const double hi = -lo;
@@ -55,7 +55,7 @@ void FillSystem(int n, double radius, double length, const double* x, const doub
   auto kernel = [&](double z, double xs, double* re, double* im) {
     const double r = store(std::sqrt(ext(radius) * radius + (ext(z) - xs) * (ext(z) - xs)));
     // One argument reduction for both (the compiler pairs the two calls).
-    const ext sinR = numeric::Sin(ext(r) * rc.twoPi), cosR = numeric::Cos(ext(r) * rc.twoPi);
+    const ext sinR = base::Sin(ext(r) * rc.twoPi), cosR = base::Cos(ext(r) * rc.twoPi);
     for (int m = 1; m <= n; ++m) {
       const double t = store(((ext(ModeCurrent(m, xs, length)) / 4) / rc.pi) / r);
       re[m - 1] = store(ext(t) * cosR);
@@ -66,9 +66,9 @@ void FillSystem(int n, double radius, double length, const double* x, const doub
   for (int i = 0; i < size; ++i) {
     const double z = store(((ext(i) * length) / n) / 2);
     aRe[i * size + n] = 0;
-    aIm[i * size + n] = store(numeric::Cos(ext(z) * rc.twoPi) / rc.freeSpaceImpedance);
+    aIm[i * size + n] = store(base::Cos(ext(z) * rc.twoPi) / rc.freeSpaceImpedance);
     bRe[i] = 0;
-    bIm[i] = store(((-numeric::Sin(std::fabs(ext(z)) * rc.twoPi)) / 240) / rc.pi);
+    bIm[i] = store(((-base::Sin(std::fabs(ext(z)) * rc.twoPi)) / 240) / rc.pi);
     // The near part [p, q] around the matching point is integrated apart.
     double p = store(ext(z) - delta);
     if (p < lo) p = lo;

@@ -17,7 +17,7 @@ GaussTable::GaussTable(int n, bool read)
   if (read) LoadGaussTable(*this);
 }
 
-std::string GaussFileName(int n) { return "GAUSS" + numtext::CompactNumber(n, 7) + ".DAT"; }
+std::string GaussFileName(int n) { return "GAUSS" + base::CompactNumber(n, 7) + ".DAT"; }
 
 namespace {
 
@@ -44,12 +44,12 @@ const GaussNodes& ReadGaussNodes(int n) {
   std::string bytes = platform::ReadRequiredFile(t.name);
   if (t.valid && bytes == t.bytes) return t.nodes;
   t.valid = false;
-  arrayfile::TextFile f{t.name, std::move(bytes), 0};
+  base::TextFile f{t.name, std::move(bytes), 0};
   GaussNodes nodes;
   nodes.count = n / 2;
   for (int i = 0; i < nodes.count; ++i) {
-    nodes.abscissa.push_back(arrayfile::NextNumber(f));
-    nodes.weight.push_back(arrayfile::NextNumber(f));
+    nodes.abscissa.push_back(base::NextNumber(f));
+    nodes.weight.push_back(base::NextNumber(f));
   }
   t.nodes = std::move(nodes);
   t.bytes = std::move(f.data);

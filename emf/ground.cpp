@@ -9,9 +9,9 @@
 
 namespace emf {
 
-using numeric::c32;
-using numeric::ext;
-using numeric::store;
+using base::c32;
+using base::ext;
+using base::store;
 
 namespace {
 
@@ -63,9 +63,9 @@ ReflectionResult ReflectionCoefficients(double theta, const GroundIndex& ground)
   ReflectionResult r;
   if (IsFreeSpace(ground)) return r;  // free space: no reflection
 
-  const double halfPi = run::Constants().halfPi;
-  const double c = store(numeric::Cos(ext(theta)));
-  const ext sinTheta = numeric::Sin(ext(theta));
+  const double halfPi = base::Constants().halfPi;
+  const double c = store(base::Cos(ext(theta)));
+  const ext sinTheta = base::Sin(ext(theta));
   const double s2 = store(sinTheta * sinTheta);
 
   // B = sqrt(1 - sin^2(theta) / n^2), the cosine of the refracted angle.

@@ -16,8 +16,8 @@
 
 namespace emf {
 
-using numeric::ext;
-using numeric::store;
+using base::ext;
+using base::store;
 
 namespace {
 
@@ -35,9 +35,9 @@ Complex MutualIntegrand(double z, double s, double k, double h1, double c2, doub
   // The compiler pairs the sine and cosine of one argument into a single
   // library call with one argument reduction; the values are those of the
   // separate calls.
-  const ext sin1 = numeric::Sin(ext(u1)), cos1 = numeric::Cos(ext(u1));
-  const ext sin2 = numeric::Sin(ext(u2)), cos2 = numeric::Cos(ext(u2));
-  const ext sin0 = numeric::Sin(ext(u0)), cos0 = numeric::Cos(ext(u0));
+  const ext sin1 = base::Sin(ext(u1)), cos1 = base::Cos(ext(u1));
+  const ext sin2 = base::Sin(ext(u2)), cos2 = base::Cos(ext(u2));
+  const ext sin0 = base::Sin(ext(u0)), cos0 = base::Cos(ext(u0));
   const double re = store((cos1 / R1 + cos2 / R2) - (cos0 * c2) / R0);
   const double im = store(((-sin1) / R1 - sin2 / R2) + (sin0 * c2) / R0);
   return {store(ext(re) * s), store(ext(im) * s)};
@@ -73,19 +73,19 @@ Complex Result(const MutualElement& e1, const MutualElement& e2, MutualSums sum)
 double MutualWavenumber(double wavelength) {
   if (wavelength <= 0) wavelength = 1;
   // From 8 atan(1) at full extended precision, not the run's twoPi.
-  return store((8 * numeric::Atan(1.0L)) / wavelength);
+  return store((8 * base::Atan(1.0L)) / wavelength);
 }
 
 MutualElement MutualElementTerms(double k, double length, const GaussNodes& table) {
   MutualElement e;
   e.h = store(ext(GuardLength(length)) / 2);
-  e.sinHk = numeric::Sin(ext(e.h) * k);
-  e.twoCosHk = store(numeric::Cos(ext(e.h) * k) * 2);
+  e.sinHk = base::Sin(ext(e.h) * k);
+  e.twoCosHk = store(base::Cos(ext(e.h) * k) * 2);
   e.z.resize(table.count);
   e.s.resize(table.count);
   for (int i = 0; i < table.count; ++i) {
     e.z[i] = store(ext(table.abscissa[i]) * e.h);
-    e.s[i] = store(numeric::Sin((ext(e.h) - std::fabs(ext(e.z[i]))) * k));
+    e.s[i] = store(base::Sin((ext(e.h) - std::fabs(ext(e.z[i]))) * k));
   }
   return e;
 }

@@ -25,7 +25,7 @@ Complex MUTUAL(int pointCount, double wavelength, double length1, double length2
 // of once per pair.  Each value is the very one MUTUAL stores or uses.
 struct MutualElement {
   double h = 0;              // half length
-  numeric::ext sinHk = 0;    // sin(h k)
+  base::ext sinHk = 0;    // sin(h k)
   double twoCosHk = 0;       // cos(h k) 2, as element 1
   std::vector<double> z;     // the nodes x_i h on the element, as element 2
   std::vector<double> s;     // its sinusoidal current sin((h - |z|) k) there

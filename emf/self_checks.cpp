@@ -16,9 +16,9 @@
 
 namespace emf {
 
-using numeric::c32;
-using numeric::ext;
-using numeric::store;
+using base::c32;
+using base::ext;
+using base::store;
 
 namespace {
 
@@ -88,7 +88,7 @@ std::vector<SelfCheckRow> DipoleRows(const char* check, double radius, double le
 
 // Reflection coefficients at 40 degrees over a lossy test ground.
 std::vector<SelfCheckRow> ReflectionRows() {
-  const ext quarter = numeric::Atan(1.0L);
+  const ext quarter = base::Atan(1.0L);
   const double theta = store((quarter * 40) / 45);
   const GroundIndex ground = ComputeGroundIndex(4, c32(0.001f), 10);
   const ReflectionResult r = ReflectionCoefficients(theta, ground);
@@ -101,7 +101,7 @@ std::vector<SelfCheckRow> ReflectionRows() {
 }  // namespace
 
 SelfCheckOutcome RunSelfChecks(int n, Progress& progress, bool stopAtFailure) {
-  const run::RunConstants& rc = run::Constants();
+  const base::RunConstants& rc = base::Constants();
   const double shortPause = rc.pauseSeconds;
   const double longPause = store(1 + ext(rc.pauseSeconds));
   SelfCheckOutcome out;

@@ -13,11 +13,11 @@
 
 namespace emf {
 
-using numeric::ext;
-using numeric::store;
+using base::ext;
+using base::store;
 
 double CurrentPhase(Complex i) {
-  const double degPerRad = run::Constants().degPerRad;
+  const double degPerRad = base::Constants().degPerRad;
   return ArgumentRule(i, [degPerRad](ext radians) { return store(ext(degPerRad) * radians); }, 180, 90);
 }
 

@@ -14,8 +14,8 @@
 
 namespace emf {
 
-using numeric::ext;
-using numeric::store;
+using base::ext;
+using base::store;
 
 namespace {
 

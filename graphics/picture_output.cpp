@@ -19,7 +19,7 @@
 
 extern char** environ;
 
-namespace platform {
+namespace graphics {
 
 namespace {
 
@@ -31,7 +31,7 @@ struct Area {
   int cols, rows, cellW, cellH;
 };
 
-Area FourByThree(const PictureRequest& r, long maxW = 0, long maxH = 0) {
+Area FourByThree(const platform::PictureRequest& r, long maxW = 0, long maxH = 0) {
   Area a{1, 1, r.cellW, r.cellH};
   if (a.cellW <= 0 || a.cellH <= 0) {
     a.cellW = 10;  // a typical cell of twice its width in height
@@ -61,8 +61,8 @@ constexpr long kDefaultSixelLimit = 1000;
 
 // The PNG file just written for the plot; encoded afresh (the same bytes)
 // if it cannot be read back.
-std::string PngBytes(const PictureRequest& r) {
-  if (auto bytes = ReadFileBytes(r.pngName)) return *bytes;
+std::string PngBytes(const platform::PictureRequest& r) {
+  if (auto bytes = platform::ReadFileBytes(r.pngName)) return *bytes;
   std::vector<std::uint8_t> png = EncodePng(*r.surface);
   return std::string(png.begin(), png.end());
 }
@@ -94,7 +94,7 @@ std::string Base64(std::string_view in) {
 // kitty graphics protocol: the PNG itself (f=100), transmitted and shown at
 // the cursor (a=T) over the given rows, its width following from its
 // proportions; no replies (q=2).  The payload goes in chunks of 4096 bytes.
-std::string KittyPicture(const std::string& png, int rows, Multiplexer mux) {
+std::string KittyPicture(const std::string& png, int rows, platform::Multiplexer mux) {
   const std::string data = Base64(png);
   std::string out;
   constexpr std::size_t kChunk = 4096;
@@ -167,7 +167,7 @@ std::pair<int, int> Span(int g, int n, int size) {
 // nothing but the background (or lettering) is.  A single drawn pixel is
 // enough, so that one-pixel lines and the dots of a grid never vanish
 // however much the picture is shrunk.
-int DrawnColour(const Surface& s, std::pair<int, int> xs, std::pair<int, int> ys) {
+int DrawnColour(const platform::Surface& s, std::pair<int, int> xs, std::pair<int, int> ys) {
   const auto& px = s.Indices();
   const int w = s.Width(), bg = s.Background() & 15;
   std::array<int, 16> count{};
@@ -189,7 +189,7 @@ int DrawnColour(const Surface& s, std::pair<int, int> xs, std::pair<int, int> ys
 // where any pixel of its area is drawn.  Each cell shows its lit dots in
 // the colour most of them have, in the PC colours of the text screen; the
 // background is the plot's own.
-CellPicture BrailleDots(const Surface& s, int cols, int rows) {
+CellPicture BrailleDots(const platform::Surface& s, int cols, int rows) {
   const int w = s.Width(), h = s.Height();
   const bool mono = s.Mode().colours == 2;
   CellPicture pic;
@@ -223,10 +223,10 @@ CellPicture BrailleDots(const Surface& s, int cols, int rows) {
 // nearest their middle height, or up to two rows up or down where that row
 // holds lettering already or would cover a line of the plot.  The
 // characters take the colour the lettering was drawn in.
-void PlaceLettering(const Surface& s, CellPicture& pic) {
+void PlaceLettering(const platform::Surface& s, CellPicture& pic) {
   const bool mono = s.Mode().colours == 2;
   const double w = s.Width(), h = s.Height();
-  for (const SurfaceText& t : s.Texts()) {
+  for (const platform::SurfaceText& t : s.Texts()) {
     const std::size_t first = t.text.find_first_not_of(' ');
     if (first == std::string::npos) continue;
     const std::size_t last = t.text.find_last_not_of(' ');
@@ -312,7 +312,7 @@ std::string LetteringOver(const CellPicture& pic) {
 // The braille picture's place: the whole window less the name row, its
 // proportions kept between 4:3 and 5:3 (a cell of unknown size is twice as
 // high as wide).
-Area WholeWindow(const PictureRequest& r) {
+Area WholeWindow(const platform::PictureRequest& r) {
   const double cellW = r.cellW > 0 && r.cellH > 0 ? r.cellW : 1.0;
   const double cellH = r.cellW > 0 && r.cellH > 0 ? r.cellH : 2.0;
   Area a{std::max(1, r.cols), std::max(1, r.rows - 1), 0, 0};
@@ -326,8 +326,8 @@ Area WholeWindow(const PictureRequest& r) {
 // The plot scaled to w x h pixels for character cells: every pixel of the
 // result takes the colour drawn in its area (DrawnColour), the lettering
 // left out.
-std::vector<Rgb> StrokesKept(const Surface& s, int w, int h) {
-  std::vector<Rgb> out(static_cast<std::size_t>(w) * h, s.DisplayColour(s.Background()));
+std::vector<platform::Rgb> StrokesKept(const platform::Surface& s, int w, int h) {
+  std::vector<platform::Rgb> out(static_cast<std::size_t>(w) * h, s.DisplayColour(s.Background()));
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
       const int c = DrawnColour(s, Span(x, w, s.Width()), Span(y, h, s.Height()));
@@ -340,10 +340,10 @@ std::vector<Rgb> StrokesKept(const Surface& s, int w, int h) {
 // Sixels, or ASCII cells where the locale has no UTF-8: libchafa.  For the
 // cells, the plot is first scaled to 8 x 8 pixels a cell keeping its thin
 // lines, without the lettering (written as characters instead).
-std::string ChafaPicture(const Surface& s, const Area& a, ChafaPixelMode pixelMode, ChafaTermInfo* termInfo) {
+std::string ChafaPicture(const platform::Surface& s, const Area& a, ChafaPixelMode pixelMode, ChafaTermInfo* termInfo) {
   const bool cells = pixelMode == CHAFA_PIXEL_MODE_SYMBOLS;
   const int w = cells ? a.cols * 8 : s.Width(), h = cells ? a.rows * 8 : s.Height();
-  std::vector<Rgb> px = cells ? StrokesKept(s, w, h) : s.DisplayPixels();
+  std::vector<platform::Rgb> px = cells ? StrokesKept(s, w, h) : s.DisplayPixels();
   std::vector<guint8> rgb(static_cast<std::size_t>(w) * h * 3);
   for (std::size_t i = 0; i < static_cast<std::size_t>(w) * h; ++i) {
     rgb[3 * i] = px[i].r;
@@ -378,21 +378,21 @@ std::string ChafaPicture(const Surface& s, const Area& a, ChafaPixelMode pixelMo
 
 }  // namespace
 
-Picture RenderPicture(const PictureRequest& request) {
-  Picture pic;
-  const Surface& s = *request.surface;
+platform::Picture RenderPicture(const platform::PictureRequest& request) {
+  platform::Picture pic;
+  const platform::Surface& s = *request.surface;
   if (s.Width() <= 0 || s.Height() <= 0) return pic;
 
-  FpTrapsOff off;  // library code may raise floating-point exceptions on purpose
+  platform::FpTrapsOff off;  // library code may raise floating-point exceptions on purpose
   // What the terminal type is known to show.
   ChafaTermInfo* termInfo = chafa_term_db_detect(chafa_term_db_get_default(), environ);
-  const PictureProtocol protocol =
+  const platform::PictureProtocol protocol =
       ChooseProtocol(request.abilities, chafa_term_info_have_seq(termInfo, CHAFA_TERM_SEQ_BEGIN_KITTY_IMMEDIATE_IMAGE_V1),
                      chafa_term_info_have_seq(termInfo, CHAFA_TERM_SEQ_BEGIN_ITERM2_IMAGE),
                      chafa_term_info_have_seq(termInfo, CHAFA_TERM_SEQ_BEGIN_SIXELS));
-  const Multiplexer mux = request.abilities.multiplexer;
+  const platform::Multiplexer mux = request.abilities.multiplexer;
   switch (protocol) {
-    case PictureProtocol::Kitty: {
+    case platform::PictureProtocol::Kitty: {
       const Area a = FourByThree(request);
       pic.bytes = KittyPicture(PngBytes(request), a.rows, mux);
       pic.protocol = "kitty";
@@ -401,7 +401,7 @@ Picture RenderPicture(const PictureRequest& request) {
       pic.erase = PassThrough(mux, "\x1b_Ga=d\x1b\\");  // kitty images outlive erasing the screen
       break;
     }
-    case PictureProtocol::Iterm2: {
+    case platform::PictureProtocol::Iterm2: {
       const Area a = FourByThree(request);
       pic.bytes = Iterm2Picture(PngBytes(request), request.pngName, a.rows);
       pic.protocol = "iterm2";
@@ -409,7 +409,7 @@ Picture RenderPicture(const PictureRequest& request) {
       pic.colsUsed = a.cols;
       break;
     }
-    case PictureProtocol::Sixel: {
+    case platform::PictureProtocol::Sixel: {
       // A terminal refuses a sixel image larger than its limit (xterm's
       // maxGraphicSize, 1000 x 1000 unless set otherwise) and shows nothing:
       // the limit it answered, or that common one.
@@ -426,11 +426,11 @@ Picture RenderPicture(const PictureRequest& request) {
       pic.colsUsed = a.cols;
       break;
     }
-    case PictureProtocol::Cells: {
+    case platform::PictureProtocol::Cells: {
       const Area a = WholeWindow(request);
       CellPicture cells = BrailleDots(s, a.cols, a.rows);
       PlaceLettering(s, cells);
-      if (Utf8Locale()) {
+      if (platform::Utf8Locale()) {
         pic.bytes = BrailleCells(cells);
       } else {
         Area ascii = a;
@@ -450,4 +450,4 @@ Picture RenderPicture(const PictureRequest& request) {
 
 void InstallPictureOutput() { SetPictureRenderer(RenderPicture); }
 
-}  // namespace platform
+}  // namespace graphics

@@ -4,11 +4,11 @@
 
 #include "platform/picture.h"
 
-namespace platform {
+namespace graphics {
 
-Picture RenderPicture(const PictureRequest& request);
+platform::Picture RenderPicture(const platform::PictureRequest& request);
 
 // Make RenderPicture the renderer of the terminal platform.
 void InstallPictureOutput();
 
-}  // namespace platform
+}  // namespace graphics

@@ -8,13 +8,13 @@
 #include "platform/files.h"
 #include "platform/fp_traps.h"
 
-namespace platform {
+namespace graphics {
 
-std::vector<std::uint8_t> EncodePng(const Surface& s) {
+std::vector<std::uint8_t> EncodePng(const platform::Surface& s) {
   // Colour indices with the 16 displayed colours as the colour map.
   std::uint8_t colourMap[16 * 3];
   for (int i = 0; i < 16; ++i) {
-    Rgb c = s.DisplayColour(i);
+    platform::Rgb c = s.DisplayColour(i);
     colourMap[3 * i] = c.r;
     colourMap[3 * i + 1] = c.g;
     colourMap[3 * i + 2] = c.b;
@@ -27,11 +27,11 @@ std::vector<std::uint8_t> EncodePng(const Surface& s) {
   image.colormap_entries = 16;
   const void* pixels = s.Indices().data();
   png_alloc_size_t size = 0;
-  FpTrapsOff noTraps;  // libpng's colour handling may raise flags on purpose
+  platform::FpTrapsOff noTraps;  // libpng's colour handling may raise flags on purpose
   auto fail = [&]() {
     std::string why = image.message;
     png_image_free(&image);
-    RaiseFault(Fault::FileWrite, "PNG encoding: " + why);
+    base::RaiseFault(base::Fault::FileWrite, "PNG encoding: " + why);
   };
   if (!png_image_write_to_memory(&image, nullptr, &size, 0, pixels, 0, colourMap)) fail();
   std::vector<std::uint8_t> bytes(size);
@@ -40,9 +40,9 @@ std::vector<std::uint8_t> EncodePng(const Surface& s) {
   return bytes;
 }
 
-void SavePng(const Surface& s, const std::string& fileName) {
+void SavePng(const platform::Surface& s, const std::string& fileName) {
   const std::vector<std::uint8_t> bytes = EncodePng(s);
-  WriteWholeFile(fileName, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  platform::WriteWholeFile(fileName, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
-}  // namespace platform
+}  // namespace graphics

@@ -8,14 +8,14 @@
 
 #include "platform/graphics.h"
 
-namespace platform {
+namespace graphics {
 
 // The surface encoded as a PNG image: a palette image of the displayed
 // colours.
-std::vector<std::uint8_t> EncodePng(const Surface& s);
+std::vector<std::uint8_t> EncodePng(const platform::Surface& s);
 
 // Save the surface as a PNG file (displayed colours), complete or not at all
 // (WriteWholeFile).  Failure to create or write the file is a fault.
-void SavePng(const Surface& s, const std::string& fileName);
+void SavePng(const platform::Surface& s, const std::string& fileName);
 
-}  // namespace platform
+}  // namespace graphics

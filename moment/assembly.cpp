@@ -34,8 +34,8 @@ Problem MakeProblem(const Array& a, int segments) {
   int offset = 0;
   for (std::size_t m = 0; m < a.array.elements.size(); ++m) {
     const int segs = segments;
-    const arrays::Element& e = a.array.elements[m];
-    const arrays::Section& wire = arrays::OneSection(e, static_cast<int>(m), "the moment model");
+    const base::Element& e = a.array.elements[m];
+    const base::Section& wire = base::OneSection(e, static_cast<int>(m), "the moment model");
     // The flat end faces: a/2 more wire at each end (see the header).
     const double radius = wire.diameterCm / 200;
     pr.elements.push_back({e.positionM, (wire.lengthM + radius) / segs, wire.diameterCm / 200, segs, (segs - 1) / 2, offset});

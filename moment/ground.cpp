@@ -10,9 +10,9 @@ GroundStage PrepareGround(const Array& a) {
   struct Prepare {
     GroundStage& g;
     double frequencyMHz;
-    void operator()(const arrays::FreeSpace&) const {}
-    void operator()(const arrays::PerfectGround&) const { g.model = PerfectGround{}; }
-    void operator()(const arrays::ReflectionGround& r) const {
+    void operator()(const base::FreeSpace&) const {}
+    void operator()(const base::PerfectGround&) const { g.model = PerfectGround{}; }
+    void operator()(const base::ReflectionGround& r) const {
       // A ground with the constants of vacuum reflects nothing.
       if (!(r.conductivity == 0 && r.dielectricConstant == 1))
         g.model = ReflectionGroundOf(frequencyMHz, r.conductivity, r.dielectricConstant);

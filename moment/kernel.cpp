@@ -60,7 +60,7 @@ GaussRule ComputeGauss(int n) {
 }  // namespace
 
 const GaussRule& Gauss(int n) {
-  if (n < 1 || n > kMaxGauss) platform::RaiseFault(platform::Fault::BadInput, "moment model: no Gauss rule of that order");
+  if (n < 1 || n > kMaxGauss) base::RaiseFault(base::Fault::BadInput, "moment model: no Gauss rule of that order");
   // Each rule computed on first use (a run needs a handful of orders).
   static std::array<GaussRule, kMaxGauss + 1> rules;
   static std::array<std::once_flag, kMaxGauss + 1> once;

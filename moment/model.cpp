@@ -22,7 +22,7 @@ constexpr double kMinSegmentRadii = 2;
 constexpr long kMaxUnknowns = 12000;
 
 [[noreturn]] void Refuse(const std::string& what) {
-  platform::RaiseFault(platform::Fault::BadInput, "moment model: " + what);
+  base::RaiseFault(base::Fault::BadInput, "moment model: " + what);
 }
 
 bool Finite(double v) { return std::isfinite(v); }
@@ -30,7 +30,7 @@ bool Finite(double v) { return std::isfinite(v); }
 int SegmentsOf(const Options& o) { return o.segments == 0 ? kDefaultSegments : o.segments; }
 
 void Validate(const Array& a, int segments) {
-  const arrays::Array& w = a.array;
+  const base::Array& w = a.array;
   const std::size_t n = w.elements.size();
   if (!(Finite(w.frequencyMHz) && w.frequencyMHz > 0)) Refuse("the frequency must be a positive finite number");
   if (n == 0) Refuse("the array has no elements");
@@ -62,12 +62,12 @@ void Validate(const Array& a, int segments) {
     if (position(q) - position(p) <= (diameterCm(p) + diameterCm(q)) / 200)
       Refuse("elements " + std::to_string(std::min(p, q) + 1) + " and " + std::to_string(std::max(p, q) + 1) + " touch");
   }
-  if (!std::holds_alternative<arrays::FreeSpace>(w.ground)) {
+  if (!std::holds_alternative<base::FreeSpace>(w.ground)) {
     if (!Finite(w.heightM)) Refuse("the height is not a finite number");
     for (std::size_t m = 0; m < n; ++m)
       if (!(w.heightM > diameterCm(m) / 200)) Refuse("a wire at or below the ground (the height must exceed the wire radius)");
   }
-  if (const auto* r = std::get_if<arrays::ReflectionGround>(&w.ground)) {
+  if (const auto* r = std::get_if<base::ReflectionGround>(&w.ground)) {
     if (!(Finite(r->conductivity) && r->conductivity >= 0)) Refuse("the ground conductivity must be a finite number, 0 or more");
     if (!(Finite(r->dielectricConstant) && r->dielectricConstant >= 1))
       Refuse("the ground dielectric constant must be a finite number, 1 or more");

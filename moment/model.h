@@ -41,7 +41,7 @@
 // bits for every thread count.
 //
 // Default segmentation: kDefaultSegments (29) per element, also the default
-// of the NEC deck (nec::NecOptions), so that the model and the deck it is
+// of the NEC deck (analysis::NecOptions), so that the model and the deck it is
 // checked against start from the same wires.  29 is the smallest odd count
 // at which every figure stands within its tolerance of nec2c at the same
 // segmentation with room to spare: the gain, F/B and beamwidths to
@@ -64,7 +64,7 @@ namespace moment {
 // The array and its feed.  The ground of the array: free space, a perfect
 // ground (the image array) or a reflection ground (Fresnel-weighted images).
 struct Array {
-  arrays::Array array;
+  base::Array array;
   int fedElement = 1;  // 0-based: element 2 is fed, element 1 in a one-element array
 };
 

@@ -45,7 +45,7 @@ std::vector<int> BlockOffsets(const std::vector<int>& offsets) {
 }
 
 [[noreturn]] void Singular() {
-  platform::RaiseFault(platform::Fault::BadInput, "moment model: the impedance matrix is singular");
+  base::RaiseFault(base::Fault::BadInput, "moment model: the impedance matrix is singular");
 }
 
 bool AllFinite(const Eigen::VectorXcd& x) {

@@ -32,20 +32,20 @@ ElementCounts ParseElementCounts(std::string_view text) {
 
 Geometry ResizeArray(const Geometry& start, int n, bool keepBoom) {
   Geometry g = start;
-  std::vector<arrays::Element>& e = g.elements;
+  std::vector<base::Element>& e = g.elements;
   int have = static_cast<int>(e.size());
   if (n < have) e.resize(static_cast<size_t>(n));
   while (static_cast<int>(e.size()) < n) {
     size_t last = e.size() - 1;
     double spacing = e[last].positionM - e[last - 1].positionM;
-    const arrays::Section& tube = Tube(g, last);
-    e.push_back(arrays::StraightElement(e[last].positionM + spacing, last == 1 ? tube.lengthM * 0.95 : tube.lengthM,
+    const base::Section& tube = Tube(g, last);
+    e.push_back(base::StraightElement(e[last].positionM + spacing, last == 1 ? tube.lengthM * 0.95 : tube.lengthM,
                                         tube.diameterCm));
   }
   if (keepBoom && n != have && have >= 2) {
     double boom = start.elements.back().positionM - start.elements.front().positionM;
     double now = e.back().positionM - e.front().positionM;
-    for (arrays::Element& x : e) x.positionM = e.front().positionM + (x.positionM - e.front().positionM) * (boom / now);
+    for (base::Element& x : e) x.positionM = e.front().positionM + (x.positionM - e.front().positionM) * (boom / now);
   }
   return g;
 }

@@ -11,7 +11,7 @@ constexpr const char* kSearch = "the optimiser";
 std::vector<double> Positions(const Geometry& g) {
   std::vector<double> v;
   v.reserve(g.elements.size());
-  for (const arrays::Element& e : g.elements) v.push_back(e.positionM);
+  for (const base::Element& e : g.elements) v.push_back(e.positionM);
   return v;
 }
 
@@ -31,15 +31,15 @@ std::vector<double> DiametersCm(const Geometry& g) {
 
 Geometry GeometryOf(const std::vector<double>& positionM, const std::vector<double>& lengthM,
                     const std::vector<double>& diameterCm) {
-  return Geometry{arrays::StraightElements(positionM, lengthM, diameterCm)};
+  return Geometry{base::StraightElements(positionM, lengthM, diameterCm)};
 }
 
-arrays::Section& Tube(Geometry& g, std::size_t i) {
-  return arrays::OneSection(g.elements[i], static_cast<int>(i), kSearch);
+base::Section& Tube(Geometry& g, std::size_t i) {
+  return base::OneSection(g.elements[i], static_cast<int>(i), kSearch);
 }
 
-const arrays::Section& Tube(const Geometry& g, std::size_t i) {
-  return arrays::OneSection(g.elements[i], static_cast<int>(i), kSearch);
+const base::Section& Tube(const Geometry& g, std::size_t i) {
+  return base::OneSection(g.elements[i], static_cast<int>(i), kSearch);
 }
 
 }  // namespace optimise

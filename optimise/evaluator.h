@@ -15,7 +15,7 @@ namespace optimise {
 // one section: the search varies one position, length and diameter an
 // element (metres, metres, centimetres, as in the array file).
 struct Geometry {
-  std::vector<arrays::Element> elements;
+  std::vector<base::Element> elements;
   bool operator==(const Geometry&) const = default;
 };
 
@@ -29,8 +29,8 @@ Geometry GeometryOf(const std::vector<double>& positionM, const std::vector<doub
                     const std::vector<double>& diameterCm);
 
 // The one section of element i of g (the search's length and diameter).
-arrays::Section& Tube(Geometry& g, std::size_t i);
-const arrays::Section& Tube(const Geometry& g, std::size_t i);
+base::Section& Tube(Geometry& g, std::size_t i);
+const base::Section& Tube(const Geometry& g, std::size_t i);
 
 // The figures of one geometry at one frequency.  A value the model cannot
 // give (no input power, so no pattern) is NaN; the SWR of an array that takes

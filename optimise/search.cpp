@@ -90,7 +90,7 @@ std::string ProblemKey(const Setup& setup) {
 SearchResult Optimise(const Setup& setup, const Evaluator& evaluate, const SearchOptions& options) {
   const int have = static_cast<int>(setup.start.elements.size());
   if (have < 2) throw SetupError("the array must have a reflector and a driven element at least");
-  for (const arrays::Element& e : setup.start.elements)
+  for (const base::Element& e : setup.start.elements)
     if (e.sections.size() != 1) throw SetupError("the search varies elements of one diameter only");
   if (options.shard.count < 1 || options.shard.index < 0 || options.shard.index >= options.shard.count)
     throw SetupError("shard " + std::to_string(options.shard.index) + "/" + std::to_string(options.shard.count) +

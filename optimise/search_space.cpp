@@ -13,7 +13,7 @@ namespace {
 // The value of one variable: quantity q of element i.
 double& Value(Geometry& g, Quantity q, std::size_t i) {
   if (q == Quantity::Position) return g.elements[i].positionM;
-  arrays::Section& tube = Tube(g, i);
+  base::Section& tube = Tube(g, i);
   return q == Quantity::Length ? tube.lengthM : tube.diameterCm;
 }
 

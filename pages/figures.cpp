@@ -6,7 +6,7 @@
 
 #include "base/result_text.h"
 
-namespace cli {
+namespace pages {
 
 namespace {
 
@@ -19,38 +19,38 @@ constexpr auto kPattern = FigureSource::Pattern;
 const std::vector<FigureRow>& Rows() {
   static const std::vector<FigureRow> rows = {
       {FigureId::R, "r_ohm", "r_ohm", "R", "Input resistance", "ohms", kAnalysis,
-       [](const ArrayReport& r) -> std::optional<double> { return r.solution.zin.re; }, nullptr, 3, 2, &PointFigures::r},
+       [](const analysis::ArrayReport& r) -> std::optional<double> { return r.solution.zin.re; }, nullptr, 3, 2, &PointFigures::r},
       {FigureId::X, "x_ohm", "x_ohm", "X", "Input reactance", "ohms", kAnalysis,
-       [](const ArrayReport& r) -> std::optional<double> { return r.solution.zin.im; }, nullptr, 3, 2, &PointFigures::x},
+       [](const analysis::ArrayReport& r) -> std::optional<double> { return r.solution.zin.im; }, nullptr, 3, 2, &PointFigures::x},
       {FigureId::Z0, "z0_ohm", "", "Z0", "Reference impedance", "ohms", kAnalysis,
-       [](const ArrayReport& r) -> std::optional<double> { return r.z0; }, nullptr, 3, 2, nullptr},
+       [](const analysis::ArrayReport& r) -> std::optional<double> { return r.z0; }, nullptr, 3, 2, nullptr},
       {FigureId::Swr, "swr", "swr", "SWR", "SWR", "", kAnalysis,
-       [](const ArrayReport& r) -> std::optional<double> { return r.swr; }, nullptr, 3, 2, &PointFigures::swr},
+       [](const analysis::ArrayReport& r) -> std::optional<double> { return r.swr; }, nullptr, 3, 2, &PointFigures::swr},
       {FigureId::MaxGainDbi, "max_gain_dbi", "gain_dbi", "Gain", "Maximum gain", "dBi", kPattern,
-       [](const ArrayReport& r) { return Figure(r, &P::maxGainDbi); }, nullptr, 2, 2, &PointFigures::gainDbi},
+       [](const analysis::ArrayReport& r) { return analysis::Figure(r, &P::maxGainDbi); }, nullptr, 2, 2, &PointFigures::gainDbi},
       {FigureId::MaxGainDbd, "max_gain_dbd", "", "Gain", "Maximum gain", "dBd", kPattern,
-       [](const ArrayReport& r) { return Figure(r, &P::maxGainDbd); }, nullptr, 2, 2, nullptr},
+       [](const analysis::ArrayReport& r) { return analysis::Figure(r, &P::maxGainDbd); }, nullptr, 2, 2, nullptr},
       {FigureId::Takeoff, "takeoff_deg", "", "Take-off", "Take-off angle", "deg", kPattern,
-       [](const ArrayReport& r) { return Figure(r, &P::takeoffDeg); }, nullptr, 2, 2, nullptr},
+       [](const analysis::ArrayReport& r) { return analysis::Figure(r, &P::takeoffDeg); }, nullptr, 2, 2, nullptr},
       {FigureId::FiguresTakeoff, "figures_takeoff_deg", "", "Figures at", "Azimuth figures at elevation", "deg",
-       kPattern, [](const ArrayReport& r) { return Figure(r, &P::figuresTakeoffDeg); }, nullptr, 2, 2, nullptr},
+       kPattern, [](const analysis::ArrayReport& r) { return analysis::Figure(r, &P::figuresTakeoffDeg); }, nullptr, 2, 2, nullptr},
       {FigureId::FrontToBack, "front_to_back_db", "fb_db", "F/B", "Front-to-back", "dB", kPattern,
-       [](const ArrayReport& r) { return Figure(r, &P::frontToBackDb); }, nullptr, 2, 2, &PointFigures::fbDb},
+       [](const analysis::ArrayReport& r) { return analysis::Figure(r, &P::frontToBackDb); }, nullptr, 2, 2, &PointFigures::fbDb},
       {FigureId::FrontToRear, "front_to_rear_db", "fr_db", "F/R", "Front-to-rear", "dB", kPattern,
-       [](const ArrayReport& r) { return Figure(r, &P::frontToRearDb); }, nullptr, 2, 2, &PointFigures::frDb},
+       [](const analysis::ArrayReport& r) { return analysis::Figure(r, &P::frontToRearDb); }, nullptr, 2, 2, &PointFigures::frDb},
       {FigureId::BeamwidthAzimuth, "beamwidth_azimuth_deg", "", "Beamwidth az.", "-3 dB beamwidth, azimuth", "deg",
-       kPattern, [](const ArrayReport& r) { return Figure(r, &P::beamwidthAzimuthDeg); }, nullptr, 2, 2, nullptr},
+       kPattern, [](const analysis::ArrayReport& r) { return analysis::Figure(r, &P::beamwidthAzimuthDeg); }, nullptr, 2, 2, nullptr},
       {FigureId::BeamwidthElevation, "beamwidth_elevation_deg", "", "Beamwidth el.", "-3 dB beamwidth, elevation",
-       "deg", kPattern, [](const ArrayReport& r) { return Figure(r, &P::beamwidthElevationDeg); }, nullptr, 2, 2,
+       "deg", kPattern, [](const analysis::ArrayReport& r) { return analysis::Figure(r, &P::beamwidthElevationDeg); }, nullptr, 2, 2,
        nullptr},
       {FigureId::AzimuthEdges, "beamwidth_azimuth_edges_deg", "", "Edges az.", "-3 dB edges, azimuth", "deg",
-       kPattern, [](const ArrayReport& r) { return Figure(r, &P::azimuthEdgeLeftDeg); },
-       [](const ArrayReport& r) { return Figure(r, &P::azimuthEdgeRightDeg); }, 2, 2, nullptr},
+       kPattern, [](const analysis::ArrayReport& r) { return analysis::Figure(r, &P::azimuthEdgeLeftDeg); },
+       [](const analysis::ArrayReport& r) { return analysis::Figure(r, &P::azimuthEdgeRightDeg); }, 2, 2, nullptr},
       {FigureId::ElevationEdges, "beamwidth_elevation_edges_deg", "", "Edges el.", "-3 dB edges, elevation", "deg",
-       kPattern, [](const ArrayReport& r) { return Figure(r, &P::elevationEdgeLowerDeg); },
-       [](const ArrayReport& r) { return Figure(r, &P::elevationEdgeUpperDeg); }, 2, 2, nullptr},
+       kPattern, [](const analysis::ArrayReport& r) { return analysis::Figure(r, &P::elevationEdgeLowerDeg); },
+       [](const analysis::ArrayReport& r) { return analysis::Figure(r, &P::elevationEdgeUpperDeg); }, 2, 2, nullptr},
       {FigureId::RearAzimuth, "front_to_rear_azimuth_deg", "", "F/R azimuth", "Front-to-rear direction, azimuth",
-       "deg", kPattern, [](const ArrayReport& r) { return Figure(r, &P::rearAzimuthDeg); }, nullptr, 2, 2, nullptr},
+       "deg", kPattern, [](const analysis::ArrayReport& r) { return analysis::Figure(r, &P::rearAzimuthDeg); }, nullptr, 2, 2, nullptr},
   };
   for (std::size_t i = 0; i < rows.size(); ++i)
     if (static_cast<std::size_t>(rows[i].id) != i) std::abort();  // a row out of the order of FigureId
@@ -62,9 +62,9 @@ std::string WithUnit(const char* name, const char* unit) {
 }
 
 // A figure missing without a gain pattern, as its format writes it.
-bool NoPattern(const FigureRow& f, const ArrayReport& r) { return f.source == kPattern && !r.patternDefined; }
+bool NoPattern(const FigureRow& f, const analysis::ArrayReport& r) { return f.source == kPattern && !r.patternDefined; }
 
-std::string OrNone(const std::optional<double>& v, int decimals) { return v ? Fixed(*v, decimals) : "none"; }
+std::string OrNone(const std::optional<double>& v, int decimals) { return v ? base::Fixed(*v, decimals) : "none"; }
 
 }  // namespace
 
@@ -73,38 +73,38 @@ const FigureRow& FigureOf(FigureId id) { return Rows()[static_cast<std::size_t>(
 std::string FigureHeading(FigureId id) { return WithUnit(FigureOf(id).shortName, FigureOf(id).unit); }
 std::string FigureLabel(FigureId id) { return WithUnit(FigureOf(id).name, FigureOf(id).unit); }
 
-std::string FigureText(FigureId id, const ArrayReport& r) {
+std::string FigureText(FigureId id, const analysis::ArrayReport& r) {
   const FigureRow& f = FigureOf(id);
-  const std::string one = OptionalFixed(f.value(r), f.decimals);
-  return f.second ? one + " / " + OptionalFixed(f.second(r), f.decimals) : one;
+  const std::string one = base::OptionalFixed(f.value(r), f.decimals);
+  return f.second ? one + " / " + base::OptionalFixed(f.second(r), f.decimals) : one;
 }
 
-std::string FigureJson(FigureId id, const ArrayReport& r) {
+std::string FigureJson(FigureId id, const analysis::ArrayReport& r) {
   const FigureRow& f = FigureOf(id);
-  if (!f.second) return OptionalJson(f.value(r));
+  if (!f.second) return base::OptionalJson(f.value(r));
   if (NoPattern(f, r)) return "null";
-  return "[" + OptionalJson(f.value(r)) + ", " + OptionalJson(f.second(r)) + "]";
+  return "[" + base::OptionalJson(f.value(r)) + ", " + base::OptionalJson(f.second(r)) + "]";
 }
 
-std::string FigureCsv(FigureId id, const ArrayReport& r) {
+std::string FigureCsv(FigureId id, const analysis::ArrayReport& r) {
   const FigureRow& f = FigureOf(id);
   const auto field = [&f](const std::optional<double>& v) {
-    return f.source == kAnalysis ? CsvNumber(v ? *v : std::nan("")) : OptionalCsv(v);
+    return f.source == kAnalysis ? base::CsvNumber(v ? *v : std::nan("")) : base::OptionalCsv(v);
   };
   return f.second ? field(f.value(r)) + "," + field(f.second(r)) : field(f.value(r));
 }
 
-std::string FigureHtml(FigureId id, const ArrayReport& r) {
+std::string FigureHtml(FigureId id, const analysis::ArrayReport& r) {
   const FigureRow& f = FigureOf(id);
   if (NoPattern(f, r)) return "none";
   const std::string one = OrNone(f.value(r), f.decimals);
   return f.second ? one + " / " + OrNone(f.second(r), f.decimals) : one;
 }
 
-std::string ImpedanceText(const ArrayReport& r, const std::string& space) {
+std::string ImpedanceText(const analysis::ArrayReport& r, const std::string& space) {
   const emf::Complex z = r.solution.zin;
   const int d = FigureOf(FigureId::R).decimals;
-  return Fixed(z.re, d) + space + (z.im < 0 ? "-" : "+") + space + "j" + Fixed(std::fabs(z.im), d);
+  return base::Fixed(z.re, d) + space + (z.im < 0 ? "-" : "+") + space + "j" + base::Fixed(std::fabs(z.im), d);
 }
 
 double PointValue(FigureId id, const PointFigures& p) {
@@ -114,15 +114,15 @@ double PointValue(FigureId id, const PointFigures& p) {
 
 std::string PointText(FigureId id, const PointFigures& p) {
   const double v = PointValue(id, p);
-  return std::isnan(v) ? "-" : Fixed(v, FigureOf(id).pointDecimals);
+  return std::isnan(v) ? "-" : base::Fixed(v, FigureOf(id).pointDecimals);
 }
 
-std::string PointJson(FigureId id, const PointFigures& p) { return JsonNumber(PointValue(id, p)); }
-std::string PointCsv(FigureId id, const PointFigures& p) { return CsvNumber(PointValue(id, p)); }
+std::string PointJson(FigureId id, const PointFigures& p) { return base::JsonNumber(PointValue(id, p)); }
+std::string PointCsv(FigureId id, const PointFigures& p) { return base::CsvNumber(PointValue(id, p)); }
 
-void KeepPointFigures(const ArrayReport& r, PointFigures& p) {
+void KeepPointFigures(const analysis::ArrayReport& r, PointFigures& p) {
   for (const FigureRow& f : Rows())
     if (f.point) p.*f.point = f.value(r).value_or(std::nan(""));
 }
 
-}  // namespace cli
+}  // namespace pages

@@ -21,7 +21,7 @@
 #include "analysis/array_analysis.h"
 #include "optimise/evaluator.h"
 
-namespace cli {
+namespace pages {
 
 enum class FigureId {
   R,                   // input resistance
@@ -56,8 +56,8 @@ struct FigureRow {
   FigureSource source;
   // The value (none: missing), and for a pair of edges the second one
   // (nullptr for a single value).
-  std::optional<double> (*value)(const ArrayReport& r);
-  std::optional<double> (*second)(const ArrayReport& r);
+  std::optional<double> (*value)(const analysis::ArrayReport& r);
+  std::optional<double> (*second)(const analysis::ArrayReport& r);
   int decimals;            // in text and on the pages
   int pointDecimals;       // in the optimiser's text table
   double optimise::PointFigures::*point;  // where the optimiser's evaluation keeps it; nullptr when it does not
@@ -72,10 +72,10 @@ std::string FigureHeading(FigureId id);
 std::string FigureLabel(FigureId id);
 
 // One figure of an analysis in each format.
-std::string FigureText(FigureId id, const ArrayReport& r);   // fixed decimals, "-" when missing
-std::string FigureJson(FigureId id, const ArrayReport& r);   // a number or null; a pair [first, second]
-std::string FigureCsv(FigureId id, const ArrayReport& r);    // a field, empty when missing
-std::string FigureHtml(FigureId id, const ArrayReport& r);   // fixed decimals, "none" when missing; a pair "a / b"
+std::string FigureText(FigureId id, const analysis::ArrayReport& r);   // fixed decimals, "-" when missing
+std::string FigureJson(FigureId id, const analysis::ArrayReport& r);   // a number or null; a pair [first, second]
+std::string FigureCsv(FigureId id, const analysis::ArrayReport& r);    // a field, empty when missing
+std::string FigureHtml(FigureId id, const analysis::ArrayReport& r);   // fixed decimals, "none" when missing; a pair "a / b"
 
 // One figure of the optimiser's points (NaN where the model gives none).
 double PointValue(FigureId id, const optimise::PointFigures& p);
@@ -85,11 +85,11 @@ std::string PointCsv(FigureId id, const optimise::PointFigures& p);
 
 // The figures of an analysis as the optimiser's evaluation keeps them: every
 // figure of the table it keeps, NaN where the analysis has none.
-void KeepPointFigures(const ArrayReport& r, optimise::PointFigures& p);
+void KeepPointFigures(const analysis::ArrayReport& r, optimise::PointFigures& p);
 
 // The input impedance "R + jX" (" - j" for a negative X) at the decimals
 // of R, with space around the sign (a no-break space on the pages).
-std::string ImpedanceText(const ArrayReport& r, const std::string& space);
+std::string ImpedanceText(const analysis::ArrayReport& r, const std::string& space);
 
 // The frequency column of the tables of sweep and optimise: its text
 // heading and width, its heading on the pages, its decimals.
@@ -140,4 +140,4 @@ inline constexpr FigureColumn kOptimiseColumns[] = {
     {FigureId::R, 12},          {FigureId::X, 10},           {FigureId::Swr, 7},         {FigureId::MaxGainDbi, 12},
     {FigureId::FrontToBack, 10}, {FigureId::FrontToRear, 10}};
 
-}  // namespace cli
+}  // namespace pages

@@ -6,7 +6,7 @@
 
 #include "optimise/goals.h"
 
-namespace cli {
+namespace pages {
 
 // The goals of a search as a phrase ("SWR at most 1.5, F/B at least 20 dB";
 // "none").
@@ -16,4 +16,4 @@ std::string GoalsText(const optimise::Goals& g);
 // when every goal is met).
 std::string MissText(const optimise::Goals& goals, const optimise::Score& s);
 
-}  // namespace cli
+}  // namespace pages

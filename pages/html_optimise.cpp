@@ -14,7 +14,7 @@
 #include "plot/svg_array.h"
 #include "plot/svg_xy.h"
 
-namespace cli {
+namespace pages {
 
 namespace html = plot::html;
 
@@ -44,7 +44,7 @@ SweepSeries SeriesOf(const OptimiseRun& run, const std::vector<double>& frequenc
 
 // The first analysis of a run (the array drawn; its lengths as the reader
 // corrects them at that frequency).
-const ArrayReport* FirstReport(const OptimiseRun& run) {
+const analysis::ArrayReport* FirstReport(const OptimiseRun& run) {
   for (const auto& r : run.reports)
     if (r) return &*r;
   return nullptr;
@@ -79,14 +79,14 @@ void AddBandFigures(html::HtmlPage& page, const optimise::SearchResult& r, const
   }
   for (std::size_t i = 0; i < r.frequencies.size(); ++i)
     for (const OptimiseRun* run : runs) {
-      std::vector<std::string> row{Fixed(r.frequencies[i], kFrequencyDecimals), run->label};
+      std::vector<std::string> row{base::Fixed(r.frequencies[i], kFrequencyDecimals), run->label};
       const bool analysed = i < run->reports.size() && run->reports[i];
       for (const FigureColumn& c : kOptimiseColumns)
         row.push_back(analysed ? FigureHtml(c.figure, *run->reports[i]) : "none");
       t.rows.push_back(row);
     }
   html::AddTable(page, t);
-  html::AddNote(page, "SWR on " + ShortestNumber(z0) +
+  html::AddNote(page, "SWR on " + base::ShortestNumber(z0) +
                           " ohms; gain, front-to-back and front-to-rear at the take-off angle of the maximum. "
                           "\"none\": the array was not analysed there (the search passed it by) or takes no power.");
   html::EndSection(page);
@@ -97,7 +97,7 @@ void AddArrays(html::HtmlPage& page, const std::vector<const OptimiseRun*>& runs
   html::AddHeading(page, 2, "The arrays");
   html::BeginFigureRow(page);
   for (const OptimiseRun* run : runs)
-    if (const ArrayReport* a = FirstReport(*run))
+    if (const analysis::ArrayReport* a = FirstReport(*run))
       html::AddFigure(page, ArrayDrawingSvg(run->file, *a),
                       "The " + run->label + ", " + run->file + ", from above to scale; the front is to the right.");
   html::EndFigureRow(page);
@@ -108,16 +108,16 @@ void AddArrays(html::HtmlPage& page, const std::vector<const OptimiseRun*>& runs
       t.header.push_back(run->label + " " + q);
       t.numeric.push_back(true);
     }
-    if (const ArrayReport* a = FirstReport(*run)) most = std::max(most, static_cast<std::size_t>(a->spec.elementCount));
+    if (const analysis::ArrayReport* a = FirstReport(*run)) most = std::max(most, static_cast<std::size_t>(a->spec.elementCount));
   }
   for (std::size_t e = 0; e < most; ++e) {
     std::vector<std::string> row{std::to_string(e + 1)};
     for (const OptimiseRun* run : runs) {
-      const ArrayReport* a = FirstReport(*run);
+      const analysis::ArrayReport* a = FirstReport(*run);
       if (a && e < static_cast<std::size_t>(a->spec.elementCount)) {
-        row.push_back(ShortestNumber(a->spec.position[e]));
-        row.push_back(ShortestNumber(a->spec.length[e]));
-        row.push_back(ShortestNumber(a->spec.diameterCm[e]));
+        row.push_back(base::ShortestNumber(a->spec.position[e]));
+        row.push_back(base::ShortestNumber(a->spec.length[e]));
+        row.push_back(base::ShortestNumber(a->spec.diameterCm[e]));
       } else {
         row.insert(row.end(), 3, "");
       }
@@ -149,8 +149,8 @@ void AddFront(html::HtmlPage& page, const optimise::SearchResult& r) {
     plot::svg::ScatterSeries& to = p.series[SwrClass(s.worstSwr)];
     to.x.push_back(s.worstFbDb);
     to.y.push_back(s.objective);
-    to.hints.push_back(Fixed(s.objective, 2) + " dBi, F/B " + Fixed(s.worstFbDb, 2) + " dB, SWR " +
-                       Fixed(s.worstSwr, 2) + ", " + std::to_string(c.geometry.elements.size()) +
+    to.hints.push_back(base::Fixed(s.objective, 2) + " dBi, F/B " + base::Fixed(s.worstFbDb, 2) + " dB, SWR " +
+                       base::Fixed(s.worstSwr, 2) + ", " + std::to_string(c.geometry.elements.size()) +
                        " elements, evaluation " + std::to_string(c.evaluation));
   }
   for (const auto& [c, label] : {std::pair{&r.start, "start"}, std::pair{&r.best, "result"}})
@@ -168,11 +168,11 @@ std::string OptimisePage(const optimise::SearchResult& r, const std::string& mod
                          const OptimiseRun& start, const OptimiseRun& result) {
   const std::vector<const OptimiseRun*> runs = {&result, &start};
   html::HtmlPage page;
-  page.title = "Optimisation of " + platform::ShownText(start.file);
+  page.title = "Optimisation of " + base::ShownText(start.file);
   html::AddHeading(page, 1, page.title);
-  html::AddNote(page, ShortestNumber(r.frequencies.front()) + " to " + ShortestNumber(r.frequencies.back()) + " MHz, " +
+  html::AddNote(page, base::ShortestNumber(r.frequencies.front()) + " to " + base::ShortestNumber(r.frequencies.back()) + " MHz, " +
                           std::to_string(r.frequencies.size()) + " frequencies; " + model + " model; SWR on " +
-                          ShortestNumber(z0) + " ohms. arrmodel " + kVersion + ".");
+                          base::ShortestNumber(z0) + " ohms. arrmodel " + base::kVersion + ".");
   AddSummary(page, r, start, result);
   AddBandFigures(page, r, runs, z0);
 
@@ -181,7 +181,7 @@ std::string OptimisePage(const optimise::SearchResult& r, const std::string& mod
   const std::vector<LabelledReport> atCentre = RunsAt(runs, centre);
   if (!atCentre.empty()) {
     AddPatternsSection(page, atCentre);
-    html::AddNote(page, "The patterns at " + ShortestNumber(r.frequencies[centre]) + " MHz.");
+    html::AddNote(page, "The patterns at " + base::ShortestNumber(r.frequencies[centre]) + " MHz.");
   }
 
   html::BeginSection(page, "band");
@@ -202,4 +202,4 @@ std::string OptimisePage(const optimise::SearchResult& r, const std::string& mod
   return html::HtmlPageText(page);
 }
 
-}  // namespace cli
+}  // namespace pages

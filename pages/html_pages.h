@@ -17,7 +17,7 @@
 #include "optimise/search.h"
 #include "plot/html_document.h"
 
-namespace cli {
+namespace pages {
 
 // The report page of one array under one or more models (report --model
 // both): the array's data, its drawing to scale, the figures of every run
@@ -43,7 +43,7 @@ std::string SweepPage(const std::string& name, double z0, const std::vector<Swee
 struct OptimiseRun {
   std::string label;  // "start", "result"
   std::string file;
-  std::vector<std::optional<ArrayReport>> reports;  // one per SearchResult::frequencies
+  std::vector<std::optional<analysis::ArrayReport>> reports;  // one per SearchResult::frequencies
 };
 
 // The optimisation page: the goals and the search, the figures of the
@@ -54,4 +54,4 @@ struct OptimiseRun {
 std::string OptimisePage(const optimise::SearchResult& r, const std::string& model, double z0,
                          const OptimiseRun& start, const OptimiseRun& result);
 
-}  // namespace cli
+}  // namespace pages

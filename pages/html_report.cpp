@@ -14,13 +14,13 @@
 #include "plot/svg_array.h"
 #include "plot/svg_polar.h"
 
-namespace cli {
+namespace pages {
 
 namespace html = plot::html;
 
 namespace {
 
-bool SameArray(const ArrayReport& a, const ArrayReport& b) {
+bool SameArray(const analysis::ArrayReport& a, const analysis::ArrayReport& b) {
   return a.spec.position == b.spec.position && a.spec.length == b.spec.length &&
          a.spec.diameterCm == b.spec.diameterCm && a.spec.frequencyMHz == b.spec.frequencyMHz &&
          a.spec.height == b.spec.height;
@@ -41,19 +41,19 @@ std::string RunsText(const std::vector<LabelledReport>& runs) {
 
 // The array data and element table of one run.
 void AddArrayOf(html::HtmlPage& page, const std::string& name, const LabelledReport& run, bool named) {
-  const ArrayReport& r = *run.report;
+  const analysis::ArrayReport& r = *run.report;
   const auto& s = r.spec;
   std::vector<html::LabelValueRow> rows = {
       {"File", name},
-      {"Frequency (MHz)", ShortestNumber(s.frequencyMHz)},
+      {"Frequency (MHz)", base::ShortestNumber(s.frequencyMHz)},
       {"Elements", std::to_string(s.elementCount)},
   };
   if (emf::IsFreeSpace(r.ground)) {
     rows.push_back({"Ground", "free space"});
   } else {
-    rows.push_back({"Ground conductivity (S/m)", ShortestNumber(s.conductivity)});
-    rows.push_back({"Ground dielectric constant", ShortestNumber(s.dielectricConstant)});
-    rows.push_back({"Height (m)", ShortestNumber(s.height)});
+    rows.push_back({"Ground conductivity (S/m)", base::ShortestNumber(s.conductivity)});
+    rows.push_back({"Ground dielectric constant", base::ShortestNumber(s.dielectricConstant)});
+    rows.push_back({"Height (m)", base::ShortestNumber(s.height)});
   }
   html::AddLabelValueTable(page, named ? "Array data, " + run.label : "Array data", rows);
   html::AddFigure(page, ArrayDrawingSvg(name, r),
@@ -67,8 +67,8 @@ void AddArrayOf(html::HtmlPage& page, const std::string& name, const LabelledRep
                     {true, false, true, true, true}};
   for (int e = 1; e <= s.elementCount; ++e)
     t.rows.push_back({std::to_string(e), plot::svg::ArrayElementName(names, static_cast<std::size_t>(e - 1)),
-                      ShortestNumber(s.position[e - 1]), ShortestNumber(s.length[e - 1]),
-                      ShortestNumber(s.diameterCm[e - 1])});
+                      base::ShortestNumber(s.position[e - 1]), base::ShortestNumber(s.length[e - 1]),
+                      base::ShortestNumber(s.diameterCm[e - 1])});
   html::AddTable(page, t);
 }
 
@@ -102,13 +102,13 @@ void AddFiguresSection(html::HtmlPage& page, const std::vector<LabelledReport>& 
     for (const LabelledReport& run : runs) cells.push_back(value(*run.report));
     t.rows.push_back(cells);
   };
-  row("Input impedance (" + std::string(FigureOf(FigureId::R).unit) + ")", [](const ArrayReport& r) {
+  row("Input impedance (" + std::string(FigureOf(FigureId::R).unit) + ")", [](const analysis::ArrayReport& r) {
     // No-break spaces: R and X stay on one line in a narrow column.
     return ImpedanceText(r, "\u00a0");
   });
-  row("SWR on " + ShortestNumber(runs.front().report->z0) + " ohms",
-      [](const ArrayReport& r) { return FigureHtml(FigureId::Swr, r); });
-  for (FigureId id : kReportPageFigures) row(FigureLabel(id), [id](const ArrayReport& r) { return FigureHtml(id, r); });
+  row("SWR on " + base::ShortestNumber(runs.front().report->z0) + " ohms",
+      [](const analysis::ArrayReport& r) { return FigureHtml(FigureId::Swr, r); });
+  for (FigureId id : kReportPageFigures) row(FigureLabel(id), [id](const analysis::ArrayReport& r) { return FigureHtml(id, r); });
   html::AddTable(page, t);
   for (const LabelledReport& run : runs)
     if (!run.report->patternDefined)
@@ -151,12 +151,12 @@ void AddCurrentsSection(html::HtmlPage& page, const std::vector<LabelledReport>&
     html::EndFigureRow(page);
   }
   for (const LabelledReport& run : runs) {
-    const ArrayReport& r = *run.report;
+    const analysis::ArrayReport& r = *run.report;
     html::HtmlTable t{"Base currents, " + run.label, {"Element", "Magnitude (mA)", "Phase (deg)", "Percent"}, {}, {}};
     for (int e = 1; e <= r.spec.elementCount; ++e) {
-      const report::ElementFigures c = report::CurrentFigures(r.solution, e);
-      t.rows.push_back({std::to_string(e), Fixed(numeric::store(1000 * static_cast<numeric::ext>(c.magnitude)), 2),
-                        Fixed(c.relativePhase, 2), Fixed(c.percent, 2)});
+      const analysis::ElementFigures c = analysis::CurrentFigures(r.solution, e);
+      t.rows.push_back({std::to_string(e), base::Fixed(base::store(1000 * static_cast<base::ext>(c.magnitude)), 2),
+                        base::Fixed(c.relativePhase, 2), base::Fixed(c.percent, 2)});
     }
     html::AddTable(page, t);
   }
@@ -166,9 +166,9 @@ void AddCurrentsSection(html::HtmlPage& page, const std::vector<LabelledReport>&
 
 std::string ReportPage(const std::string& name, const std::vector<LabelledReport>& runs) {
   html::HtmlPage page;
-  page.title = "Array " + platform::ShownText(name);
+  page.title = "Array " + base::ShownText(name);
   html::AddHeading(page, 1, page.title);
-  html::AddNote(page, FrequencyAndGround(*runs.front().report) + "; analysed by " + RunsText(runs) + ". arrmodel " + kVersion + ".");
+  html::AddNote(page, FrequencyAndGround(*runs.front().report) + "; analysed by " + RunsText(runs) + ". arrmodel " + base::kVersion + ".");
   AddFiguresSection(page, runs);
   AddPatternsSection(page, runs);
   AddArraySection(page, name, runs);
@@ -176,4 +176,4 @@ std::string ReportPage(const std::string& name, const std::vector<LabelledReport
   return html::HtmlPageText(page);
 }
 
-}  // namespace cli
+}  // namespace pages

@@ -7,20 +7,20 @@
 #include "pages/html_pages.h"
 #include "plot/html_tables.h"
 
-namespace cli {
+namespace pages {
 
 namespace html = plot::html;
 
 namespace {
 
-std::string Edge(double mhz, bool open) { return Fixed(mhz, 4) + (open ? " (sweep end)" : ""); }
+std::string Edge(double mhz, bool open) { return base::Fixed(mhz, 4) + (open ? " (sweep end)" : ""); }
 
 void AddBandRow(html::HtmlTable& t, const std::string& name, const std::optional<SweepBand>& b) {
   if (!b) {
     t.rows.push_back({name, "none", "none", "none"});
     return;
   }
-  t.rows.push_back({name, Edge(b->low, b->lowOpen), Edge(b->high, b->highOpen), Fixed(b->high - b->low, 4)});
+  t.rows.push_back({name, Edge(b->low, b->lowOpen), Edge(b->high, b->highOpen), base::Fixed(b->high - b->low, 4)});
 }
 
 
@@ -28,12 +28,12 @@ void AddBandRow(html::HtmlTable& t, const std::string& name, const std::optional
 
 std::string SweepPage(const std::string& name, double z0, const std::vector<SweepSeries>& series) {
   html::HtmlPage page;
-  page.title = "Sweep of " + platform::ShownText(name);
+  page.title = "Sweep of " + base::ShownText(name);
   html::AddHeading(page, 1, page.title);
   const SweepSeries& first = series.front();
-  html::AddNote(page, ShortestNumber(first.frequencies.front()) + " to " + ShortestNumber(first.frequencies.back()) +
+  html::AddNote(page, base::ShortestNumber(first.frequencies.front()) + " to " + base::ShortestNumber(first.frequencies.back()) +
                           " MHz, " + std::to_string(first.frequencies.size()) + " frequencies; SWR on " +
-                          ShortestNumber(z0) + " ohms. arrmodel " + kVersion + ".");
+                          base::ShortestNumber(z0) + " ohms. arrmodel " + base::kVersion + ".");
 
   html::BeginSection(page, "array");
   html::AddHeading(page, 2, "The array");
@@ -69,7 +69,7 @@ std::string SweepPage(const std::string& name, double z0, const std::vector<Swee
     html::HtmlTable t{"Points, " + s.label, {kFrequencyPageHeading}, {}, {}};
     for (const FigureColumn& c : kSweepColumns) t.header.push_back(FigureHeading(c.figure));
     for (std::size_t k = 0; k < s.reports.size(); ++k) {
-      std::vector<std::string> row{Fixed(s.frequencies[k], kFrequencyDecimals)};
+      std::vector<std::string> row{base::Fixed(s.frequencies[k], kFrequencyDecimals)};
       for (const FigureColumn& c : kSweepColumns) row.push_back(FigureHtml(c.figure, *s.reports[k]));
       t.rows.push_back(row);
     }
@@ -79,4 +79,4 @@ std::string SweepPage(const std::string& name, double z0, const std::vector<Swee
   return html::HtmlPageText(page);
 }
 
-}  // namespace cli
+}  // namespace pages

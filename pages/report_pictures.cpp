@@ -11,7 +11,7 @@
 #include "plot/svg_polar.h"
 #include "plot/svg_xy.h"
 
-namespace cli {
+namespace pages {
 
 namespace {
 
@@ -21,7 +21,7 @@ namespace svg = plot::svg;
 // pictures, coarse enough to keep a page of two models small.
 constexpr double kCutStepDeg = 0.5;
 
-PatternCut CutOf(const ArrayReport& r, int steps, double first, bool elevation, double fixedDeg) {
+PatternCut CutOf(const analysis::ArrayReport& r, int steps, double first, bool elevation, double fixedDeg) {
   PatternCut c;
   std::vector<patterns::Direction> d;
   for (int k = 0; k <= steps; ++k) {
@@ -63,14 +63,14 @@ bool Inside(double a, double lo, double hi) { return a >= lo && a <= hi; }
 // The elevation curve of a run, with the figures marked when the cut is the
 // one they were found in (azimuth 0).
 svg::PolarCurve ElevationCurve(const LabelledReport& run, double azimuthDeg) {
-  const ArrayReport& r = *run.report;
+  const analysis::ArrayReport& r = *run.report;
   const PatternCut cut = ElevationCut(r, azimuthDeg);
   svg::PolarCurve c;
   c.label = run.label;
   c.angleDeg = cut.angles;
   c.gainDbi = cut.gains;
   if (azimuthDeg == 0) {
-    const PatternFigures& f = r.figures;
+    const analysis::PatternFigures& f = r.figures;
     c.maxGainDbi = f.maxGainDbi;
     c.maxAngleDeg = f.takeoffDeg;
     for (const auto& e : {f.elevationEdgeLowerDeg, f.elevationEdgeUpperDeg})
@@ -89,13 +89,13 @@ svg::PolarCurve ElevationCurve(const LabelledReport& run, double azimuthDeg) {
 // one they were taken in (the take-off angle of the maximum, or the one
 // asked for); their reference is the gain at azimuth 0 of that cut.
 svg::PolarCurve AzimuthCurve(const LabelledReport& run, double takeoffDeg) {
-  const ArrayReport& r = *run.report;
+  const analysis::ArrayReport& r = *run.report;
   const PatternCut cut = AzimuthCut(r, takeoffDeg);
   svg::PolarCurve c;
   c.label = run.label;
   c.angleDeg = cut.angles;
   c.gainDbi = cut.gains;
-  const PatternFigures& f = r.figures;
+  const analysis::PatternFigures& f = r.figures;
   if (takeoffDeg == f.figuresTakeoffDeg) {
     c.maxGainDbi = f.figuresTakeoffDeg == f.takeoffDeg ? f.maxGainDbi : cut.gains[cut.gains.size() / 2];
     c.maxAngleDeg = 0;  // the forward direction
@@ -109,7 +109,7 @@ svg::PolarCurve AzimuthCurve(const LabelledReport& run, double takeoffDeg) {
   return c;
 }
 
-std::string AngleText(double a) { return Fixed(a, std::fabs(a - std::round(a)) < 0.005 ? 0 : 2); }
+std::string AngleText(double a) { return base::Fixed(a, std::fabs(a - std::round(a)) < 0.005 ? 0 : 2); }
 
 // The subtitle of the azimuth cuts: one take-off angle, or each run's.
 std::string TakeoffSubtitle(const std::vector<RunCut>& cuts) {
@@ -142,9 +142,9 @@ void SetGainAxis(svg::XyPlot& p) {
 }
 
 // The frequency and the height (or free space), short enough for a subtitle.
-std::string FrequencyAndHeight(const ArrayReport& r) {
-  return ShortestNumber(r.spec.frequencyMHz) + " MHz, " +
-         (emf::IsFreeSpace(r.ground) ? std::string("free space") : ShortestNumber(r.spec.height) + " m over ground");
+std::string FrequencyAndHeight(const analysis::ArrayReport& r) {
+  return base::ShortestNumber(r.spec.frequencyMHz) + " MHz, " +
+         (emf::IsFreeSpace(r.ground) ? std::string("free space") : base::ShortestNumber(r.spec.height) + " m over ground");
 }
 
 std::string ModelOfRuns(const std::vector<LabelledReport>& runs) {
@@ -155,11 +155,11 @@ std::string ModelOfRuns(const std::vector<LabelledReport>& runs) {
 
 }  // namespace
 
-PatternCut ElevationCut(const ArrayReport& r, double azimuthDeg) {
+PatternCut ElevationCut(const analysis::ArrayReport& r, double azimuthDeg) {
   return CutOf(r, static_cast<int>(180 / kCutStepDeg), 0, true, azimuthDeg);
 }
 
-PatternCut AzimuthCut(const ArrayReport& r, double takeoffDeg) {
+PatternCut AzimuthCut(const analysis::ArrayReport& r, double takeoffDeg) {
   return CutOf(r, static_cast<int>(360 / kCutStepDeg), -180, false, takeoffDeg);
 }
 
@@ -170,23 +170,23 @@ CutAngles FigureCuts(const std::vector<LabelledReport>& runs) {
   return c;
 }
 
-std::string FrequencyAndGround(const ArrayReport& r) {
+std::string FrequencyAndGround(const analysis::ArrayReport& r) {
   const auto& s = r.spec;
-  std::string t = ShortestNumber(s.frequencyMHz) + " MHz, ";
+  std::string t = base::ShortestNumber(s.frequencyMHz) + " MHz, ";
   if (emf::IsFreeSpace(r.ground)) return t + "free space";
-  return t + "height " + ShortestNumber(s.height) + " m over ground of " + ShortestNumber(s.conductivity) +
-         " S/m, dielectric constant " + ShortestNumber(s.dielectricConstant);
+  return t + "height " + base::ShortestNumber(s.height) + " m over ground of " + base::ShortestNumber(s.conductivity) +
+         " S/m, dielectric constant " + base::ShortestNumber(s.dielectricConstant);
 }
 
-std::string ArrayDrawingSvg(const std::string& name, const ArrayReport& r) {
+std::string ArrayDrawingSvg(const std::string& name, const analysis::ArrayReport& r) {
   svg::ArrayDrawing d;
   d.title = "Array " + name;
-  d.subtitle = std::to_string(r.spec.elementCount) + " elements, " + ShortestNumber(r.spec.frequencyMHz) + " MHz";
+  d.subtitle = std::to_string(r.spec.elementCount) + " elements, " + base::ShortestNumber(r.spec.frequencyMHz) + " MHz";
   // Each element drawn as one tube of its diameter.
-  const arrays::Array array = arrayfile::ArrayOf(r.spec);
+  const base::Array array = base::ArrayOf(r.spec);
   for (std::size_t i = 0; i < array.elements.size(); ++i) {
-    const arrays::Element& e = array.elements[i];
-    const arrays::Section& tube = arrays::OneSection(e, static_cast<int>(i), "the array drawing");
+    const base::Element& e = array.elements[i];
+    const base::Section& tube = base::OneSection(e, static_cast<int>(i), "the array drawing");
     d.elements.push_back({e.positionM, tube.lengthM, tube.diameterCm / 100});
   }
   d.driven = r.solution.reference - 1;
@@ -252,7 +252,7 @@ std::string CurrentSvg(const std::vector<LabelledReport>& runs, const std::strin
     svg::XyCurve c{run.label, {}, {}, true, unit};
     for (int e = 1; e <= run.report->spec.elementCount; ++e) {
       c.x.push_back(e);
-      c.y.push_back(value(report::CurrentFigures(run.report->solution, e)));
+      c.y.push_back(value(analysis::CurrentFigures(run.report->solution, e)));
     }
     p.curves.push_back(c);
   }
@@ -263,12 +263,12 @@ std::string CurrentSvg(const std::vector<LabelledReport>& runs, const std::strin
 
 std::string CurrentMagnitudeSvg(const std::vector<LabelledReport>& runs) {
   return CurrentSvg(runs, "Base current magnitude", "% of the driven element", "%",
-                    [](const report::ElementFigures& f) { return f.percent; });
+                    [](const analysis::ElementFigures& f) { return f.percent; });
 }
 
 std::string CurrentPhaseSvg(const std::vector<LabelledReport>& runs) {
   return CurrentSvg(runs, "Base current phase", "Phase (deg)", "deg",
-                    [](const report::ElementFigures& f) { return f.relativePhase; });
+                    [](const analysis::ElementFigures& f) { return f.relativePhase; });
 }
 
-}  // namespace cli
+}  // namespace pages

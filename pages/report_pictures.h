@@ -17,12 +17,12 @@
 
 #include "analysis/array_analysis.h"
 
-namespace cli {
+namespace pages {
 
 // One analysed array and the name its curves take in the legends.
 struct LabelledReport {
   std::string label;
-  const ArrayReport* report = nullptr;
+  const analysis::ArrayReport* report = nullptr;
 };
 
 // A pattern cut: gains in dBi at angles in degrees.
@@ -33,8 +33,8 @@ struct PatternCut {
 // The elevation cut at azimuthDeg, 0 to 180 degrees of elevation (on over
 // the zenith to the back horizon), and the azimuth cut at takeoffDeg,
 // -180 to 180 degrees, both in half-degree steps.  Need patternDefined.
-PatternCut ElevationCut(const ArrayReport& r, double azimuthDeg);
-PatternCut AzimuthCut(const ArrayReport& r, double takeoffDeg);
+PatternCut ElevationCut(const analysis::ArrayReport& r, double azimuthDeg);
+PatternCut AzimuthCut(const analysis::ArrayReport& r, double takeoffDeg);
 
 // Where each run's cuts are taken: the elevation cut at one azimuth for
 // all, the azimuth cut at each run's own take-off angle.
@@ -48,7 +48,7 @@ struct CutAngles {
 CutAngles FigureCuts(const std::vector<LabelledReport>& runs);
 
 // The array of the first run from above, to scale.
-std::string ArrayDrawingSvg(const std::string& name, const ArrayReport& r);
+std::string ArrayDrawingSvg(const std::string& name, const analysis::ArrayReport& r);
 
 // The patterns of every run with a gain pattern (the others are left out),
 // polar on the ARRL log scale, and rectangular (gain against the angle).
@@ -63,6 +63,6 @@ std::string CurrentMagnitudeSvg(const std::vector<LabelledReport>& runs);
 std::string CurrentPhaseSvg(const std::vector<LabelledReport>& runs);
 
 // A subtitle naming the frequency and ground of a run.
-std::string FrequencyAndGround(const ArrayReport& r);
+std::string FrequencyAndGround(const analysis::ArrayReport& r);
 
-}  // namespace cli
+}  // namespace pages

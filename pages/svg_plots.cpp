@@ -4,7 +4,7 @@
 
 #include "platform/files.h"
 
-namespace cli {
+namespace pages {
 
 namespace {
 
@@ -35,4 +35,4 @@ void WriteSweepSvgFiles(const std::vector<SweepSeries>& series, double z0) {
   WriteSvgFile("SWEEPGAN.SVG", SweepGainSvg(series));
 }
 
-}  // namespace cli
+}  // namespace pages

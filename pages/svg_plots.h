@@ -16,7 +16,7 @@
 #include "pages/report_pictures.h"
 #include "pages/sweep_pictures.h"
 
-namespace cli {
+namespace pages {
 
 // The cuts at the angles of the pattern files: the elevation cut at
 // azimuthDeg, the azimuth cut at takeoffDeg (for every run).
@@ -24,4 +24,4 @@ void WriteReportSvgFiles(const std::vector<LabelledReport>& runs, double azimuth
 
 void WriteSweepSvgFiles(const std::vector<SweepSeries>& series, double z0);
 
-}  // namespace cli
+}  // namespace pages

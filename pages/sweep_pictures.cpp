@@ -9,7 +9,7 @@
 #include "plot/svg_smith.h"
 #include "plot/svg_xy.h"
 
-namespace cli {
+namespace pages {
 
 namespace {
 
@@ -22,12 +22,12 @@ constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
 template <typename Value>
 std::vector<double> Values(const SweepSeries& s, Value value) {
   std::vector<double> v;
-  for (const ArrayReport* r : s.reports) v.push_back(value(*r));
+  for (const analysis::ArrayReport* r : s.reports) v.push_back(value(*r));
   return v;
 }
 
 std::vector<double> Swr(const SweepSeries& s) {
-  return Values(s, [](const ArrayReport& r) { return r.swr; });
+  return Values(s, [](const analysis::ArrayReport& r) { return r.swr; });
 }
 
 std::string Prefixed(const std::vector<SweepSeries>& series, const SweepSeries& s, const std::string& name) {
@@ -46,7 +46,7 @@ svg::XyBand Band(const SweepBand& b, const std::string& name) {
   x.to = b.high;
   x.fromOpen = b.lowOpen;
   x.toOpen = b.highOpen;
-  x.label = name + ": " + Fixed(b.high - b.low, 3) + " MHz" + (b.lowOpen || b.highOpen ? " or more" : "");
+  x.label = name + ": " + base::Fixed(b.high - b.low, 3) + " MHz" + (b.lowOpen || b.highOpen ? " or more" : "");
   return x;
 }
 
@@ -55,7 +55,7 @@ svg::XyBand Band(const SweepBand& b, const std::string& name) {
 std::string SweepSwrSvg(const std::vector<SweepSeries>& series, double z0) {
   svg::XyPlot p;
   p.title = "SWR";
-  p.subtitle = "on " + ShortestNumber(z0) + " ohms, " + Models(series);
+  p.subtitle = "on " + base::ShortestNumber(z0) + " ohms, " + Models(series);
   p.xLabel = "Frequency (MHz)";
   p.yLabel = "SWR";
   double top = 1;
@@ -84,9 +84,9 @@ std::string SweepImpedanceSvg(const std::vector<SweepSeries>& series) {
   p.zeroLine = true;
   for (const SweepSeries& s : series) {
     p.curves.push_back({Prefixed(series, s, "R"), s.frequencies,
-                        Values(s, [](const ArrayReport& r) { return r.solution.zin.re; }), true, "ohm"});
+                        Values(s, [](const analysis::ArrayReport& r) { return r.solution.zin.re; }), true, "ohm"});
     p.curves.push_back({Prefixed(series, s, "X"), s.frequencies,
-                        Values(s, [](const ArrayReport& r) { return r.solution.zin.im; }), true, "ohm"});
+                        Values(s, [](const analysis::ArrayReport& r) { return r.solution.zin.im; }), true, "ohm"});
   }
   return svg::XySvg(p);
 }
@@ -99,11 +99,11 @@ std::string SweepGainSvg(const std::vector<SweepSeries>& series) {
   p.yLabel = "dBi, dB";
   for (const SweepSeries& s : series) {
     p.curves.push_back({Prefixed(series, s, "gain (dBi)"), s.frequencies,
-                        Values(s, [](const ArrayReport& r) { return r.patternDefined ? r.figures.maxGainDbi : kNone; }),
+                        Values(s, [](const analysis::ArrayReport& r) { return r.patternDefined ? r.figures.maxGainDbi : kNone; }),
                         true, "dBi"});
     p.curves.push_back(
         {Prefixed(series, s, "F/B (dB)"), s.frequencies,
-         Values(s, [](const ArrayReport& r) { return r.patternDefined ? r.figures.frontToBackDb : kNone; }), true,
+         Values(s, [](const analysis::ArrayReport& r) { return r.patternDefined ? r.figures.frontToBackDb : kNone; }), true,
          "dB"});
   }
   return svg::XySvg(p);
@@ -127,4 +127,4 @@ std::string SweepSmithSvg(const std::vector<SweepSeries>& series, double z0) {
   return svg::SmithSvg(c);
 }
 
-}  // namespace cli
+}  // namespace pages

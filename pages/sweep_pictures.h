@@ -17,7 +17,7 @@
 #include "analysis/array_analysis.h"
 #include "analysis/swr_band.h"
 
-namespace cli {
+namespace pages {
 
 // An SWR band: its edges in MHz, and whether an edge is only the end of
 // the sweep (the band may go on beyond it).
@@ -26,7 +26,7 @@ using SweepBand = analysis::SwrBand;
 struct SweepSeries {
   std::string label;
   std::vector<double> frequencies;         // MHz, ascending
-  std::vector<const ArrayReport*> reports;  // one per frequency
+  std::vector<const analysis::ArrayReport*> reports;  // one per frequency
   std::optional<SweepBand> swr2, swr15;    // the 2:1 and 1.5:1 bands
 };
 
@@ -35,4 +35,4 @@ std::string SweepImpedanceSvg(const std::vector<SweepSeries>& series);
 std::string SweepGainSvg(const std::vector<SweepSeries>& series);
 std::string SweepSmithSvg(const std::vector<SweepSeries>& series, double z0);
 
-}  // namespace cli
+}  // namespace pages

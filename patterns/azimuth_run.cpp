@@ -12,19 +12,19 @@
 
 namespace patterns {
 
-using numeric::ext;
-using numeric::store;
+using base::ext;
+using base::store;
 
 void AzimuthPatternRun(const PatternInputs& in, double takeOffDeg) {
   AzimuthPatternRun(in, takeOffDeg, FarFieldGains(in));
 }
 
 void AzimuthPatternRun(const PatternInputs& in, double takeOffDeg, const GainsFunction& gainsOf) {
-  const run::RunConstants& rc = run::Constants();
+  const base::RunConstants& rc = base::Constants();
 
   platform::OutFile file("AZIMPATT.DAT");
   file.WriteLine(".65,.7,8,5,1,1,2,1,2,1,1,1,1,ON");
-  file.WriteLine(numtext::FillTemplate("Yagi Azimuth Pattern at ###.# deg Take-Off", {takeOffDeg}));
+  file.WriteLine(base::FillTemplate("Yagi Azimuth Pattern at ###.# deg Take-Off", {takeOffDeg}));
   file.WriteLine(PatternParameterLine(in));
   file.WriteLine("FRONT           Azimuth Angle (degrees)           BACK");
   file.WriteLine("Power Gain (dBi)");

@@ -12,20 +12,20 @@
 
 namespace patterns {
 
-using numeric::ext;
-using numeric::store;
+using base::ext;
+using base::store;
 
 double ElevationPatternRun(const PatternInputs& in, double azimuthDeg) {
   return ElevationPatternRun(in, azimuthDeg, FarFieldGains(in));
 }
 
 double ElevationPatternRun(const PatternInputs& in, double azimuthDeg, const GainsFunction& gainsOf) {
-  const run::RunConstants& rc = run::Constants();
+  const base::RunConstants& rc = base::Constants();
   const char* const dataLine = "   ###.##         ####.###         #.#";
 
   platform::OutFile file("ELEVPATT.DAT");
   file.WriteLine(".65,.7,11,5,1,1,2,1,2,1,1,1,1,ON");
-  file.WriteLine(numtext::FillTemplate("Yagi Elevation Pattern at ###.# deg Azimuth", {azimuthDeg}));
+  file.WriteLine(base::FillTemplate("Yagi Elevation Pattern at ###.# deg Azimuth", {azimuthDeg}));
   file.WriteLine(PatternParameterLine(in));
   file.WriteLine("FRONT HORIZON (0 deg)      Take-Off (deg)      BACK HORIZON (180 deg)");
   file.WriteLine("Power Gain (dBi)");

@@ -22,8 +22,8 @@ namespace patterns {
 using emf::ComplexMultiply;
 using emf::ReflectionCoefficients;
 using emf::ReflectionResult;
-using numeric::ext;
-using numeric::store;
+using base::ext;
+using base::store;
 
 namespace {
 
@@ -40,8 +40,8 @@ ext InputPower(const PatternInputs& in) { return ext(in.inputResistance) * FedCu
 }  // namespace
 
 double ElementFactor(double kh, ext cosKh, double u, double w) {
-  if (w != 0) return store((numeric::Cos(ext(kh) * u) - cosKh) / w);
-  return store(ext(kh) * numeric::Sin(ext(kh)) / 2);
+  if (w != 0) return store((base::Cos(ext(kh) * u) - cosKh) / w);
+  return store(ext(kh) * base::Sin(ext(kh)) / 2);
 }
 
 namespace {
@@ -57,7 +57,7 @@ std::vector<ElementTerms> ElementTermsOf(const PatternInputs& in) {
   std::vector<ElementTerms> terms;
   for (int m = 0; m < in.elementCount; ++m) {
     const double kh = store(ext(in.length[m]) * in.wavenumber / 2);
-    terms.push_back({kh, numeric::Cos(ext(kh))});
+    terms.push_back({kh, base::Cos(ext(kh))});
   }
   return terms;
 }
@@ -82,10 +82,10 @@ namespace {
 double GainWithTerms(const PatternInputs& in, const std::vector<ElementTerms>& terms, double theta, double phi) {
   const ext inputPower = InputPower(in);
 
-  const ext sinTheta = numeric::Sin(ext(theta));
-  const ext cosTheta = numeric::Cos(ext(theta));
-  const ext sinPhi = numeric::Sin(ext(phi));
-  const ext cosPhi = numeric::Cos(ext(phi));
+  const ext sinTheta = base::Sin(ext(theta));
+  const ext cosTheta = base::Cos(ext(theta));
+  const ext sinPhi = base::Sin(ext(phi));
+  const ext cosPhi = base::Cos(ext(phi));
   const double u = store(cosPhi * sinTheta);
   const double w = store(1 - ext(u) * u);
 
@@ -95,7 +95,7 @@ double GainWithTerms(const PatternInputs& in, const std::vector<ElementTerms>& t
   for (int m = 0; m < in.elementCount; ++m) {
     const double f = ElementFactor(terms[m].kh, terms[m].cosKh, u, w);
     const double psi = store(ext(in.position[m]) * k * sinTheta * sinPhi);
-    const Complex phase{store(numeric::Cos(ext(psi))), store(numeric::Sin(ext(psi)))};
+    const Complex phase{store(base::Cos(ext(psi))), store(base::Sin(ext(psi)))};
     const Complex t = ComplexMultiply(in.patternCurrent[m], phase);
     sum.re = store(sum.re + ext(f) * t.re);
     sum.im = store(sum.im + ext(f) * t.im);
@@ -110,10 +110,10 @@ double GainWithTerms(const PatternInputs& in, const std::vector<ElementTerms>& t
 
   const double pTheta = store(cosTheta * cosTheta * cosPhi * cosPhi *
                               (r.rvMag2 + ext(1) -
-                               2 * ext(rvAbs) * numeric::Cos(ext(r.rvPhase) - delta)));
+                               2 * ext(rvAbs) * base::Cos(ext(r.rvPhase) - delta)));
   const double pPhi = store(sinPhi * sinPhi *
                             (r.rhMag2 + ext(1) +
-                             2 * ext(rhAbs) * numeric::Cos(ext(r.rhPhase) - delta)));
+                             2 * ext(rhAbs) * base::Cos(ext(r.rhPhase) - delta)));
 
   // Without a positive input power there is no gain to speak of; the caller
   // checks PatternDefined first, this only keeps the routine total.
@@ -122,7 +122,7 @@ double GainWithTerms(const PatternInputs& in, const std::vector<ElementTerms>& t
   // An exact null (or a power ratio rounded to zero or below) has no
   // logarithm: it gets a very low finite gain, which the pattern floor raises.
   if (!(g > 0)) return kNullGainDb;
-  return store(10 * numeric::Log10(ext(g)));
+  return store(10 * base::Log10(ext(g)));
 }
 
 }  // namespace

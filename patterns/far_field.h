@@ -32,7 +32,7 @@ struct PatternInputs {
 // w = 1 - u^2 as a stored double: (cos(kh u) - cos(kh)) / w, and the limit
 // kh sin(kh) / 2 along the axis (w = 0).  The general expression serves
 // every half-length, a half-wave element included.
-double ElementFactor(double kh, numeric::ext cosKh, double u, double w);
+double ElementFactor(double kh, base::ext cosKh, double u, double w);
 
 // The gain given to a direction whose power ratio is not above zero (an
 // exact null): very low but finite, so the pattern floor raises it.

@@ -10,8 +10,8 @@
 
 namespace patterns {
 
-using numeric::ext;
-using numeric::store;
+using base::ext;
+using base::store;
 
 namespace {
 
@@ -79,7 +79,7 @@ std::optional<double> FindEdge(const Cut& cut, double from, double limit, double
 }  // namespace
 
 Direction DirectionAt(double elevationDeg, double azimuthDeg) {
-  const auto& rc = run::Constants();
+  const auto& rc = base::Constants();
   // Beyond the zenith the direction lies over the opposite azimuth.
   if (elevationDeg <= 90)
     return {store(ext(rc.radPerDeg) * (90 - ext(elevationDeg))),

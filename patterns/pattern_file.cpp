@@ -11,7 +11,7 @@ GainsFunction FarFieldGains(const PatternInputs& in) {
 }
 
 double PatternFloor(double best, double low) {
-  const double cut = numeric::store(numeric::ext(best) - 30);
+  const double cut = base::store(base::ext(best) - 30);
   return low > cut ? low : cut;
 }
 
@@ -19,12 +19,12 @@ bool AzimuthOutOfRange(double azimuthDeg) { return azimuthDeg > 90 || azimuthDeg
 bool TakeOffOutOfRange(double takeOffDeg) { return takeOffDeg < 0 || takeOffDeg > kMaxTakeOffDeg; }
 
 std::string PatternParameterLine(const PatternInputs& in) {
-  return numtext::FillTemplate("F=####.### Mhz   S=#####.#### mhos/m   EPSR=###.##   H=####.## m",
+  return base::FillTemplate("F=####.### Mhz   S=#####.#### mhos/m   EPSR=###.##   H=####.## m",
                                {in.frequencyMHz, in.conductivity, in.dielectricConstant, in.height});
 }
 
 void WriteDataLines(platform::OutFile& file, const char* dataLine, const std::vector<std::array<double, 3>>& rows) {
-  auto text = [&](std::size_t r) { return numtext::FillTemplate(dataLine, {rows[r][0], rows[r][1], rows[r][2]}); };
+  auto text = [&](std::size_t r) { return base::FillTemplate(dataLine, {rows[r][0], rows[r][1], rows[r][2]}); };
   std::vector<std::string> lines(rows.size());
   platform::ParallelForAll(static_cast<int>(rows.size()), [&](int r) { lines[r] = text(static_cast<std::size_t>(r)); });
   for (const std::string& line : lines) file.WriteLine(line);

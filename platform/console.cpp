@@ -48,9 +48,9 @@ void Beep(int count) {
 }
 
 void TimedPause(double seconds) {
-  if (!(seconds >= 0 && seconds <= 86400)) RaiseFault(Fault::InvalidOperation, "pause length out of range");
+  if (!(seconds >= 0 && seconds <= 86400)) base::RaiseFault(base::Fault::InvalidOperation, "pause length out of range");
   // 18.20648193359375 ticks per second is the PC timer rate as the BIOS counts it.
-  const numeric::ext t = numeric::ext(seconds) * 18.20648193359375L;
+  const base::ext t = base::ext(seconds) * 18.20648193359375L;
   long ticks = static_cast<long>(std::nearbyintl(t));  // ties go to the even count
   Current().WaitTicks(ticks);
 }

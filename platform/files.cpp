@@ -99,13 +99,13 @@ void NameOpenFailureCauses(bool name) { g_nameCauses = name; }
 std::string ReadRequiredFile(const std::string& name) {
   bool tooLarge = false;
   auto d = ReadCapped(name, tooLarge);
-  if (tooLarge) RaiseFault(Fault::BadInput, name + ": the file is larger than 64 MiB");
+  if (tooLarge) base::RaiseFault(base::Fault::BadInput, name + ": the file is larger than 64 MiB");
   if (!d && g_nameCauses) {
     const std::string path = ResolveDataFile(name);
     const InputProblem p = CheckInputFile(path).problem;
     if (p != InputProblem::NotFound && p != InputProblem::None && p != InputProblem::Empty) RequireInputFile(path);
   }
-  if (!d) RaiseFault(Fault::FileNotFound, name);
+  if (!d) base::RaiseFault(base::Fault::FileNotFound, name);
   return std::move(*d);
 }
 
@@ -162,17 +162,17 @@ void RequireInputFile(const std::string& name) {
   const InputCheck c = CheckInputFile(name);
   switch (c.problem) {
     case InputProblem::None: return;
-    case InputProblem::NotFound: RaiseFault(Fault::FileNotFound, name);
-    case InputProblem::PermissionDenied: RaiseFault(Fault::FileRead, name + ": permission denied");
-    case InputProblem::Folder: RaiseFault(Fault::FileRead, name + ": it is a folder");
+    case InputProblem::NotFound: base::RaiseFault(base::Fault::FileNotFound, name);
+    case InputProblem::PermissionDenied: base::RaiseFault(base::Fault::FileRead, name + ": permission denied");
+    case InputProblem::Folder: base::RaiseFault(base::Fault::FileRead, name + ": it is a folder");
     case InputProblem::NotRegular:
-      RaiseFault(Fault::FileRead, name + ": it is not a regular file (a device, a pipe or a socket)");
-    case InputProblem::TooLarge: RaiseFault(Fault::BadInput, name + ": the file is larger than 64 MiB");
-    case InputProblem::NameTooLong: RaiseFault(Fault::FileRead, name + ": the name is too long");
-    case InputProblem::Empty: RaiseFault(Fault::BadInput, name + ": the file is empty; it was left as it is");
+      base::RaiseFault(base::Fault::FileRead, name + ": it is not a regular file (a device, a pipe or a socket)");
+    case InputProblem::TooLarge: base::RaiseFault(base::Fault::BadInput, name + ": the file is larger than 64 MiB");
+    case InputProblem::NameTooLong: base::RaiseFault(base::Fault::FileRead, name + ": the name is too long");
+    case InputProblem::Empty: base::RaiseFault(base::Fault::BadInput, name + ": the file is empty; it was left as it is");
     case InputProblem::Other: break;
   }
-  RaiseFault(Fault::FileRead, name + ": " + std::strerror(c.error));
+  base::RaiseFault(base::Fault::FileRead, name + ": " + std::strerror(c.error));
 }
 
 namespace {
@@ -180,11 +180,11 @@ namespace {
 std::string Named(const std::string& name) { return name.empty() ? "(no file name given)" : name; }
 
 [[noreturn]] void CannotCreate(const std::string& name, const std::string& cause) {
-  RaiseFault(Fault::FileCreate, Named(name) + ": " + cause);
+  base::RaiseFault(base::Fault::FileCreate, Named(name) + ": " + cause);
 }
 
 [[noreturn]] void WriteFailed(const std::string& name, int error) {
-  RaiseFault(Fault::FileWrite, name + ": " + std::strerror(error));
+  base::RaiseFault(base::Fault::FileWrite, name + ": " + std::strerror(error));
 }
 
 // Where a file of the given name is written, and with which permissions.
@@ -516,7 +516,7 @@ void WriteFilePair(const std::string& first, std::string_view firstBytes, const 
 OutFile::OutFile(const std::string& name) : name_(name) { CheckTarget(name); }
 
 void OutFile::Write(std::string_view bytes) {
-  if (closed_) RaiseFault(Fault::FileWrite, name_ + ": written after it was closed");
+  if (closed_) base::RaiseFault(base::Fault::FileWrite, name_ + ": written after it was closed");
   bytes_.append(bytes);
 }
 
@@ -526,7 +526,7 @@ void OutFile::WriteLine(std::string_view line) {
 }
 
 void ClosePair(OutFile& first, OutFile& last) {
-  if (first.closed_ || last.closed_) RaiseFault(Fault::FileWrite, first.name_ + ": closed before its pair");
+  if (first.closed_ || last.closed_) base::RaiseFault(base::Fault::FileWrite, first.name_ + ": closed before its pair");
   first.closed_ = last.closed_ = true;
   WriteFilePair(first.name_, first.bytes_, last.name_, last.bytes_);
   for (OutFile* f : {&first, &last}) {

@@ -115,7 +115,7 @@ void TerminalFullScreen::Finish() {
 }
 
 void TerminalFullScreen::Write(const std::string& bytes) {
-  if (!WriteAll(out_, bytes.data(), bytes.size())) RaiseFault(Fault::FileWrite, "standard output");
+  if (!WriteAll(out_, bytes.data(), bytes.size())) base::RaiseFault(base::Fault::FileWrite, "standard output");
 }
 
 WindowSize TerminalFullScreen::Size() {
@@ -197,7 +197,7 @@ std::vector<KeyPress> TerminalFullScreen::TakeKeys(int timeoutMs) {
       keys.swap(keys_);
       return keys;
     }
-    if (eof_) RaiseFault(Fault::EndOfInput, "the input ended where a key was due");
+    if (eof_) base::RaiseFault(base::Fault::EndOfInput, "the input ended where a key was due");
     NoteSignals();
     if (redraw_) return {};
     const long long now = NowMs();

@@ -43,9 +43,9 @@ constexpr Rgb kPalette[16] = {
 constexpr long double kCoordinateLimit = 4.0e18L;
 
 std::int64_t RoundPixel(double v) {
-  if (!std::isfinite(v)) RaiseFault(Fault::InvalidOperation, "pixel coordinate is not a number");
-  const numeric::ext r = std::nearbyint(numeric::ext(v));  // halves to even
-  if (std::fabs(r) > kCoordinateLimit) RaiseFault(Fault::Overflow, "pixel coordinate");
+  if (!std::isfinite(v)) base::RaiseFault(base::Fault::InvalidOperation, "pixel coordinate is not a number");
+  const base::ext r = std::nearbyint(base::ext(v));  // halves to even
+  if (std::fabs(r) > kCoordinateLimit) base::RaiseFault(base::Fault::Overflow, "pixel coordinate");
   return static_cast<std::int64_t>(r);
 }
 

@@ -29,9 +29,9 @@ int RunHeadless(const std::function<int()>& body) {
   InstallArithmeticHandler(&oldFpe);
 
   std::string report;
-  std::optional<ProgramEnd> ended;
+  std::optional<base::ProgramEnd> ended;
   EnableFpTraps();
-  int status = RunCatchingFaults(body, &report, &ended);
+  int status = base::RunCatchingFaults(body, &report, &ended);
   DisableFpTraps();
   if (ended && status != 0)
     report = "Error: " + (ended->message.empty() ? std::string("the program ended with a failure") : ended->message);
@@ -39,9 +39,9 @@ int RunHeadless(const std::function<int()>& body) {
   SetCurrent(nullptr);
   if (std::fflush(stdout) != 0 && report.empty()) {
     status = 1;
-    report = ProgramFault{Fault::FileWrite, "standard output"}.Message();
+    report = base::ProgramFault{base::Fault::FileWrite, "standard output"}.Message();
   }
-  if (!report.empty()) WriteErr(ShownText(report) + "\n");
+  if (!report.empty()) WriteErr(base::ShownText(report) + "\n");
   return status;
 }
 
@@ -53,7 +53,7 @@ void WriteOut(std::string_view text) {
     return;
   }
   if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size())
-    RaiseFault(Fault::FileWrite, "standard output");
+    base::RaiseFault(base::Fault::FileWrite, "standard output");
 }
 
 void WriteErr(std::string_view text) {

@@ -12,7 +12,7 @@ Platform* g_current = nullptr;
 }
 
 Platform& Current() {
-  if (!g_current) RaiseFault(Fault::Unsupported, "no platform installed");
+  if (!g_current) base::RaiseFault(base::Fault::Unsupported, "no platform installed");
   return *g_current;
 }
 void SetCurrent(Platform* p) { g_current = p; }
@@ -35,7 +35,7 @@ void Platform::Clear() {
 
 void Platform::Locate(int row, int col) {
   if (row < 1 || row > kRows || col < 1 || col > kCols)
-    RaiseFault(Fault::InvalidOperation, "cursor position out of the screen");
+    base::RaiseFault(base::Fault::InvalidOperation, "cursor position out of the screen");
   row_ = row;
   col_ = col;
 }
@@ -118,7 +118,7 @@ std::string Platform::ReadLine() {
 }
 
 void Platform::Take(std::size_t bytes) {
-  if (bytes > FreeBytes()) RaiseFault(Fault::OutOfMemory, "working arrays exceed the memory pool");
+  if (bytes > FreeBytes()) base::RaiseFault(base::Fault::OutOfMemory, "working arrays exceed the memory pool");
   used_ += bytes;
 }
 
@@ -126,12 +126,12 @@ void Platform::Give(std::size_t bytes) { used_ = bytes > used_ ? 0 : used_ - byt
 
 void Platform::SetGraphicsMode(int mode) {
   auto m = LookupGraphicsMode(mode);
-  if (!m) RaiseFault(Fault::Unsupported, "graphics mode " + std::to_string(mode));
+  if (!m) base::RaiseFault(base::Fault::Unsupported, "graphics mode " + std::to_string(mode));
   graphics_ = std::make_unique<Surface>(*m);
 }
 
 Surface& Platform::Graphics() {
-  if (!graphics_) RaiseFault(Fault::InvalidOperation, "no graphics mode set");
+  if (!graphics_) base::RaiseFault(base::Fault::InvalidOperation, "no graphics mode set");
   return *graphics_;
 }
 

@@ -91,7 +91,7 @@ void EraseProgressLineFromSignal() {
 }
 
 ProgressLine::ProgressLine(std::string label, int total, std::string unit, bool shown, bool onPipeToo)
-    : label_(ShownText(label)), unit_(std::move(unit)), total_(total) {
+    : label_(base::ShownText(label)), unit_(std::move(unit)), total_(total) {
   if (!shown || !(onPipeToo || StandardErrorIsTerminal())) return;
   std::memset(g_blanks, ' ', sizeof g_blanks);
   // The clock thread takes no signal meant for the program.  When the

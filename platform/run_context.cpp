@@ -7,7 +7,7 @@
 #include "base/number_text.h"
 #include "platform/console.h"
 
-namespace run {
+namespace platform {
 
 void ShowFreeMemory() {
   // Shown after every allocation and release, some ten thousand times in a
@@ -16,7 +16,7 @@ void ShowFreeMemory() {
   static std::string text;
   const std::size_t freeBytes = platform::Current().FreeBytes();
   if (text.empty() || freeBytes != shownBytes) {
-    text = numtext::FillTemplate("Free Memory ###.## K", {double(freeBytes) / 1024.0});
+    text = base::FillTemplate("Free Memory ###.## K", {double(freeBytes) / 1024.0});
     shownBytes = freeBytes;
   }
   platform::LocateCursor(2, 1);
@@ -24,6 +24,6 @@ void ShowFreeMemory() {
   platform::EndLine();
 }
 
-void EndProgram() { throw platform::ProgramEnd{0}; }
+void EndProgram() { throw base::ProgramEnd{0}; }
 
-}  // namespace run
+}  // namespace platform

@@ -4,7 +4,7 @@
 
 #include "base/run_constants.h"
 
-namespace run {
+namespace platform {
 
 // LocateCursor(2, 1); "Free Memory ###.## K" with the pool's free bytes / 1024; end the line.
 void ShowFreeMemory();
@@ -12,4 +12,4 @@ void ShowFreeMemory();
 // End the program; the screen is left as it is.
 [[noreturn]] void EndProgram();
 
-}  // namespace run
+}  // namespace platform

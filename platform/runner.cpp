@@ -43,15 +43,15 @@ int RunCommandLine(int (*command)(int, char**), int argc, char** argv) {
   HoldStandardDescriptors();
   InstallModeSignalHandlers();
   std::string report;
-  int status = RunCatchingFaults([&] { return command(argc, argv); }, &report);
+  int status = base::RunCatchingFaults([&] { return command(argc, argv); }, &report);
   // Output that did not arrive is a failed run, whatever the mode thought
   // (the help text into a full disk or a closed descriptor included).
   const bool outputLost = std::fflush(stdout) != 0 || std::ferror(stdout);
   if (outputLost && status == 0) {
     status = 1;
-    if (report.empty()) report = ProgramFault{Fault::FileWrite, "standard output"}.Message();
+    if (report.empty()) report = base::ProgramFault{base::Fault::FileWrite, "standard output"}.Message();
   }
-  if (!report.empty()) std::fprintf(stderr, "%s\n", ShownText(report).c_str());
+  if (!report.empty()) std::fprintf(stderr, "%s\n", base::ShownText(report).c_str());
   std::fflush(stderr);
   return status;
 }
@@ -76,7 +76,7 @@ int RunProgram(void (*body)()) {
 
   std::string report;
   EnableFpTraps();
-  int status = RunCatchingFaults([&] { body(); return 0; }, &report);
+  int status = base::RunCatchingFaults([&] { body(); return 0; }, &report);
   DisableFpTraps();
   try {
     tp.Finish();
@@ -86,8 +86,8 @@ int RunProgram(void (*body)()) {
   // Output that did not arrive is a failed run, whatever the body thought.
   const bool outputLost = tp.OutputFailed() || std::fflush(stdout) != 0;
   if (outputLost && status == 0) status = 1;
-  if (outputLost && report.empty()) report = ProgramFault{Fault::FileWrite, "standard output"}.Message();
-  if (!report.empty()) std::fprintf(stderr, "%s\n", ShownText(report).c_str());
+  if (outputLost && report.empty()) report = base::ProgramFault{base::Fault::FileWrite, "standard output"}.Message();
+  if (!report.empty()) std::fprintf(stderr, "%s\n", base::ShownText(report).c_str());
   std::fflush(stderr);
   return status;
 }

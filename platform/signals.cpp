@@ -240,9 +240,9 @@ void CopyLine(char* dst, std::size_t size, const std::string& text) {
 }  // namespace
 
 void InstallArithmeticHandler(struct sigaction* old) {
-  CopyLine(g_restore.fpeDiv, sizeof g_restore.fpeDiv, ProgramFault{Fault::DivisionByZero, {}}.Message());
-  CopyLine(g_restore.fpeOvf, sizeof g_restore.fpeOvf, ProgramFault{Fault::Overflow, {}}.Message());
-  CopyLine(g_restore.fpeInv, sizeof g_restore.fpeInv, ProgramFault{Fault::InvalidOperation, {}}.Message());
+  CopyLine(g_restore.fpeDiv, sizeof g_restore.fpeDiv, base::ProgramFault{base::Fault::DivisionByZero, {}}.Message());
+  CopyLine(g_restore.fpeOvf, sizeof g_restore.fpeOvf, base::ProgramFault{base::Fault::Overflow, {}}.Message());
+  CopyLine(g_restore.fpeInv, sizeof g_restore.fpeInv, base::ProgramFault{base::Fault::InvalidOperation, {}}.Message());
   CopyLine(g_restore.fpeOther, sizeof g_restore.fpeOther, "Error: Arithmetic fault");
   struct sigaction fpe {};
   fpe.sa_mask = TerminatingSet();

@@ -154,7 +154,7 @@ void TerminalPlatform::Write(const std::string& bytes) {
   // A closed terminal or a full device: the screens are lost, so the run
   // cannot go on as if they had been seen.
   outputFailed_ = true;
-  if (writeFaults_) RaiseFault(Fault::FileWrite, "standard output");
+  if (writeFaults_) base::RaiseFault(base::Fault::FileWrite, "standard output");
 }
 
 // ---------------------------------------------------------------- timer, speaker

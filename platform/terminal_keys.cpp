@@ -91,12 +91,12 @@ bool TerminalPlatform::KeyWaiting() {
 
 void TerminalPlatform::WaitUntilKeyWaiting() {
   WaitPoint();
-  if (!FillQueue(true)) RaiseFault(Fault::EndOfInput, "the input ended where a key was due");
+  if (!FillQueue(true)) base::RaiseFault(base::Fault::EndOfInput, "the input ended where a key was due");
 }
 
 int TerminalPlatform::ReadKey() {
   WaitPoint();
-  if (!FillQueue(true)) RaiseFault(Fault::EndOfInput, "the input ended where a key was due");
+  if (!FillQueue(true)) base::RaiseFault(base::Fault::EndOfInput, "the input ended where a key was due");
   int k = keys_.front();
   keys_.pop_front();
   keyTakenSinceSnapshot_ = true;

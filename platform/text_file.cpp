@@ -2,8 +2,8 @@
 
 #include "platform/files.h"
 
-namespace arrayfile {
+namespace platform {
 
-TextFile OpenTextFile(const std::string& name) { return TextOfBytes(name, platform::ReadRequiredFile(name)); }
+base::TextFile OpenTextFile(const std::string& name) { return base::TextOfBytes(name, platform::ReadRequiredFile(name)); }
 
-}  // namespace arrayfile
+}  // namespace platform

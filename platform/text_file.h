@@ -5,10 +5,10 @@
 
 #include "base/item_reader.h"
 
-namespace arrayfile {
+namespace platform {
 
 // Open a file that must exist (FileNotFound fault naming it otherwise).  A
 // UTF-8 byte-order mark at its start is skipped.
-TextFile OpenTextFile(const std::string& name);
+base::TextFile OpenTextFile(const std::string& name);
 
-}  // namespace arrayfile
+}  // namespace platform

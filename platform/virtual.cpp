@@ -23,14 +23,14 @@ bool VirtualPlatform::KeyWaiting() { return !keys.empty(); }
 void VirtualPlatform::WaitUntilKeyWaiting() {
   snapshots.push_back(ScreenText());
   events.push_back({Event::KeyWait, 0, snapshots.back()});
-  if (keys.empty()) RaiseFault(Fault::EndOfInput, "no more scripted keys");
+  if (keys.empty()) base::RaiseFault(base::Fault::EndOfInput, "no more scripted keys");
 }
 
 int VirtualPlatform::ReadKey() {
   if (keys.empty()) {
     snapshots.push_back(ScreenText());
     events.push_back({Event::KeyWait, 0, snapshots.back()});
-    RaiseFault(Fault::EndOfInput, "no more scripted keys");
+    base::RaiseFault(base::Fault::EndOfInput, "no more scripted keys");
   }
   int k = keys.front();
   keys.pop_front();
@@ -78,7 +78,7 @@ void VirtualFullScreen::QueueResize(int cols, int rows) { script_.push_back({{},
 std::vector<KeyPress> VirtualFullScreen::TakeKeys(int timeoutMs) {
   ++takes;
   if (script_.empty()) {
-    if (timeoutMs < 0) RaiseFault(Fault::EndOfInput, "no more scripted keys");
+    if (timeoutMs < 0) base::RaiseFault(base::Fault::EndOfInput, "no more scripted keys");
     return {};
   }
   Step step = std::move(script_.front());

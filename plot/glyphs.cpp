@@ -12,9 +12,9 @@ namespace plot {
 
 namespace {
 
-using numeric::c32;
-using numeric::ext;
-using numeric::store;
+using base::c32;
+using base::ext;
+using base::store;
 
 std::vector<Glyph> BuildTable() {
   // "a": its bowl top at 5 and 6 times 0.85 units, 0.85 held as a 32-bit real.

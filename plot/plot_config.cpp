@@ -16,11 +16,11 @@
 namespace plot {
 
 HardwareConfig ReadHardwareConfig() {
-  arrayfile::TextFile f = arrayfile::OpenTextFile("HDWRE.CFG");
+  base::TextFile f = platform::OpenTextFile("HDWRE.CFG");
   HardwareConfig c;
-  c.screenMode = numeric::ToInt16(arrayfile::NextNumber(f));
-  c.screenWidth = numeric::ToInt16(arrayfile::NextNumber(f));
-  c.screenHeight = numeric::ToInt16(arrayfile::NextNumber(f));
+  c.screenMode = base::ToInt16(base::NextNumber(f));
+  c.screenWidth = base::ToInt16(base::NextNumber(f));
+  c.screenHeight = base::ToInt16(base::NextNumber(f));
   return c;
 }
 
@@ -33,7 +33,7 @@ void SetUpPlotScreen(const HardwareConfig& config) {
 
 void ShowRecordCount(int count) {
   platform::LocateCursor(1, 1);
-  platform::PrintText(numtext::PlainNumber(count, 7));
+  platform::PrintText(base::PlainNumber(count, 7));
 }
 
 void WaitForKey() {
@@ -50,7 +50,7 @@ void ShowPlotWarning(const std::string& text) {
   platform::PrintText("          Any key ...");
   platform::WaitUntilKeyWaiting();
   // The plot could not be drawn: the program ends with a failure status.
-  platform::EndWithMessage({text});
+  base::EndWithMessage({text});
 }
 
 namespace {
@@ -63,12 +63,12 @@ std::string PolarPlotPngName(const std::string& fileName) { return BaseName(file
 
 std::string WrittenBytes(const std::string& fileName) {
   std::optional<std::string> bytes = platform::WrittenFile(fileName);
-  if (!bytes) platform::RaiseFault(platform::Fault::FileNotFound, fileName + ": not written by this run");
+  if (!bytes) base::RaiseFault(base::Fault::FileNotFound, fileName + ": not written by this run");
   return std::move(*bytes);
 }
 
 void FinishPlot(const std::string& pngName, bool wait) {
-  platform::SavePng(platform::Current().Graphics(), pngName);
+  graphics::SavePng(platform::Current().Graphics(), pngName);
   if (!wait) return;
   platform::Current().PresentGraphics(pngName);
   WaitForKey();

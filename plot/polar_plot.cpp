@@ -25,10 +25,10 @@ namespace plot {
 
 namespace {
 
-using numeric::c32;
-using numeric::ext;
-using numeric::store;
-using numeric::ToInt16;
+using base::c32;
+using base::ext;
+using base::store;
+using base::ToInt16;
 
 constexpr int kHeaderItems = 19;  // the 14 plot parameters and the 5 text lines
 constexpr int kTitleItem = 15;    // the title line of the file
@@ -61,28 +61,28 @@ std::string RemoveAll(std::string text, const std::string& what) {
 // The scale of the plot, written to POL_PLOT.CFG and read from there:
 // from the file itself (readBack) or from the bytes just written.
 PolarScale WriteAndReadScale(double gmin, double gmax, bool readBack) {
-  const ext span = numeric::RoundEven(2 * std::fabs(static_cast<ext>(gmax) - gmin));
-  const double xSpanDb = store(5 * static_cast<ext>(numeric::IntDiv(span, 5)) + 5);
+  const ext span = base::RoundEven(2 * std::fabs(static_cast<ext>(gmax) - gmin));
+  const double xSpanDb = store(5 * static_cast<ext>(base::IntDiv(span, 5)) + 5);
   const double ySpanDb =
-      store(5 * static_cast<ext>(numeric::IntDiv(numeric::RoundEven(5 * static_cast<ext>(xSpanDb) / 7), 5)) + 5);
+      store(5 * static_cast<ext>(base::IntDiv(base::RoundEven(5 * static_cast<ext>(xSpanDb) / 7), 5)) + 5);
   std::string line;
   {
     platform::OutFile out("POL_PLOT.CFG");
     for (double v : {xSpanDb, ySpanDb, 5.0, 3.0, 10.0}) {
       if (!line.empty()) line += ",";
-      line += numtext::PlainNumber(v, 15);
+      line += base::PlainNumber(v, 15);
     }
     out.WriteLine(line);
     out.Close();
   }
-  arrayfile::TextFile f = readBack ? arrayfile::OpenTextFile("POL_PLOT.CFG")
-                                   : arrayfile::TextOfBytes("POL_PLOT.CFG", line + "\r\n");
+  base::TextFile f = readBack ? platform::OpenTextFile("POL_PLOT.CFG")
+                                   : base::TextOfBytes("POL_PLOT.CFG", line + "\r\n");
   PolarScale sc;
-  sc.xSpanDb = arrayfile::NextNumber(f);
-  sc.ySpanDb = arrayfile::NextNumber(f);
-  sc.dbPerDivision = arrayfile::NextNumber(f);
-  sc.tickHalfLength = ToInt16(arrayfile::NextNumber(f));
-  sc.ringDotStep = arrayfile::NextNumber(f);
+  sc.xSpanDb = base::NextNumber(f);
+  sc.ySpanDb = base::NextNumber(f);
+  sc.dbPerDivision = base::NextNumber(f);
+  sc.tickHalfLength = ToInt16(base::NextNumber(f));
+  sc.ringDotStep = base::NextNumber(f);
   return sc;
 }
 
@@ -98,16 +98,16 @@ std::string PolarPlotTitle(const std::string& titleLine, const std::string& file
 namespace {
 
 // The plot of the pattern file that open gives (opened once per pass).
-void DrawPolarPlot(const std::string& fileName, const std::function<arrayfile::TextFile()>& open, bool readBack) {
+void DrawPolarPlot(const std::string& fileName, const std::function<base::TextFile()>& open, bool readBack) {
   const bool azimuthFile = fileName == "AZIMPATT.DAT";
 
   // First pass: count the data lines (one text item each).
   int n = 0;
   {
-    arrayfile::TextFile f = open();
-    for (int i = 0; i < kHeaderItems; ++i) arrayfile::NextText(f);
-    while (!arrayfile::AtEnd(f)) {
-      arrayfile::NextText(f);
+    base::TextFile f = open();
+    for (int i = 0; i < kHeaderItems; ++i) base::NextText(f);
+    while (!base::AtEnd(f)) {
+      base::NextText(f);
       n = ToInt16(static_cast<ext>(n) + 1);
       ShowRecordCount(n);
     }
@@ -121,15 +121,15 @@ void DrawPolarPlot(const std::string& fileName, const std::function<arrayfile::T
   std::vector<double> angle(static_cast<std::size_t>(n)), gain(static_cast<std::size_t>(n));
   double gmin = 99999, gmax = -99999;
   {
-    arrayfile::TextFile f = open();
+    base::TextFile f = open();
     for (int i = 1; i <= kHeaderItems; ++i) {
-      header.push_back(arrayfile::NextText(f));
+      header.push_back(base::NextText(f));
       ShowRecordCount(i);
     }
     for (int i = 0; i < n; ++i) {
-      angle[i] = arrayfile::NextNumber(f);
-      gain[i] = arrayfile::NextNumber(f);
-      arrayfile::NextText(f);  // the zero-line column
+      angle[i] = base::NextNumber(f);
+      gain[i] = base::NextNumber(f);
+      base::NextText(f);  // the zero-line column
       if (gain[i] <= gmin) gmin = gain[i];
       if (gain[i] >= gmax) gmax = gain[i];
       ShowRecordCount(i + 1);
@@ -142,7 +142,7 @@ void DrawPolarPlot(const std::string& fileName, const std::function<arrayfile::T
   platform::Surface& s = platform::Current().Graphics();
   const std::int16_t W = hw.screenWidth, H = hw.screenHeight;
 
-  const std::int16_t yc = numeric::IntDiv(H, 2);
+  const std::int16_t yc = base::IntDiv(H, 2);
   const std::int16_t xc = ToInt16(static_cast<ext>(W) * c32(0.45f));
 
   const PolarScale sc = WriteAndReadScale(gmin, gmax, readBack);
@@ -154,19 +154,19 @@ void DrawPolarPlot(const std::string& fileName, const std::function<arrayfile::T
   const double textSize = c32(1.2f);
   const std::string title = PolarPlotTitle(header[kTitleItem - 1], fileName);
   DrawVectorText(s, title + std::string(35, ' '), 1, ToInt16(static_cast<ext>(H) * c32(0.12f)), textSize, W);
-  DrawVectorText(s, "MAX GAIN = " + numtext::CompactNumber(gmax, 4) + " DBI" + std::string(42, ' '), 1,
+  DrawVectorText(s, "MAX GAIN = " + base::CompactNumber(gmax, 4) + " DBI" + std::string(42, ' '), 1,
                  ToInt16(static_cast<ext>(H) * c32(0.17f)), textSize, W);
-  DrawVectorText(s, numtext::CompactNumber(sc.dbPerDivision, 15) + " DB/DIV" + std::string(53, ' '), 1,
+  DrawVectorText(s, base::CompactNumber(sc.dbPerDivision, 15) + " DB/DIV" + std::string(53, ' '), 1,
                  ToInt16(static_cast<ext>(H) * c32(0.22f)), textSize, W);
   DrawVectorText(s, std::string(65, ' ') + "Any key ...", 1, ToInt16(static_cast<ext>(H) * c32(0.97f)), 1, W);
 
   // The pattern, and for the azimuth file its mirror image below the axis.
-  const double radPerDeg = store(numeric::Atan(static_cast<ext>(1)) / 45);
+  const double radPerDeg = store(base::Atan(static_cast<ext>(1)) / 45);
   std::vector<std::int16_t> px(static_cast<std::size_t>(n)), py(static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i) {
     const double a = store(static_cast<ext>(angle[i]) * radPerDeg);
-    px[i] = ToInt16(static_cast<ext>(xs) * gain[i] * numeric::Cos(static_cast<ext>(a)));
-    py[i] = ToInt16(static_cast<ext>(ys) * gain[i] * numeric::Sin(static_cast<ext>(a)));
+    px[i] = ToInt16(static_cast<ext>(xs) * gain[i] * base::Cos(static_cast<ext>(a)));
+    py[i] = ToInt16(static_cast<ext>(ys) * gain[i] * base::Sin(static_cast<ext>(a)));
   }
   auto sx = [&](int i) { return ToInt16(static_cast<ext>(px[i]) + xc); };
   s.Point(sx(0), ToInt16(static_cast<ext>(yc) - py[0]));
@@ -210,13 +210,13 @@ void DrawPolarPlot(const std::string& fileName, const std::function<arrayfile::T
   }
 
   // Rings of dots at every division of the horizontal axis.
-  const std::int16_t dots = numeric::IntDiv(360, sc.ringDotStep);
+  const std::int16_t dots = base::IntDiv(360, sc.ringDotStep);
   for (int r = 1; r <= ringCount; ++r) {
     for (int p = 1; p <= dots; ++p) {
       const double a = store(static_cast<ext>(p) * sc.ringDotStep * radPerDeg);
       const ext radius = static_cast<ext>(sc.dbPerDivision) * r;
-      const std::int16_t dx = ToInt16(radius * xs * numeric::Cos(static_cast<ext>(a)));
-      const std::int16_t dy = ToInt16(radius * ys * numeric::Sin(static_cast<ext>(a)));
+      const std::int16_t dx = ToInt16(radius * xs * base::Cos(static_cast<ext>(a)));
+      const std::int16_t dy = ToInt16(radius * ys * base::Sin(static_cast<ext>(a)));
       s.Point(ToInt16(static_cast<ext>(dx) + xc), ToInt16(static_cast<ext>(yc) - dy));
     }
   }
@@ -227,11 +227,11 @@ void DrawPolarPlot(const std::string& fileName, const std::function<arrayfile::T
 }  // namespace
 
 void PolarPlot(const std::string& fileName) {
-  DrawPolarPlot(fileName, [&] { return arrayfile::OpenTextFile(fileName); }, true);
+  DrawPolarPlot(fileName, [&] { return platform::OpenTextFile(fileName); }, true);
 }
 
 void PolarPlotOfBytes(const std::string& fileName, const std::string& bytes) {
-  DrawPolarPlot(fileName, [&] { return arrayfile::TextOfBytes(fileName, bytes); }, false);
+  DrawPolarPlot(fileName, [&] { return base::TextOfBytes(fileName, bytes); }, false);
 }
 
 void PolarPlotOfWrittenFile(const std::string& fileName) { PolarPlotOfBytes(fileName, WrittenBytes(fileName)); }

@@ -13,9 +13,9 @@
 
 namespace plot {
 
-using numeric::ext;
-using numeric::store;
-using numeric::ToInt16;
+using base::ext;
+using base::store;
+using base::ToInt16;
 
 namespace {
 
@@ -37,11 +37,11 @@ platform::SurfaceText Lettering(std::string text, std::int16_t left, std::int16_
 
 double RoundToDecimals(double value, int decimals) {
   if (decimals < 0 || decimals > 18)
-    platform::RaiseFault(platform::Fault::InvalidOperation,
+    base::RaiseFault(base::Fault::InvalidOperation,
                          "decimal places " + std::to_string(decimals) + " outside 0 to 18");
   ext scale = 1;
   for (int i = 0; i < decimals; ++i) scale *= 10;  // exact up to 10^18
-  return store(numeric::RoundEven(value * scale) / scale);
+  return store(base::RoundEven(value * scale) / scale);
 }
 
 void DrawVectorText(platform::Surface& s, std::string_view text, std::int16_t xOffset,
@@ -60,7 +60,7 @@ void DrawVectorText(platform::Surface& s, std::string_view text, std::int16_t xO
 void DrawVectorNumber(platform::Surface& s, double value, std::int16_t& decimals, std::int16_t leftX,
                       std::int16_t baselineY, double size) {
   const double rounded = RoundToDecimals(value, decimals);
-  const std::string text = numtext::NumberText(rounded, 15);
+  const std::string text = base::NumberText(rounded, 15);
   const std::size_t n = text.size();
   if (text.find('E') != std::string::npos) decimals = ToInt16(static_cast<ext>(n));
   const std::size_t dot = text.find('.');

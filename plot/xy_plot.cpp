@@ -24,10 +24,10 @@ namespace plot {
 
 namespace {
 
-using numeric::c32;
-using numeric::ext;
-using numeric::store;
-using numeric::ToInt16;
+using base::c32;
+using base::ext;
+using base::store;
+using base::ToInt16;
 
 // The first line of a curve file: how the XY plot is to be drawn.
 struct PlotSpec {
@@ -51,22 +51,22 @@ constexpr int kMaxCurves = 6;
 constexpr std::uint16_t kGridPattern = 0xAAAA;
 constexpr std::uint16_t kCurvePattern[kMaxCurves] = {0xFFFF, 0xF0F0, 0xFF00, 0xCCCC, 0x2492, 0xFF00};
 
-PlotSpec ReadPlotSpec(arrayfile::TextFile& f) {
+PlotSpec ReadPlotSpec(base::TextFile& f) {
   PlotSpec p;
-  p.heightFraction = arrayfile::NextNumber(f);
-  p.widthFraction = arrayfile::NextNumber(f);
-  p.xGridLines = ToInt16(arrayfile::NextNumber(f));
-  p.yGridLines = ToInt16(arrayfile::NextNumber(f));
-  p.xNumberSize = arrayfile::NextNumber(f);
-  p.yNumberSize = arrayfile::NextNumber(f);
-  p.xDecimals = ToInt16(arrayfile::NextNumber(f));
-  p.yDecimals = ToInt16(arrayfile::NextNumber(f));
-  p.curveCount = ToInt16(arrayfile::NextNumber(f));
-  p.titleSize = arrayfile::NextNumber(f);
-  p.subtitleSize = arrayfile::NextNumber(f);
-  p.xCaptionSize = arrayfile::NextNumber(f);
-  p.yCaptionSize = arrayfile::NextNumber(f);
-  p.pauseFlag = arrayfile::NextText(f);
+  p.heightFraction = base::NextNumber(f);
+  p.widthFraction = base::NextNumber(f);
+  p.xGridLines = ToInt16(base::NextNumber(f));
+  p.yGridLines = ToInt16(base::NextNumber(f));
+  p.xNumberSize = base::NextNumber(f);
+  p.yNumberSize = base::NextNumber(f);
+  p.xDecimals = ToInt16(base::NextNumber(f));
+  p.yDecimals = ToInt16(base::NextNumber(f));
+  p.curveCount = ToInt16(base::NextNumber(f));
+  p.titleSize = base::NextNumber(f);
+  p.subtitleSize = base::NextNumber(f);
+  p.xCaptionSize = base::NextNumber(f);
+  p.yCaptionSize = base::NextNumber(f);
+  p.pauseFlag = base::NextText(f);
   return p;
 }
 
@@ -97,11 +97,11 @@ void ApplyLimits(PlotSpec& p) {
 
 // Number of characters of the whole-number part of v in number text.
 std::int16_t WholeLength(double v) {
-  return ToInt16(static_cast<ext>(numtext::NumberText(std::trunc(v), 15).size()));
+  return ToInt16(static_cast<ext>(base::NumberText(std::trunc(v), 15).size()));
 }
 
 // The plot of the curve file that open gives (opened once per pass).
-void DrawXyPlot(const std::string& fileName, const std::function<arrayfile::TextFile()>& open) {
+void DrawXyPlot(const std::string& fileName, const std::function<base::TextFile()>& open) {
   const HardwareConfig hw = ReadHardwareConfig();
   const std::int16_t W = hw.screenWidth, H = hw.screenHeight;
 
@@ -111,29 +111,29 @@ void DrawXyPlot(const std::string& fileName, const std::function<arrayfile::Text
   std::int16_t n = 0;
   double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
   {
-    arrayfile::TextFile f = open();
+    base::TextFile f = open();
     for (int i = 1; i <= 13; ++i) {
-      double v = arrayfile::NextNumber(f);
+      double v = base::NextNumber(f);
       if (i == 9) curveCount = ToInt16(v);
     }
     // A record holds x and one value per curve; without at least one curve
     // (or with more than the six line patterns) the file cannot be drawn.
     if (curveCount < 1 || curveCount > kMaxCurves) ShowPlotWarning("WARNING!  Curve count must be 1 to 6.");
-    arrayfile::NextText(f);  // the pause flag
-    title = arrayfile::NextText(f);
-    subtitle = arrayfile::NextText(f);
-    xCaption = arrayfile::NextText(f);
-    yCaption = arrayfile::NextText(f);
-    arrayfile::NextText(f);  // the column headings are not drawn
-    while (!arrayfile::AtEnd(f)) {
+    base::NextText(f);  // the pause flag
+    title = base::NextText(f);
+    subtitle = base::NextText(f);
+    xCaption = base::NextText(f);
+    yCaption = base::NextText(f);
+    base::NextText(f);  // the column headings are not drawn
+    while (!base::AtEnd(f)) {
       n = ToInt16(ext(n) + 1);
       ShowRecordCount(n);
-      double x = arrayfile::NextNumber(f);
+      double x = base::NextNumber(f);
       if (n == 1) xmin = xmax = x;
       if (x >= xmax) xmax = x;
       if (x <= xmin) xmin = x;
       for (int k = 1; k <= curveCount; ++k) {
-        double y = arrayfile::NextNumber(f);
+        double y = base::NextNumber(f);
         if (n == 1 && k == 1) ymin = ymax = y;
         if (y >= ymax) ymax = y;
         if (y <= ymin) ymin = y;
@@ -149,21 +149,21 @@ void DrawXyPlot(const std::string& fileName, const std::function<arrayfile::Text
   std::vector<double> xs;
   std::vector<std::vector<double>> ys;
   {
-    arrayfile::TextFile f = open();
+    base::TextFile f = open();
     spec = ReadPlotSpec(f);
     ApplyLimits(spec);
     curveCount = spec.curveCount;
     if (curveCount < 1 || curveCount > kMaxCurves) ShowPlotWarning("WARNING!  Curve count must be 1 to 6.");
-    for (int i = 0; i < 5; ++i) arrayfile::NextText(f);
+    for (int i = 0; i < 5; ++i) base::NextText(f);
     xs.reserve(static_cast<std::size_t>(n));
     ys.assign(static_cast<std::size_t>(curveCount), {});
     for (auto& col : ys) col.reserve(static_cast<std::size_t>(n));
     std::int16_t count = 0;
-    while (!arrayfile::AtEnd(f)) {
+    while (!base::AtEnd(f)) {
       count = ToInt16(ext(count) + 1);
       ShowRecordCount(count);
-      xs.push_back(arrayfile::NextNumber(f));
-      for (int k = 0; k < curveCount; ++k) ys[static_cast<std::size_t>(k)].push_back(arrayfile::NextNumber(f));
+      xs.push_back(base::NextNumber(f));
+      for (int k = 0; k < curveCount; ++k) ys[static_cast<std::size_t>(k)].push_back(base::NextNumber(f));
     }
   }
 
@@ -264,11 +264,11 @@ void DrawXyPlot(const std::string& fileName, const std::function<arrayfile::Text
 }  // namespace
 
 void XyPlot(const std::string& fileName) {
-  DrawXyPlot(fileName, [&] { return arrayfile::OpenTextFile(fileName); });
+  DrawXyPlot(fileName, [&] { return platform::OpenTextFile(fileName); });
 }
 
 void XyPlotOfBytes(const std::string& fileName, const std::string& bytes) {
-  DrawXyPlot(fileName, [&] { return arrayfile::TextOfBytes(fileName, bytes); });
+  DrawXyPlot(fileName, [&] { return base::TextOfBytes(fileName, bytes); });
 }
 
 void XyPlotOfWrittenFile(const std::string& fileName) { XyPlotOfBytes(fileName, WrittenBytes(fileName)); }

@@ -34,6 +34,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "Error: ARRMODEL_THREADS must be a whole number from 1 to 9999\n");
     return 2;
   }
-  platform::InstallPictureOutput();
-  return platform::RunProgram(flow::RunAnalysisSession);
+  graphics::InstallPictureOutput();
+  return platform::RunProgram(session::RunAnalysisSession);
 }

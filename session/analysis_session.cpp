@@ -21,19 +21,19 @@
 #include "plot/polar_plot.h"
 #include "plot/xy_plot.h"
 
-namespace flow {
+namespace session {
 
 using platform::AnyKeyPause;
 using platform::ClearScreen;
 using platform::EndLine;
 using platform::LocateCursor;
 using platform::PrintText;
-using run::Constants;
-using run::ShowFreeMemory;
+using base::Constants;
+using platform::ShowFreeMemory;
 
 namespace {
 
-std::string ShownNumber(double v) { return numtext::PlainNumber(v, 15); }
+std::string ShownNumber(double v) { return base::PlainNumber(v, 15); }
 
 void ShowTitle() {
   platform::Current().SetColours(15, 1);
@@ -48,7 +48,7 @@ void ShowTitle() {
 
 // The array file, asked for until one is read; the refractive index of its
 // ground is computed as soon as it is read.
-emf::GroundIndex AskForArrayFile(arrayfile::ArraySpec& spec) {
+emf::GroundIndex AskForArrayFile(base::ArraySpec& spec) {
   std::string name;
   for (bool again = false;; again = true) {
     // The answer that was not found is blanked before the prompt comes
@@ -58,13 +58,13 @@ emf::GroundIndex AskForArrayFile(arrayfile::ArraySpec& spec) {
       PrintText(std::string(platform::kCols - 13, ' '));
     }
     LocateCursor(7, 14);
-    name = arrayfile::TextAnswer(platform::PromptLine("YAGI FILENAME (including extension)"));
-    if (arrayfile::ReadArrayFile(name, spec) == arrayfile::ReadOutcome::Ok) break;
+    name = base::TextAnswer(platform::PromptLine("YAGI FILENAME (including extension)"));
+    if (analysis::ReadArrayFile(name, spec) == analysis::ReadOutcome::Ok) break;
   }
   return analysis::GroundOf(spec, name);
 }
 
-void ShowEnvironment(const arrayfile::ArraySpec& spec) {
+void ShowEnvironment(const base::ArraySpec& spec) {
   ClearScreen();
   LocateCursor(1, 1);
   PrintText("OPERATING ENVIRONMENT");
@@ -76,18 +76,18 @@ void ShowEnvironment(const arrayfile::ArraySpec& spec) {
   EndLine();
   PrintText("   Gnd Dielectric Constant = " + ShownNumber(spec.dielectricConstant));
   EndLine();
-  PrintText("   Height Above Ground = " + numtext::CompactNumber(spec.height, 6) + " meters");
+  PrintText("   Height Above Ground = " + base::CompactNumber(spec.height, 6) + " meters");
   EndLine();
-  PrintText("   Number of Elements  = " + numtext::PlainNumber(spec.elementCount, 7));
+  PrintText("   Number of Elements  = " + base::PlainNumber(spec.elementCount, 7));
   EndLine();
   EndLine();
   EndLine();
   AnyKeyPause(10, 1);
 }
 
-void ShowGeometry(const arrayfile::ArraySpec& spec) {
+void ShowGeometry(const base::ArraySpec& spec) {
   const int n = spec.elementCount;
-  const int pages = report::ElementPages(n);
+  const int pages = analysis::ElementPages(n);
   for (int p = 1; p <= pages; ++p) {
     ClearScreen();
     PrintText("    ANTENNA GEOMETRY  (#1,Reflector   #2,Driven Element   #3-N,Directors)");
@@ -97,11 +97,11 @@ void ShowGeometry(const arrayfile::ArraySpec& spec) {
     EndLine();
     PrintText("            ---------      ----------     ------------      ---------");
     EndLine();
-    for (int r = 1; r <= report::kElementsPerPage; ++r) {
-      int e = (p - 1) * report::kElementsPerPage + r;
+    for (int r = 1; r <= analysis::kElementsPerPage; ++r) {
+      int e = (p - 1) * analysis::kElementsPerPage + r;
       if (e > n) break;
       platform::AdvanceZone();
-      PrintText(numtext::FillTemplate("###          ###.###          ###.###         ###.##",
+      PrintText(base::FillTemplate("###          ###.###          ###.###         ###.##",
                                       {double(e), spec.length[e - 1], spec.position[e - 1], spec.diameterCm[e - 1]}));
       EndLine();
     }
@@ -126,7 +126,7 @@ namespace {
 void ShowNoPattern(const emf::Solution& s) {
   ClearScreen();
   LocateCursor(10, 10);
-  PrintText("This array takes no input power (Rin = " + numtext::CompactNumber(s.zin.re, 6) + " ohms):");
+  PrintText("This array takes no input power (Rin = " + base::CompactNumber(s.zin.re, 6) + " ohms):");
   LocateCursor(11, 10);
   PrintText("no gain pattern can be computed for it.");
   platform::Beep(1);
@@ -141,7 +141,7 @@ void RunPatterns(const patterns::PatternInputs& inputs) {
     LocateCursor(4, 1);
     PrintText("AZIMUTH (deg) for the Elevation Pattern");
     g = patterns::ElevationPatternRun(inputs, 0);
-    az = arrayfile::NumericAnswer(platform::PromptLine(""));
+    az = base::NumericAnswer(platform::PromptLine(""));
     if (patterns::AzimuthOutOfRange(az)) {
       platform::Beep(1);
       continue;
@@ -155,7 +155,7 @@ void RunPatterns(const patterns::PatternInputs& inputs) {
     EndLine();
     LocateCursor(10, 1);
     PrintText("TAKE-OFF Angle (deg) for Azimuth Pattern");
-    t = arrayfile::NumericAnswer(platform::PromptLine(""));
+    t = base::NumericAnswer(platform::PromptLine(""));
     if (patterns::TakeOffOutOfRange(t)) {
       platform::Beep(1);
       ClearScreen();
@@ -176,7 +176,7 @@ void RunPatterns(const patterns::PatternInputs& inputs) {
 // One pass of the run loop, from the title to the end of the pattern plots.
 void RunOnce() {
   ShowTitle();
-  run::ComputeRunConstants();
+  base::ComputeRunConstants();
   ShowFreeMemory();
   if (SelfChecksSwitchedOn()) {
     ShowSelfChecks(32);
@@ -184,7 +184,7 @@ void RunOnce() {
     ClearScreen();
   }
 
-  arrayfile::ArraySpec spec;
+  base::ArraySpec spec;
   const emf::GroundIndex ground = AskForArrayFile(spec);
   ShowEnvironment(spec);
   ShowGeometry(spec);
@@ -196,7 +196,7 @@ void RunOnce() {
     ClearScreen();
     return;
   }
-  report::WriteCurrentReport(solution, spec.elementCount);
+  analysis::WriteCurrentReport(solution, spec.elementCount);
   analysis::PlotCurrentFiles(spec.elementCount);
   if (platform::KeyWaiting()) platform::ReadKey();
 
@@ -213,8 +213,8 @@ void RunOnce() {
 }  // namespace
 
 bool SelfChecksSwitchedOn() {
-  arrayfile::TextFile f = arrayfile::OpenTextFile("CHECKMOD.TXT");
-  std::string item = arrayfile::NextText(f);
+  base::TextFile f = platform::OpenTextFile("CHECKMOD.TXT");
+  std::string item = base::NextText(f);
   return item == "ON" || item == "on" || item == "On";
 }
 
@@ -236,7 +236,7 @@ void RunAnalysisSession() {
   do {
     RunOnce();
   } while (AskAnotherRun());
-  run::EndProgram();
+  platform::EndProgram();
 }
 
-}  // namespace flow
+}  // namespace session

@@ -8,7 +8,7 @@
 #include "emf/solution.h"
 #include "patterns/far_field.h"
 
-namespace flow {
+namespace session {
 
 // The switch file CHECKMOD.TXT: true when its first text item is exactly
 // "ON", "on" or "On".
@@ -26,4 +26,4 @@ void ShowNoCurrents();
 // The whole analysis program: title, switch file, runs, "Another Run?".
 void RunAnalysisSession();
 
-}  // namespace flow
+}  // namespace session

@@ -5,11 +5,11 @@
 #include "platform/console.h"
 #include "platform/run_context.h"
 
-namespace flow {
+namespace session {
 
 void ScreenProgress::Computing() {
   platform::ClearScreen();
-  run::ShowFreeMemory();
+  platform::ShowFreeMemory();
   platform::PrintLineAt(5, 1, "Computing ...");
 }
 
@@ -18,7 +18,7 @@ void ScreenProgress::Stage(int row, const char* heading, double pauseSeconds) {
   platform::TimedPause(pauseSeconds);
 }
 
-void ScreenProgress::FreeMemory() { run::ShowFreeMemory(); }
+void ScreenProgress::FreeMemory() { platform::ShowFreeMemory(); }
 
 void ScreenProgress::FactorFailed() {
   platform::PrintText("Error in FACTOR");
@@ -46,7 +46,7 @@ void ShowSelfChecks(int n) {
   platform::LocateCursor(11, f.column);
   platform::PrintText(terminated);
   if (f.endsLastLine) platform::EndLine();
-  platform::EndWithMessage({f.message, terminated});
+  base::EndWithMessage({f.message, terminated});
 }
 
-}  // namespace flow
+}  // namespace session

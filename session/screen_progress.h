@@ -5,7 +5,7 @@
 
 #include "emf/progress.h"
 
-namespace flow {
+namespace session {
 
 class ScreenProgress : public emf::Progress {
  public:
@@ -13,7 +13,7 @@ class ScreenProgress : public emf::Progress {
   void Computing() override;
   // The heading at (row, 1), the line ended, then the timed pause.
   void Stage(int row, const char* heading, double pauseSeconds) override;
-  // The free-memory line on row 2 (run::ShowFreeMemory).
+  // The free-memory line on row 2 (platform::ShowFreeMemory).
   void FreeMemory() override;
   // "Error in FACTOR" at the cursor, an empty line, "Any Key .... ", one
   // beep, then a wait until a key is available (the key is left queued for
@@ -27,4 +27,4 @@ class ScreenProgress : public emf::Progress {
 // its warning and "Execution terminated." and ends the program with status 1.
 void ShowSelfChecks(int n);
 
-}  // namespace flow
+}  // namespace session

@@ -12,9 +12,9 @@
 #include "base/fault.h"
 #include "test_support.h"
 
-using arrayfile::NextNumber;
-using arrayfile::NextText;
-using arrayfile::TextFile;
+using base::NextNumber;
+using base::NextText;
+using base::TextFile;
 using testing_support::ScopedVirtualPlatform;
 using testing_support::ScopedWorkDir;
 
@@ -68,8 +68,8 @@ TEST(ItemReaders, PastTheEndIsAFaultNamingTheFile) {
     try {
       for (int i = 0; i < 3; ++i) NextNumber(f);
       ADD_FAILURE() << "no fault for " << bytes;
-    } catch (const platform::ProgramFault& e) {
-      EXPECT_EQ(e.fault, platform::Fault::PastEnd);
+    } catch (const base::ProgramFault& e) {
+      EXPECT_EQ(e.fault, base::Fault::PastEnd);
       EXPECT_NE(e.Message().find("DATA.DAT"), std::string::npos);
     }
   }
@@ -87,25 +87,25 @@ TEST(ItemReaders, TextItems) {
     EXPECT_EQ(NextText(f), "plain text  ");
     EXPECT_EQ(NextText(f), "");
     EXPECT_EQ(NextText(f), "last");
-    EXPECT_TRUE(arrayfile::AtEnd(f));
-    EXPECT_THROW(NextText(f), platform::ProgramFault);
+    EXPECT_TRUE(base::AtEnd(f));
+    EXPECT_THROW(NextText(f), base::ProgramFault);
   }
 }
 
 TEST(ItemReaders, TypedAnswers) {
   testing_support::ScopedFpTraps traps;  // as the programs run
-  EXPECT_EQ(arrayfile::NumericAnswer("  12.5, 7"), 12.5);
-  EXPECT_EQ(arrayfile::NumericAnswer("\t-3"), -3);
-  EXPECT_EQ(arrayfile::NumericAnswer("abc"), 0);
-  EXPECT_EQ(arrayfile::NumericAnswer(""), 0);
-  EXPECT_EQ(arrayfile::TextAnswer("A,B"), "A");
-  EXPECT_EQ(arrayfile::TextAnswer("  \"X,Y\" rest"), "X,Y");
-  EXPECT_EQ(arrayfile::TextAnswer("\"open"), "open");
-  EXPECT_EQ(arrayfile::TextAnswer("name.dat  "), "name.dat  ");
-  EXPECT_EQ(arrayfile::NumericAnswer("1E400"), HUGE_VAL);
-  EXPECT_EQ(arrayfile::NumericAnswer("-1e400"), -HUGE_VAL);
-  EXPECT_THROW(arrayfile::ParseNumber("1E400"), platform::ProgramFault);
-  EXPECT_EQ(arrayfile::NumericAnswer("1E-400"), 0);
+  EXPECT_EQ(base::NumericAnswer("  12.5, 7"), 12.5);
+  EXPECT_EQ(base::NumericAnswer("\t-3"), -3);
+  EXPECT_EQ(base::NumericAnswer("abc"), 0);
+  EXPECT_EQ(base::NumericAnswer(""), 0);
+  EXPECT_EQ(base::TextAnswer("A,B"), "A");
+  EXPECT_EQ(base::TextAnswer("  \"X,Y\" rest"), "X,Y");
+  EXPECT_EQ(base::TextAnswer("\"open"), "open");
+  EXPECT_EQ(base::TextAnswer("name.dat  "), "name.dat  ");
+  EXPECT_EQ(base::NumericAnswer("1E400"), HUGE_VAL);
+  EXPECT_EQ(base::NumericAnswer("-1e400"), -HUGE_VAL);
+  EXPECT_THROW(base::ParseNumber("1E400"), base::ProgramFault);
+  EXPECT_EQ(base::NumericAnswer("1E-400"), 0);
 }
 
 // ---- ReadArrayFile ----
@@ -115,16 +115,16 @@ namespace {
 struct ReadFixture : ::testing::Test {
   ScopedWorkDir dir{false};
   ScopedVirtualPlatform screen;
-  arrayfile::ArraySpec spec;
-  arrayfile::ReadOutcome Read(const std::string& bytes) {
+  base::ArraySpec spec;
+  analysis::ReadOutcome Read(const std::string& bytes) {
     ScopedWorkDir::Write("A.DAT", bytes);
-    return arrayfile::ReadArrayFile("A.DAT", spec);
+    return analysis::ReadArrayFile("A.DAT", spec);
   }
   // The message row of an input error, after the program ended.
   std::string EndedWith(const std::string& bytes) {
     try {
       Read(bytes);
-    } catch (const platform::ProgramEnd& e) {
+    } catch (const base::ProgramEnd& e) {
       std::string row = screen.vp.RowText(10).substr(21);
       row = row.substr(0, row.find_last_not_of(' ') + 1);
       EXPECT_EQ(e.message, row);  // the error line of a run without a screen
@@ -141,19 +141,19 @@ const std::string kHeader = " 146 , 0 , 1 , 10 , 3 \r\n";
 }  // namespace
 
 TEST_F(ReadFixture, ReadsAndDerives) {
-  ASSERT_EQ(Read(kHeader + " 3.5, 3.7, 4\r\n 1, 1, 1\r\n 1, 1, 1\r\n"), arrayfile::ReadOutcome::Ok);
+  ASSERT_EQ(Read(kHeader + " 3.5, 3.7, 4\r\n 1, 1, 1\r\n 1, 1, 1\r\n"), analysis::ReadOutcome::Ok);
   EXPECT_EQ(spec.elementCount, 3);
   EXPECT_EQ(spec.position[0], 0);
   EXPECT_NEAR(spec.position[1], 0.2, 1e-12);
   EXPECT_NEAR(spec.position[2], 0.5, 1e-12);
   EXPECT_EQ(spec.wavelength, 299.79998779296875 / 146);
   EXPECT_NEAR(spec.wavenumber, 8 * std::atan(1.0) / spec.wavelength, 1e-15);
-  EXPECT_EQ(spec.electricalHeight, numeric::store(numeric::ext(spec.height) * spec.wavenumber));
+  EXPECT_EQ(spec.electricalHeight, base::store(base::ext(spec.height) * spec.wavenumber));
 }
 
 TEST_F(ReadFixture, ClampsLengthsAndHeights) {
   const double lambda = 299.79998779296875 / 146;
-  ASSERT_EQ(Read(" 146 , 0 , 1 , 0 , 2 \r\n 0, 1\r\n .01, 2\r\n 1, 1\r\n"), arrayfile::ReadOutcome::Ok);
+  ASSERT_EQ(Read(" 146 , 0 , 1 , 0 , 2 \r\n 0, 1\r\n .01, 2\r\n 1, 1\r\n"), analysis::ReadOutcome::Ok);
   EXPECT_EQ(spec.length[0], lambda / 8);
   EXPECT_DOUBLE_EQ(spec.length[1], lambda * 7 / 8);
   EXPECT_EQ(spec.height, lambda / 8);
@@ -172,7 +172,7 @@ TEST_F(ReadFixture, ClampsLengthsAndHeights) {
     EXPECT_EQ(spec.corrections[i].usedValue, expected[i].used) << expected[i].item;
     EXPECT_EQ(spec.corrections[i].reason, expected[i].reason);
   }
-  ASSERT_EQ(Read(kHeader + " 3.5, 3.7, 4\r\n 1, 1, 1\r\n 1, 1, 1\r\n"), arrayfile::ReadOutcome::Ok);
+  ASSERT_EQ(Read(kHeader + " 3.5, 3.7, 4\r\n 1, 1, 1\r\n 1, 1, 1\r\n"), analysis::ReadOutcome::Ok);
   EXPECT_TRUE(spec.corrections.empty());
 
   struct Case {
@@ -181,7 +181,7 @@ TEST_F(ReadFixture, ClampsLengthsAndHeights) {
   } cases[] = {{"0 , 1", false}, {"0 , 2", true}, {".005 , 1", true}, {".005 , 13", true}};
   for (const auto& c : cases) {
     std::string f = std::string(" 146 , ") + c.ground + " , " + std::to_string(100 * lambda) + " , 1 \r\n 0\r\n 1\r\n 1\r\n";
-    ASSERT_EQ(Read(f), arrayfile::ReadOutcome::Ok);
+    ASSERT_EQ(Read(f), analysis::ReadOutcome::Ok);
     if (c.limited) {
       EXPECT_DOUBLE_EQ(spec.height, 5 * lambda) << c.ground;
       ASSERT_EQ(spec.corrections.size(), 1u);
@@ -196,9 +196,9 @@ TEST_F(ReadFixture, ClampsLengthsAndHeights) {
 }
 
 TEST_F(ReadFixture, ElementCountRoundsHalfToEven) {
-  ASSERT_EQ(Read(" 146 , 0 , 1 , 10 , 2.5 \r\n 0, 1\r\n 1, 1\r\n 1, 1\r\n"), arrayfile::ReadOutcome::Ok);
+  ASSERT_EQ(Read(" 146 , 0 , 1 , 10 , 2.5 \r\n 0, 1\r\n 1, 1\r\n 1, 1\r\n"), analysis::ReadOutcome::Ok);
   EXPECT_EQ(spec.elementCount, 2);
-  ASSERT_EQ(Read(" 146 , 0 , 1 , 10 , 3.5 \r\n 0, 1, 2, 3\r\n 1, 1, 1, 1\r\n 1, 1, 1, 1\r\n"), arrayfile::ReadOutcome::Ok);
+  ASSERT_EQ(Read(" 146 , 0 , 1 , 10 , 3.5 \r\n 0, 1, 2, 3\r\n 1, 1, 1, 1\r\n 1, 1, 1, 1\r\n"), analysis::ReadOutcome::Ok);
   EXPECT_EQ(spec.elementCount, 4);
 }
 
@@ -210,19 +210,19 @@ TEST_F(ReadFixture, SpacingAndDiameterErrors) {
   // Spacing is checked before the (missing) lengths are read.
   EXPECT_EQ(EndedWith(kHeader + " 0, .3, .1\r\n"), "Error in Element Spacing Data ...");
   // 1 m elements: 25 cm is exactly L/4; 25.01 cm and 1e-7 cm are out.
-  EXPECT_EQ(Read(kHeader + " 0, .2, .4\r\n 1, 1, 1\r\n 25, 1, 1\r\n"), arrayfile::ReadOutcome::Ok);
+  EXPECT_EQ(Read(kHeader + " 0, .2, .4\r\n 1, 1, 1\r\n 25, 1, 1\r\n"), analysis::ReadOutcome::Ok);
   EXPECT_EQ(EndedWith(kHeader + " 0, .2, .4\r\n 1, 1, 1\r\n 1, 25.01, 1\r\n"), "Error in Element Diameter Data ...");
   EXPECT_EQ(EndedWith(kHeader + " 0, .2, .4\r\n 1, 1, 1\r\n 1, 1, .0000001\r\n"), "Error in Element Diameter Data ...");
 }
 
 TEST_F(ReadFixture, MissingOrEmptyFile) {
-  EXPECT_EQ(arrayfile::ReadArrayFile("NOPE.DAT", spec), arrayfile::ReadOutcome::Missing);
+  EXPECT_EQ(analysis::ReadArrayFile("NOPE.DAT", spec), analysis::ReadOutcome::Missing);
   EXPECT_FALSE(std::filesystem::exists("NOPE.DAT"));  // no empty file left behind
   EXPECT_EQ(screen.vp.RowText(12).substr(29, 19), "Error Opening File!");
   EXPECT_EQ(screen.vp.beeps, 1);
   // An empty file is missing too, and is left as it is: the program
   // deletes only what it has created itself.
-  EXPECT_EQ(Read(""), arrayfile::ReadOutcome::Missing);
+  EXPECT_EQ(Read(""), analysis::ReadOutcome::Missing);
   EXPECT_TRUE(std::filesystem::exists("A.DAT"));
   EXPECT_EQ(std::filesystem::file_size("A.DAT"), 0u);
 }
@@ -237,7 +237,7 @@ TEST_F(ReadFixture, FaultsForBadCountsFrequenciesAndShortFiles) {
       " -146 , 0 , 1 , 10 , 1 \r\n 0\r\n 1\r\n 1\r\n",
       " 146 , 0 , 1 , 10 , 2 \r\n 0, 1\r\n 1, 1\r\n 1\r\n",
   };
-  for (const char* b : bad) EXPECT_THROW(Read(b), platform::ProgramFault) << b;
+  for (const char* b : bad) EXPECT_THROW(Read(b), base::ProgramFault) << b;
 }
 
 // ---- Names that are no readable regular file, and file forms of other editors ----
@@ -266,7 +266,7 @@ TEST_F(ReadFixture, NoReadableRegularFileIsMissingAndLeftAlone) {
   for (const char* name : {"FOLDER.DAT", "NO_DIR/A.DAT", "LINK.DAT", "PIPE.DAT", "/dev/null", "TOEMPTY.DAT", ""}) {
     screen.vp.Locate(12, 1);
     screen.vp.Print(std::string(80, ' '));
-    EXPECT_EQ(arrayfile::ReadArrayFile(name, spec), arrayfile::ReadOutcome::Missing) << name;
+    EXPECT_EQ(analysis::ReadArrayFile(name, spec), analysis::ReadOutcome::Missing) << name;
     EXPECT_EQ(screen.vp.RowText(12).substr(29, 19), "Error Opening File!") << name;
     EXPECT_EQ(screen.vp.beeps, ++beeps) << name;
   }
@@ -288,14 +288,14 @@ TEST_F(ReadFixture, ReadOnlyFileInReadOnlyFolderIsRead) {
   ScopedWorkDir::Write("RO/A.DAT", kTwoElements);
   std::filesystem::permissions("RO/A.DAT", std::filesystem::perms::owner_read);
   std::filesystem::permissions("RO", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-  EXPECT_EQ(arrayfile::ReadArrayFile("RO/A.DAT", spec), arrayfile::ReadOutcome::Ok);
+  EXPECT_EQ(analysis::ReadArrayFile("RO/A.DAT", spec), analysis::ReadOutcome::Ok);
   EXPECT_EQ(spec.elementCount, 2);
   EXPECT_EQ(screen.vp.beeps, 0);
   std::filesystem::permissions("RO", std::filesystem::perms::owner_all);
   if (geteuid() != 0) {  // root reads every file
     ScopedWorkDir::Write("SECRET.DAT", kTwoElements);
     std::filesystem::permissions("SECRET.DAT", std::filesystem::perms::none);
-    EXPECT_EQ(arrayfile::ReadArrayFile("SECRET.DAT", spec), arrayfile::ReadOutcome::Missing);
+    EXPECT_EQ(analysis::ReadArrayFile("SECRET.DAT", spec), analysis::ReadOutcome::Missing);
     EXPECT_TRUE(std::filesystem::exists("SECRET.DAT"));
   }
 }
@@ -306,7 +306,7 @@ TEST_F(ReadFixture, LfLineEndsAndByteOrderMarkReadLikeCrLf) {
   const std::string lf = "146,0,1,10,2\n0,.3\n1,.95\n.6,.6\n";
   const std::string bom = "\xEF\xBB\xBF";
   for (const std::string& bytes : {lf, bom + kTwoElements, bom + lf}) {
-    ASSERT_EQ(Read(bytes), arrayfile::ReadOutcome::Ok);
+    ASSERT_EQ(Read(bytes), analysis::ReadOutcome::Ok);
     EXPECT_EQ(spec.frequencyMHz, 146);
     EXPECT_EQ(spec.elementCount, 2);
     EXPECT_EQ(spec.position, (std::vector<double>{0, .3}));
@@ -320,15 +320,15 @@ TEST_F(ReadFixture, LfLineEndsAndByteOrderMarkReadLikeCrLf) {
 TEST_F(ReadFixture, UnusableGroundAndOutOfRangeValuesNameTheFileAndValue) {
   struct Case {
     std::string header, rest;
-    platform::Fault fault;
+    base::Fault fault;
     const char* names;
   } cases[] = {
-      {" 146 , -1 , 13 , 10 , 2 ", "", platform::Fault::BadInput, "ground conductivity is -1 mhos/m"},
-      {" 146 , .005 , -4 , 10 , 2 ", "", platform::Fault::BadInput, "ground dielectric constant is -4"},
-      {" 146 , 0 , 0 , 10 , 2 ", "", platform::Fault::BadInput, "dielectric constant and conductivity are both 0"},
-      {" 1E-307 , 0 , 1 , 10 , 2 ", "", platform::Fault::Overflow, "the frequency 1E-307 MHz"},
-      {" 146 , 0 , 1 , 1E308 , 2 ", "", platform::Fault::Overflow, "the height 1E+308 m"},
-      {" 146 , 0 , 1 , 10 , 2 ", " -1E308, 1E308\r\n", platform::Fault::Overflow,
+      {" 146 , -1 , 13 , 10 , 2 ", "", base::Fault::BadInput, "ground conductivity is -1 mhos/m"},
+      {" 146 , .005 , -4 , 10 , 2 ", "", base::Fault::BadInput, "ground dielectric constant is -4"},
+      {" 146 , 0 , 0 , 10 , 2 ", "", base::Fault::BadInput, "dielectric constant and conductivity are both 0"},
+      {" 1E-307 , 0 , 1 , 10 , 2 ", "", base::Fault::Overflow, "the frequency 1E-307 MHz"},
+      {" 146 , 0 , 1 , 1E308 , 2 ", "", base::Fault::Overflow, "the height 1E+308 m"},
+      {" 146 , 0 , 1 , 10 , 2 ", " -1E308, 1E308\r\n", base::Fault::Overflow,
        "the position 1E+308 m of element 2"},
   };
   for (const Case& c : cases) {
@@ -336,7 +336,7 @@ TEST_F(ReadFixture, UnusableGroundAndOutOfRangeValuesNameTheFileAndValue) {
     try {
       Read(c.header + "\r\n" + rest + " 1, .95\r\n .6, .6\r\n");
       ADD_FAILURE() << "no fault for " << c.header;
-    } catch (const platform::ProgramFault& f) {
+    } catch (const base::ProgramFault& f) {
       EXPECT_EQ(f.fault, c.fault) << f.Message();
       EXPECT_NE(f.Message().find("A.DAT: "), std::string::npos) << f.Message();
       EXPECT_NE(f.Message().find(c.names), std::string::npos) << f.Message();

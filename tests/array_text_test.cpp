@@ -19,14 +19,14 @@
 namespace {
 
 namespace fs = std::filesystem;
-using arrays::FileNumbers;
+using base::FileNumbers;
 using testing_support::ScopedVirtualPlatform;
 using testing_support::ScopedWorkDir;
 
-arrays::Array ReadAsItHolds(const std::string& path) {
-  arrayfile::ArraySpec spec;
-  arrays::Array a;
-  EXPECT_EQ(arrayfile::ReadArrayFileItems(path, spec, a), arrayfile::ReadOutcome::Ok) << path;
+base::Array ReadAsItHolds(const std::string& path) {
+  base::ArraySpec spec;
+  base::Array a;
+  EXPECT_EQ(analysis::ReadArrayFileItems(path, spec, a), analysis::ReadOutcome::Ok) << path;
   return a;
 }
 
@@ -44,42 +44,42 @@ TEST(ArrayText, StockFilesWriteBackByteForByteAndEveryLayoutReadsBack) {
   ASSERT_EQ(files.size(), 24u);
   for (const fs::path& file : files) {
     SCOPED_TRACE(file.filename().string());
-    const arrays::Array a = ReadAsItHolds(file.string());
-    EXPECT_EQ(arrays::ArrayFileText(a, FileNumbers::SevenDigits), ScopedWorkDir::Read(file.string()));
+    const base::Array a = ReadAsItHolds(file.string());
+    EXPECT_EQ(base::ArrayFileText(a, FileNumbers::SevenDigits), ScopedWorkDir::Read(file.string()));
     for (FileNumbers numbers : {FileNumbers::ShortestSigned, FileNumbers::ShortestPlain}) {
-      platform::WriteWholeFile("COPY.DAT", arrays::ArrayFileText(a, numbers));
+      platform::WriteWholeFile("COPY.DAT", base::ArrayFileText(a, numbers));
       EXPECT_EQ(ReadAsItHolds("COPY.DAT"), a);
     }
   }
 }
 
 TEST(ArrayText, TheThreeLayouts) {
-  arrays::Array a;
+  base::Array a;
   a.frequencyMHz = 28.5;
   a.heightM = 12;
-  a.ground = arrays::ReflectionGround{0.005, 13};
-  a.elements = {arrays::StraightElement(0, 5.1, 1.2), arrays::StraightElement(1.55, 4.9000001, 0.0125)};
-  EXPECT_EQ(arrays::ArrayFileText(a, FileNumbers::SevenDigits),
+  a.ground = base::ReflectionGround{0.005, 13};
+  a.elements = {base::StraightElement(0, 5.1, 1.2), base::StraightElement(1.55, 4.9000001, 0.0125)};
+  EXPECT_EQ(base::ArrayFileText(a, FileNumbers::SevenDigits),
             " 28.5 , .005 , 13 , 12 , 2 \r\n 0, 1.55\r\n 5.1, 4.9\r\n 1.2, .0125\r\n");
-  EXPECT_EQ(arrays::ArrayFileText(a, FileNumbers::ShortestSigned),
+  EXPECT_EQ(base::ArrayFileText(a, FileNumbers::ShortestSigned),
             " 28.5 , .005 , 13 , 12 , 2 \r\n 0, 1.55\r\n 5.1, 4.9000001\r\n 1.2, .0125\r\n");
-  EXPECT_EQ(arrays::ArrayFileText(a, FileNumbers::ShortestPlain),
+  EXPECT_EQ(base::ArrayFileText(a, FileNumbers::ShortestPlain),
             "28.5, 0.005, 13, 12, 2\r\n0, 1.55\r\n5.1, 4.9000001\r\n1.2, 0.0125\r\n");
-  a.ground = arrays::FreeSpace{};
-  EXPECT_EQ(arrays::ArrayFileText(a, FileNumbers::ShortestPlain).substr(0, 20), "28.5, 0, 1, 12, 2\r\n0");
+  a.ground = base::FreeSpace{};
+  EXPECT_EQ(base::ArrayFileText(a, FileNumbers::ShortestPlain).substr(0, 20), "28.5, 0, 1, 12, 2\r\n0");
 }
 
 // The file's two ground items make free space only as +0 and 1; any other
 // pair is kept as it is, so a file writes back the numbers it holds.
 TEST(ArrayText, GroundOfTheFileItems) {
-  EXPECT_TRUE(std::holds_alternative<arrays::FreeSpace>(arrays::GroundOfItems(0, 1)));
-  const arrays::Ground negativeZero = arrays::GroundOfItems(-0.0, 1);
-  ASSERT_TRUE(std::holds_alternative<arrays::ReflectionGround>(negativeZero));
-  EXPECT_TRUE(std::signbit(arrays::ItemsOf(negativeZero).conductivity));
-  const arrays::GroundItems real = arrays::ItemsOf(arrays::GroundOfItems(0.005, 13));
+  EXPECT_TRUE(std::holds_alternative<base::FreeSpace>(base::GroundOfItems(0, 1)));
+  const base::Ground negativeZero = base::GroundOfItems(-0.0, 1);
+  ASSERT_TRUE(std::holds_alternative<base::ReflectionGround>(negativeZero));
+  EXPECT_TRUE(std::signbit(base::ItemsOf(negativeZero).conductivity));
+  const base::GroundItems real = base::ItemsOf(base::GroundOfItems(0.005, 13));
   EXPECT_EQ(real.conductivity, 0.005);
   EXPECT_EQ(real.dielectricConstant, 13);
-  const arrays::GroundItems free = arrays::ItemsOf(arrays::FreeSpace{});
+  const base::GroundItems free = base::ItemsOf(base::FreeSpace{});
   EXPECT_EQ(free.conductivity, 0);
   EXPECT_EQ(free.dielectricConstant, 1);
 }
@@ -87,20 +87,20 @@ TEST(ArrayText, GroundOfTheFileItems) {
 // What the file and the models cannot hold yet is refused by name, not
 // written or analysed as something else.
 TEST(ArrayText, ElementOfSeveralSectionsAndPerfectGroundAreRefused) {
-  arrays::Array a;
+  base::Array a;
   a.frequencyMHz = 14.2;
   a.heightM = 15;
-  a.elements = {arrays::StraightElement(0, 10.5, 3), arrays::StraightElement(3, 10, 3)};
-  EXPECT_EQ(&arrays::OneSection(a.elements[1], 1, "the test"), &a.elements[1].sections[0]);
+  a.elements = {base::StraightElement(0, 10.5, 3), base::StraightElement(3, 10, 3)};
+  EXPECT_EQ(&base::OneSection(a.elements[1], 1, "the test"), &a.elements[1].sections[0]);
 
-  arrays::Array tapered = a;
+  base::Array tapered = a;
   tapered.elements[1].sections = {{4, 3.5}, {10, 2.5}};
-  arrays::Array bare = a;
+  base::Array bare = a;
   bare.elements[1].sections.clear();
-  arrays::Array perfect = a;
-  perfect.ground = arrays::PerfectGround{};
+  base::Array perfect = a;
+  perfect.ground = base::PerfectGround{};
   struct Case {
-    const arrays::Array* array;
+    const base::Array* array;
     const char* says;
   };
   for (const Case& c : {Case{&tapered, "element 2 has 2 sections; the array file takes elements of one diameter only"},
@@ -108,15 +108,15 @@ TEST(ArrayText, ElementOfSeveralSectionsAndPerfectGroundAreRefused) {
                         Case{&perfect, "a perfect ground has no conductivity"}}) {
     SCOPED_TRACE(c.says);
     try {
-      arrays::ArrayFileText(*c.array, FileNumbers::ShortestPlain);
+      base::ArrayFileText(*c.array, FileNumbers::ShortestPlain);
       ADD_FAILURE() << "written";
-    } catch (const platform::ProgramFault& f) {
-      EXPECT_EQ(f.fault, platform::Fault::BadInput);
+    } catch (const base::ProgramFault& f) {
+      EXPECT_EQ(f.fault, base::Fault::BadInput);
       EXPECT_NE(f.detail.find(c.says), std::string::npos) << f.detail;
     }
   }
-  arrayfile::ArraySpec spec;
-  EXPECT_THROW(arrayfile::SpecFromItems("T.DAT", tapered, spec), platform::ProgramFault);
+  base::ArraySpec spec;
+  EXPECT_THROW(analysis::SpecFromItems("T.DAT", tapered, spec), base::ProgramFault);
 }
 
 }  // namespace

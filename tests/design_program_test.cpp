@@ -44,9 +44,9 @@ Session RunDesign(const std::vector<std::string>& lines, const std::string& file
     design::RunDesignSession();
     platform::DisableFpTraps();
     s.completed = v.vp.keys.empty();
-  } catch (const platform::ProgramFault& f) {
+  } catch (const base::ProgramFault& f) {
     platform::DisableFpTraps();
-    EXPECT_EQ(f.fault, platform::Fault::EndOfInput) << f.Message();
+    EXPECT_EQ(f.fault, base::Fault::EndOfInput) << f.Message();
   }
   if (std::filesystem::exists("OUT.ANT")) s.file = ScopedWorkDir::Read("OUT.ANT");
   s.beeps = v.vp.beeps;
@@ -293,8 +293,8 @@ TEST(DesignProgram, FileThatCannotBeCreatedEndsTheProgramAfterTheDesignNumber) {
     try {
       design::RunDesignSession();
       ADD_FAILURE() << "no fault";
-    } catch (const platform::ProgramFault& f) {
-      EXPECT_EQ(f.fault, platform::Fault::FileCreate);
+    } catch (const base::ProgramFault& f) {
+      EXPECT_EQ(f.fault, base::Fault::FileCreate);
     }
     EXPECT_EQ(v.vp.keys.size(), 1u);  // every answer was taken; the closing key was not
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 0);
@@ -311,8 +311,8 @@ TEST(DesignProgram, WrittenFileIsReadByTheArrayReader) {
   v.vp.TypeKey(' ');
   design::RunDesignSession();
 
-  arrayfile::ArraySpec spec;
-  ASSERT_EQ(arrayfile::ReadArrayFile("OUT.ANT", spec), arrayfile::ReadOutcome::Ok);
+  base::ArraySpec spec;
+  ASSERT_EQ(analysis::ReadArrayFile("OUT.ANT", spec), analysis::ReadOutcome::Ok);
   design::Design d = design::BuildDesignInMetres(11, design::ScaleForFrequency(146));
   EXPECT_EQ(spec.frequencyMHz, 146);
   EXPECT_EQ(spec.conductivity, 0.005);
@@ -335,7 +335,7 @@ TEST(DesignProgram, FileIsCompleteBeforeTheLastKey) {
   ScopedVirtualPlatform v;
   v.vp.TypeKey(' ');
   for (const char* l : {"OUT.ANT", "", "", "", "146", "1"}) v.vp.TypeLine(l);
-  EXPECT_THROW(design::RunDesignSession(), platform::ProgramFault);
+  EXPECT_THROW(design::RunDesignSession(), base::ProgramFault);
   EXPECT_EQ(v.vp.RowText(23).substr(68, 11), "Any key ...");
   EXPECT_EQ(ScopedWorkDir::Read("OUT.ANT"), whole.file);
 }
@@ -378,8 +378,8 @@ TEST(DesignProgram, OutputNameThatIsNoRegularFileIsRefused) {
     try {
       design::RunDesignSession();
       ADD_FAILURE() << "no fault";
-    } catch (const platform::ProgramFault& f) {
-      EXPECT_EQ(f.fault, platform::Fault::FileCreate);
+    } catch (const base::ProgramFault& f) {
+      EXPECT_EQ(f.fault, base::Fault::FileCreate);
       EXPECT_NE(f.Message().find(std::string(name) + ": it exists and is not a regular file"), std::string::npos)
           << f.Message();
     }

@@ -17,16 +17,16 @@ using design::ScaleForFrequency;
 
 std::vector<std::string> Texts(const std::array<float, design::kReferenceElements>& v, int count) {
   std::vector<std::string> out;
-  for (int k = 0; k < count; ++k) out.push_back(numtext::NumberText(v[k], 7));
+  for (int k = 0; k < count; ++k) out.push_back(base::NumberText(v[k], 7));
   return out;
 }
 
 TEST(DesignTable, Design1At146MHz) {
   testing_support::ScopedFpTraps traps;  // as the programs run
   design::DesignScale s = ScaleForFrequency(146);
-  EXPECT_EQ(numtext::NumberText(s.wavelength, 7), " 2.053425");
-  EXPECT_EQ(numtext::NumberText(s.referenceWavelength, 7), " 1.35045");
-  EXPECT_EQ(numtext::NumberText(s.diameterCm, 7), " .724161");
+  EXPECT_EQ(base::NumberText(s.wavelength, 7), " 2.053425");
+  EXPECT_EQ(base::NumberText(s.referenceWavelength, 7), " 1.35045");
+  EXPECT_EQ(base::NumberText(s.diameterCm, 7), " .724161");
 
   design::Design d = BuildDesignInMetres(1, s);
   EXPECT_EQ(d.elementCount, 12);
@@ -42,13 +42,13 @@ TEST(DesignTable, Design1At146MHz) {
 TEST(DesignTable, ReferenceFrequencyGivesTheReferenceMillimetresAsMetres) {
   testing_support::ScopedFpTraps traps;  // as the programs run
   design::DesignScale s = ScaleForFrequency(222);
-  EXPECT_EQ(numtext::NumberText(s.diameterCm, 7), " .47625");
+  EXPECT_EQ(base::NumberText(s.diameterCm, 7), " .47625");
   design::Design d = BuildDesignInMetres(11, s);
   ASSERT_EQ(d.elementCount, 22);
   for (int k = 0; k < 22; ++k) {
     SCOPED_TRACE(k + 1);
-    EXPECT_EQ(numtext::NumberText(d.position[k], 7), numtext::NumberText(design::ReferenceArray[k].positionMm / 1000.0, 7));
-    EXPECT_EQ(numtext::NumberText(d.length[k], 7), numtext::NumberText(design::ReferenceArray[k].lengthMm / 1000.0, 7));
+    EXPECT_EQ(base::NumberText(d.position[k], 7), base::NumberText(design::ReferenceArray[k].positionMm / 1000.0, 7));
+    EXPECT_EQ(base::NumberText(d.length[k], 7), base::NumberText(design::ReferenceArray[k].lengthMm / 1000.0, 7));
   }
 }
 
@@ -110,7 +110,7 @@ TEST(DesignTable, HeightLimit) {
     EXPECT_EQ(r.changed, c.changed);
     EXPECT_EQ(r.height, c.result);
   }
-  EXPECT_EQ(numtext::NumberText(design::LimitHeight(0.005f, 13, 20, lambda).height, 7), " 10.26712");
+  EXPECT_EQ(base::NumberText(design::LimitHeight(0.005f, 13, 20, lambda).height, 7), " 10.26712");
 }
 
 }  // namespace

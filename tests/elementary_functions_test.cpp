@@ -12,24 +12,24 @@
 
 namespace {
 
-using numeric::ext;
+using base::ext;
 
 // Units in the last place of the extended format between a and b.
 long double UlpsApart(ext a, ext b) { return std::fabs(a - b) / (std::nextafter(std::fabs(b), 2 * std::fabs(b) + 1) - std::fabs(b)); }
 
 TEST(ElementaryFunctions, CorrectlyRoundedKnownValues) {
   // pi = 0xc.90fdaa22168c234c4c6...p-2: the extended pi/4 rounds up.
-  EXPECT_EQ(numeric::Atan(1.0L), 0xc.90fdaa22168c235p-4L);
-  EXPECT_EQ(numeric::Atan(-1.0L), -0xc.90fdaa22168c235p-4L);
+  EXPECT_EQ(base::Atan(1.0L), 0xc.90fdaa22168c235p-4L);
+  EXPECT_EQ(base::Atan(-1.0L), -0xc.90fdaa22168c235p-4L);
   // log10(2) = 0x1.34413509f79fef311f12b...p-2, rounded to 64 bits.
-  EXPECT_EQ(numeric::Log10(2.0L), 0x9.a209a84fbcff799p-5L);
+  EXPECT_EQ(base::Log10(2.0L), 0x9.a209a84fbcff799p-5L);
   ext power = 1;
-  for (int k = 0; k <= 19; ++k, power *= 10) EXPECT_EQ(numeric::Log10(power), k) << "10^" << k;
-  EXPECT_EQ(numeric::Sin(0x1p-40L), 0x1p-40L);  // sin x = x - x^3/6 rounds to x
-  EXPECT_EQ(numeric::Cos(0x1p-40L), 1.0L);
-  EXPECT_EQ(numeric::Sin(0.0L), 0.0L);
-  EXPECT_EQ(numeric::Cos(0.0L), 1.0L);
-  EXPECT_EQ(numeric::Atan(0.0L), 0.0L);
+  for (int k = 0; k <= 19; ++k, power *= 10) EXPECT_EQ(base::Log10(power), k) << "10^" << k;
+  EXPECT_EQ(base::Sin(0x1p-40L), 0x1p-40L);  // sin x = x - x^3/6 rounds to x
+  EXPECT_EQ(base::Cos(0x1p-40L), 1.0L);
+  EXPECT_EQ(base::Sin(0.0L), 0.0L);
+  EXPECT_EQ(base::Cos(0.0L), 1.0L);
+  EXPECT_EQ(base::Atan(0.0L), 0.0L);
 }
 
 TEST(ElementaryFunctions, WithinOneUnitOfTheCLibrary) {
@@ -41,13 +41,13 @@ TEST(ElementaryFunctions, WithinOneUnitOfTheCLibrary) {
     // Near a zero of the sine or cosine the unit is tiny: compare there
     // against the C library's own absolute error.
     if (std::fabs(sinl(phase)) > 1e-3L) {
-      ASSERT_LE(UlpsApart(numeric::Sin(phase), sinl(phase)), 1) << phase;
+      ASSERT_LE(UlpsApart(base::Sin(phase), sinl(phase)), 1) << phase;
     }
     if (std::fabs(cosl(phase)) > 1e-3L) {
-      ASSERT_LE(UlpsApart(numeric::Cos(phase), cosl(phase)), 1) << phase;
+      ASSERT_LE(UlpsApart(base::Cos(phase), cosl(phase)), 1) << phase;
     }
-    ASSERT_LE(UlpsApart(numeric::Atan(q), atanl(q)), 1) << q;
-    ASSERT_LE(UlpsApart(numeric::Log10(g), log10l(g)), 2) << g;
+    ASSERT_LE(UlpsApart(base::Atan(q), atanl(q)), 1) << q;
+    ASSERT_LE(UlpsApart(base::Log10(g), log10l(g)), 2) << g;
   }
 }
 
@@ -56,17 +56,17 @@ TEST(ElementaryFunctions, FaultsAsTheCLibrary) {
     ext (*f)(ext);
     ext x;
     int flag;
-  } cases[] = {{numeric::Log10, 0.0L, FE_DIVBYZERO},
-               {numeric::Log10, -1.0L, FE_INVALID},
-               {numeric::Sin, INFINITY, FE_INVALID},
-               {numeric::Cos, -INFINITY, FE_INVALID}};
+  } cases[] = {{base::Log10, 0.0L, FE_DIVBYZERO},
+               {base::Log10, -1.0L, FE_INVALID},
+               {base::Sin, INFINITY, FE_INVALID},
+               {base::Cos, -INFINITY, FE_INVALID}};
   for (const Case& c : cases) {
     std::feclearexcept(FE_ALL_EXCEPT);
     (void)c.f(c.x);
     EXPECT_TRUE(std::fetestexcept(c.flag)) << static_cast<double>(c.x);
   }
   std::feclearexcept(FE_ALL_EXCEPT);
-  EXPECT_TRUE(std::isnan(numeric::Atan(NAN)));
+  EXPECT_TRUE(std::isnan(base::Atan(NAN)));
   EXPECT_FALSE(std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW));
 }
 

@@ -20,7 +20,7 @@
 namespace {
 
 using fuzzentry::Outcome;
-using platform::Fault;
+using base::Fault;
 
 using Entry = Outcome (*)(const std::uint8_t*, std::size_t);
 
@@ -234,8 +234,8 @@ class OddArrayFileName : public ::testing::Test {
 // deleted as an "empty file": both count as missing and stay.
 TEST_F(OddArrayFileName, PipeIsMissingAndIsNotDeleted) {
   ASSERT_EQ(mkfifo("PIPE.DAT", 0600), 0);
-  arrayfile::ArraySpec spec;
-  EXPECT_EQ(arrayfile::ReadArrayFile("PIPE.DAT", spec), arrayfile::ReadOutcome::Missing);
+  base::ArraySpec spec;
+  EXPECT_EQ(analysis::ReadArrayFile("PIPE.DAT", spec), analysis::ReadOutcome::Missing);
   EXPECT_EQ(vp.RowText(12).substr(29, 19), "Error Opening File!");
   EXPECT_TRUE(std::filesystem::is_fifo("PIPE.DAT"));
 }
@@ -244,11 +244,11 @@ TEST_F(OddArrayFileName, PipeIsMissingAndIsNotDeleted) {
 TEST_F(OddArrayFileName, HugeFileIsRefused) {
   { std::ofstream("HUGE.DAT") << " 146 , 0 , 1 , 10 , 2 \r\n"; }
   std::filesystem::resize_file("HUGE.DAT", (64u << 20) + 1);  // sparse: the rest is NUL bytes
-  arrayfile::ArraySpec spec;
+  base::ArraySpec spec;
   try {
-    arrayfile::ReadArrayFile("HUGE.DAT", spec);
+    analysis::ReadArrayFile("HUGE.DAT", spec);
     ADD_FAILURE() << "no fault";
-  } catch (const platform::ProgramFault& f) {
+  } catch (const base::ProgramFault& f) {
     EXPECT_EQ(f.Message(), "Error: Bad input: HUGE.DAT: the file is larger than 64 MiB");
   }
 }
@@ -263,8 +263,8 @@ TEST(PartlyWrittenFile, IsRemovedWhenAFaultCutsItShort) {
   try {
     platform::OutFile out("IB_AMPL.DAT");
     out.WriteLine(".65,.7,1,5,1,1,0,1,2,1,1,1,1,ON");
-    platform::RaiseFault(Fault::EndOfInput, "no more keys");
-  } catch (const platform::ProgramFault&) {
+    base::RaiseFault(Fault::EndOfInput, "no more keys");
+  } catch (const base::ProgramFault&) {
   }
   EXPECT_FALSE(std::filesystem::exists("IB_AMPL.DAT"));
   {

@@ -11,8 +11,8 @@ namespace testing_support {
 // point handed to g and each partial sum is a stored double.
 template <typename G>
 double GaussSum(G&& g, double mid, double half, const emf::GaussTable& table) {
-  using numeric::ext;
-  using numeric::store;
+  using base::ext;
+  using base::store;
   double sum = 0;
   for (int i = 0; i < table.count; ++i) {
     const double p = g(store(ext(mid) - ext(half) * table.abscissa[i]));
@@ -25,8 +25,8 @@ double GaussSum(G&& g, double mid, double half, const emf::GaussTable& table) {
 // Integral of g from a to b (a > b gives the negative of the integral from b to a).
 template <typename G>
 double GaussRule(G&& g, double a, double b, const emf::GaussTable& table) {
-  using numeric::ext;
-  using numeric::store;
+  using base::ext;
+  using base::store;
   const double half = store((ext(b) - a) / 2);
   const double mid = store((ext(b) + a) / 2);
   return store(GaussSum(g, mid, half, table) * ext(half));

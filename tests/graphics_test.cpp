@@ -48,8 +48,8 @@ TEST(GraphicsModes, UnknownModeIsUnsupportedFault) {
   try {
     platform::Current().SetGraphicsMode(4);
     FAIL() << "mode 4 accepted";
-  } catch (const platform::ProgramFault& f) {
-    EXPECT_EQ(f.fault, platform::Fault::Unsupported);
+  } catch (const base::ProgramFault& f) {
+    EXPECT_EQ(f.fault, base::Fault::Unsupported);
   }
   platform::Current().SetGraphicsMode(12);
   EXPECT_EQ(platform::Current().Graphics().Width(), 640);
@@ -168,8 +168,8 @@ TEST(GraphicsSurface, NotANumberIsAFault) {
   try {
     s.Line(0, 0, std::nan(""), 3);
     FAIL();
-  } catch (const platform::ProgramFault& f) {
-    EXPECT_EQ(f.fault, platform::Fault::InvalidOperation);
+  } catch (const base::ProgramFault& f) {
+    EXPECT_EQ(f.fault, base::Fault::InvalidOperation);
   }
 }
 
@@ -199,7 +199,7 @@ TEST(GraphicsPng, SavedFileDecodesToTheDisplayedPixels) {
   s.Line(0, 0, 639, 349);
   s.SetColours(14, 1);
   s.Point(5, 300);
-  platform::SavePng(s, "TEST.PNG");
+  graphics::SavePng(s, "TEST.PNG");
 
   png_image img{};
   img.version = PNG_IMAGE_VERSION;
@@ -223,10 +223,10 @@ TEST(GraphicsPng, UncreatableFileIsAFault) {
   testing_support::ScopedWorkDir dir(false);
   Surface s = Ega();
   try {
-    platform::SavePng(s, "NO_SUCH_DIR/TEST.PNG");
+    graphics::SavePng(s, "NO_SUCH_DIR/TEST.PNG");
     FAIL();
-  } catch (const platform::ProgramFault& f) {
-    EXPECT_EQ(f.fault, platform::Fault::FileCreate);
+  } catch (const base::ProgramFault& f) {
+    EXPECT_EQ(f.fault, base::Fault::FileCreate);
   }
 }
 

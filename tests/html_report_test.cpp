@@ -215,14 +215,14 @@ std::string FigureCell(const PageAndJson& p, const std::string& label, std::size
 
 bool MomentModelBuiltIn() {
   testing_support::ScopedVirtualPlatform v;
-  arrayfile::ArraySpec spec;
-  if (arrayfile::ReadArrayFile("YAGI12.DAT", spec) != arrayfile::ReadOutcome::Ok) return false;
+  base::ArraySpec spec;
+  if (analysis::ReadArrayFile("YAGI12.DAT", spec) != analysis::ReadOutcome::Ok) return false;
   try {
     analysis::ModelChoice moment;
     moment.kind = analysis::ModelKind::Moment;
     analysis::AnalyseWith(spec, analysis::GroundOf(spec, "YAGI12.DAT"), moment);
-  } catch (const platform::ProgramFault& f) {
-    return f.fault != platform::Fault::Unsupported;
+  } catch (const base::ProgramFault& f) {
+    return f.fault != base::Fault::Unsupported;
   }
   return true;
 }
@@ -461,11 +461,11 @@ TEST(HtmlOptimisePage, EveryFigureOfTheStartAndTheResultIsTheJsonFigure) {
 TEST(HtmlReportPictures, CutsAgreeWithTheFiguresToTheLastBit) {
   ScopedWorkDir dir;
   testing_support::ScopedVirtualPlatform v;
-  arrayfile::ArraySpec spec;
-  ASSERT_EQ(arrayfile::ReadArrayFile("YAGI12.DAT", spec), arrayfile::ReadOutcome::Ok);
-  const cli::ArrayReport r = cli::AnalyseSpec(spec, analysis::GroundOf(spec, "YAGI12.DAT"), 50, {}, "YAGI12.DAT");
+  base::ArraySpec spec;
+  ASSERT_EQ(analysis::ReadArrayFile("YAGI12.DAT", spec), analysis::ReadOutcome::Ok);
+  const analysis::ArrayReport r = analysis::AnalyseSpec(spec, analysis::GroundOf(spec, "YAGI12.DAT"), 50, {}, "YAGI12.DAT");
   ASSERT_TRUE(r.patternDefined);
-  const cli::PatternCut az = cli::AzimuthCut(r, r.figures.takeoffDeg);
+  const pages::PatternCut az = pages::AzimuthCut(r, r.figures.takeoffDeg);
   ASSERT_EQ(az.angles.size(), 721u);
   EXPECT_EQ(az.angles[360], 0);
   EXPECT_EQ(az.gains[360], r.figures.maxGainDbi);
@@ -473,7 +473,7 @@ TEST(HtmlReportPictures, CutsAgreeWithTheFiguresToTheLastBit) {
   EXPECT_DOUBLE_EQ(r.figures.maxGainDbi - az.gains[720], r.figures.frontToBackDb);
   // The cut is the array's: symmetric about the boom.
   for (std::size_t k = 0; k <= 360; ++k) EXPECT_NEAR(az.gains[360 - k], az.gains[360 + k], 1e-9) << k;
-  const cli::PatternCut el = cli::ElevationCut(r, 0);
+  const pages::PatternCut el = pages::ElevationCut(r, 0);
   ASSERT_EQ(el.angles.size(), 361u);
   for (std::size_t k = 0; k < el.gains.size(); ++k) EXPECT_LE(el.gains[k], r.figures.maxGainDbi + 1e-12) << k;
   // The -3 dB edges lie 3 dB down (to the 0.01 degree they are given to).
@@ -490,17 +490,17 @@ TEST(HtmlReportPage, TwoModelsShareEveryPlotWithALegend) {
   SKIP_WITHOUT_PYTHON3();
   ScopedWorkDir dir;
   testing_support::ScopedVirtualPlatform v;
-  arrayfile::ArraySpec spec;
-  ASSERT_EQ(arrayfile::ReadArrayFile("YAGI12.DAT", spec), arrayfile::ReadOutcome::Ok);
-  const cli::ArrayReport emf = cli::AnalyseSpec(spec, analysis::GroundOf(spec, "YAGI12.DAT"), 50, {}, "YAGI12.DAT");
-  cli::ArrayReport other = emf;
+  base::ArraySpec spec;
+  ASSERT_EQ(analysis::ReadArrayFile("YAGI12.DAT", spec), analysis::ReadOutcome::Ok);
+  const analysis::ArrayReport emf = analysis::AnalyseSpec(spec, analysis::GroundOf(spec, "YAGI12.DAT"), 50, {}, "YAGI12.DAT");
+  analysis::ArrayReport other = emf;
   other.gains = [g = emf.gains](const std::vector<patterns::Direction>& d) {
     std::vector<double> v = g(d);
     for (double& x : v) x -= 1;
     return v;
   };
   other.figures = patterns::ComputePatternFigures(other.gains, false);
-  const std::string page = cli::ReportPage("YAGI12.DAT", {{"emf model", &emf}, {"second model", &other}});
+  const std::string page = pages::ReportPage("YAGI12.DAT", {{"emf model", &emf}, {"second model", &other}});
   const auto parsed = xml_check::Parse(page);
   ASSERT_TRUE(parsed.ok) << parsed.error;
   EXPECT_EQ(parsed.tags.at("svg"), 5);  // 2 polar, the array, 2 current plots

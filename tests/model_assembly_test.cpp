@@ -18,8 +18,8 @@
 namespace {
 
 using emf::Complex;
-using numeric::ext;
-using numeric::store;
+using base::ext;
+using base::store;
 
 // The two-element example: reflector 5.2 m and driven element 4.8 m, 2.5 m
 // apart, 10 m up, at 29.98 MHz (a wavelength of 10 m).  The reference values
@@ -28,7 +28,7 @@ using numeric::store;
 // the description of this impedance model, given there to five decimals for
 // C1 and three for the impedances; they were not taken from this program's
 // output, so the tolerances are half a unit of those decimals.
-arrayfile::ArraySpec TwoElements(double sigma, double epsr) {
+base::ArraySpec TwoElements(double sigma, double epsr) {
   return testing_support::MakeSpec(29.98, sigma, epsr, 10, {0, 2.5}, {5.2, 4.8}, {2.5, 2.5});
 }
 
@@ -37,10 +37,10 @@ class Assembly : public ::testing::Test {
   testing_support::ScopedWorkDir dir;
   testing_support::ScopedVirtualPlatform vp;
 
-  flow::ScreenProgress screen;  // the interactive run's screens
+  session::ScreenProgress screen;  // the interactive run's screens
   emf::ZMatrix z;
   std::vector<Complex> c;
-  void Assemble(const arrayfile::ArraySpec& spec) {
+  void Assemble(const base::ArraySpec& spec) {
     const int n = spec.elementCount;
     z = emf::NewZMatrix(n);
     c.assign(n, {});
@@ -143,7 +143,7 @@ TEST_F(Assembly, SingleElementIsDrivenItself) {
 // model may raise division by zero, overflow or an invalid operation.
 TEST_F(Assembly, RunsWithArithmeticTrapsOn) {
   platform::EnableFpTraps();
-  flow::ShowSelfChecks(32);
+  session::ShowSelfChecks(32);
   Assemble(TwoElements(0.005, 13));
   const emf::Solution s = emf::SolveArray(z, c, screen);
   platform::DisableFpTraps();
@@ -157,7 +157,7 @@ TEST(Solution, FailedFactorisationIsReportedAndNoCurrentsAreFormed) {
   vp.vp.Type("x");
   vp.vp.Locate(3, 1);
   emf::ZMatrix z{2, {1, 2, 0, 0}, {0, 0, 0, 0}};
-  flow::ScreenProgress screen;
+  session::ScreenProgress screen;
   const emf::Solution s = emf::SolveArray(z, {{1, 0}, {1, 0}}, screen);
   EXPECT_FALSE(s.solved);
   EXPECT_TRUE(s.current.empty());

@@ -31,13 +31,13 @@
 namespace {
 
 using emf::Complex;
-using numeric::ext;
-using numeric::store;
+using base::ext;
+using base::store;
 
 // The eleven stock designs at 144.2 MHz, 10 m over average ground (below
 // the five wavelengths the reader limits a height over ground to).
-std::vector<arrayfile::ArraySpec> StockDesigns() {
-  std::vector<arrayfile::ArraySpec> out;
+std::vector<base::ArraySpec> StockDesigns() {
+  std::vector<base::ArraySpec> out;
   const design::DesignScale scale = design::ScaleForFrequency(144.2f);
   for (int d = 1; d <= design::kDesignCount; ++d) {
     const design::Design g = design::BuildDesignInMetres(d, scale);
@@ -55,10 +55,10 @@ std::vector<arrayfile::ArraySpec> StockDesigns() {
 // Random arrays that pass the array file's checks: 1 to 20 elements at
 // least 0.05 wavelength apart, 0.35 to 0.6 wavelength long, 0.25 to 3
 // wavelengths up, over free space or a random ground.
-std::vector<arrayfile::ArraySpec> RandomArrays(int count) {
+std::vector<base::ArraySpec> RandomArrays(int count) {
   std::mt19937_64 rng(20261223);
   auto uniform = [&rng](double a, double b) { return a + (b - a) * double(rng() >> 11) * 0x1p-53; };
-  std::vector<arrayfile::ArraySpec> out;
+  std::vector<base::ArraySpec> out;
   for (int a = 0; a < count; ++a) {
     const double f = uniform(1.8, 450);
     const double lambda = 299.8 / f;
@@ -81,7 +81,7 @@ std::vector<arrayfile::ArraySpec> RandomArrays(int count) {
 // The directions of the pattern runs: the elevation cut at 0 and 30 degrees
 // azimuth and the azimuth cut at 15 degrees take-off.
 std::vector<std::pair<double, double>> Directions() {
-  const auto& k = run::Constants();
+  const auto& k = base::Constants();
   std::vector<std::pair<double, double>> d;
   for (double az : {0.0, 30.0})
     for (int i = 0; i < 91; ++i) {
@@ -98,7 +98,7 @@ bool Same(Complex a, Complex b) { return Same(a.re, b.re) && Same(a.im, b.im); }
 
 class BitIdentity : public ::testing::Test {
  protected:
-  void SetUp() override { run::ComputeRunConstants(); }
+  void SetUp() override { base::ComputeRunConstants(); }
   void TearDown() override { platform::SetThreadLimit(0); }
   testing_support::ScopedWorkDir dir;
   testing_support::ScopedVirtualPlatform vp;
@@ -107,7 +107,7 @@ class BitIdentity : public ::testing::Test {
   // Compares every stored double of the program's analysis of each array
   // with the direct evaluation, double for double: Z and C, the base and
   // pattern currents, Zin and the gains in the directions of the runs.
-  void CheckArrays(const std::vector<arrayfile::ArraySpec>& specs, int threads) {
+  void CheckArrays(const std::vector<base::ArraySpec>& specs, int threads) {
     platform::SetThreadLimit(threads);
     const reference::Gauss g = reference::ReadGauss();
     const auto dirs = Directions();
@@ -172,7 +172,7 @@ TEST_F(BitIdentity, MutualAndDipoleAlone) {
     EXPECT_TRUE(Same(p.re, r.re) && Same(p.im, r.im)) << k.lambda << " " << k.l1 << " " << k.l2 << " " << k.d;
   }
   emf::DipoleSamples samples;
-  const double dipoles[][3] = {{3, numeric::c32(0.005f), 0.5}, {3, numeric::c32(0.01f), 1}, {1, 0.004, 0.5},
+  const double dipoles[][3] = {{3, base::c32(0.005f), 0.5}, {3, base::c32(0.01f), 1}, {1, 0.004, 0.5},
                                {5, 0.0001, 0.47},              {3, 0, 0},                    {2, 0.002, 0.8}};
   for (const auto& d : dipoles) {
     const emf::DipoleResult p = emf::DIPOLE(int(d[0]), d[1], d[2], samples, quiet);

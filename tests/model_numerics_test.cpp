@@ -24,9 +24,9 @@
 namespace {
 
 using emf::Complex;
-using numeric::c32;
-using numeric::ext;
-using numeric::store;
+using base::c32;
+using base::ext;
+using base::store;
 
 void ExpectExact(Complex got, Complex want, const char* what) {
   EXPECT_EQ(got.re, want.re) << what;
@@ -99,15 +99,15 @@ TEST_F(Quadrature, MissingOrShortFileIsAFileFault) {
   try {
     emf::GaussTable(32);
     FAIL() << "a short table was accepted";
-  } catch (const platform::ProgramFault& f) {
-    EXPECT_EQ(f.fault, platform::Fault::PastEnd);
+  } catch (const base::ProgramFault& f) {
+    EXPECT_EQ(f.fault, base::Fault::PastEnd);
   }
   std::remove("GAUSS32.DAT");
   try {
     emf::GaussTable(32);
     FAIL() << "a missing table was accepted";
-  } catch (const platform::ProgramFault& f) {
-    EXPECT_EQ(f.fault, platform::Fault::FileNotFound);
+  } catch (const base::ProgramFault& f) {
+    EXPECT_EQ(f.fault, base::Fault::FileNotFound);
   }
 }
 
@@ -312,8 +312,8 @@ TEST_F(ImpedanceRoutines, DipolePeakCurrentsAndGuards) {
 // sum stored when Re < 0.
 TEST(Ground, ReflectionPhaseStoresTheArctangentBeforeTheShift) {
   testing_support::ScopedFpTraps traps;  // as the programs run
-  run::ComputeRunConstants();
-  const double halfPi = run::Constants().halfPi;
+  base::ComputeRunConstants();
+  const double halfPi = base::Constants().halfPi;
   auto phase = [halfPi](Complex r) {
     if (r.re == 0) return r.im >= 0 ? halfPi : -halfPi;
     const double atanPart = store(std::atan(ext(r.im) / r.re));
@@ -323,7 +323,7 @@ TEST(Ground, ReflectionPhaseStoresTheArctangentBeforeTheShift) {
   for (const auto& g : {emf::ComputeGroundIndex(13, 0.005, 14.2), emf::ComputeGroundIndex(4, c32(0.001f), 10),
                         emf::ComputeGroundIndex(81, 5, 7.1)}) {
     for (int tenths = 0; tenths <= 900; tenths += 7) {
-      const double theta = store(ext(run::Constants().radPerDeg) * tenths / 10);
+      const double theta = store(ext(base::Constants().radPerDeg) * tenths / 10);
       const auto r = emf::ReflectionCoefficients(theta, g);
       EXPECT_EQ(std::bit_cast<std::uint64_t>(r.rhPhase), std::bit_cast<std::uint64_t>(phase(r.rh))) << tenths;
       EXPECT_EQ(std::bit_cast<std::uint64_t>(r.rvPhase), std::bit_cast<std::uint64_t>(phase(r.rv))) << tenths;

@@ -28,8 +28,8 @@
 
 namespace {
 
-using numeric::ext;
-using numeric::store;
+using base::ext;
+using base::store;
 
 class Threads : public ::testing::Test {
  protected:
@@ -86,7 +86,7 @@ TEST_F(Threads, FaultsAndTrappingExceptionsMarkTheirItemOnly) {
     if (i == 5) r = 1 / zero;
     if (i == 17) r = big * 10;
     if (i == 23) r = std::sqrt(-1 - zero);
-    if (i == 31) platform::RaiseFault(platform::Fault::PastEnd, "GAUSS32.DAT");
+    if (i == 31) base::RaiseFault(base::Fault::PastEnd, "GAUSS32.DAT");
     (void)r;
   });
   const int trapsAfter = fegetexcept();
@@ -111,7 +111,7 @@ TEST_F(Threads, UncleanItemsRunAgainInOrderOnTheCaller) {
         again.push_back(i);
         againOnCaller &= std::this_thread::get_id() == caller;
       }
-      if (!second && (i == 3 || i == 17 || i == 30)) platform::RaiseFault(platform::Fault::PastEnd, "GAUSS32.DAT");
+      if (!second && (i == 3 || i == 17 || i == 30)) base::RaiseFault(base::Fault::PastEnd, "GAUSS32.DAT");
     };
     std::vector<int> reruns;
     if (withAgain)
@@ -127,9 +127,9 @@ TEST_F(Threads, UncleanItemsRunAgainInOrderOnTheCaller) {
   }
   // A fault of the item run again is the caller's.
   auto faulty = [](int i) {
-    if (i == 5) platform::RaiseFault(platform::Fault::PastEnd, "GAUSS32.DAT");
+    if (i == 5) base::RaiseFault(base::Fault::PastEnd, "GAUSS32.DAT");
   };
-  EXPECT_THROW(platform::ParallelForAll(8, faulty), platform::ProgramFault);
+  EXPECT_THROW(platform::ParallelForAll(8, faulty), base::ProgramFault);
 }
 
 // Asynchronous signals reach the main thread, whose handlers restore the
@@ -197,8 +197,8 @@ class PausingPlatform : public platform::VirtualPlatform {
   }
 };
 
-arrayfile::ArraySpec FourElements() {
-  arrayfile::ArraySpec s;
+base::ArraySpec FourElements() {
+  base::ArraySpec s;
   s.frequencyMHz = 28.5;
   s.conductivity = 0.005;
   s.dielectricConstant = 13;
@@ -207,7 +207,7 @@ arrayfile::ArraySpec FourElements() {
   s.position = {0, 1.9, 4.1, 6.6};
   s.length = {5.4, 5.1, 4.9, 4.85};
   s.diameterCm = {2.5, 2.5, 2, 2};
-  s.wavelength = store(ext(numeric::c32(299.8f)) / s.frequencyMHz);
+  s.wavelength = store(ext(base::c32(299.8f)) / s.frequencyMHz);
   return s;
 }
 
@@ -224,18 +224,18 @@ RunRecord Assemble(int threads, int at, const std::function<void()>& step) {
   testing_support::ScopedWorkDir dir;
   PausingPlatform vp;
   platform::SetCurrent(&vp);
-  run::ComputeRunConstants();
+  base::ComputeRunConstants();
   platform::SetThreadLimit(threads);
   vp.at = at;
   vp.step = step;
   RunRecord r;
-  const arrayfile::ArraySpec spec = FourElements();
+  const base::ArraySpec spec = FourElements();
   emf::ZMatrix z = emf::NewZMatrix(4);
   std::vector<emf::Complex> c(4);
   try {
-    flow::ScreenProgress screen;
+    session::ScreenProgress screen;
     emf::AssembleImpedanceMatrix(spec, z, c, screen);
-  } catch (const platform::ProgramFault& f) {
+  } catch (const base::ProgramFault& f) {
     r.fault = f.Message();
   }
   r.screen = vp.ScreenText();

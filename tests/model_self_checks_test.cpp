@@ -24,9 +24,9 @@
 
 namespace {
 
-using numeric::c32;
-using numeric::ext;
-using numeric::store;
+using base::c32;
+using base::ext;
+using base::store;
 
 struct Row {
   const char* name;
@@ -100,9 +100,9 @@ class SelfCheckScreen : public ::testing::Test {
   // The message the end gives.
   std::string RunExpectingEnd() {
     try {
-      flow::ShowSelfChecks(32);
+      session::ShowSelfChecks(32);
       ADD_FAILURE() << "the checks returned";
-    } catch (const platform::ProgramEnd& e) {
+    } catch (const base::ProgramEnd& e) {
       EXPECT_EQ(e.status, 1);
       return e.message;
     }
@@ -112,11 +112,11 @@ class SelfCheckScreen : public ::testing::Test {
   // checksum still holds, the impedance routines no longer reproduce their
   // references to the last bit.
   static void WriteDescendingTable() {
-    arrayfile::TextFile f = arrayfile::OpenTextFile("GAUSS32.DAT");
+    base::TextFile f = platform::OpenTextFile("GAUSS32.DAT");
     std::vector<std::string> lines;
     for (int i = 0; i < 16; ++i) {
       char buf[80];
-      const double x = arrayfile::NextNumber(f), w = arrayfile::NextNumber(f);
+      const double x = base::NextNumber(f), w = base::NextNumber(f);
       std::snprintf(buf, sizeof buf, "%.16e, %.16e\r\n", x, w);
       lines.insert(lines.begin(), buf);
     }
@@ -127,7 +127,7 @@ class SelfCheckScreen : public ::testing::Test {
 };
 
 TEST_F(SelfCheckScreen, PassingChecksLeaveTheirHeadingsAndPauses) {
-  flow::ShowSelfChecks(32);
+  session::ShowSelfChecks(32);
   EXPECT_EQ(Row(1), Padded("Initializing ...  Please wait."));
   EXPECT_EQ(Row(2).substr(0, 12), "Free Memory ");
   EXPECT_EQ(Row(7), Padded("Checking Quadrature Data ..."));
@@ -173,10 +173,10 @@ TEST_F(SelfCheckScreen, TableShortOfItsLastPairIsAFileFaultBeforeTheFirstHeading
   table.erase(table.rfind("9.9726"));
   testing_support::ScopedWorkDir::Write("GAUSS32.DAT", table);
   try {
-    flow::ShowSelfChecks(32);
+    session::ShowSelfChecks(32);
     FAIL() << "the checks returned";
-  } catch (const platform::ProgramFault& f) {
-    EXPECT_EQ(f.fault, platform::Fault::PastEnd);
+  } catch (const base::ProgramFault& f) {
+    EXPECT_EQ(f.fault, base::Fault::PastEnd);
   }
   EXPECT_EQ(Row(7), Padded(""));
   EXPECT_TRUE(screen.Pauses().empty());

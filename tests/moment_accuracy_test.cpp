@@ -18,7 +18,7 @@ namespace mm = moment;
 
 struct Case {
   std::string name;
-  arrayfile::ArraySpec spec;
+  base::ArraySpec spec;
 };
 
 // The moment model against nec2c for one array: the largest of the
@@ -103,7 +103,7 @@ TEST(DeliveredArray, Yagi12AgreesWithNec) {
   std::getline(in, l1), std::getline(in, l2), std::getline(in, l3), std::getline(in, l4);
   const std::vector<double> h = Numbers(l1);
   ASSERT_EQ(h.size(), 5u);
-  const arrayfile::ArraySpec s = Spec(h[0], h[1], h[2], h[3], Numbers(l2), Numbers(l3), Numbers(l4));
+  const base::ArraySpec s = Spec(h[0], h[1], h[2], h[3], Numbers(l2), Numbers(l3), Numbers(l4));
   ASSERT_EQ(s.position.size(), 12u);
   CheckAgainstNec({"YAGI12.DAT", s});
 }

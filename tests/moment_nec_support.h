@@ -2,7 +2,7 @@
 // the same figures from the moment model's gain function, for the tests of
 // the moment model against NEC-2.
 //
-// The deck is the one `arrmodel nec` writes (nec::NecDeck); nec2c gives the
+// The deck is the one `arrmodel nec` writes (analysis::NecDeck); nec2c gives the
 // input impedance and two pattern cuts: the elevation cut at azimuth 0 (phi
 // 90 degrees, theta -90 to 90: the front is theta > 0, the back theta < 0)
 // and the azimuth cut all round at a take-off angle.  The moment model's
@@ -158,13 +158,13 @@ inline bool ParseNecOutput(const std::string& text, std::complex<double>& zin, s
 
 // nec2c's figures for an array at K segments, the azimuth cut at the
 // given take-off angle (the elevation cut gives nec2c's own take-off).
-inline std::optional<NecFigures> NecOf(const arrayfile::ArraySpec& spec, int segments, bool freeSpace, int takeoffDeg) {
-  nec::NecOptions o;
+inline std::optional<NecFigures> NecOf(const base::ArraySpec& spec, int segments, bool freeSpace, int takeoffDeg) {
+  analysis::NecOptions o;
   o.segments = segments;
   o.takeoffDeg = freeSpace ? 0 : takeoffDeg;
   std::complex<double> z;
   std::vector<std::vector<double>> cuts;
-  if (!ParseNecOutput(RunNec2c(nec::NecDeck(spec, "TEST", o)), z, cuts)) return std::nullopt;
+  if (!ParseNecOutput(RunNec2c(analysis::NecDeck(spec, "TEST", o)), z, cuts)) return std::nullopt;
   NecFigures r;
   r.zin = z;
   r.elevation = cuts[0];
@@ -176,16 +176,16 @@ inline std::optional<NecFigures> NecOf(const arrayfile::ArraySpec& spec, int seg
 
 // True when the deck of the array has no ground cards (the ground counts
 // as free space).
-inline bool DeckIsFreeSpace(const arrayfile::ArraySpec& s) { return s.conductivity == 0 && s.dielectricConstant == 1; }
+inline bool DeckIsFreeSpace(const base::ArraySpec& s) { return s.conductivity == 0 && s.dielectricConstant == 1; }
 
 // The moment model's array for the geometry of a deck.
-inline moment::Array MomentArray(const arrayfile::ArraySpec& s) {
+inline moment::Array MomentArray(const base::ArraySpec& s) {
   moment::Array a;
   a.array.frequencyMHz = s.frequencyMHz;
-  a.array.elements = arrays::StraightElements(s.position, s.length, s.diameterCm);
+  a.array.elements = base::StraightElements(s.position, s.length, s.diameterCm);
   a.fedElement = s.elementCount > 1 ? 1 : 0;
-  if (DeckIsFreeSpace(s)) a.array.ground = arrays::FreeSpace{};
-  else a.array.ground = arrays::ReflectionGround{s.conductivity, s.dielectricConstant};
+  if (DeckIsFreeSpace(s)) a.array.ground = base::FreeSpace{};
+  else a.array.ground = base::ReflectionGround{s.conductivity, s.dielectricConstant};
   a.array.heightM = s.height;
   return a;
 }
@@ -205,9 +205,9 @@ inline void MomentCuts(const moment::Array& a, const moment::Result& r, int take
 }
 
 // A spec as the deck writer takes it.
-inline arrayfile::ArraySpec Spec(double mhz, double sigma, double epsr, double height, std::vector<double> pos,
+inline base::ArraySpec Spec(double mhz, double sigma, double epsr, double height, std::vector<double> pos,
                                  std::vector<double> len, std::vector<double> diaCm) {
-  arrayfile::ArraySpec s;
+  base::ArraySpec s;
   s.frequencyMHz = mhz;
   s.conductivity = sigma;
   s.dielectricConstant = epsr;

@@ -29,7 +29,7 @@ mm::Array Yagi(int n, double diameterCm = 1.0) {
   a.array.frequencyMHz = 146;
   double y = 0;
   for (int m = 0; m < n; ++m) {
-    a.array.elements.push_back(arrays::StraightElement(
+    a.array.elements.push_back(base::StraightElement(
         y * kWl146, (m == 0 ? 0.495 : m == 1 ? 0.47 : 0.44 - 0.002 * m) * kWl146, diameterCm));
     y += m == 0 ? 0.2 : 0.15 + 0.005 * m;
   }
@@ -40,7 +40,7 @@ mm::Array Yagi(int n, double diameterCm = 1.0) {
 mm::Array Dipole(double lengthWl, double diameterCm) {
   mm::Array a;
   a.array.frequencyMHz = 146;
-  a.array.elements = {arrays::StraightElement(0, lengthWl * kWl146, diameterCm)};
+  a.array.elements = {base::StraightElement(0, lengthWl * kWl146, diameterCm)};
   a.fedElement = 0;
   return a;
 }
@@ -85,7 +85,7 @@ TEST(MomentPowerBalance, RadiatedPowerEqualsInputPowerInFreeSpaceAndOverPerfectG
                            {"12 elements 1 wl over perfect ground", Yagi(12), 1.0}};
   for (Row& row : rows) {
     if (row.heightWl > 0) {
-      row.a.array.ground = arrays::PerfectGround{};
+      row.a.array.ground = base::PerfectGround{};
       row.a.array.heightM = row.heightWl * kWl146;
     }
     const mm::Result r = mm::Analyse(row.a, {});
@@ -115,9 +115,9 @@ TEST(MomentMatrix, BlocksComputedFromEitherSideAgree) {
   // element: reciprocity holds to the accuracy of the quadrature.
   mm::Array a = Yagi(6);
   a.array.elements[3].sections[0].lengthM *= 0.97;  // unequal segment lengths on the two sides
-  for (const arrays::Ground& g :
-       {arrays::Ground{arrays::FreeSpace{}}, arrays::Ground{arrays::PerfectGround{}},
-        arrays::Ground{arrays::ReflectionGround{0.005, 13}}}) {
+  for (const base::Ground& g :
+       {base::Ground{base::FreeSpace{}}, base::Ground{base::PerfectGround{}},
+        base::Ground{base::ReflectionGround{0.005, 13}}}) {
     a.array.ground = g;
     a.array.heightM = 0.6 * kWl146;
     const mm::Problem pr = mm::MakeProblem(a, 21);
@@ -127,8 +127,8 @@ TEST(MomentMatrix, BlocksComputedFromEitherSideAgree) {
         // The reflection coefficients are taken per test segment centre
         // (as NEC-2 does per match point), which reciprocity does not
         // quite survive.
-        if (!std::holds_alternative<arrays::FreeSpace>(g)) {
-          EXPECT_LT(Asymmetry(pr, p, q, true), std::holds_alternative<arrays::PerfectGround>(g) ? 5e-5 : 1e-2)
+        if (!std::holds_alternative<base::FreeSpace>(g)) {
+          EXPECT_LT(Asymmetry(pr, p, q, true), std::holds_alternative<base::PerfectGround>(g) ? 5e-5 : 1e-2)
               << p << " " << q;
         }
       }
@@ -164,10 +164,10 @@ TEST(MomentGround, PerfectGroundIsTheLimitOfARealGroundOfHighConductivity) {
   };
   const mm::Array inFreeSpace = a;
   const mm::Result freeSpace = mm::Analyse(a, {});
-  a.array.ground = arrays::PerfectGround{};
+  a.array.ground = base::PerfectGround{};
   const mm::Result perfect = mm::Analyse(a, {});
   const double perfectPeak = peak(a, perfect);
-  a.array.ground = arrays::ReflectionGround{kSigma, 1};
+  a.array.ground = base::ReflectionGround{kSigma, 1};
   const mm::Result real = mm::Analyse(a, {});
   const double zTol = 3 * delta * std::abs(perfect.zin), dbTol = 3 * 8.686 * delta;
   EXPECT_LT(std::abs(real.zin - perfect.zin), zTol) << real.zin << " " << perfect.zin;
@@ -202,7 +202,7 @@ TEST(MomentConvergence, GainAndImpedanceSettleAsSegmentsGrow) {
   mm::Array a;
   a.array.frequencyMHz = 146;
   for (int m = 0; m < d.elementCount; ++m)
-    a.array.elements.push_back(arrays::StraightElement(d.position[m], d.length[m], d.diameterCm));
+    a.array.elements.push_back(base::StraightElement(d.position[m], d.length[m], d.diameterCm));
   std::vector<std::pair<double, double>> dirs = {{mm::kPi / 2, mm::kPi / 2}};
   double gainPrev = 0, gainStep = 1e9, zStep = 1e9;
   std::complex<double> zPrev;
@@ -234,7 +234,7 @@ TEST(MomentSolver, IterativeSolutionMatchesLu) {
   for (const Case c : {Case{50, 21, true}, Case{6, 27, false}, Case{22, 27, false}}) {
     mm::Array a = Yagi(c.elements);
     if (c.ground) {
-      a.array.ground = arrays::ReflectionGround{0.005, 13};
+      a.array.ground = base::ReflectionGround{0.005, 13};
       a.array.heightM = 1.5 * kWl146;
     }
     const mm::Problem pr = mm::MakeProblem(a, c.segments);
@@ -260,8 +260,8 @@ template <typename F>
 std::string FaultOf(F f) {
   try {
     f();
-  } catch (const platform::ProgramFault& e) {
-    EXPECT_EQ(e.fault, platform::Fault::BadInput);
+  } catch (const base::ProgramFault& e) {
+    EXPECT_EQ(e.fault, base::Fault::BadInput);
     return e.detail;
   }
   return {};
@@ -292,13 +292,13 @@ TEST(MomentFaults, BadInputIsRefusedWithAMessage) {
       {"no elements", [](mm::Array& a, mm::Options&) { a.array.elements.clear(); }, "no elements"},
       {"wire in the ground",
        [](mm::Array& a, mm::Options&) {
-         a.array.ground = arrays::PerfectGround{};
+         a.array.ground = base::PerfectGround{};
          a.array.heightM = 0.004;
        },
        "at or below the ground"},
       {"negative conductivity",
        [](mm::Array& a, mm::Options&) {
-         a.array.ground = arrays::ReflectionGround{-1, 1};
+         a.array.ground = base::ReflectionGround{-1, 1};
          a.array.heightM = 5;
        },
        "conductivity"},

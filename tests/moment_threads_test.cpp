@@ -46,9 +46,9 @@ TEST(MomentThreads, OneThreadAndManyGiveTheSameBits) {
     mm::Array a;
     a.array.frequencyMHz = 50;
     for (int m = 0; m < n; ++m) {
-      a.array.elements.push_back(arrays::StraightElement(m * 0.2 * wl, (m == 0 ? 0.5 : m == 1 ? 0.47 : 0.43) * wl, 2));
+      a.array.elements.push_back(base::StraightElement(m * 0.2 * wl, (m == 0 ? 0.5 : m == 1 ? 0.47 : 0.43) * wl, 2));
     }
-    a.array.ground = arrays::ReflectionGround{0.005, 13};
+    a.array.ground = base::ReflectionGround{0.005, 13};
     a.array.heightM = 1.2 * wl;
     const Outcome one = RunOn(a, 1), many = RunOn(a, 15), some = RunOn(a, 4);
     EXPECT_TRUE(SameBits(one, many)) << n << " elements";
@@ -67,7 +67,7 @@ TEST(MomentThreads, AnalysesInsideABatchMatchSerialOnes) {
   mm::Array a;
   a.array.frequencyMHz = 146;
   for (int m = 0; m < 6; ++m) {
-    a.array.elements.push_back(arrays::StraightElement(m * 0.2 * wl, (m == 0 ? 0.5 : m == 1 ? 0.47 : 0.43) * wl, 1));
+    a.array.elements.push_back(base::StraightElement(m * 0.2 * wl, (m == 0 ? 0.5 : m == 1 ? 0.47 : 0.43) * wl, 1));
   }
   constexpr int kPoints = 24;
   std::vector<mm::Result> inBatch(kPoints), serial(kPoints);

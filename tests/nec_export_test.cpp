@@ -37,10 +37,10 @@ std::string TwoElementFile(const char* ground) {
   return std::string(" 29.98 , ") + ground + " , 10 , 2\r\n 0, 2.5\r\n 5.2, 4.8\r\n 2.5, 2.5\r\n";
 }
 
-arrayfile::ArraySpec ReadArray(const std::string& name, const std::string& bytes) {
+base::ArraySpec ReadArray(const std::string& name, const std::string& bytes) {
   ScopedWorkDir::Write(name, bytes);
-  arrayfile::ArraySpec spec;
-  EXPECT_EQ(arrayfile::ReadArrayFile(name, spec), arrayfile::ReadOutcome::Ok);
+  base::ArraySpec spec;
+  EXPECT_EQ(analysis::ReadArrayFile(name, spec), analysis::ReadOutcome::Ok);
   return spec;
 }
 
@@ -58,11 +58,11 @@ class NecDeckTest : public ::testing::Test {
 };
 
 TEST_F(NecDeckTest, TwoElementsOverGround) {
-  const arrayfile::ArraySpec spec = ReadArray("TWO.DAT", TwoElementFile(".005 , 13"));
-  nec::NecOptions o;
+  const base::ArraySpec spec = ReadArray("TWO.DAT", TwoElementFile(".005 , 13"));
+  analysis::NecOptions o;
   o.azimuthDeg = 30;
   o.takeoffDeg = 12.5;
-  const std::vector<std::string> cards = Cards(nec::NecDeck(spec, "TWO.DAT", o));
+  const std::vector<std::string> cards = Cards(analysis::NecDeck(spec, "TWO.DAT", o));
   ASSERT_EQ(cards.size(), 13u);
   EXPECT_EQ(cards[0], "CM Array TWO.DAT");
   for (int i = 1; i < 3; ++i) EXPECT_EQ(cards[i].substr(0, 3), "CM ");
@@ -98,9 +98,9 @@ TEST_F(NecDeckTest, GroundCardsFollowTheModelsFreeSpaceTest) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.ground);
-    nec::NecOptions o;
+    analysis::NecOptions o;
     o.sommerfeld = c.sommerfeld;
-    const std::vector<std::string> cards = Cards(nec::NecDeck(ReadArray("TWO.DAT", TwoElementFile(c.ground)), "T", o));
+    const std::vector<std::string> cards = Cards(analysis::NecDeck(ReadArray("TWO.DAT", TwoElementFile(c.ground)), "T", o));
     std::vector<std::string> ground;
     for (const std::string& card : cards)
       if (card.rfind("GE", 0) == 0 || card.rfind("GN", 0) == 0) ground.push_back(card);
@@ -109,26 +109,26 @@ TEST_F(NecDeckTest, GroundCardsFollowTheModelsFreeSpaceTest) {
 }
 
 TEST_F(NecDeckTest, OneElementIsFedAtItsCentreSegment) {
-  const arrayfile::ArraySpec spec = ReadArray("ONE.DAT", " 146 , 0 , 1 , 3 , 1\r\n 0\r\n 1\r\n 1\r\n");
-  nec::NecOptions o;
+  const base::ArraySpec spec = ReadArray("ONE.DAT", " 146 , 0 , 1 , 3 , 1\r\n 0\r\n 1\r\n 1\r\n");
+  analysis::NecOptions o;
   o.segments = 7;
-  const std::string deck = nec::NecDeck(spec, "ONE.DAT", o);
+  const std::string deck = analysis::NecDeck(spec, "ONE.DAT", o);
   EXPECT_NE(deck.find("\nGW 1 7 -0.5 0 3 0.5 0 3 0.005\n"), std::string::npos) << deck;
   EXPECT_NE(deck.find("\nEX 0 1 4 0 1 0\n"), std::string::npos) << deck;
 }
 
 TEST_F(NecDeckTest, RefusesWhatNecCannotRead) {
-  const arrayfile::ArraySpec spec = ReadArray("TWO.DAT", TwoElementFile("0 , 1"));
-  for (int k : {1, 3, 21, 101}) EXPECT_TRUE(nec::ValidSegmentCount(k)) << k;
+  const base::ArraySpec spec = ReadArray("TWO.DAT", TwoElementFile("0 , 1"));
+  for (int k : {1, 3, 21, 101}) EXPECT_TRUE(analysis::ValidSegmentCount(k)) << k;
   for (int k : {0, -1, -3, 2, 20}) {
-    EXPECT_FALSE(nec::ValidSegmentCount(k)) << k;
-    nec::NecOptions o;
+    EXPECT_FALSE(analysis::ValidSegmentCount(k)) << k;
+    analysis::NecOptions o;
     o.segments = k;
-    EXPECT_THROW(nec::NecDeck(spec, "T", o), platform::ProgramFault) << k;
+    EXPECT_THROW(analysis::NecDeck(spec, "T", o), base::ProgramFault) << k;
   }
-  nec::NecOptions o;
+  analysis::NecOptions o;
   o.azimuthDeg = std::nan("");
-  EXPECT_THROW(nec::NecDeck(spec, "T", o), platform::ProgramFault);
+  EXPECT_THROW(analysis::NecDeck(spec, "T", o), base::ProgramFault);
 }
 
 // The wires of a deck as nec2c reads them: per GW card, in order, the tag,
@@ -158,25 +158,25 @@ std::vector<Wire> Wires(const std::vector<std::string>& cards) {
 // stays inside its comment card.
 TEST_F(NecDeckTest, NumbersRoundTripAndCardsStayReadable) {
   // Read from a file: the zeros before the points make room on the cards.
-  const arrayfile::ArraySpec read =
+  const base::ArraySpec read =
       ReadArray("ODD.DAT", " 146.3 , .0051 , 13.7 , 0 , 3\r\n 3.5, 3.7, 4.0\r\n 9, 0.01, 0.9876543\r\n .8, .8, .8\r\n");
   // Made by hand: seven 17-digit values do not fit on one card.
-  arrayfile::ArraySpec made = read;
+  base::ArraySpec made = read;
   made.height = 1 / 9.0;
   made.position = {0, 1 / 7.0, 2 / 7.0};
   made.length = {2 / 3.0, 2 / 3.0, 2 / 3.0};
   made.diameterCm = {2 / 7.0, 2 / 7.0, 2 / 7.0};
   struct Case {
     const char* what;
-    const arrayfile::ArraySpec& spec;
+    const base::ArraySpec& spec;
     double tolerance;  // relative
   };
   for (const Case& c : {Case{"read", read, 0}, Case{"made", made, 1e-13}}) {
     SCOPED_TRACE(c.what);
-    const std::vector<std::string> cards = Cards(nec::NecDeck(c.spec, "ODD\nEN\r.DAT", {}));
+    const std::vector<std::string> cards = Cards(analysis::NecDeck(c.spec, "ODD\nEN\r.DAT", {}));
     EXPECT_EQ(cards[0], "CM Array ODD EN .DAT");
     EXPECT_EQ(std::count(cards.begin(), cards.end(), "EN"), 1);
-    for (const std::string& card : cards) EXPECT_LE(card.size(), nec::kMaxCardLength) << card;
+    for (const std::string& card : cards) EXPECT_LE(card.size(), analysis::kMaxCardLength) << card;
     const std::vector<Wire> wires = Wires(cards);
     ASSERT_EQ(wires.size(), 3u);
     auto expect = [&c](double got, double want) { EXPECT_NEAR(got, want, c.tolerance * std::fabs(want)); };
@@ -191,7 +191,7 @@ TEST_F(NecDeckTest, NumbersRoundTripAndCardsStayReadable) {
       expect(w.z1, c.spec.height);
       expect(w.z2, c.spec.height);
       // Half the diameter in metres, as the model's assembly forms it.
-      expect(w.radius, numeric::store(numeric::ext(c.spec.diameterCm[m]) / 200));
+      expect(w.radius, base::store(base::ext(c.spec.diameterCm[m]) / 200));
     }
   }
 }
@@ -259,10 +259,10 @@ struct ModelRun {
   double maxGainDbi = -1e9;
 };
 
-ModelRun Analyse(const arrayfile::ArraySpec& spec) {
-  using numeric::ext;
-  using numeric::store;
-  run::ComputeRunConstants();
+ModelRun Analyse(const base::ArraySpec& spec) {
+  using base::ext;
+  using base::store;
+  base::ComputeRunConstants();
   const emf::GroundIndex ground = emf::ComputeGroundIndex(spec.dielectricConstant, spec.conductivity, spec.frequencyMHz);
   const int n = spec.elementCount;
   emf::ZMatrix z = emf::NewZMatrix(n);
@@ -273,7 +273,7 @@ ModelRun Analyse(const arrayfile::ArraySpec& spec) {
   const patterns::PatternInputs in = analysis::MakePatternInputs(spec, ground, s);
   ModelRun run;
   run.zin = s.zin;
-  const auto& k = run::Constants();
+  const auto& k = base::Constants();
   for (int zenith = 0; zenith <= 90; ++zenith)
     for (double phi : {k.halfPi, store(ext(k.halfPi) + 2 * ext(k.halfPi))})
       run.maxGainDbi = std::max(run.maxGainDbi, patterns::FarFieldGain(in, store(ext(k.radPerDeg) * zenith), phi));
@@ -295,11 +295,11 @@ struct Comparison {
   double necGainDbi = -999;  // the largest gain of nec2c's elevation cut
 };
 
-Comparison Compare(const arrayfile::ArraySpec& spec, const std::string& name, bool sommerfeld = false) {
-  nec::NecOptions o;
+Comparison Compare(const base::ArraySpec& spec, const std::string& name, bool sommerfeld = false) {
+  analysis::NecOptions o;
   o.takeoffDeg = 10;
   o.sommerfeld = sommerfeld;
-  Comparison c{Analyse(spec), RunNec2c(nec::NecDeck(spec, name, o))};
+  Comparison c{Analyse(spec), RunNec2c(analysis::NecDeck(spec, name, o))};
   const NecRun& r = c.nec;
   if (!r.patterns.empty()) c.necGainDbi = MaxGain(r.patterns[0]);
   EXPECT_EQ(r.segmentsUsed, 29 * spec.elementCount) << r.output;
@@ -331,7 +331,7 @@ class Nec2cCrossCheck : public ::testing::Test {
 
 // The array file of stock design d at 146 MHz as the design program writes
 // it, for the given ground answers, read back by the array reader.
-arrayfile::ArraySpec StockDesign(platform::VirtualPlatform& vp, int d, const char* conductivity, const char* epsr,
+base::ArraySpec StockDesign(platform::VirtualPlatform& vp, int d, const char* conductivity, const char* epsr,
                                  const char* height) {
   vp.TypeKey(' ');
   for (const std::string& l : {std::string("STOCK.DAT"), std::string(conductivity), std::string(epsr),
@@ -339,8 +339,8 @@ arrayfile::ArraySpec StockDesign(platform::VirtualPlatform& vp, int d, const cha
     vp.TypeLine(l);
   vp.TypeKey(' ');
   design::RunDesignSession();
-  arrayfile::ArraySpec spec;
-  EXPECT_EQ(arrayfile::ReadArrayFile("STOCK.DAT", spec), arrayfile::ReadOutcome::Ok);
+  base::ArraySpec spec;
+  EXPECT_EQ(analysis::ReadArrayFile("STOCK.DAT", spec), analysis::ReadOutcome::Ok);
   return spec;
 }
 

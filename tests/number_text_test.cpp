@@ -10,8 +10,8 @@
 #include "analysis/array_file.h"
 #include "base/fault.h"
 
-using numtext::FillTemplate;
-using numtext::NumberText;
+using base::FillTemplate;
+using base::NumberText;
 
 struct NumberCase {
   double value;
@@ -43,13 +43,13 @@ TEST(NumberText, Forms) {
       {7.1234, 4, " 7.123"},
   };
   for (const auto& c : cases) EXPECT_EQ(NumberText(c.value, c.digits), c.text) << c.value << " / " << c.digits;
-  EXPECT_EQ(numtext::PlainNumber(146, 7), " 146 ");
-  EXPECT_EQ(numtext::CompactNumber(-1, 15), "-1");
+  EXPECT_EQ(base::PlainNumber(146, 7), " 146 ");
+  EXPECT_EQ(base::CompactNumber(-1, 15), "-1");
 }
 
 struct TemplateCase {
   const char* tmpl;
-  std::vector<numtext::TemplateValue> values;
+  std::vector<base::TemplateValue> values;
   const char* text;
 };
 
@@ -83,7 +83,7 @@ TEST(PrintTemplate, OverflowShiftsTheRestOfTheLine) {
 }
 
 TEST(NumberText, NotFiniteIsAFault) {
-  EXPECT_THROW(NumberText(1.0 / 0.0 * 0.0, 7), platform::ProgramFault);
+  EXPECT_THROW(NumberText(1.0 / 0.0 * 0.0, 7), base::ProgramFault);
 }
 
 // Number text and number reading under a C locale whose decimal point is a
@@ -100,8 +100,8 @@ TEST(NumberText, IndependentOfADecimalCommaLocale) {
   if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) GTEST_SKIP() << "de_DE.UTF-8 cannot be set";
   ASSERT_STREQ(std::localeconv()->decimal_point, ",");
   const std::string text = NumberText(1.5, 7) + NumberText(-4.529253e-3, 7) + FillTemplate("###.##", {2.25});
-  const double read[] = {arrayfile::ParseNumber("1.5"), arrayfile::ParseNumber("-2.5E-3"),
-                         arrayfile::NumericAnswer(" 146.25")};
+  const double read[] = {base::ParseNumber("1.5"), base::ParseNumber("-2.5E-3"),
+                         base::NumericAnswer(" 146.25")};
   std::setlocale(LC_NUMERIC, "C");
   unsetenv("LOCPATH");
   EXPECT_EQ(text, " 1.5-4.529253E-3  2.25");

@@ -13,16 +13,16 @@
 namespace {
 
 using emf::Complex;
-using numeric::c32;
-using numeric::ext;
-using numeric::store;
+using base::c32;
+using base::ext;
+using base::store;
 using patterns::PatternInputs;
 
 class FarFieldTest : public ::testing::Test {
  protected:
   // The program runs with arithmetic faults trapping; so do these tests.
   void SetUp() override {
-    run::ComputeRunConstants();
+    base::ComputeRunConstants();
     platform::EnableFpTraps();
   }
   void TearDown() override { platform::DisableFpTraps(); }
@@ -62,7 +62,7 @@ TEST_F(FarFieldTest, FreeSpaceAndNearUnitIndexReflectNothing) {
 
 TEST_F(FarFieldTest, GrazingIncidenceReflectsAlmostTotallyWithPhaseReversal) {
   const auto g = emf::ComputeGroundIndex(13, 0.005, 14.2);
-  const double theta = store(ext(run::Constants().radPerDeg) * 90);
+  const double theta = store(ext(base::Constants().radPerDeg) * 90);
   const auto r = emf::ReflectionCoefficients(theta, g);
   EXPECT_NEAR(r.rh.re, -1, 1e-6);
   EXPECT_NEAR(r.rv.re, -1, 1e-6);
@@ -71,11 +71,11 @@ TEST_F(FarFieldTest, GrazingIncidenceReflectsAlmostTotallyWithPhaseReversal) {
 
 // The element factor as the pattern loop calls it, w formed from u.
 double Factor(double kh, double u) {
-  return patterns::ElementFactor(kh, std::cos(numeric::ext(kh)), u, numeric::store(1 - numeric::ext(u) * u));
+  return patterns::ElementFactor(kh, std::cos(base::ext(kh)), u, base::store(1 - base::ext(u) * u));
 }
 
 TEST_F(FarFieldTest, ElementFactorRows) {
-  const double halfPi = run::Constants().halfPi;
+  const double halfPi = base::Constants().halfPi;
   struct Case {
     double kh, u, expected;
   } cases[] = {
@@ -97,7 +97,7 @@ TEST_F(FarFieldTest, ElementFactorRows) {
 PatternInputs HalfWaveArray(double drivenLength) {
   PatternInputs in;
   in.elementCount = 2;
-  in.wavenumber = run::Constants().pi;
+  in.wavenumber = base::Constants().pi;
   in.height = 1.6;
   in.electricalHeight = in.height * in.wavenumber;
   in.position = {0, 0.4};
@@ -111,12 +111,12 @@ PatternInputs HalfWaveArray(double drivenLength) {
 
 TEST_F(FarFieldTest, HalfWaveElementHasTheSamePatternAsOneAHairLonger) {
   const auto exact = HalfWaveArray(1.0);
-  ASSERT_EQ(store(ext(exact.length[1]) * exact.wavenumber / 2), run::Constants().halfPi);
+  ASSERT_EQ(store(ext(exact.length[1]) * exact.wavenumber / 2), base::Constants().halfPi);
   const auto longer = HalfWaveArray(1.0 + 1e-12);
-  const double rad = run::Constants().radPerDeg;
+  const double rad = base::Constants().radPerDeg;
   for (int zenith = 0; zenith <= 90; zenith += 5)
     for (int az : {0, 30, 90, 180}) {
-      const double theta = rad * zenith, phi = rad * az + run::Constants().halfPi;
+      const double theta = rad * zenith, phi = rad * az + base::Constants().halfPi;
       const double a = patterns::FarFieldGain(exact, theta, phi), b = patterns::FarFieldGain(longer, theta, phi);
       ASSERT_TRUE(std::isfinite(a)) << zenith << " " << az;
       EXPECT_NEAR(a, b, 1e-6) << zenith << " " << az;
@@ -127,7 +127,7 @@ TEST_F(FarFieldTest, FreeSpaceGainFollowsTheClosedForm) {
   // One element in free space: G = 120 |J F|^2 (sin^2 phi + cos^2 theta cos^2 phi) / (Rin |I|^2 / 2).
   PatternInputs in;
   in.elementCount = 1;
-  in.wavenumber = 2 * run::Constants().pi;
+  in.wavenumber = 2 * base::Constants().pi;
   in.position = {0};
   in.length = {0.48};
   in.patternCurrent = {{0.01, 0.003}};
@@ -196,8 +196,8 @@ TEST_F(FarFieldTest, GainKeepsTheInputPowerInExtendedPrecision) {
   int checked = 0, storedPowerDiffers = 0;
   for (int zenith = 0; zenith <= 90; zenith += 3) {
     for (int azimuth = 0; azimuth <= 180; azimuth += 15) {
-      const double theta = store(ext(run::Constants().radPerDeg) * zenith);
-      const double phi = store(ext(run::Constants().radPerDeg) * azimuth + run::Constants().halfPi);
+      const double theta = store(ext(base::Constants().radPerDeg) * zenith);
+      const double phi = store(ext(base::Constants().radPerDeg) * azimuth + base::Constants().halfPi);
       const ext st = std::sin(ext(theta)), ct = std::cos(ext(theta));
       const ext sp = std::sin(ext(phi)), cp = std::cos(ext(phi));
       const double u = store(cp * st);

@@ -54,19 +54,19 @@ class PatternRunTest : public ::testing::Test {
  protected:
   // The program runs with arithmetic faults trapping; so do these tests.
   void SetUp() override {
-    run::ComputeRunConstants();
+    base::ComputeRunConstants();
     platform::EnableFpTraps();
   }
   void TearDown() override { platform::DisableFpTraps(); }
   ScopedWorkDir dir;
 
   // Zenith angle in whole degrees of a sweep direction.
-  static int Zenith(double theta) { return static_cast<int>(std::lround(theta / run::Constants().radPerDeg)); }
+  static int Zenith(double theta) { return static_cast<int>(std::lround(theta / base::Constants().radPerDeg)); }
 
   // Elevation run at azimuth 0 with gains given per take-off angle 0..180.
   double Elevation(const std::function<double(int takeOff)>& byTakeOff) {
     return patterns::ElevationPatternRun(HeaderOnlyInputs(), 0, OneByOne([&](double theta, double phi) {
-      const bool back = phi > run::Constants().pi;
+      const bool back = phi > base::Constants().pi;
       const int z = Zenith(theta);
       return byTakeOff(back ? 90 + z : 90 - z);
     }));
@@ -145,18 +145,18 @@ TEST_F(PatternRunTest, FaultInTheGainLoopLeavesTheOlderFile) {
   ScopedWorkDir::Write("AZIMPATT.DAT", "older");
   int calls = 0;
   auto failing = [&calls](double, double) -> double {
-    if (++calls == 100) platform::RaiseFault(platform::Fault::Overflow, "gain");
+    if (++calls == 100) base::RaiseFault(base::Fault::Overflow, "gain");
     return 0;
   };
-  EXPECT_THROW(patterns::ElevationPatternRun(HeaderOnlyInputs(), 0, OneByOne(failing)), platform::ProgramFault);
+  EXPECT_THROW(patterns::ElevationPatternRun(HeaderOnlyInputs(), 0, OneByOne(failing)), base::ProgramFault);
   calls = 0;
-  EXPECT_THROW(patterns::AzimuthPatternRun(HeaderOnlyInputs(), 10, OneByOne(failing)), platform::ProgramFault);
+  EXPECT_THROW(patterns::AzimuthPatternRun(HeaderOnlyInputs(), 10, OneByOne(failing)), base::ProgramFault);
   EXPECT_EQ(ScopedWorkDir::Read("ELEVPATT.DAT"), "older");
   EXPECT_EQ(ScopedWorkDir::Read("AZIMPATT.DAT"), "older");
 }
 
 TEST_F(PatternRunTest, AzimuthFileAndFloor) {
-  const double rad = run::Constants().radPerDeg;
+  const double rad = base::Constants().radPerDeg;
   auto byAzimuth = [rad](std::function<double(int)> f) {
     return OneByOne([rad, f](double theta, double phi) {
       EXPECT_NEAR(theta, rad * 60, 1e-15);  // take-off 30
@@ -211,8 +211,8 @@ PatternInputs SmallArray() {
   in.dielectricConstant = a.dielectricConstant;
   in.height = a.height;
   in.elementCount = a.elementCount;
-  in.wavenumber = numeric::store(numeric::ext(run::Constants().twoPi) / a.wavelength);
-  in.electricalHeight = numeric::store(numeric::ext(in.height) * in.wavenumber);
+  in.wavenumber = base::store(base::ext(base::Constants().twoPi) / a.wavelength);
+  in.electricalHeight = base::store(base::ext(in.height) * in.wavenumber);
   in.position.assign(a.position, a.position + a.elementCount);
   in.length.assign(a.length, a.length + a.elementCount);
   for (const golden::Current& j : a.patternCurrent) in.patternCurrent.push_back({j.re, j.im});

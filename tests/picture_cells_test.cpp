@@ -90,7 +90,7 @@ CellsOfPlot Render(const platform::Surface& s, int termCols, int termRows) {
   r.surface = &s;
   r.cols = termCols;
   r.rows = termRows;
-  const platform::Picture pic = platform::RenderPicture(r);
+  const platform::Picture pic = graphics::RenderPicture(r);
   EXPECT_EQ(pic.protocol, "symbols");
   CellsOfPlot c;
   c.bytes = pic.bytes;

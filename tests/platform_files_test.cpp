@@ -34,10 +34,10 @@ std::vector<std::string> Entries(const fs::path& dir) {
   return names;
 }
 
-platform::ProgramFault FaultOf(const std::function<void()>& body) {
+base::ProgramFault FaultOf(const std::function<void()>& body) {
   try {
     body();
-  } catch (const platform::ProgramFault& f) {
+  } catch (const base::ProgramFault& f) {
     return f;
   }
   ADD_FAILURE() << "no fault";
@@ -71,8 +71,8 @@ TEST(OutputWriter, CutShortLeavesTheOlderFileIntact) {
     platform::OutFile old("OLD.DAT"), fresh("NEW.DAT");
     old.WriteLine("partial");
     fresh.WriteLine("partial");
-    platform::RaiseFault(platform::Fault::EndOfInput, "no more keys");
-  } catch (const platform::ProgramFault&) {
+    base::RaiseFault(base::Fault::EndOfInput, "no more keys");
+  } catch (const base::ProgramFault&) {
   }
   EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"OLD.DAT"});
   EXPECT_EQ(ScopedWorkDir::Read("OLD.DAT"), "older");
@@ -120,17 +120,17 @@ TEST(OutputWriter, RefusedTargetsNameTheFileAndTheCause) {
       {"", "(no file name given)"},
   };
   for (const Case& c : cases) {
-    const platform::ProgramFault f = FaultOf([&] { platform::OutFile out(c.name); });
-    EXPECT_EQ(f.fault, platform::Fault::FileCreate) << c.name;
+    const base::ProgramFault f = FaultOf([&] { platform::OutFile out(c.name); });
+    EXPECT_EQ(f.fault, base::Fault::FileCreate) << c.name;
     EXPECT_NE(f.Message().find(c.says), std::string::npos) << f.Message();
-    EXPECT_EQ(FaultOf([&] { platform::WriteWholeFile(c.name, "x"); }).fault, platform::Fault::FileCreate) << c.name;
+    EXPECT_EQ(FaultOf([&] { platform::WriteWholeFile(c.name, "x"); }).fault, base::Fault::FileCreate) << c.name;
   }
   EXPECT_TRUE(fs::is_fifo("PIPE.DAT"));
   EXPECT_TRUE(fs::is_directory("FOLDER.DAT"));
   if (geteuid() != 0) {  // root writes every file
     ScopedWorkDir::Write("RO.DAT", "kept");
     fs::permissions("RO.DAT", fs::perms::owner_read);
-    EXPECT_EQ(FaultOf([] { platform::WriteWholeFile("RO.DAT", "x"); }).fault, platform::Fault::FileCreate);
+    EXPECT_EQ(FaultOf([] { platform::WriteWholeFile("RO.DAT", "x"); }).fault, base::Fault::FileCreate);
     EXPECT_EQ(ScopedWorkDir::Read("RO.DAT"), "kept");
   }
 }
@@ -140,8 +140,8 @@ TEST(OutputWriter, RefusedTargetsNameTheFileAndTheCause) {
 [[noreturn]] void WriteBeyondTheSizeLimit() {
   const rlimit limit{100, 100};
   setrlimit(RLIMIT_FSIZE, &limit);
-  const platform::ProgramFault f = FaultOf([] { platform::WriteWholeFile("BIG.DAT", std::string(1000, 'x')); });
-  const bool ok = f.fault == platform::Fault::FileWrite &&
+  const base::ProgramFault f = FaultOf([] { platform::WriteWholeFile("BIG.DAT", std::string(1000, 'x')); });
+  const bool ok = f.fault == base::Fault::FileWrite &&
                   f.Message() == "Error: File write failed: BIG.DAT: File too large" &&
                   ScopedWorkDir::Read("BIG.DAT") == "older" &&
                   Entries(fs::current_path()) == std::vector<std::string>{"BIG.DAT"};
@@ -202,7 +202,7 @@ TEST(OutputWriter, WritesNamesUpTo255Bytes) {
   const std::string longest(255, 'L');
   platform::WriteWholeFile(longest, "x");
   EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{longest});
-  EXPECT_EQ(FaultOf([] { platform::WriteWholeFile(std::string(256, 'L'), "x"); }).fault, platform::Fault::FileCreate);
+  EXPECT_EQ(FaultOf([] { platform::WriteWholeFile(std::string(256, 'L'), "x"); }).fault, base::Fault::FileCreate);
 }
 
 // The temporary files of gone processes of this user are removed; those of

@@ -37,17 +37,17 @@ TEST(PlotConfig, ReadsThreeItemsRoundedHalvesToEven) {
 TEST(PlotConfig, MissingOrShortFileIsAFault) {
   struct Case {
     const char* content;  // nullptr: no file
-    platform::Fault fault;
-  } cases[] = {{nullptr, platform::Fault::FileNotFound},
-               {"9,640\r\n", platform::Fault::PastEnd},
-               {"9,640,40000\r\n", platform::Fault::Overflow}};
+    base::Fault fault;
+  } cases[] = {{nullptr, base::Fault::FileNotFound},
+               {"9,640\r\n", base::Fault::PastEnd},
+               {"9,640,40000\r\n", base::Fault::Overflow}};
   for (const Case& c : cases) {
     ScopedWorkDir dir(false);
     if (c.content) ScopedWorkDir::Write("HDWRE.CFG", c.content);
     try {
       plot::ReadHardwareConfig();
       FAIL() << (c.content ? c.content : "no file");
-    } catch (const platform::ProgramFault& f) {
+    } catch (const base::ProgramFault& f) {
       EXPECT_EQ(f.fault, c.fault);
     }
   }
@@ -64,7 +64,7 @@ TEST(PlotConfig, SetUpGivesTheModesRealSizeInWhiteOnBlue) {
   EXPECT_EQ(s.PixelAt(0, 0), 1);
   EXPECT_EQ(s.PixelAt(639, 349), 1);
   EXPECT_EQ(s.CountForeground(), 0);
-  EXPECT_THROW(plot::SetUpPlotScreen({4, 320, 200}), platform::ProgramFault);
+  EXPECT_THROW(plot::SetUpPlotScreen({4, 320, 200}), base::ProgramFault);
 }
 
 TEST(PlotConfig, WaitForKeyThrowsOneWaitingKeyAwayAndLeavesTheNext) {
@@ -86,8 +86,8 @@ TEST(PlotConfig, WaitForKeyDoesNotEndOnTheKeyItThrewAway) {
   try {
     plot::WaitForKey();
     FAIL() << "the thrown-away key ended the wait";
-  } catch (const platform::ProgramFault& f) {
-    EXPECT_EQ(f.fault, platform::Fault::EndOfInput);  // still waiting for a key
+  } catch (const base::ProgramFault& f) {
+    EXPECT_EQ(f.fault, base::Fault::EndOfInput);  // still waiting for a key
   }
   EXPECT_TRUE(v.vp.keys.empty());
 }

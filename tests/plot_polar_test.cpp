@@ -137,7 +137,7 @@ TEST(PolarPlot, FileWithoutDataLinesIsRejectedWithAMessage) {
   try {
     plot::PolarPlot("ELEVPATT.DAT");
     ADD_FAILURE() << "the plot was drawn";
-  } catch (const platform::ProgramEnd& e) {
+  } catch (const base::ProgramEnd& e) {
     EXPECT_EQ(e.status, 1);
     EXPECT_EQ(e.message, message);  // without the key prompt
   }
@@ -152,8 +152,8 @@ TEST(PolarPlot, ShortHeaderIsAFault) {
   try {
     plot::PolarPlot("ELEVPATT.DAT");
     FAIL();
-  } catch (const platform::ProgramFault& f) {
-    EXPECT_EQ(f.fault, platform::Fault::PastEnd);
+  } catch (const base::ProgramFault& f) {
+    EXPECT_EQ(f.fault, base::Fault::PastEnd);
   }
 }
 

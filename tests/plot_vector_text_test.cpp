@@ -97,8 +97,8 @@ TEST(PlotVectorNumber, DecimalsOutsideZeroToEighteenAreAFault) {
     try {
       plot::DrawVectorNumber(s, 1.5, d, 0, 50, 1);
       FAIL() << bad;
-    } catch (const platform::ProgramFault& f) {
-      EXPECT_EQ(f.fault, platform::Fault::InvalidOperation);
+    } catch (const base::ProgramFault& f) {
+      EXPECT_EQ(f.fault, base::Fault::InvalidOperation);
     }
   }
   Surface s = Ega();

@@ -124,7 +124,7 @@ TEST(XyPlot, WarningsEndTheProgramLeavingTheKeyWaiting) {
   for (const Case& c : cases) {
     XyRun run(c.file, "9,640,350\r\n", "DATA.DAT");
     run.v.vp.Type("q");
-    EXPECT_THROW(plot::XyPlot("DATA.DAT"), platform::ProgramEnd) << c.message;
+    EXPECT_THROW(plot::XyPlot("DATA.DAT"), base::ProgramEnd) << c.message;
     EXPECT_EQ(run.v.vp.RowText(10).substr(19, c.message.size()), c.message);
     EXPECT_EQ(run.v.vp.RowText(12).substr(19, 21), "          Any key ...");
     EXPECT_EQ(run.v.vp.RowText(1).substr(0, 5), std::string(5, ' '));  // cleared first
@@ -217,7 +217,7 @@ TEST(PlotsOfWrittenBytes, DrawWhatWasWrittenWhateverIsOnDisk) {
   try {
     plot::XyPlot("ELEVPATT.DAT");
     ADD_FAILURE() << "the replaced file was drawn";
-  } catch (const platform::ProgramEnd& e) {
+  } catch (const base::ProgramEnd& e) {
     EXPECT_EQ(e.status, 1);
   }
   EXPECT_EQ(run.v.vp.RowText(10).substr(19, 35), "WARNING!  X data are not monotonic.");

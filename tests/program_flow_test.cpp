@@ -26,10 +26,10 @@ struct FlowFixture : ::testing::Test {
   // Returns how the session stopped: "end" for EndProgram, otherwise the fault message.
   std::string Run() {
     try {
-      flow::RunAnalysisSession();
-    } catch (const platform::ProgramEnd&) {
+      session::RunAnalysisSession();
+    } catch (const base::ProgramEnd&) {
       return "end";
-    } catch (const platform::ProgramFault& f) {
+    } catch (const base::ProgramFault& f) {
       return f.Message();
     }
     return "returned";
@@ -98,7 +98,7 @@ TEST_F(FlowFixture, EnvironmentAndGeometryPages) {
     v.TypeLine("ARR.DAT");
     for (std::size_t i = 0; i < 1 + c.pages; ++i) v.Type("x");
     try {
-      flow::RunAnalysisSession();
+      session::RunAnalysisSession();
     } catch (...) {
     }
     // title, file name, environment, geometry pages, then the next stage
@@ -152,14 +152,14 @@ TEST_F(FlowFixture, SwitchFileVariants) {
   };
   for (const auto& c : cases) {
     ScopedWorkDir::Write("CHECKMOD.TXT", c.bytes);
-    EXPECT_EQ(flow::SelfChecksSwitchedOn(), c.on) << c.bytes;
+    EXPECT_EQ(session::SelfChecksSwitchedOn(), c.on) << c.bytes;
   }
   for (const char* bad : {"", "   "}) {
     ScopedWorkDir::Write("CHECKMOD.TXT", bad);
-    EXPECT_THROW(flow::SelfChecksSwitchedOn(), platform::ProgramFault);
+    EXPECT_THROW(session::SelfChecksSwitchedOn(), base::ProgramFault);
   }
   std::filesystem::remove("CHECKMOD.TXT");
-  EXPECT_THROW(flow::SelfChecksSwitchedOn(), platform::ProgramFault);
+  EXPECT_THROW(session::SelfChecksSwitchedOn(), base::ProgramFault);
 }
 
 TEST_F(FlowFixture, AnotherRunKeys) {
@@ -178,7 +178,7 @@ TEST_F(FlowFixture, AnotherRunKeys) {
   for (const auto& c : cases) {
     ScopedVirtualPlatform fresh;
     for (int k : c.keys) fresh.vp.TypeKey(k);
-    EXPECT_EQ(flow::AskAnotherRun(), c.again);
+    EXPECT_EQ(session::AskAnotherRun(), c.again);
     EXPECT_EQ(fresh.vp.beeps, c.beeps);
     EXPECT_EQ(fresh.vp.RowText(12).substr(29, 17), "Another Run?  Y/N");
     EXPECT_TRUE(fresh.vp.keys.empty());
@@ -187,8 +187,8 @@ TEST_F(FlowFixture, AnotherRunKeys) {
 
 TEST(RunConstants, FromTheArctangentOfOne) {
   testing_support::ScopedFpTraps traps;  // as the programs run
-  run::ComputeRunConstants();
-  const auto& c = run::Constants();
+  base::ComputeRunConstants();
+  const auto& c = base::Constants();
   EXPECT_EQ(c.quarterPi, 0.7853981633974483);
   EXPECT_EQ(c.pi, 3.141592653589793);
   EXPECT_EQ(c.twoPi, 6.283185307179586);
@@ -205,8 +205,8 @@ TEST(TimedPause, TicksOfThePcTimer) {
   platform::TimedPause(1.5);
   EXPECT_EQ(s.vp.Pauses(), (std::vector<long>{27, 46, 0, 27}));
   EXPECT_TRUE(s.vp.KeyWaiting());  // a key typed meanwhile is still pending
-  EXPECT_THROW(platform::TimedPause(-1), platform::ProgramFault);
-  EXPECT_THROW(platform::TimedPause(86401), platform::ProgramFault);
+  EXPECT_THROW(platform::TimedPause(-1), base::ProgramFault);
+  EXPECT_THROW(platform::TimedPause(86401), base::ProgramFault);
 }
 
 // A lone dipole: the current files are written, the two current plots (one
@@ -238,11 +238,11 @@ TEST_F(FlowFixture, UnsolvableMatrixEndsTheRunWithAMessage) {
   vp.Type("ab");
   vp.Locate(3, 1);
   emf::ZMatrix z{2, {1, 2, 0, 0}, {0, 0, 0, 0}};
-  flow::ScreenProgress screen;
+  session::ScreenProgress screen;
   const emf::Solution s = emf::SolveArray(z, {{1, 0}, {1, 0}}, screen);
   EXPECT_FALSE(s.solved);
   EXPECT_EQ(vp.keys.size(), 2u);  // the key of "Error in FACTOR" is still queued
-  flow::ShowNoCurrents();
+  session::ShowNoCurrents();
   EXPECT_TRUE(vp.keys.empty());
   const std::string& shown = vp.snapshots.back();
   EXPECT_EQ(ScreenRow(shown, 10), "         The impedance matrix of this array cannot be solved:");

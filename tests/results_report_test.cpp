@@ -42,7 +42,7 @@ class ResultsReportTest : public ::testing::Test {
  protected:
   // The program runs with arithmetic faults trapping; so do these tests.
   void SetUp() override {
-    run::ComputeRunConstants();
+    base::ComputeRunConstants();
     platform::EnableFpTraps();
   }
   void TearDown() override { platform::DisableFpTraps(); }
@@ -56,7 +56,7 @@ TEST_F(ResultsReportTest, PlotSpecGridRule) {
     const char* x;
   } cases[] = {{1, "-1"}, {2, "0"}, {3, "1"}, {22, "20"}, {23, "10"}, {24, "10"}, {90, "43"}};
   for (const auto& c : cases)
-    EXPECT_EQ(report::CurrentPlotSpec(c.n), std::string(".65,.7,") + c.x + ",5,1,1,0,1,2,1,1,1,1,ON") << c.n;
+    EXPECT_EQ(analysis::CurrentPlotSpec(c.n), std::string(".65,.7,") + c.x + ",5,1,1,0,1,2,1,1,1,1,ON") << c.n;
 }
 
 // Three elements: a reflector current whose relative phase is 250 degrees
@@ -67,7 +67,7 @@ TEST_F(ResultsReportTest, SmallArrayScreenAndFileBytes) {
   const double fedPhase = emf::CurrentPhase(fed);
   const auto s = MakeSolution({Polar(0.007, fedPhase + 250), fed, {4e-6, 0}}, {80, 60});
   screen.vp.Type("k");
-  report::WriteCurrentReport(s, 3);
+  analysis::WriteCurrentReport(s, 3);
   ASSERT_EQ(screen.vp.snapshots.size(), 1u);
   EXPECT_TRUE(screen.vp.keys.empty());
 
@@ -112,11 +112,11 @@ TEST_F(ResultsReportTest, SmallArrayScreenAndFileBytes) {
 TEST_F(ResultsReportTest, FilesAreCompleteBeforeTheFirstKey) {
   const auto s = MakeSolution({{0.007, 0.001}, {0.008, -0.006}}, {80, 60});
   screen.vp.Type("k");
-  report::WriteCurrentReport(s, 2);
+  analysis::WriteCurrentReport(s, 2);
   const std::string ampl = ScopedWorkDir::Read("IB_AMPL.DAT"), phase = ScopedWorkDir::Read("IB_PHASE.DAT");
   ScopedWorkDir::Write("IB_AMPL.DAT", "older");
   ScopedWorkDir::Write("IB_PHASE.DAT", "older");
-  EXPECT_THROW(report::WriteCurrentReport(s, 2), platform::ProgramFault);  // no key for the page
+  EXPECT_THROW(analysis::WriteCurrentReport(s, 2), base::ProgramFault);  // no key for the page
   EXPECT_EQ(ScopedWorkDir::Read("IB_AMPL.DAT"), ampl);
   EXPECT_EQ(ScopedWorkDir::Read("IB_PHASE.DAT"), phase);
 }
@@ -128,7 +128,7 @@ TEST_F(ResultsReportTest, SixteenElementsMakeTwoPages) {
   for (int e = 1; e <= 16; ++e) currents.push_back(Polar(0.001 * e, 60 + (e == 16 ? -135.5 : e == 2 ? 0 : e)));
   const auto s = MakeSolution(currents, {1.5, -2.25});
   screen.vp.Type("ab");
-  report::WriteCurrentReport(s, 16);
+  analysis::WriteCurrentReport(s, 16);
   ASSERT_EQ(screen.vp.snapshots.size(), 2u);
 
   auto rowOf = [&](int page, int r) { return screen.vp.snapshots[page].substr((r - 1) * 81, 80); };
@@ -156,7 +156,7 @@ TEST_F(ResultsReportTest, SixteenElementsMakeTwoPages) {
 TEST_F(ResultsReportTest, OverflowingFieldsUsePercentForm) {
   const auto s = MakeSolution({{1.5, 0}, {0.001, 0}}, {1000000, -0.5});
   screen.vp.Type("k");
-  report::WriteCurrentReport(s, 2);
+  analysis::WriteCurrentReport(s, 2);
   const std::string ampl = ScopedWorkDir::Read("IB_AMPL.DAT");
   EXPECT_NE(ampl.find("\r\nZin = %1000000.00 +j(     -0.50 )  ohms\r\n"), std::string::npos);
   EXPECT_NE(ampl.find("\r\n" + Blanks(3) + "  1" + Blanks(9) + "%150000.00" + Blanks(7) + "100.0\r\n"), std::string::npos);

@@ -38,7 +38,7 @@ TEST(ShownText, EscapesControlsAndBytesThatAreNotUtf8) {
       {"back\\slash\x01", "back\\\\slash\\x01"},              // once escaping, a backslash too
   };
   for (const auto& c : cases) {
-    const std::string shown = platform::ShownText(c.raw);
+    const std::string shown = base::ShownText(c.raw);
     EXPECT_EQ(shown, c.shown);
     for (unsigned char ch : shown) EXPECT_FALSE(ch < 0x20 || ch == 0x7f) << shown;
     EXPECT_TRUE(ValidUtf8(shown)) << shown;
@@ -46,13 +46,13 @@ TEST(ShownText, EscapesControlsAndBytesThatAreNotUtf8) {
 }
 
 TEST(JsonString, IsAlwaysValidUtf8) {
-  EXPECT_EQ(cli::JsonString("Gr\xFC\xDF.DAT"), "\"Gr\xEF\xBF\xBD\xEF\xBF\xBD.DAT\"");
-  EXPECT_EQ(cli::JsonString("\xC3\xBC\xE2\x82\xAC"), "\"\xC3\xBC\xE2\x82\xAC\"");
-  EXPECT_EQ(cli::JsonString("a\"b\\c\x1b\x7f"), "\"a\\\"b\\\\c\\u001b\\u007f\"");
-  EXPECT_EQ(cli::JsonString("\xED\xA0\x80"), "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\"");  // a surrogate
+  EXPECT_EQ(base::JsonString("Gr\xFC\xDF.DAT"), "\"Gr\xEF\xBF\xBD\xEF\xBF\xBD.DAT\"");
+  EXPECT_EQ(base::JsonString("\xC3\xBC\xE2\x82\xAC"), "\"\xC3\xBC\xE2\x82\xAC\"");
+  EXPECT_EQ(base::JsonString("a\"b\\c\x1b\x7f"), "\"a\\\"b\\\\c\\u001b\\u007f\"");
+  EXPECT_EQ(base::JsonString("\xED\xA0\x80"), "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\"");  // a surrogate
   std::string every;
   for (int b = 1; b < 256; ++b) every += static_cast<char>(b);
-  EXPECT_TRUE(ValidUtf8(cli::JsonString(every)));
+  EXPECT_TRUE(ValidUtf8(base::JsonString(every)));
 }
 
 }  // namespace

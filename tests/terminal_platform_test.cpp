@@ -99,8 +99,8 @@ TEST(TerminalPipes, KeysByteByByteWithEnterForms) {
   try {
     p.tp->ReadKey();
     FAIL() << "no fault at the end of input";
-  } catch (const platform::ProgramFault& f) {
-    EXPECT_EQ(f.fault, platform::Fault::EndOfInput);
+  } catch (const base::ProgramFault& f) {
+    EXPECT_EQ(f.fault, base::Fault::EndOfInput);
     EXPECT_NE(f.Message().find("End of scripted input"), std::string::npos);
   }
 }
@@ -409,7 +409,7 @@ TEST_P(TerminalPtyGraphics, PlotShownThenTextComesBackWhole) {
   const char* oldTerm = getenv("TERM");
   std::string saved = oldTerm ? oldTerm : "";
   setenv("TERM", GetParam().first, 1);
-  platform::InstallPictureOutput();
+  graphics::InstallPictureOutput();
   {
     PtyPlatform p;
     p.tp->Locate(8, 29);
@@ -508,7 +508,7 @@ ShownPlot ShowPlot(PtyPlatform& p) {
   p.tp->Graphics().Clear();
   p.tp->Graphics().Line(0, 0, 639, 479);
   p.tp->Graphics().Line(0, 479, 639, 0);
-  platform::SavePng(p.tp->Graphics(), plot.pngPath);
+  graphics::SavePng(p.tp->Graphics(), plot.pngPath);
   plot.png = platform::ReadFileBytes(plot.pngPath).value_or("");
   p.Output();
   p.tp->PresentGraphics(plot.pngPath);
@@ -537,7 +537,7 @@ class TerminalAnswers : public ::testing::TestWithParam<AnswerCase> {};
 TEST_P(TerminalAnswers, ChooseTheProtocol) {
   const AnswerCase& c = GetParam();
   ScopedEnv env(c.env);
-  platform::InstallPictureOutput();
+  graphics::InstallPictureOutput();
   PtyPlatform p(80, 25, true, c.replies);
   ShownPlot plot = ShowPlot(p);
   EXPECT_EQ(p.tp->LastGraphicsProtocol(), c.protocol);
@@ -580,7 +580,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // With nobody answering, the start waits about 100 ms, not longer.
 TEST(TerminalQueries, NoAnswerWaitsBriefly) {
-  platform::InstallPictureOutput();
+  graphics::InstallPictureOutput();
   PtyPlatform p(80, 25, false);
   const auto t0 = std::chrono::steady_clock::now();
   std::string err;
@@ -595,7 +595,7 @@ TEST(TerminalQueries, NoAnswerWaitsBriefly) {
 // Keys typed while the queries are out stay keys; the answers, even late
 // ones, are none.
 TEST(TerminalQueries, TypedKeysAreKeptAndAnswersAreNoKeys) {
-  platform::InstallPictureOutput();
+  graphics::InstallPictureOutput();
   PtyPlatform p(80, 25, false, {{"\x1b[c", kAttributesSixel}});
   p.Type("ab");
   std::string err;
@@ -684,7 +684,7 @@ TEST(TerminalQueries, SixelsWithinTheTerminalsLimit) {
       {{{"\x1b[?2;1S", "\x1b[?2;0;4096;4096S"}, {"\x1b[c", kAttributesSixel}}, 4096, 4096, 1300},
   };
   ScopedEnv env({"TERM=xterm-256color"});
-  platform::InstallPictureOutput();
+  graphics::InstallPictureOutput();
   for (const Case& c : cases) {
     PtyPlatform p(200, 60, true, c.replies);  // 2000 x 1180 pixels of 10 x 20 cells
     ShownPlot plot = ShowPlot(p);
@@ -760,22 +760,22 @@ TEST(RunHeadlessDeathTest, TrapsAndFaultsAreOneLine) {
   EXPECT_EXIT(std::exit(platform::RunHeadless([] { volatile double x = 1.0 / g_zero; (void)x; return 0; })),
               ::testing::ExitedWithCode(1), "^Error: Division by zero\n$");
   EXPECT_EXIT(std::exit(platform::RunHeadless(
-                  []() -> int { platform::RaiseFault(platform::Fault::FileNotFound, "HDWRE.CFG"); })),
+                  []() -> int { base::RaiseFault(base::Fault::FileNotFound, "HDWRE.CFG"); })),
               ::testing::ExitedWithCode(1), "^Error: File not found: HDWRE.CFG\n$");
   EXPECT_EXIT(std::exit(platform::RunHeadless(
                   []() -> int {
                     platform::Current().Locate(3, 1);
                     platform::Current().Print("Left on the screen.");
-                    platform::EndWithMessage({"   No such", "", "thing.  "});
+                    base::EndWithMessage({"   No such", "", "thing.  "});
                   })),
               ::testing::ExitedWithCode(1), "^Error: No such thing.\n$");
-  EXPECT_EXIT(std::exit(platform::RunHeadless([]() -> int { throw platform::ProgramEnd{3}; })),
+  EXPECT_EXIT(std::exit(platform::RunHeadless([]() -> int { throw base::ProgramEnd{3}; })),
               ::testing::ExitedWithCode(3), "^Error: the program ended with a failure\n$");
   EXPECT_EXIT(std::exit(platform::RunHeadless([]() -> int { return 2; })), ::testing::ExitedWithCode(2), "^$");
 }
 
 TEST(RunProgramDeathTest, FaultIsOneLine) {
-  EXPECT_EXIT(RunDetached([] { platform::RaiseFault(platform::Fault::FileNotFound, "GAUSS32.DAT"); }),
+  EXPECT_EXIT(RunDetached([] { base::RaiseFault(base::Fault::FileNotFound, "GAUSS32.DAT"); }),
               ::testing::ExitedWithCode(1), "^Error: File not found: GAUSS32.DAT\n$");
 }
 
@@ -792,7 +792,7 @@ TEST(RunProgramDeathTest, OtherException) {
 }
 
 TEST(RunProgramDeathTest, EndProgramStatus) {
-  EXPECT_EXIT(RunDetached([] { throw platform::ProgramEnd{0}; }), ::testing::ExitedWithCode(0), "^$");
+  EXPECT_EXIT(RunDetached([] { throw base::ProgramEnd{0}; }), ::testing::ExitedWithCode(0), "^$");
 }
 
 TEST(RunProgramDeathTest, TermSignal) {

@@ -83,15 +83,15 @@ class ScopedVirtualPlatform {
 // The spec the program's reader makes of an array file with these numbers
 // (frequency MHz, conductivity, dielectric constant, height m, then the
 // positions m, lengths m and diameters cm of the elements).
-inline arrayfile::ArraySpec MakeSpec(double f, double sigma, double epsr, double h, std::vector<double> y,
+inline base::ArraySpec MakeSpec(double f, double sigma, double epsr, double h, std::vector<double> y,
                                      std::vector<double> len, std::vector<double> dia) {
-  arrays::Array items;
+  base::Array items;
   items.frequencyMHz = f;
-  items.ground = arrays::GroundOfItems(sigma, epsr);
+  items.ground = base::GroundOfItems(sigma, epsr);
   items.heightM = h;
-  items.elements = arrays::StraightElements(y, len, dia);
-  arrayfile::ArraySpec s;
-  arrayfile::SpecFromItems("the test array", items, s);
+  items.elements = base::StraightElements(y, len, dia);
+  base::ArraySpec s;
+  analysis::SpecFromItems("the test array", items, s);
   return s;
 }
 

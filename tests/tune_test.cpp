@@ -53,9 +53,9 @@ analysis::ModelChoice Emf() {
 
 // The delivered sample as the mode starts with it.
 TuneState SampleState() {
-  arrayfile::ArraySpec spec;
-  arrays::Array items;
-  EXPECT_EQ(arrayfile::ReadArrayFileItems("YAGI12.DAT", spec, items), arrayfile::ReadOutcome::Ok);
+  base::ArraySpec spec;
+  base::Array items;
+  EXPECT_EQ(analysis::ReadArrayFileItems("YAGI12.DAT", spec, items), analysis::ReadOutcome::Ok);
   for (std::size_t i = 0; i < items.elements.size(); ++i) {
     items.elements[i].positionM = spec.position[i];
     items.elements[i].sections.at(0).lengthM = spec.length[i];
@@ -63,7 +63,7 @@ TuneState SampleState() {
   return tune::InitialState("YAGI12.DAT", items, Emf(), 50);
 }
 
-void ExpectSameSpec(const arrayfile::ArraySpec& a, const arrayfile::ArraySpec& b) {
+void ExpectSameSpec(const base::ArraySpec& a, const base::ArraySpec& b) {
   EXPECT_EQ(a.frequencyMHz, b.frequencyMHz);
   EXPECT_EQ(a.height, b.height);
   EXPECT_EQ(a.elementCount, b.elementCount);
@@ -87,11 +87,11 @@ TEST(TuneFile, WrittenArrayReadsBackExactly) {
   Dia(s.design, 0) = 0.000123;
   s.design.heightM = 123.5;  // above 5 wavelengths: the reader's clamp applies, on both paths
   tune::WriteArrayFile("OUT.DAT", s.design);
-  arrayfile::ArraySpec fromFile, fromItems;
-  arrays::Array items;
-  ASSERT_EQ(arrayfile::ReadArrayFileItems("OUT.DAT", fromFile, items), arrayfile::ReadOutcome::Ok);
+  base::ArraySpec fromFile, fromItems;
+  base::Array items;
+  ASSERT_EQ(analysis::ReadArrayFileItems("OUT.DAT", fromFile, items), analysis::ReadOutcome::Ok);
   EXPECT_TRUE(tune::SameDesign(items, s.design));
-  arrayfile::SpecFromItems("OUT.DAT", s.design, fromItems);
+  analysis::SpecFromItems("OUT.DAT", s.design, fromItems);
   ExpectSameSpec(fromFile, fromItems);
   EXPECT_LT(fromFile.height, 123.5);
   // arrdsign's layout: four lines, CR LF, blank sign positions.
@@ -300,7 +300,7 @@ TEST(TuneRun, FramesShowTheFiguresOfTheirTable) {
   EXPECT_EQ(screen.frames.back().RowText(29).substr(0, 5), "?Help");
 
   // report's analysis of the written file: the same figures.
-  const cli::ArrayReport r = cli::Analyse("OUT.DAT", nullptr, 50, Emf());
+  const analysis::ArrayReport r = analysis::Analyse("OUT.DAT", nullptr, 50, Emf());
   tune::TuneFigures f;
   f.report = r;
   f.cutTakeoffDeg = r.figures.takeoffDeg;
@@ -438,8 +438,8 @@ TEST(TuneFile, LongNamesSaveWithABackupThatFits) {
     EXPECT_EQ(tune::BackupName(name), backup);
     // The message, on as many rows as it needs (the frame before the q).
     const std::string shown = FrameText(screen.frames.back());
-    const std::string expected = Squeezed("Written " + platform::ShownText(name) + " (the old file kept as " +
-                                          platform::ShownText(backup) + ")");
+    const std::string expected = Squeezed("Written " + base::ShownText(name) + " (the old file kept as " +
+                                          base::ShownText(backup) + ")");
     // The screen shows bytes beyond ASCII as '?'.
     std::string asShown;
     for (unsigned char c : expected) asShown += c < 0x80 ? static_cast<char>(c) : '?';

@@ -28,7 +28,7 @@ endforeach()
 
 if(faults)
   message(FATAL_ERROR "Elementary functions of the C library in the interactive program's model "
-                      "(use numeric::Sin, Cos, Atan, Log10):\n${faults}")
+                      "(use base::Sin, Cos, Atan, Log10):\n${faults}")
 endif()
 if(STAMP)
   file(WRITE "${STAMP}" "elementary functions checked\n")

@@ -1,4 +1,4 @@
-// Prints one digest per elementary function of the model (numeric::Sin,
+// Prints one digest per elementary function of the model (base::Sin,
 // Cos, Atan, Log10): FNV-1a over the bytes of the extended results for a
 // fixed set of arguments.  The CPU-independence test runs it on this CPU
 // and on an emulated one and compares the lines; no digest is stored.
@@ -12,7 +12,7 @@ namespace {
 
 struct Digest {
   std::uint64_t h = 1469598103934665603ull;
-  void Add(numeric::ext v) {
+  void Add(base::ext v) {
     unsigned char b[10];
     std::memcpy(b, &v, sizeof b);  // the 80 bits of the value, not the padding
     for (unsigned char c : b) {
@@ -25,7 +25,7 @@ struct Digest {
 }  // namespace
 
 int main() {
-  using numeric::ext;
+  using base::ext;
   Digest sine, cosine, arctangent, logarithm;
   // A linear congruential walk over the ranges the model uses: phases up to
   // a few hundred radians, quotients of either sign, powers over 40 decades.
@@ -34,10 +34,10 @@ int main() {
     s = s * 6364136223846793005ull + 1442695040888963407ull;
     const ext unit = static_cast<ext>(s >> 11) * 0x1p-53L;
     const ext phase = (unit - 0.5L) * 800;
-    sine.Add(numeric::Sin(phase));
-    cosine.Add(numeric::Cos(phase));
-    arctangent.Add(numeric::Atan((unit - 0.5L) * 40));
-    logarithm.Add(numeric::Log10(static_cast<ext>(s >> 11) * 0x1p-33L));
+    sine.Add(base::Sin(phase));
+    cosine.Add(base::Cos(phase));
+    arctangent.Add(base::Atan((unit - 0.5L) * 40));
+    logarithm.Add(base::Log10(static_cast<ext>(s >> 11) * 0x1p-33L));
   }
   std::printf("Sin %016llx\nCos %016llx\nAtan %016llx\nLog10 %016llx\n", static_cast<unsigned long long>(sine.h),
               static_cast<unsigned long long>(cosine.h), static_cast<unsigned long long>(arctangent.h),

@@ -33,17 +33,17 @@ TuneFigures ComputeFigures(const TuneState& s) {
   f.model = s.model;
   f.z0 = s.z0;
   try {
-    arrayfile::ArraySpec spec;
-    arrayfile::SpecFromItems(s.fileName, s.design, spec);
-    f.report = cli::AnalyseSpec(spec, analysis::GroundOf(spec, s.fileName), s.z0, s.model, s.fileName);
+    base::ArraySpec spec;
+    analysis::SpecFromItems(s.fileName, s.design, spec);
+    f.report = analysis::AnalyseSpec(spec, analysis::GroundOf(spec, s.fileName), s.z0, s.model, s.fileName);
     if (f.report.patternDefined) {
       f.cutTakeoffDeg = f.report.figures.takeoffDeg;
       f.azimuthGainsDbi = Cut(f.report.gains, true, f.cutTakeoffDeg, 360);
       f.elevationGainsDbi = Cut(f.report.gains, false, 0, 181);
     }
-  } catch (const platform::ProgramFault& e) {
+  } catch (const base::ProgramFault& e) {
     f.error = e.Message();
-  } catch (const platform::ProgramEnd&) {
+  } catch (const base::ProgramEnd&) {
     f.error = "Error: the array cannot be analysed";
   }
   return f;
@@ -75,12 +75,12 @@ void ComputeBandPoint(BandCurve& c, const std::string& fileName) {
   try {
     Design d = c.design;
     d.frequencyMHz = c.frequencies[i];
-    arrayfile::ArraySpec spec;
-    arrayfile::SpecFromItems(fileName, d, spec);
+    base::ArraySpec spec;
+    analysis::SpecFromItems(fileName, d, spec);
     const analysis::ArrayAnalysis a = analysis::AnalyseWith(spec, analysis::GroundOf(spec, fileName), c.model);
     if (a.solution.solved) c.swr[i] = patterns::StandingWaveRatio(a.solution.zin, c.z0);
-  } catch (const platform::ProgramFault&) {
-  } catch (const platform::ProgramEnd&) {
+  } catch (const base::ProgramFault&) {
+  } catch (const base::ProgramEnd&) {
   }
 }
 

@@ -18,7 +18,7 @@ struct TuneFigures {
   analysis::ModelChoice model;
   double z0 = 50;
   std::string error;             // not empty: the design could not be analysed (the fault's line)
-  cli::ArrayReport report;
+  analysis::ArrayReport report;
   double cutTakeoffDeg = 0;              // the elevation of the azimuth cut
   std::vector<double> azimuthGainsDbi;   // azimuth 0, 1, ... 359 degrees at cutTakeoffDeg
   std::vector<double> elevationGainsDbi; // elevation 0, 1, ... 180 degrees at azimuth 0 (on over the zenith)

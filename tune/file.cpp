@@ -10,7 +10,7 @@
 
 namespace tune {
 
-std::string ArrayFileText(const Design& d) { return arrays::ArrayFileText(d, arrays::FileNumbers::ShortestSigned); }
+std::string ArrayFileText(const Design& d) { return base::ArrayFileText(d, base::FileNumbers::ShortestSigned); }
 
 std::string BackupName(const std::string& name) {
   const std::size_t slash = name.rfind('/');
@@ -53,16 +53,16 @@ TuningArray ReadTuningArray(const std::string& name) {
   TuningArray a;
   // The bytes first: a change after them shows as a change at the next save.
   if (auto v = platform::ReadFileVersion(name)) a.bytes = std::move(v->bytes);
-  if (arrayfile::ReadArrayFileItems(name, a.spec, a.design) != arrayfile::ReadOutcome::Ok) {
+  if (analysis::ReadArrayFileItems(name, a.spec, a.design) != analysis::ReadOutcome::Ok) {
     platform::RequireInputFile(name);
-    platform::RaiseFault(platform::Fault::FileNotFound, name);
+    base::RaiseFault(base::Fault::FileNotFound, name);
   }
   // Positions counted from the reflector and lengths within the reader's
   // limits, as the reader made them.
   for (std::size_t i = 0; i < a.design.elements.size(); ++i) {
-    arrays::Element& e = a.design.elements[i];
+    base::Element& e = a.design.elements[i];
     e.positionM = a.spec.position[i];
-    arrays::OneSection(e, static_cast<int>(i), "the tuning screen").lengthM = a.spec.length[i];
+    base::OneSection(e, static_cast<int>(i), "the tuning screen").lengthM = a.spec.length[i];
   }
   return a;
 }

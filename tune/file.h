@@ -38,7 +38,7 @@ std::string WriteArrayFile(const std::string& name, const Design& d, const std::
 // Faults as the reader.
 struct TuningArray {
   Design design;
-  arrayfile::ArraySpec spec;
+  base::ArraySpec spec;
   std::optional<std::string> bytes;
 };
 TuningArray ReadTuningArray(const std::string& name);

@@ -43,7 +43,7 @@ WriteResult Write(TuneState& s, const std::string& name, bool checkChanged) {
                                           : BackupNote::Made;
     NoteWritten(s, name, bytes, onDisk ? BackupName(name) : std::string(), note);
     return WriteResult::Written;
-  } catch (const platform::ProgramFault& f) {
+  } catch (const base::ProgramFault& f) {
     NoteWriteFailed(s, f.Message());
     return WriteResult::Failed;
   }
@@ -53,7 +53,7 @@ void Reload(TuneState& s) {
   try {
     TuningArray a = ReadTuningArray(s.fileName);
     NoteReloaded(s, a.design, a.bytes);
-  } catch (const platform::ProgramFault& f) {
+  } catch (const base::ProgramFault& f) {
     NoteReloadFailed(s, f.Message());
   }
 }

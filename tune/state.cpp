@@ -40,16 +40,16 @@ void Inform(TuneState& s, const std::string& what) {
 
 // The limits of the reader at the design's frequency (its wavelength and
 // the lengths it keeps as they are).
-arrayfile::ElementLimits Limits(const Design& d) { return arrayfile::LimitsAt(d.frequencyMHz); }
+analysis::ElementLimits Limits(const Design& d) { return analysis::LimitsAt(d.frequencyMHz); }
 
 // The one tube of element i: the screen edits one length and one diameter
 // an element.
 constexpr const char* kScreen = "the tuning screen";
-const arrays::Section& OneTube(const Design& d, std::size_t i) {
-  return arrays::OneSection(d.elements[i], static_cast<int>(i), kScreen);
+const base::Section& OneTube(const Design& d, std::size_t i) {
+  return base::OneSection(d.elements[i], static_cast<int>(i), kScreen);
 }
-arrays::Section& OneTube(Design& d, std::size_t i) {
-  return arrays::OneSection(d.elements[i], static_cast<int>(i), kScreen);
+base::Section& OneTube(Design& d, std::size_t i) {
+  return base::OneSection(d.elements[i], static_cast<int>(i), kScreen);
 }
 
 // Why a design cannot be analysed as the table shows it, or empty: the
@@ -60,14 +60,14 @@ std::string Problem(const Design& d) {
   const int n = static_cast<int>(d.elements.size());
   for (int i = 0; i < n; ++i) {
     const std::string who = "element " + std::to_string(i + 1) + " (" + ElementName(i) + ")";
-    const arrays::Section& tube = OneTube(d, i);
+    const base::Section& tube = OneTube(d, i);
     if (i + 1 < n && !(d.elements[i + 1].positionM > d.elements[i].positionM))
       return "the elements must stay in order along the boom: " + who + " would reach element " +
              std::to_string(i + 2);
     if (!(tube.lengthM >= lim.minLength && tube.lengthM <= lim.maxLength))
       return "the length of " + who + " must stay within " + ValueText(lim.minLength) + " and " +
              ValueText(lim.maxLength) + " m (1/8 to 7/8 of a wavelength)";
-    if (!arrayfile::DiameterFits(tube.lengthM, tube.diameterCm))
+    if (!analysis::DiameterFits(tube.lengthM, tube.diameterCm))
       return "the diameter of " + who + " must stay below a quarter of its length and above zero";
   }
   if (n > 0 && d.elements[0].positionM != 0) return "the reflector must stay at position 0";
@@ -79,7 +79,7 @@ bool Commit(TuneState& s, Design candidate, const std::string& done) {
   std::string why;
   try {
     why = Problem(candidate);
-  } catch (const platform::ProgramFault& f) {
+  } catch (const base::ProgramFault& f) {
     why = f.Message();
   }
   if (!why.empty()) {
@@ -128,7 +128,7 @@ Design WithValue(const TuneState& s, Field f, double v) {
 double ValueOf(const TuneState& s, Field f) {
   const std::size_t i = static_cast<std::size_t>(s.selected);
   if (f == Field::Position) return s.design.elements[i].positionM;
-  const arrays::Section& tube = OneTube(s.design, i);
+  const base::Section& tube = OneTube(s.design, i);
   return f == Field::Length ? tube.lengthM : tube.diameterCm;
 }
 
@@ -283,7 +283,7 @@ const std::vector<StepSize>& StepSizes() {
   return steps;
 }
 
-std::string ValueText(double v) { return cli::ShortestNumber(v); }
+std::string ValueText(double v) { return base::ShortestNumber(v); }
 
 std::string ElementName(int i) {
   if (i == 0) return "REF";
@@ -355,7 +355,7 @@ Action HandleKey(TuneState& s, const KeyPress& k) {
       }
       if (k.code == kKeyEsc) {
         s.prompt = Prompt::None;
-        Inform(s, "Not written: " + platform::ShownText(s.fileName) + " is as the other program left it.");
+        Inform(s, "Not written: " + base::ShownText(s.fileName) + " is as the other program left it.");
         return Action::None;
       }
       return Action::Beep;
@@ -469,7 +469,7 @@ void NoteWritten(TuneState& s, const std::string& name, const std::string& bytes
   s.fileName = name;
   s.saved = s.design;
   s.fileBytes = bytes;
-  const std::string shown = platform::ShownText(name), kept = platform::ShownText(backup);
+  const std::string shown = base::ShownText(name), kept = base::ShownText(backup);
   switch (note) {
     case BackupNote::None:
       Inform(s, "Written " + shown);
@@ -505,7 +505,7 @@ void NoteReloaded(TuneState& s, const Design& d, const std::optional<std::string
   s.saved = d;
   s.fileBytes = bytes;
   ClampSelection(s);
-  Inform(s, "Read " + platform::ShownText(s.fileName) +
+  Inform(s, "Read " + base::ShownText(s.fileName) +
                 " again as the other program left it; u brings back the table as it was");
 }
 

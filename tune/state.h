@@ -17,7 +17,7 @@ namespace tune {
 // The array as the file will hold it (positions and lengths in metres,
 // diameters in centimetres, one section an element).  Equal designs have
 // equal figures.
-using Design = arrays::Array;
+using Design = base::Array;
 bool SameDesign(const Design& a, const Design& b);
 
 enum class Field { Position, Length, Diameter };

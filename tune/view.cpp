@@ -39,14 +39,14 @@ std::string PromptText(const TuneState& s) {
       return "Design frequency (MHz, now " + ValueText(s.design.frequencyMHz) + "): " + s.entry +
              "_   Enter set, Esc cancel";
     case Prompt::WriteName:
-      return "Write the array to the file: " + platform::ShownText(s.entry) + "_   Enter write, Esc cancel";
+      return "Write the array to the file: " + base::ShownText(s.entry) + "_   Enter write, Esc cancel";
     case Prompt::Overwrite:
-      return platform::ShownText(s.pendingName) + " exists: replace it? y/n";
+      return base::ShownText(s.pendingName) + " exists: replace it? y/n";
     case Prompt::QuitUnsaved:
-      return "Save the changes to " + platform::ShownText(s.fileName) + " before quitting? y save, n quit without, Esc stay";
+      return "Save the changes to " + base::ShownText(s.fileName) + " before quitting? y save, n quit without, Esc stay";
     case Prompt::Changed:
-      return platform::ShownText(s.fileName) + " was changed by another program since it was read: r read it again (u " +
-             "brings the table back), o write over it (its version kept as " + platform::ShownText(BackupName(s.fileName)) +
+      return base::ShownText(s.fileName) + " was changed by another program since it was read: r read it again (u " +
+             "brings the table back), o write over it (its version kept as " + base::ShownText(BackupName(s.fileName)) +
              "), w write to another file, Esc leave it";
     default:
       return {};
@@ -90,9 +90,9 @@ void MessageRows(CellGrid& g, int bottom, const std::string& text, const CellSty
 void TitleRow(CellGrid& g, const TuneState& s) {
   g.Fill(0, 0, g.cols, kReverse);
   const Design& d = s.design;
-  std::string t = " " + platform::ShownText(s.fileName) + (Unsaved(s) ? " [modified]" : "") + "   " + std::to_string(d.elements.size()) +
+  std::string t = " " + base::ShownText(s.fileName) + (Unsaved(s) ? " [modified]" : "") + "   " + std::to_string(d.elements.size()) +
                   " elements   " + ValueText(d.frequencyMHz) + " MHz   ";
-  const arrays::GroundItems ground = arrays::ItemsOf(d.ground);
+  const base::GroundItems ground = base::ItemsOf(d.ground);
   const bool free = ground.conductivity == 0 && ground.dielectricConstant == 1;
   t += free ? "free space" : "height " + ValueText(d.heightM) + " m";
   t += "   model " + std::string(analysis::ModelName(s.model.kind)) + "   step " + StepSizes()[s.step].label;
@@ -109,12 +109,12 @@ void ElementTable(CellGrid& g, const TuneState& s, int top, int bottom) {
   if (n > room) first = std::clamp(s.selected - room / 2, 0, n - room);
   for (int i = first; i < n && i - first < room; ++i) {
     const int row = top + 1 + i - first;
-    const arrays::Element& e = s.design.elements[static_cast<std::size_t>(i)];
-    const arrays::Section& tube = arrays::OneSection(e, i, "the tuning screen's table");
+    const base::Element& e = s.design.elements[static_cast<std::size_t>(i)];
+    const base::Section& tube = base::OneSection(e, i, "the tuning screen's table");
     char line[96];
     std::snprintf(line, sizeof line, " %2d %-4s %8s %9s %8s", i + 1, ElementName(i).c_str(),
-                  cli::Fixed(e.positionM, 4).c_str(), cli::Fixed(tube.lengthM, 4).c_str(),
-                  cli::Fixed(tube.diameterCm, 3).c_str());
+                  base::Fixed(e.positionM, 4).c_str(), base::Fixed(tube.lengthM, 4).c_str(),
+                  base::Fixed(tube.diameterCm, 3).c_str());
     const bool sel = i == s.selected;
     if (sel) g.Fill(row, 0, kTableWidth - 1, kReverse);
     g.Put(row, 0, line, sel ? kReverse : kPlain);
@@ -239,16 +239,16 @@ std::vector<std::string> FigureLines(const TuneFigures& f) {
   if (!f.error.empty()) return {f.error};
   const auto& r = f.report;
   const emf::Complex z = r.solution.zin;
-  l.push_back("Zin       " + cli::Fixed(z.re, 3) + (z.im < 0 ? " - j" : " + j") + cli::Fixed(std::fabs(z.im), 3) +
+  l.push_back("Zin       " + base::Fixed(z.re, 3) + (z.im < 0 ? " - j" : " + j") + base::Fixed(std::fabs(z.im), 3) +
               " ohms");
-  l.push_back("SWR       " + cli::Fixed(r.swr, 3) + " (" + cli::ShortestNumber(r.z0) + " ohms)");
+  l.push_back("SWR       " + base::Fixed(r.swr, 3) + " (" + base::ShortestNumber(r.z0) + " ohms)");
   if (r.patternDefined) {
     const auto& p = r.figures;
-    l.push_back("Gain      " + cli::Fixed(p.maxGainDbi, 2) + " dBi (" + cli::Fixed(p.maxGainDbd, 2) + " dBd)");
-    l.push_back("Take-off  " + cli::Fixed(p.takeoffDeg, 2) + " deg");
-    l.push_back("F/B       " + cli::Fixed(p.frontToBackDb, 2) + " dB   F/R " + cli::Fixed(p.frontToRearDb, 2) + " dB");
-    l.push_back("Beamwidth az " + cli::OptionalFixed(p.beamwidthAzimuthDeg, 2) + "  el " +
-                cli::OptionalFixed(p.beamwidthElevationDeg, 2) + " deg");
+    l.push_back("Gain      " + base::Fixed(p.maxGainDbi, 2) + " dBi (" + base::Fixed(p.maxGainDbd, 2) + " dBd)");
+    l.push_back("Take-off  " + base::Fixed(p.takeoffDeg, 2) + " deg");
+    l.push_back("F/B       " + base::Fixed(p.frontToBackDb, 2) + " dB   F/R " + base::Fixed(p.frontToRearDb, 2) + " dB");
+    l.push_back("Beamwidth az " + base::OptionalFixed(p.beamwidthAzimuthDeg, 2) + "  el " +
+                base::OptionalFixed(p.beamwidthElevationDeg, 2) + " deg");
   } else {
     l.push_back("No gain pattern: the array takes no input power");
   }
@@ -284,7 +284,7 @@ platform::CellGrid RenderView(const TuneState& s, const TuneFigures* figures, co
   const int plotRows = std::max(4, avail * 3 / 5);
   const int half = w / 2;
   if (current && figures->error.empty() && figures->report.patternDefined) {
-    g.Put(8, x, "Azimuth at " + cli::Fixed(figures->cutTakeoffDeg, 1) + " deg", kBold);
+    g.Put(8, x, "Azimuth at " + base::Fixed(figures->cutTakeoffDeg, 1) + " deg", kBold);
     g.Put(8, x + half, "Elevation, azimuth 0", kBold);
     AzimuthPlot(g, *figures, 9, x, half - 1, plotRows);
     ElevationPlot(g, *figures, 9, x + half, w - half, plotRows);
@@ -293,14 +293,14 @@ platform::CellGrid RenderView(const TuneState& s, const TuneFigures* figures, co
   const int swrRows = msgRow - swrTop - 2;
   double from = 0, to = 0;
   BandOf(s, &from, &to);
-  std::string label = "SWR " + cli::Fixed(from, 3) + " to " + cli::Fixed(to, 3) + " MHz";
+  std::string label = "SWR " + base::Fixed(from, 3) + " to " + base::Fixed(to, 3) + " MHz";
   if (band && CurveOf(*band, s) && swrRows >= 2) {
     if (!band->Complete()) label += "  (computing " + std::to_string(band->done) + "/" +
                                     std::to_string(band->frequencies.size()) + ")";
     g.Put(swrTop, x, label, kBold);
     SwrPlot(g, s, *band, swrTop + 1, x, w, swrRows);
-    g.Put(swrTop + 1 + swrRows, x + 4, cli::Fixed(from, 2));
-    const std::string right = cli::Fixed(to, 2);
+    g.Put(swrTop + 1 + swrRows, x + 4, base::Fixed(from, 2));
+    const std::string right = base::Fixed(to, 2);
     g.Put(swrTop + 1 + swrRows, g.cols - static_cast<int>(right.size()), right);
   } else {
     g.Put(swrTop, x, label + "  (computing)", kBold);

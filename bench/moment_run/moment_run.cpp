@@ -59,9 +59,9 @@ int main(int argc, char** argv) {
   }
   mm::Array a;
   a.array.frequencyMHz = head[0];
-  a.array.ground = arrays::GroundOfItems(head[1], head[2]);
+  a.array.ground = base::GroundOfItems(head[1], head[2]);
   a.array.heightM = head[3];
-  a.array.elements = arrays::StraightElements(Numbers(l2), Numbers(l3), Numbers(l4));
+  a.array.elements = base::StraightElements(Numbers(l2), Numbers(l3), Numbers(l4));
   a.fedElement = a.array.elements.size() > 1 ? 1 : 0;
 
   constexpr double deg = 3.14159265358979323846 / 180;
@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
     } else {
       platform::ParallelForAll(count, body);
     }
-  } catch (const platform::ProgramFault& f) {
+  } catch (const base::ProgramFault& f) {
     std::fprintf(stderr, "%s\n", f.Message().c_str());
     return 1;
   }

@@ -55,11 +55,11 @@ TEST(ArrdsignE2E, WritesAnArrayFileThatTheReaderAccepts) {
   platform::SetCurrent(&vp);
   auto old = std::filesystem::current_path();
   std::filesystem::current_path(dir.Path());
-  arrayfile::ArraySpec spec;
-  arrayfile::ReadOutcome outcome = arrayfile::ReadArrayFile("YAGI12.ANT", spec);
+  base::ArraySpec spec;
+  analysis::ReadOutcome outcome = analysis::ReadArrayFile("YAGI12.ANT", spec);
   std::filesystem::current_path(old);
   platform::SetCurrent(nullptr);
-  ASSERT_EQ(outcome, arrayfile::ReadOutcome::Ok);
+  ASSERT_EQ(outcome, analysis::ReadOutcome::Ok);
   EXPECT_EQ(spec.frequencyMHz, 146);
   EXPECT_EQ(spec.conductivity, 0);
   EXPECT_EQ(spec.dielectricConstant, 1);

@@ -56,10 +56,10 @@ void InteractiveRun(const std::string& azimuth, const std::string& takeoff) {
   v.vp.Type("xxxxn");  // four pattern plots, "Another Run?"
   platform::EnableFpTraps();
   try {
-    flow::RunAnalysisSession();
-  } catch (const platform::ProgramEnd& e) {
+    session::RunAnalysisSession();
+  } catch (const base::ProgramEnd& e) {
     EXPECT_EQ(e.status, 0);
-  } catch (const platform::ProgramFault& f) {
+  } catch (const base::ProgramFault& f) {
     ADD_FAILURE() << f.Message();
   }
   platform::DisableFpTraps();
@@ -109,13 +109,13 @@ TEST(ReportMode, JsonHoldsTheComputedImpedanceAndEveryKey) {
   {
     ScopedWorkDir here;
     ScopedVirtualPlatform v;
-    arrayfile::ArraySpec spec;
-    ASSERT_EQ(arrayfile::ReadArrayFile("YAGI12.DAT", spec), arrayfile::ReadOutcome::Ok);
+    base::ArraySpec spec;
+    ASSERT_EQ(analysis::ReadArrayFile("YAGI12.DAT", spec), analysis::ReadOutcome::Ok);
     emf::ProgressLog quiet;
     s = analysis::AnalyseArray(spec, quiet);
   }
-  EXPECT_EQ(JsonValue(r.out, "r_ohm"), cli::ShortestNumber(s.zin.re));
-  EXPECT_EQ(JsonValue(r.out, "x_ohm"), cli::ShortestNumber(s.zin.im));
+  EXPECT_EQ(JsonValue(r.out, "r_ohm"), base::ShortestNumber(s.zin.re));
+  EXPECT_EQ(JsonValue(r.out, "x_ohm"), base::ShortestNumber(s.zin.im));
   EXPECT_EQ(std::stod(JsonValue(r.out, "r_ohm")), s.zin.re);
   for (const char* key : {"frequency_mhz", "elements", "z0_ohm", "swr", "max_gain_dbi", "max_gain_dbd", "takeoff_deg",
                           "front_to_back_db", "front_to_rear_db", "beamwidth_azimuth_deg", "beamwidth_elevation_deg"})
@@ -137,7 +137,7 @@ TEST(ReportMode, JsonHoldsTheComputedImpedanceAndEveryKey) {
             "model,frequency_mhz,elements,r_ohm,x_ohm,z0_ohm,swr,max_gain_dbi,max_gain_dbd,takeoff_deg,figures_takeoff_deg,"
             "front_to_back_db,"
             "front_to_rear_db,beamwidth_azimuth_deg,beamwidth_elevation_deg");
-  EXPECT_NE(c.out.find("\nemf,146,12," + cli::ShortestNumber(s.zin.re) + ","), std::string::npos);
+  EXPECT_NE(c.out.find("\nemf,146,12," + base::ShortestNumber(s.zin.re) + ","), std::string::npos);
 }
 
 TEST(SweepMode, EachPointIsTheReportOfTheFileAtThatFrequency) {
@@ -220,7 +220,7 @@ TEST(NecMode, OptionsReachTheDeckAndTheTakeoffDefaultsToThatOfTheReport) {
   const double takeoff = std::stod(JsonValue(j.out, "takeoff_deg"));
   auto d = Arrmodel(dir, {"nec", "YAGI12.DAT"});
   ASSERT_EQ(d.status, 0) << d.err;
-  EXPECT_NE(d.out.find("\nRP 0 1 361 1000 " + cli::ShortestNumber(90 - takeoff) + " 0 0 1\n"), std::string::npos)
+  EXPECT_NE(d.out.find("\nRP 0 1 361 1000 " + base::ShortestNumber(90 - takeoff) + " 0 0 1\n"), std::string::npos)
       << d.out;
   EXPECT_NE(d.out.find("\nGN 0 "), std::string::npos);
 }
@@ -326,8 +326,8 @@ TEST(CommandLine, HelpAndVersion) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out.rfind("Usage: ", 0), 0u) << r.out;
   }
-  EXPECT_EQ(Arrmodel(dir, {"--version"}).out, std::string("arrmodel ") + cli::kVersion + "\n");
-  EXPECT_EQ(Arrdsign(dir, {"--version"}).out, std::string("arrdsign ") + cli::kVersion + "\n");
+  EXPECT_EQ(Arrmodel(dir, {"--version"}).out, std::string("arrmodel ") + base::kVersion + "\n");
+  EXPECT_EQ(Arrdsign(dir, {"--version"}).out, std::string("arrdsign ") + base::kVersion + "\n");
 }
 
 TEST(CommandLine, InstalledProgramFindsItsDataFiles) {

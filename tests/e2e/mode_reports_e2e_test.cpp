@@ -166,8 +166,8 @@ TEST(ReportMode, AzimuthFiguresAtTheGivenTakeoffAngle) {
     ScopedWorkDir here;
     ScopedVirtualPlatform v;
     platform::EnableFpTraps();
-    arrayfile::ArraySpec spec;
-    ASSERT_EQ(arrayfile::ReadArrayFile("YAGI12.DAT", spec), arrayfile::ReadOutcome::Ok);
+    base::ArraySpec spec;
+    ASSERT_EQ(analysis::ReadArrayFile("YAGI12.DAT", spec), analysis::ReadOutcome::Ok);
     const auto ground = analysis::GroundOf(spec, "YAGI12.DAT");
     emf::ProgressLog quiet;
     const auto in = analysis::MakePatternInputs(spec, ground, analysis::AnalyseArray(spec, quiet));

@@ -52,7 +52,7 @@ std::string Shortest(double v) {
   return buf;
 }
 
-std::string Fixed(const std::string& number, int decimals) { return cli::Fixed(std::stod(number), decimals); }
+std::string Fixed(const std::string& number, int decimals) { return base::Fixed(std::stod(number), decimals); }
 
 // The screen's figures are report's for the same array and model.
 void ExpectReportFigures(const std::vector<std::string>& rows, const e2e::WorkDir& dir, const std::string& file) {
@@ -61,7 +61,7 @@ void ExpectReportFigures(const std::vector<std::string>& rows, const e2e::WorkDi
   const std::string& j = r.out;
   const double x = std::stod(JsonValue(j, "x_ohm"));
   EXPECT_EQ(rows[0], "Zin       " + Fixed(JsonValue(j, "r_ohm"), 3) + (x < 0 ? " - j" : " + j") +
-                         cli::Fixed(std::fabs(x), 3) + " ohms");
+                         base::Fixed(std::fabs(x), 3) + " ohms");
   EXPECT_EQ(rows[1], "SWR       " + Fixed(JsonValue(j, "swr"), 3) + " (50 ohms)");
   EXPECT_EQ(rows[2], "Gain      " + Fixed(JsonValue(j, "max_gain_dbi"), 2) + " dBi (" +
                          Fixed(JsonValue(j, "max_gain_dbd"), 2) + " dBd)");
@@ -307,7 +307,7 @@ TEST(TuneScreen, CorrectionsOfTheFileAreWarnedBeforeTheScreen) {
   for (const std::string& line : expected) before += line + "\r\n";
   EXPECT_EQ(p.Output().substr(0, enter), before);
   // The table shows the corrected lengths.
-  EXPECT_NE(p.ScreenText().find(cli::Fixed(lambda * 7 / 8, 4)), std::string::npos) << p.ScreenText();
+  EXPECT_NE(p.ScreenText().find(base::Fixed(lambda * 7 / 8, 4)), std::string::npos) << p.ScreenText();
   p.Send("q");
   EXPECT_EQ(p.WaitExit(), 0);
   for (int r = 1; r <= 3; ++r) EXPECT_EQ(p.RowText(r).substr(0, expected[r - 1].size()), expected[r - 1]);

@@ -51,7 +51,7 @@ namespace fuzzentry {
 
 struct Outcome {
   enum Kind { Ok, Fault, End } kind = Ok;
-  platform::Fault fault{};
+  base::Fault fault{};
   int status = 0;       // End: the exit status
   std::string message;  // Fault: the one-line report
   std::string screen;   // the text screen at the end
@@ -82,11 +82,11 @@ Outcome OnVirtualPlatform(Body&& body, const std::vector<int>& keys = {}) {
   Outcome o;
   try {
     body(vp);
-  } catch (const platform::ProgramFault& f) {
+  } catch (const base::ProgramFault& f) {
     o.kind = Outcome::Fault;
     o.fault = f.fault;
     o.message = f.Message();
-  } catch (const platform::ProgramEnd& e) {
+  } catch (const base::ProgramEnd& e) {
     o.kind = Outcome::End;
     o.status = e.status;
   }
@@ -125,19 +125,19 @@ class ScratchDir {
 inline Outcome ItemStream(const std::uint8_t* data, std::size_t size) {
   return OnVirtualPlatform([&](platform::VirtualPlatform&) {
     const unsigned choice = size ? data[0] : 0;
-    arrayfile::TextFile f{"ITEMS.DAT", size ? Bytes(data + 1, size - 1) : std::string(), 0};
+    base::TextFile f{"ITEMS.DAT", size ? Bytes(data + 1, size - 1) : std::string(), 0};
     // The typed-answer parsers see the same bytes as one line.
-    (void)arrayfile::NumericAnswer(f.data);
-    (void)arrayfile::TextAnswer(f.data);
+    (void)base::NumericAnswer(f.data);
+    (void)base::TextAnswer(f.data);
     for (unsigned i = 0;; ++i) {
       const std::size_t before = f.pos;
       if ((choice >> (i % 8)) & 1) {
-        std::string t = arrayfile::NextText(f);
+        std::string t = base::NextText(f);
         if (t.size() > 255) Fail("text item longer than 255 characters");
       } else {
-        double v = arrayfile::NextNumber(f);
+        double v = base::NextNumber(f);
         if (!std::isfinite(v)) Fail("number item not finite");
-        (void)numtext::NumberText(v, 1 + static_cast<int>(i % 18));
+        (void)base::NumberText(v, 1 + static_cast<int>(i % 18));
       }
       if (f.pos <= before) Fail("item reader made no progress");
       if (f.pos > f.data.size()) Fail("item reader ran past its data");
@@ -151,8 +151,8 @@ inline Outcome ItemStream(const std::uint8_t* data, std::size_t size) {
 inline Outcome ArrayFile(const std::uint8_t* data, std::size_t size) {
   WriteFile("ARRAY.DAT", Bytes(data, size));
   return OnVirtualPlatform([&](platform::VirtualPlatform&) {
-    arrayfile::ArraySpec spec;
-    if (arrayfile::ReadArrayFile("ARRAY.DAT", spec) == arrayfile::ReadOutcome::Missing) {
+    base::ArraySpec spec;
+    if (analysis::ReadArrayFile("ARRAY.DAT", spec) == analysis::ReadOutcome::Missing) {
       if (!std::filesystem::exists("ARRAY.DAT")) Fail("the array file was removed");
       return;
     }
@@ -166,12 +166,12 @@ inline Outcome ArrayFile(const std::uint8_t* data, std::size_t size) {
       if (!(spec.position[i + 1] > spec.position[i])) Fail("positions not increasing");
     (void)emf::ComputeGroundIndex(spec.dielectricConstant, spec.conductivity, spec.frequencyMHz);
     // The echo pages.
-    (void)numtext::PlainNumber(spec.frequencyMHz, 15);
-    (void)numtext::PlainNumber(spec.conductivity, 15);
-    (void)numtext::PlainNumber(spec.dielectricConstant, 15);
-    (void)numtext::CompactNumber(spec.height, 6);
+    (void)base::PlainNumber(spec.frequencyMHz, 15);
+    (void)base::PlainNumber(spec.conductivity, 15);
+    (void)base::PlainNumber(spec.dielectricConstant, 15);
+    (void)base::CompactNumber(spec.height, 6);
     for (int e = 1; e <= n; ++e)
-      (void)numtext::FillTemplate("###          ###.###          ###.###         ###.##",
+      (void)base::FillTemplate("###          ###.###          ###.###         ###.##",
                                   {double(e), spec.length[e - 1], spec.position[e - 1], spec.diameterCm[e - 1]});
   });
 }
@@ -190,9 +190,9 @@ inline Outcome WholeRun(const std::uint8_t* data, std::size_t size) {
   }
   WriteFile("CHECKMOD.TXT", "OFF\r\n");
   WriteFile("ARRAY.DAT", Bytes(data, size));
-  arrayfile::ArraySpec spec;
+  base::ArraySpec spec;
   Outcome read = OnVirtualPlatform([&](platform::VirtualPlatform&) {
-    if (arrayfile::ReadArrayFile("ARRAY.DAT", spec) == arrayfile::ReadOutcome::Missing) spec.elementCount = 0;
+    if (analysis::ReadArrayFile("ARRAY.DAT", spec) == analysis::ReadOutcome::Missing) spec.elementCount = 0;
   });
   if (read.kind != Outcome::Ok || spec.elementCount < 1 || spec.elementCount > 6) return read;
   WriteFile("ARRAY.DAT", Bytes(data, size));
@@ -200,7 +200,7 @@ inline Outcome WholeRun(const std::uint8_t* data, std::size_t size) {
   for (char c : std::string("ARRAY.DAT\r")) keys.push_back(static_cast<unsigned char>(c));
   for (int i = 0; i < 60; ++i) keys.push_back(platform::kKeyEnter);
   keys.push_back('n');
-  return OnVirtualPlatform([&](platform::VirtualPlatform&) { flow::RunAnalysisSession(); }, keys);
+  return OnVirtualPlatform([&](platform::VirtualPlatform&) { session::RunAnalysisSession(); }, keys);
 }
 #endif
 
@@ -320,7 +320,7 @@ inline Outcome GaussFile(const std::uint8_t* data, std::size_t size) {
           emf::DipoleSamples samples;
           (void)emf::DIPOLE(3, 0.004999999888241291, 0.5, samples, quiet);
         }
-        flow::ShowSelfChecks(32);
+        session::ShowSelfChecks(32);
       },
       {'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x'});
 }
@@ -328,7 +328,7 @@ inline Outcome GaussFile(const std::uint8_t* data, std::size_t size) {
 // CHECKMOD.TXT, the switch of the self-checks.
 inline Outcome CheckmodFile(const std::uint8_t* data, std::size_t size) {
   WriteFile("CHECKMOD.TXT", Bytes(data, size));
-  return OnVirtualPlatform([&](platform::VirtualPlatform&) { (void)flow::SelfChecksSwitchedOn(); });
+  return OnVirtualPlatform([&](platform::VirtualPlatform&) { (void)session::SelfChecksSwitchedOn(); });
 }
 
 // ------------------------------------------------------------ line editor
@@ -363,8 +363,8 @@ inline Outcome LineEditor(const std::uint8_t* data, std::size_t size) {
           if (line.size() > static_cast<std::size_t>(platform::kMaxLine)) Fail("typed line longer than 255");
           if (vp.Row() < 1 || vp.Row() > platform::kRows || vp.Column() < 1 || vp.Column() > platform::kCols + 1)
             Fail("cursor left the screen");
-          (void)arrayfile::NumericAnswer(line);
-          (void)arrayfile::TextAnswer(line);
+          (void)base::NumericAnswer(line);
+          (void)base::TextAnswer(line);
         }
       },
       keys);

@@ -62,7 +62,7 @@ inline void CheckAccepted(const optimise::SearchResult& r) {
 inline Outcome Refused(const optimise::SetupError& e) {
   Outcome o;
   o.kind = Outcome::Fault;
-  o.fault = platform::Fault::BadInput;
+  o.fault = base::Fault::BadInput;
   o.message = e.what();
   return o;
 }

@@ -11,16 +11,16 @@
 
 namespace reference {
 
-using numeric::c32;
-using numeric::ext;
-using numeric::store;
+using base::c32;
+using base::ext;
+using base::store;
 
 Gauss ReadGauss() {
-  arrayfile::TextFile f = arrayfile::OpenTextFile("GAUSS32.DAT");
+  base::TextFile f = platform::OpenTextFile("GAUSS32.DAT");
   Gauss g;
   for (int i = 0; i < 16; ++i) {
-    g.x[i] = arrayfile::NextNumber(f);
-    g.w[i] = arrayfile::NextNumber(f);
+    g.x[i] = base::NextNumber(f);
+    g.w[i] = base::NextNumber(f);
   }
   return g;
 }
@@ -38,15 +38,15 @@ Complex Integrand(double z, const MutualTerms& m) {
   const double u1 = store(ext(R1) * m.k);
   const double u2 = store(ext(R2) * m.k);
   const double u0 = store(ext(R0) * m.k);
-  const double s = store(numeric::Sin((ext(m.h2) - std::fabs(ext(z))) * m.k));
-  const double re = store((numeric::Cos(ext(u1)) / R1 + numeric::Cos(ext(u2)) / R2) - (numeric::Cos(ext(u0)) * m.c2) / R0);
-  const double im = store(((-numeric::Sin(ext(u1))) / R1 - numeric::Sin(ext(u2)) / R2) + (numeric::Sin(ext(u0)) * m.c2) / R0);
+  const double s = store(base::Sin((ext(m.h2) - std::fabs(ext(z))) * m.k));
+  const double re = store((base::Cos(ext(u1)) / R1 + base::Cos(ext(u2)) / R2) - (base::Cos(ext(u0)) * m.c2) / R0);
+  const double im = store(((-base::Sin(ext(u1))) / R1 - base::Sin(ext(u2)) / R2) + (base::Sin(ext(u0)) * m.c2) / R0);
   return {store(ext(re) * s), store(ext(im) * s)};
 }
 
 double ModeCurrent(int m, double x, double length) {
-  const double pi = run::Constants().pi;
-  return store(numeric::Sin((ext(length) / 2 - std::fabs(ext(x))) * ((ext(pi) * m) / length)));
+  const double pi = base::Constants().pi;
+  return store(base::Sin((ext(length) / 2 - std::fabs(ext(x))) * ((ext(pi) * m) / length)));
 }
 
 template <typename G>
@@ -70,10 +70,10 @@ Complex Mutual(const Gauss& g, double wavelength, double length1, double length2
   if (length2 <= 0) length2 = 0.5;
   MutualTerms m;
   m.d = spacing;
-  m.k = store((8 * numeric::Atan(1.0L)) / wavelength);
+  m.k = store((8 * base::Atan(1.0L)) / wavelength);
   m.h1 = store(ext(length1) / 2);
   m.h2 = store(ext(length2) / 2);
-  m.c2 = store(numeric::Cos(ext(m.h1) * m.k) * 2);
+  m.c2 = store(base::Cos(ext(m.h1) * m.k) * 2);
   double sRe = 0, sIm = 0;
   for (int i = 0; i < 16; ++i) {
     const double w = g.w[i];
@@ -84,14 +84,14 @@ Complex Mutual(const Gauss& g, double wavelength, double length1, double length2
   }
   double r = store(((-ext(m.h2)) * 30) * sIm);
   double x = store((30 * ext(m.h2)) * sRe);
-  const double d = store(numeric::Sin(ext(m.h2) * m.k) * numeric::Sin(ext(m.h1) * m.k));
+  const double d = store(base::Sin(ext(m.h2) * m.k) * base::Sin(ext(m.h1) * m.k));
   r = store(ext(r) / d);
   x = store(ext(x) / d);
   return {r, x};
 }
 
 Dipole SolveDipole(const Gauss& g, int modeCount, double radius, double length) {
-  const run::RunConstants& rc = run::Constants();
+  const base::RunConstants& rc = base::Constants();
   if (radius <= 0) radius = c32(1e-20f);
   if (length <= 0) length = c32(0.1f);
   const int n = modeCount, size = n + 1;
@@ -102,9 +102,9 @@ Dipole SolveDipole(const Gauss& g, int modeCount, double radius, double length) 
   for (int i = 0; i < size; ++i) {
     const double z = store(((ext(i) * length) / n) / 2);
     aRe[i * size + n] = 0;
-    aIm[i * size + n] = store(numeric::Cos(ext(z) * rc.twoPi) / rc.freeSpaceImpedance);
+    aIm[i * size + n] = store(base::Cos(ext(z) * rc.twoPi) / rc.freeSpaceImpedance);
     bRe[i] = 0;
-    bIm[i] = store(((-numeric::Sin(std::fabs(ext(z)) * rc.twoPi)) / 240) / rc.pi);
+    bIm[i] = store(((-base::Sin(std::fabs(ext(z)) * rc.twoPi)) / 240) / rc.pi);
     double p = store(ext(z) - delta);
     if (p < lo) p = lo;
     double q = store(ext(delta) + z);
@@ -114,12 +114,12 @@ Dipole SolveDipole(const Gauss& g, int modeCount, double radius, double length) 
       auto amp = [&](double x, double r) { return store(((ext(ModeCurrent(m, x, length)) / 4) / rc.pi) / r); };
       auto re = [&](double x) {
         const double r = dist(x);
-        return store(ext(amp(x, r)) * numeric::Cos(ext(r) * rc.twoPi));
+        return store(ext(amp(x, r)) * base::Cos(ext(r) * rc.twoPi));
       };
       auto im = [&](double x) {
         const double r = dist(x);
         const double t = amp(x, r);
-        return store((-numeric::Sin(ext(r) * rc.twoPi)) * t);
+        return store((-base::Sin(ext(r) * rc.twoPi)) * t);
       };
       const double r1 = Rule(re, lo, p, g), r2 = Rule(re, p, q, g), r3 = Rule(re, q, hi, g);
       aRe[i * size + m - 1] = store((ext(r2) + r1) + r3);
@@ -158,7 +158,7 @@ Dipole SolveDipole(const Gauss& g, int modeCount, double radius, double length) 
   return out;
 }
 
-Matrix Assemble(const Gauss& g, const arrayfile::ArraySpec& spec) {
+Matrix Assemble(const Gauss& g, const base::ArraySpec& spec) {
   using emf::ComplexMultiply;
   const int n = spec.elementCount;
   const double lambda = spec.wavelength, h = spec.height;
@@ -220,7 +220,7 @@ double Modulus(Complex a) { return store(std::sqrt(ext(a.re) * a.re + ext(a.im) 
 // on the imaginary axis +-quarterTurn.
 double Argument(Complex a, ext scale, ext halfTurn, double quarterTurn) {
   if (a.re == 0) return a.im >= 0 ? quarterTurn : -quarterTurn;
-  double angle = store(scale * numeric::Atan(ext(a.im) / a.re));
+  double angle = store(scale * base::Atan(ext(a.im) / a.re));
   if (a.re < 0) angle = store(angle + halfTurn);
   return angle;
 }
@@ -302,18 +302,18 @@ Solution Solve(const Matrix& m) {
   return out;
 }
 
-double Gain(const arrayfile::ArraySpec& spec, const Solution& s, double theta, double phi) {
+double Gain(const base::ArraySpec& spec, const Solution& s, double theta, double phi) {
   using emf::ComplexDivide;
   using emf::ComplexMultiply;
-  const auto& rc = run::Constants();
+  const auto& rc = base::Constants();
   const emf::GroundIndex ground =
       emf::ComputeGroundIndex(spec.dielectricConstant, spec.conductivity, spec.frequencyMHz);
   const int n = spec.elementCount;
   const Complex fed = s.current[n > 1 ? 1 : 0];
   const double fed2 = store(ext(fed.re) * fed.re + ext(fed.im) * fed.im);
 
-  const ext sinT = numeric::Sin(ext(theta)), cosT = numeric::Cos(ext(theta));
-  const ext sinP = numeric::Sin(ext(phi)), cosP = numeric::Cos(ext(phi));
+  const ext sinT = base::Sin(ext(theta)), cosT = base::Cos(ext(theta));
+  const ext sinP = base::Sin(ext(phi)), cosP = base::Cos(ext(phi));
   const double u = store(cosP * sinT);
   const double w = store(1 - ext(u) * u);
   const double k = spec.wavenumber;
@@ -321,11 +321,11 @@ double Gain(const arrayfile::ArraySpec& spec, const Solution& s, double theta, d
   for (int m = 0; m < n; ++m) {
     const double kh = store(ext(spec.length[m]) * k / 2);
     // The element factor and its limit along the wire.
-    const double f = w != 0 ? store((numeric::Cos(ext(kh) * u) - numeric::Cos(ext(kh))) / w)
-                            : store(ext(kh) * numeric::Sin(ext(kh)) / 2);
+    const double f = w != 0 ? store((base::Cos(ext(kh) * u) - base::Cos(ext(kh))) / w)
+                            : store(ext(kh) * base::Sin(ext(kh)) / 2);
     const double psi = store(ext(spec.position[m]) * k * sinT * sinP);
     const Complex t =
-        ComplexMultiply(s.patternCurrent[m], {store(numeric::Cos(ext(psi))), store(numeric::Sin(ext(psi)))});
+        ComplexMultiply(s.patternCurrent[m], {store(base::Cos(ext(psi))), store(base::Sin(ext(psi)))});
     sRe = store(sRe + ext(f) * t.re);
     sIm = store(sIm + ext(f) * t.im);
   }
@@ -334,9 +334,9 @@ double Gain(const arrayfile::ArraySpec& spec, const Solution& s, double theta, d
   // Fresnel coefficients; a ground within 1e-6 of |n| = 1 reflects nothing.
   double rh2 = 0, rv2 = 0, rhPhase = 0, rvPhase = 0;
   const ext nAbs = std::sqrt(ext(ground.n.re) * ground.n.re + ext(ground.n.im) * ground.n.im);
-  if (!(std::fabs(1 - nAbs) < numeric::c32(1e-6f))) {
-    const double c = store(numeric::Cos(ext(theta)));
-    const ext sinTheta = numeric::Sin(ext(theta));
+  if (!(std::fabs(1 - nAbs) < base::c32(1e-6f))) {
+    const double c = store(base::Cos(ext(theta)));
+    const ext sinTheta = base::Sin(ext(theta));
     const double sin2 = store(sinTheta * sinTheta);
     const Complex b = emf::ComplexSqrt({store(1 - ext(sin2) * ground.nInv2.re), store(-ext(ground.nInv2.im) * sin2)});
     auto quotient = [c](Complex x) {
@@ -352,10 +352,10 @@ double Gain(const arrayfile::ArraySpec& spec, const Solution& s, double theta, d
   const double rhAbs = store(std::sqrt(ext(rh2))), rvAbs = store(std::sqrt(ext(rv2)));
   const double delta = store((ext(spec.electricalHeight) * 2) * cosT);
   const double pTheta =
-      store(cosT * cosT * cosP * cosP * (rv2 + ext(1) - 2 * ext(rvAbs) * numeric::Cos(ext(rvPhase) - delta)));
-  const double pPhi = store(sinP * sinP * (rh2 + ext(1) + 2 * ext(rhAbs) * numeric::Cos(ext(rhPhase) - delta)));
+      store(cosT * cosT * cosP * cosP * (rv2 + ext(1) - 2 * ext(rvAbs) * base::Cos(ext(rvPhase) - delta)));
+  const double pPhi = store(sinP * sinP * (rh2 + ext(1) + 2 * ext(rhAbs) * base::Cos(ext(rhPhase) - delta)));
   const double g = store((120 * ext(s2) * (ext(pPhi) + pTheta)) / (ext(s.zin.re) * fed2 / 2));
-  return g > 0 ? store(10 * numeric::Log10(ext(g))) : -999.0;
+  return g > 0 ? store(10 * base::Log10(ext(g))) : -999.0;
 }
 
 }  // namespace reference

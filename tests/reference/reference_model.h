@@ -34,7 +34,7 @@ struct Matrix {
   std::vector<double> re, im;
   std::vector<Complex> peakRatio;
 };
-Matrix Assemble(const Gauss& g, const arrayfile::ArraySpec& spec);
+Matrix Assemble(const Gauss& g, const base::ArraySpec& spec);
 
 // The solution for 1 V at the driven element (element 2, or 1 alone):
 // scaled-pivoting LU of a copy of the matrix, then forward and back
@@ -50,6 +50,6 @@ Solution Solve(const Matrix& m);
 // ground (its refractive index from emf::ComputeGroundIndex), from the
 // far-field formulas term by term: the Fresnel coefficients, the element
 // factors, the array sum and the two ray pairs.
-double Gain(const arrayfile::ArraySpec& spec, const Solution& s, double theta, double phi);
+double Gain(const base::ArraySpec& spec, const Solution& s, double theta, double phi);
 
 }  // namespace reference
