@@ -101,8 +101,15 @@ TEST(TuneScreen, KeysWriteUndoAndQuit) {
   // The driven element is selected: three steps of 1 mm longer, one back
   // along the boom, one thicker.
   EXPECT_NE(p.RowText(4).find("0.9838"), std::string::npos) << p.ScreenText();
-  Press(p, {"\x1b[C", "\x1b[C", "\x1b[C", "\x1b[1;2D", "\x1b[1;5C"});
+  // Each different key once the one before has shown: two different keys
+  // that reach the program in one read are taken as pasted text, which a
+  // loaded machine can make of keys sent apart.
+  Press(p, {"\x1b[C", "\x1b[C", "\x1b[C"});
   ASSERT_TRUE(p.WaitForText("0.9868", kWaitMs)) << p.ScreenText();
+  Press(p, {"\x1b[1;2D"});
+  ASSERT_TRUE(p.WaitForText("0.3092", kWaitMs)) << p.ScreenText();
+  Press(p, {"\x1b[1;5C"});
+  ASSERT_TRUE(p.WaitForText("0.824", kWaitMs)) << p.ScreenText();
   ASSERT_TRUE(WaitIdle(p));
   EXPECT_NE(p.RowText(4).find("0.3092"), std::string::npos) << p.RowText(4);
   EXPECT_NE(p.RowText(4).find("0.824"), std::string::npos) << p.RowText(4);
