@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <system_error>
+#include <vector>
 
 #include "platform/data_files.h"
 
@@ -14,39 +15,62 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Where a name leads: its entry (the folder's device and inode and the last
-// component, or the whole normalised path while the folder does not exist)
-// and, for a regular file, the file itself.  An input is the file reading
-// it opens, through links; an output is the entry itself, as the writer
-// replaces a link of that name and never follows it.
+// Where a name leads: its entries (the folder's device and inode and the
+// last component, or the whole normalised path while the folder does not
+// exist) and, for a regular file, the file itself and its count of links.
+// An input is the file reading it opens, through links: the entry of its
+// name and that of the name the links lead to.  An output is the entry
+// itself, as the writer replaces a link of that name and never follows it.
 struct Place {
-  std::string entry;
+  std::vector<std::string> entries;
   std::optional<std::pair<dev_t, ino_t>> file;
+  nlink_t links = 0;
 };
 
 std::string Key(const struct stat& st) { return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino); }
 
 enum class Use { Read, Written };
 
-Place PlaceOf(const std::string& name, Use use) {
-  Place p;
-  const fs::path path(name);
-  const fs::path leaf = path.filename();
+std::string EntryOf(const fs::path& path) {
   std::error_code ec;
   const fs::path whole = fs::absolute(path, ec).lexically_normal();
-  p.entry = "path " + (ec ? name : whole.string());
+  std::string entry = "path " + (ec ? path.string() : whole.string());
+  const fs::path leaf = path.filename();
   if (!leaf.empty() && leaf != "." && leaf != "..") {
     const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
     struct stat st {};
-    if (::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) p.entry = "entry " + Key(st) + "/" + leaf.string();
+    if (::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) entry = "entry " + Key(st) + "/" + leaf.string();
+  }
+  return entry;
+}
+
+Place PlaceOf(const std::string& name, Use use) {
+  Place p;
+  p.entries.push_back(EntryOf(fs::path(name)));
+  if (use == Use::Read) {
+    std::error_code ec;
+    const fs::path target = fs::canonical(fs::path(name), ec);
+    if (!ec) p.entries.push_back(EntryOf(target));
   }
   struct stat st {};
   const int got = use == Use::Read ? ::stat(name.c_str(), &st) : ::lstat(name.c_str(), &st);
-  if (got == 0 && S_ISREG(st.st_mode)) p.file = std::make_pair(st.st_dev, st.st_ino);
+  if (got == 0 && S_ISREG(st.st_mode)) {
+    p.file = std::make_pair(st.st_dev, st.st_ino);
+    p.links = st.st_nlink;
+  }
   return p;
 }
 
-bool Same(const Place& a, const Place& b) { return a.entry == b.entry || (a.file && b.file && *a.file == *b.file); }
+// One entry in common, or one file under two names: two entries lead to one
+// file only when it has more than one link (a file that another program
+// replaces between the two looks can show a freed inode again under the
+// other name, with one link).
+bool Same(const Place& a, const Place& b) {
+  for (const std::string& x : a.entries)
+    for (const std::string& y : b.entries)
+      if (x == y) return true;
+  return a.file && b.file && *a.file == *b.file && a.links > 1 && b.links > 1;
+}
 
 std::string Named(const NamedFile& f) { return f.what + " '" + f.name + "'"; }
 
