@@ -48,7 +48,17 @@ struct RunOptions {
   bool coreAllowed = true;  // the core size limit raised, so that a core dump would show
   int killAfterMs = -1;  // send killSignal this long after the start
   int killSignal = SIGTERM;
+  bool killOnceCaught = false;  // count killAfterMs from when the program catches killSignal
 };
+
+// Whether process pid has a handler of sig (the SigCgt mask of /proc).
+bool Catches(pid_t pid, int sig) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("SigCgt:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (sig - 1)) & 1;
+  return false;
+}
 
 // The program with core dumps allowed (so that one would show), standard
 // output where the options say, standard error captured.
@@ -86,6 +96,10 @@ Ended Run(const std::string& binary, const std::vector<std::string>& args, const
   close(err[1]);
   close(outPipe[1]);
   if (o.killAfterMs >= 0) {
+    // A loaded machine (or a sanitizer build) can take longer than
+    // killAfterMs to reach the program's own handlers.
+    for (int i = 0; o.killOnceCaught && i < 2000 && !Catches(pid, o.killSignal); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
     std::this_thread::sleep_for(std::chrono::milliseconds(o.killAfterMs));
     kill(pid, o.killSignal);
   }
@@ -258,7 +272,10 @@ TEST(ModeSignals, EndWithStatusAndLineAndNoCore) {
     RunOptions o;
     o.killAfterMs = 300;
     o.killSignal = c.sig;
-    const Ended r = Arrmodel(dir.Path(), {"sweep", "YAGI12.DAT", "--from", "100", "--to", "300", "--step", "0.1"}, o);
+    o.killOnceCaught = true;
+    // On one thread, so that the sweep (some seconds) is still running.
+    const Ended r = Arrmodel(dir.Path(), {"sweep", "YAGI12.DAT", "--from", "100", "--to", "300", "--step", "0.1",
+                                          "--threads", "1"}, o);
     EXPECT_TRUE(r.exited) << "signal " << c.sig << " killed the program (core: " << r.core << ")";
     EXPECT_EQ(r.code, 128 + c.sig) << c.sig;
     EXPECT_EQ(r.err, std::string("Stopped by ") + c.name + "\n");
