@@ -178,7 +178,7 @@ void SpecFromItems(const std::string& name, const base::Array& items, base::Arra
   std::vector<double> all = {items.frequencyMHz, ground.conductivity, ground.dielectricConstant, items.heightM,
                              static_cast<double>(items.elements.size())};
   for (const std::vector<double>& group :
-       {base::Positions(items), base::Lengths(items, kUser), base::DiametersCm(items, kUser)})
+       {base::Positions(items.elements), base::Lengths(items.elements, kUser), base::DiametersCm(items.elements, kUser)})
     all.insert(all.end(), group.begin(), group.end());
   std::size_t k = 0;
   ItemsToSpec(name,

@@ -48,26 +48,26 @@ Ground GroundOfItems(double conductivity, double dielectricConstant) {
   return ReflectionGround{conductivity, dielectricConstant};
 }
 
-std::vector<double> Positions(const Array& a) {
+std::vector<double> Positions(const std::vector<Element>& elements) {
   std::vector<double> v;
-  v.reserve(a.elements.size());
-  for (const Element& e : a.elements) v.push_back(e.positionM);
+  v.reserve(elements.size());
+  for (const Element& e : elements) v.push_back(e.positionM);
   return v;
 }
 
-std::vector<double> Lengths(const Array& a, const char* user) {
+std::vector<double> Lengths(const std::vector<Element>& elements, const char* user) {
   std::vector<double> v;
-  v.reserve(a.elements.size());
-  for (std::size_t i = 0; i < a.elements.size(); ++i)
-    v.push_back(OneSection(a.elements[i], static_cast<int>(i), user).lengthM);
+  v.reserve(elements.size());
+  for (std::size_t i = 0; i < elements.size(); ++i)
+    v.push_back(OneSection(elements[i], static_cast<int>(i), user).lengthM);
   return v;
 }
 
-std::vector<double> DiametersCm(const Array& a, const char* user) {
+std::vector<double> DiametersCm(const std::vector<Element>& elements, const char* user) {
   std::vector<double> v;
-  v.reserve(a.elements.size());
-  for (std::size_t i = 0; i < a.elements.size(); ++i)
-    v.push_back(OneSection(a.elements[i], static_cast<int>(i), user).diameterCm);
+  v.reserve(elements.size());
+  for (std::size_t i = 0; i < elements.size(); ++i)
+    v.push_back(OneSection(elements[i], static_cast<int>(i), user).diameterCm);
   return v;
 }
 

@@ -86,9 +86,9 @@ Ground GroundOfItems(double conductivity, double dielectricConstant);
 
 // The positions, lengths and diameters of the elements in order, for code
 // that takes them as lists (each element through OneSection).
-std::vector<double> Positions(const Array& a);
-std::vector<double> Lengths(const Array& a, const char* user);
-std::vector<double> DiametersCm(const Array& a, const char* user);
+std::vector<double> Positions(const std::vector<Element>& elements);
+std::vector<double> Lengths(const std::vector<Element>& elements, const char* user);
+std::vector<double> DiametersCm(const std::vector<Element>& elements, const char* user);
 
 // An array of straight elements from the three lists (of one size).
 std::vector<Element> StraightElements(const std::vector<double>& positionM, const std::vector<double>& lengthM,

@@ -48,8 +48,8 @@ std::string Line(const std::vector<double>& values, FileNumbers numbers) {
 std::string ArrayFileText(const Array& a, FileNumbers numbers) {
   constexpr const char* kUser = "the array file";
   const GroundItems ground = ItemsOf(a.ground);
-  const std::vector<double> lengths = Lengths(a, kUser);
-  const std::vector<double> diameters = DiametersCm(a, kUser);
+  const std::vector<double> lengths = Lengths(a.elements, kUser);
+  const std::vector<double> diameters = DiametersCm(a.elements, kUser);
   const double count = static_cast<double>(a.elements.size());
 
   std::string text;
@@ -62,7 +62,7 @@ std::string ArrayFileText(const Array& a, FileNumbers numbers) {
       text += (text.empty() ? "" : ",") + Number(v, numbers) + " ";
     text += "\r\n";
   }
-  text += Line(Positions(a), numbers);
+  text += Line(Positions(a.elements), numbers);
   text += Line(lengths, numbers);
   text += Line(diameters, numbers);
   return text;

@@ -8,26 +8,11 @@ constexpr const char* kSearch = "the optimiser";
 
 }  // namespace
 
-std::vector<double> Positions(const Geometry& g) {
-  std::vector<double> v;
-  v.reserve(g.elements.size());
-  for (const base::Element& e : g.elements) v.push_back(e.positionM);
-  return v;
-}
+std::vector<double> Positions(const Geometry& g) { return base::Positions(g.elements); }
 
-std::vector<double> Lengths(const Geometry& g) {
-  std::vector<double> v;
-  v.reserve(g.elements.size());
-  for (std::size_t i = 0; i < g.elements.size(); ++i) v.push_back(Tube(g, i).lengthM);
-  return v;
-}
+std::vector<double> Lengths(const Geometry& g) { return base::Lengths(g.elements, kSearch); }
 
-std::vector<double> DiametersCm(const Geometry& g) {
-  std::vector<double> v;
-  v.reserve(g.elements.size());
-  for (std::size_t i = 0; i < g.elements.size(); ++i) v.push_back(Tube(g, i).diameterCm);
-  return v;
-}
+std::vector<double> DiametersCm(const Geometry& g) { return base::DiametersCm(g.elements, kSearch); }
 
 Geometry GeometryOf(const std::vector<double>& positionM, const std::vector<double>& lengthM,
                     const std::vector<double>& diameterCm) {
