@@ -12,6 +12,7 @@
 #include "optimise/goals.h"
 #include "optimise/number_format.h"
 #include "optimise/setup_error.h"
+#include "optimise/text_lines.h"
 #include "optimise/shards.h"
 
 namespace optimise {
@@ -311,15 +312,7 @@ std::string FormatResult(const SearchResult& r) {
 
 SearchResult ParseResult(std::string_view text) {
   Reader rd;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    rd.lines.push_back(line);
-    start = end + 1;
-  }
+  rd.lines = TextLines(text);
   if (rd.lines.empty() || rd.lines[0] != kHeading) {
     if (!rd.lines.empty() && rd.lines[0].substr(0, std::strlen(kEarlierHeading)) == kEarlierHeading)
       throw SetupError("line 1: a result of another version of arrmodel optimise, which this one cannot check: run it again");

@@ -13,6 +13,7 @@
 #include "optimise/result_file.h"
 #include "optimise/setup_error.h"
 #include "optimise/shards.h"
+#include "optimise/text_lines.h"
 #include "tests/fuzz/fuzz_entries.h"
 
 namespace fuzzentry {
@@ -20,15 +21,7 @@ namespace fuzzentry {
 // The lines of text (CR LF or LF) each ended in CR LF, as the digest covers them.
 inline std::string CanonicalLines(std::string_view text) {
   std::string out;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    out.append(line).append("\r\n");
-    start = end + 1;
-  }
+  for (std::string_view line : optimise::TextLines(text)) out.append(line).append("\r\n");
   return out;
 }
 
