@@ -5,6 +5,9 @@
 
 #include "base/array_file_text.h"
 #include "base/result_text.h"
+#include "optimise/digest.h"
+#include "optimise/pareto_front.h"
+#include "optimise/result_file.h"
 
 namespace cli {
 
@@ -64,6 +67,17 @@ std::string ArrayFileText(const ArrayIdentity& id, const optimise::Geometry& g) 
   a.ground = base::GroundOfItems(id.conductivity, id.dielectricConstant);
   a.elements = g.elements;
   return base::ArrayFileText(a, base::FileNumbers::ShortestPlain);
+}
+
+void WriteBestAndResult(platform::OutFile& best, platform::OutFile& result, platform::OutFile* pareto,
+                        const ArrayIdentity& id, optimise::SearchResult& r, const optimise::Geometry& chosen) {
+  const std::string bestText = ArrayFileText(id, chosen);
+  r.arrayDigest = optimise::Sha256Hex(bestText);
+  best.Write(bestText);
+  result.Write(optimise::FormatResult(r));
+  if (pareto) pareto->Write(optimise::ParetoCsv(r.front));
+  platform::ClosePair(best, result);
+  if (pareto) pareto->Close();
 }
 
 std::string ResultFileName(const std::string& out) { return out + std::string(kResultSuffix); }

@@ -8,6 +8,8 @@
 #include <string_view>
 
 #include "optimise/evaluator.h"
+#include "optimise/search.h"
+#include "platform/files.h"
 
 namespace cli {
 
@@ -27,6 +29,12 @@ std::optional<ArrayIdentity> ParseIdentity(std::string_view text);
 // lengths; the diameters), every number in the shortest form that the
 // reader reads back as the same value, lines ending in CR LF.
 std::string ArrayFileText(const ArrayIdentity& id, const optimise::Geometry& g);
+
+// The chosen array into best and the result r, which then holds that
+// array's digest, into result, the two put in place together (the result
+// last, platform::ClosePair); the front of r into pareto when there is one.
+void WriteBestAndResult(platform::OutFile& best, platform::OutFile& result, platform::OutFile* pareto,
+                        const ArrayIdentity& id, optimise::SearchResult& r, const optimise::Geometry& chosen);
 
 // The result file that goes with the array file `out`.
 std::string ResultFileName(const std::string& out);

@@ -12,7 +12,6 @@
 #include "cli/optimise_report.h"
 #include "optimise/digest.h"
 #include "cli/output_options.h"
-#include "optimise/pareto_front.h"
 #include "optimise/result_choice.h"
 #include "optimise/result_file.h"
 #include "optimise/setup_error.h"
@@ -157,13 +156,7 @@ int OptimiseMergeMode(const base::ParsedArgs& a) {
     if (!paretoName.empty()) pareto.emplace(paretoName);
     optimise::SearchResult chosen = merged;
     chosen.best = optimise::ResultChoice(merged, toleranceDb);
-    const std::string bestText = ArrayFileText(*id, chosen.best.geometry);
-    merged.arrayDigest = optimise::Sha256Hex(bestText);
-    best.Write(bestText);
-    result.Write(optimise::FormatResult(merged));
-    if (pareto) pareto->Write(optimise::ParetoCsv(merged.front));
-    platform::ClosePair(best, result);
-    if (pareto) pareto->Close();
+    WriteBestAndResult(best, result, pareto ? &*pareto : nullptr, *id, merged, chosen.best.geometry);
     if (!incomplete.empty()) platform::WriteErr("Warning: " + incomplete + "\n");
     std::string what = std::to_string(files.size()) + " shard result" + (files.size() == 1 ? "" : "s");
     platform::WriteOut(OptimiseReport(chosen, *id, {what, outName}, format));

@@ -17,14 +17,11 @@
 #include "cli/optimise_report.h"
 #include "cli/output_options.h"
 #include "optimise/band.h"
-#include "optimise/digest.h"
 #include "optimise/element_counts.h"
 #include "optimise/evaluation_log.h"
 #include "optimise/goals.h"
 #include "optimise/limits_file.h"
-#include "optimise/pareto_front.h"
 #include "optimise/result_choice.h"
-#include "optimise/result_file.h"
 #include "optimise/search.h"
 #include "optimise/setup_error.h"
 #include "optimise/shards.h"
@@ -316,15 +313,7 @@ int OptimiseMode(const base::ParsedArgs& a) {
     // the fronts); BEST and the report are the array chosen.
     optimise::SearchResult chosen = r;
     chosen.best = optimise::ResultChoice(r, q.gainToleranceDb);
-    // The two as one: the result holds the array file's digest and goes in
-    // place last (platform::WriteFilePair).
-    const std::string bestText = ArrayFileText(id, chosen.best.geometry);
-    r.arrayDigest = optimise::Sha256Hex(bestText);
-    best.Write(bestText);
-    result.Write(optimise::FormatResult(r));
-    if (pareto) pareto->Write(optimise::ParetoCsv(r.front));
-    platform::ClosePair(best, result);
-    if (pareto) pareto->Close();
+    WriteBestAndResult(best, result, pareto ? &*pareto : nullptr, id, r, chosen.best.geometry);
     if (log) log->Close();
     switch (format) {
       case Format::Html: {
