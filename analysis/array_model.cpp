@@ -43,16 +43,23 @@ moment::Array MomentArray(const base::ArraySpec& spec, const emf::GroundIndex& g
   return a;
 }
 
-ArrayAnalysis MomentAnalysis(const base::ArraySpec& spec, const emf::GroundIndex& ground, int segments) {
+moment::Options MomentOptions(const ModelChoice& choice) {
+  moment::Options options;
+  options.segments = choice.segments;
+  options.feedGapM = choice.feedGapM;
+  options.refinement = choice.refinement;
+  return options;
+}
+
+ArrayAnalysis MomentAnalysis(const base::ArraySpec& spec, const emf::GroundIndex& ground, const ModelChoice& choice) {
   ArrayAnalysis a;
   a.model = ModelKind::Moment;
   a.spec = spec;
   a.ground = ground;
   auto array = std::make_shared<const moment::Array>(MomentArray(spec, ground));
-  moment::Options options;
-  options.segments = segments;
-  auto result = std::make_shared<const moment::Result>(moment::Analyse(*array, options));
+  auto result = std::make_shared<const moment::Result>(moment::Analyse(*array, MomentOptions(choice)));
   a.segments = result->segments;
+  a.feedGapM = result->feedGapM;
 
   // The record of the currents: the current at the centre of every element
   // for 1 V at the feed, referred to the fed element as the report does.
@@ -86,7 +93,11 @@ ArrayAnalysis AnalyseWith(const base::ArraySpec& spec, const emf::GroundIndex& g
     case ModelKind::Moment:
       break;
   }
-  return MomentAnalysis(spec, ground, choice.segments);
+  return MomentAnalysis(spec, ground, choice);
+}
+
+std::vector<int> MomentSegments(const base::ArraySpec& spec, const emf::GroundIndex& ground, const ModelChoice& choice) {
+  return moment::SegmentCounts(MomentArray(spec, ground), MomentOptions(choice));
 }
 
 }  // namespace analysis

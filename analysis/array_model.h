@@ -11,6 +11,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "base/array_spec.h"
 #include "emf/ground.h"
@@ -27,13 +28,16 @@ const char* ModelName(ModelKind kind);
 
 struct ModelChoice {
   ModelKind kind = ModelKind::Emf;
-  int segments = 0;  // per element, moment model only; 0: its default
+  int segments = 0;     // per element, moment model only; 0: each element's own (automatic)
+  double feedGapM = 0;  // width of the source gap, moment model only; 0: its default
+  double refinement = 1;  // the automatic segment counts times this (moment model)
 };
 
 // One array analysed by one model.
 struct ArrayAnalysis {
   ModelKind model = ModelKind::Emf;
-  int segments = 0;                // the segmentation used (moment model), 0 for emf
+  std::vector<int> segments;       // of every element as used (moment model), empty for emf
+  double feedGapM = 0;             // m, the source gap as used (moment model), 0 for emf
   base::ArraySpec spec;
   emf::GroundIndex ground;
   emf::Solution solution;        // Zin, the current at the centre of every element (A for 1 V at the feed)
@@ -47,5 +51,10 @@ struct ArrayAnalysis {
 // else.
 ArrayAnalysis AnalyseWith(const base::ArraySpec& spec, const emf::GroundIndex& ground,
                           const ModelChoice& choice);
+
+// The segments of every element the moment model takes for the choice
+// (its automatic counts unless choice.segments forces one); the NEC deck
+// takes the same.
+std::vector<int> MomentSegments(const base::ArraySpec& spec, const emf::GroundIndex& ground, const ModelChoice& choice);
 
 }  // namespace analysis

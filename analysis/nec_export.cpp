@@ -19,6 +19,7 @@
 #include <cmath>
 #include <vector>
 
+#include "analysis/array_model.h"
 #include "base/numeric.h"
 #include "emf/ground.h"
 #include "base/fault.h"
@@ -92,13 +93,21 @@ std::string ElementRoles(int n) {
 bool ValidSegmentCount(int segments) { return segments >= 1 && segments % 2 == 1; }
 
 std::string NecDeck(const base::ArraySpec& spec, const std::string& arrayName, const NecOptions& options) {
-  if (!ValidSegmentCount(options.segments)) Refuse("NEC deck: the segment count must be odd and at least 1");
+  if (options.segments != 0 && !ValidSegmentCount(options.segments))
+    Refuse("NEC deck: the segment count must be odd and at least 1");
   if (!std::isfinite(options.azimuthDeg) || !std::isfinite(options.takeoffDeg))
     Refuse("NEC deck: the cut angles must be finite numbers");
 
   const int n = spec.elementCount;
   const int fed = n > 1 ? 2 : 1;
-  const int feedSegment = (options.segments + 1) / 2;
+  std::vector<int> segments(static_cast<std::size_t>(n), options.segments);
+  if (options.segments == 0) {
+    ModelChoice choice;
+    choice.kind = ModelKind::Moment;
+    choice.feedGapM = options.feedGapM;
+    segments = MomentSegments(spec, emf::ComputeGroundIndex(spec.dielectricConstant, spec.conductivity, spec.frequencyMHz), choice);
+  }
+  const int feedSegment = (segments[static_cast<std::size_t>(fed - 1)] + 1) / 2;
   const bool freeSpace =
       emf::IsFreeSpace(emf::ComputeGroundIndex(spec.dielectricConstant, spec.conductivity, spec.frequencyMHz));
 
@@ -125,7 +134,7 @@ std::string NecDeck(const base::ArraySpec& spec, const std::string& arrayName, c
     const double radius = store(ext(wire.diameterCm) / 200);
     const double y = e.positionM;
     const double z = array.heightM;
-    deck += Card("GW", {m + 1, options.segments}, {-half, y, z, half, y, z, radius});
+    deck += Card("GW", {m + 1, segments[static_cast<std::size_t>(m)]}, {-half, y, z, half, y, z, radius});
   }
   deck += Card("GE", {freeSpace ? 0 : 1}, {});
   if (!freeSpace)

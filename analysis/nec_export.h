@@ -15,8 +15,11 @@
 namespace analysis {
 
 struct NecOptions {
-  int segments = moment::kDefaultSegments;  // per element; odd, so the feed is the centre segment;
-                                                   // the moment model's default, to compare like with like
+  // Per element, odd, so that the feed is the centre segment; 0: the moment
+  // model's own counts element by element (MomentSegments), to compare like
+  // with like.
+  int segments = 0;
+  double feedGapM = 0;        // the moment model's source gap, for its counts (0: its default)
   bool sommerfeld = false;    // GN 2 (Sommerfeld) instead of GN 0 (reflection coefficient)
   double azimuthDeg = 0;      // azimuth of the elevation cut
   double takeoffDeg = 0;      // elevation (above the horizon) of the azimuth cut

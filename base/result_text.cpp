@@ -51,6 +51,11 @@ std::string Fixed(double v, int decimals) {
   return std::string(buf, r.ptr);
 }
 
+std::string Millimetres(double metres) {
+  const double mm = metres * 1000;
+  return Fixed(mm, std::fabs(mm) >= 1000 ? 0 : 1) + " mm";
+}
+
 std::string OptionalJson(const std::optional<double>& v) { return v ? JsonNumber(*v) : "null"; }
 std::string OptionalCsv(const std::optional<double>& v) { return v ? ShortestNumber(*v) : ""; }
 std::string OptionalFixed(const std::optional<double>& v, int decimals) { return v ? Fixed(*v, decimals) : "-"; }

@@ -23,6 +23,10 @@ std::string JsonString(std::string_view s);
 // +infinity, "-" for any other value that is not finite.
 std::string Fixed(double v, int decimals);
 
+// A length given in metres as millimetres rounded to what a tape and a saw
+// hold: "12.3 mm" (one decimal), "1234 mm" from a metre up.
+std::string Millimetres(double metres);
+
 // s right-aligned in a column of width characters (as it is when longer).
 std::string Padded(const std::string& s, std::size_t width);
 

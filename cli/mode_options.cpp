@@ -1,5 +1,8 @@
 #include "cli/mode_options.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "patterns/pattern_file.h"
 
 #include <sys/stat.h>
@@ -61,18 +64,37 @@ analysis::ModelChoice ModelArgument(const base::ParsedArgs& a) {
     if (m.kind != analysis::ModelKind::Moment) throw base::UsageError{"--segments applies to the moment model only"};
     m.segments = *k;
   }
+  if (const std::optional<double> g = FeedGapArgument(a)) {
+    if (m.kind != analysis::ModelKind::Moment) throw base::UsageError{"--feed-gap applies to the moment model only"};
+    m.feedGapM = *g;
+  }
+  if (const char* r = std::getenv("ARR_REFINE")) m.refinement = std::atof(r);
   return m;
 }
 
 std::optional<int> SegmentsArgument(const base::ParsedArgs& a, int fewest) {
   auto it = a.values.find("segments");
-  if (it == a.values.end()) return std::nullopt;
+  if (it == a.values.end() || it->second == "auto") return std::nullopt;
   return base::RangedCount("segments", it->second, fewest, kMaxSegments, true);
+}
+
+std::optional<double> FeedGapArgument(const base::ParsedArgs& a) {
+  auto it = a.values.find("feed-gap");
+  if (it == a.values.end()) return std::nullopt;
+  return base::RangedNumber("feed-gap", it->second, kFeedGapRange) / 1000;
+}
+
+std::string SegmentsText(const std::vector<int>& segments) {
+  if (segments.empty()) return "";
+  const auto [fewest, most] = std::minmax_element(segments.begin(), segments.end());
+  if (*fewest == *most) return std::to_string(*fewest) + " segments per element";
+  return std::to_string(*fewest) + " to " + std::to_string(*most) + " segments per element";
 }
 
 std::string ModelLine(const analysis::ArrayAnalysis& r) {
   if (r.model == analysis::ModelKind::Moment)
-    return "moment (the whole array solved together, " + std::to_string(r.segments) + " segments per element)";
+    return "moment (the whole array solved together, " + SegmentsText(r.segments) + ", feed gap " +
+           base::Millimetres(r.feedGapM) + ")";
   return "emf (the interactive program's induced-EMF model)";
 }
 

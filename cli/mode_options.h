@@ -38,11 +38,19 @@ constexpr int kFewestModelSegments = 3;
 constexpr int kFewestDeckSegments = 1;
 std::optional<int> SegmentsArgument(const base::ParsedArgs& a, int fewest);
 
+// --feed-gap MM: the width of the moment model's source gap, in mm (returned
+// in metres); none without it.
+constexpr base::NumberRange kFeedGapRange{0, 100000, "above 0 and at most 100000 mm", true};
+std::optional<double> FeedGapArgument(const base::ParsedArgs& a);
+
 // The model of the modes when none is named (its default segmentation).
 analysis::ModelChoice DefaultModel();
 
 // --model emf|moment and --segments K: the model of the analysis.
 analysis::ModelChoice ModelArgument(const base::ParsedArgs& a);
+
+// "29 segments per element", "11 to 51 segments per element"; "" for none.
+std::string SegmentsText(const std::vector<int>& segments);
 
 // The model line of a text report: its name and what it is.
 std::string ModelLine(const analysis::ArrayAnalysis& r);

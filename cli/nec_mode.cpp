@@ -29,8 +29,6 @@ analysis::ModelChoice DeckModel(int segments) {
 
 const char* const kNecUsage =
     "arrmodel nec ARRAY [--segments K] [--ground reflection|sommerfeld] [--azimuth DEG] [--takeoff DEG]";
-static_assert(analysis::NecOptions{}.segments == moment::kDefaultSegments,
-              "the deck's default segmentation is the moment model's, as the help of --segments says");
 const std::string kNecHelp = std::string("A NEC-2 card deck of ARRAY on standard output.\n\n") + kDeckSegmentsHelp +
                              "  --ground TYPE       reflection (default) or sommerfeld\n" + kAzimuthHelp +
                              kTakeoffHelp + "\n";
@@ -54,7 +52,6 @@ int NecMode(const base::ParsedArgs& a) {
     progress.Done();
     ModeWarnings warnings;
     warnings.AddCorrections(r.spec);
-    warnings.AddThinWire(r.spec, options.segments);
     platform::WriteErr(WarningLines(name, warnings.List()));
     options.takeoffDeg = CutTakeoff(cuts, r);
     WriteOut(analysis::NecDeck(r.spec, base::ShownText(name), options));

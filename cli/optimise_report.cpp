@@ -19,9 +19,9 @@ using optimise::PointFigures;
 std::string Model(const ArrayIdentity& id) {
   analysis::ArrayAnalysis a;
   a.model = id.model == "moment" ? analysis::ModelKind::Moment : analysis::ModelKind::Emf;
-  a.segments = id.segments;
-  if (a.model == analysis::ModelKind::Moment && id.segments == 0)
-    return "moment (the whole array solved together, its default segmentation)";
+  if (a.model == analysis::ModelKind::Moment)
+    return id.segments == 0 ? "moment (the whole array solved together, its automatic segmentation)"
+                            : "moment (the whole array solved together, " + std::to_string(id.segments) + " segments per element)";
   return ModelLine(a);
 }
 

@@ -85,7 +85,12 @@ std::string ReportJson(const analysis::ArrayReport& r, const std::string& name, 
   std::string j = "{\n";
   j += "  \"array\": " + base::JsonString(name) + ",\n";
   j += "  \"model\": " + base::JsonString(analysis::ModelName(r.model)) + ",\n";
-  if (r.segments) j += "  \"segments\": " + std::to_string(r.segments) + ",\n";
+  if (!r.segments.empty()) {
+    std::string list;
+    for (int k : r.segments) list += (list.empty() ? "" : ", ") + std::to_string(k);
+    j += "  \"segments\": [" + list + "],\n";
+    j += "  \"feed_gap_m\": " + base::JsonNumber(r.feedGapM) + ",\n";
+  }
   j += "  \"frequency_mhz\": " + base::JsonNumber(s.frequencyMHz) + ",\n";
   j += "  \"elements\": " + std::to_string(s.elementCount) + ",\n";
   j += "  \"conductivity_mhos_per_m\": " + base::JsonNumber(s.conductivity) + ",\n";
@@ -231,10 +236,8 @@ int ReportMode(const base::ParsedArgs& a) {
       progress.Update(static_cast<int>(runs.size()));
       ModeWarnings w;
       w.AddCorrections(runs.back().spec);
-      w.AddThinWire(runs.back().spec, runs.back().segments);
       runWarnings.push_back(w.List());
       if (runs.size() == 1) all.AddCorrections(runs.back().spec);
-      all.AddThinWire(runs.back().spec, runs.back().segments);
     }
     WriteErr(WarningLines(name, all.List()));
     const analysis::ArrayReport& r = runs.front();

@@ -339,7 +339,6 @@ int SweepMode(const base::ParsedArgs& a) {
     }
     for (const SweepPoint& p : points) {
       warnings.AddCorrections(p.report.spec);
-      warnings.AddThinWire(p.report.spec, p.report.segments);
     }
     progress.Done();
     WriteErr(WarningLines(name, warnings.List(), static_cast<int>(points.size())));

@@ -84,8 +84,6 @@ int TuneMode(const base::ParsedArgs& a) {
     // again, untouched, when it closes.
     ModeWarnings warnings;
     warnings.AddCorrections(spec);
-    if (model.kind == analysis::ModelKind::Moment)
-      warnings.AddThinWire(spec, model.segments ? model.segments : moment::kDefaultSegments);
     platform::WriteErr(WarningLines(name, warnings.List()));
     tune::TuneState s = tune::InitialState(name, array.design, model, z0);
     s.fileBytes = std::move(array.bytes);

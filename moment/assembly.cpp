@@ -20,25 +20,19 @@
 
 namespace moment {
 
-namespace {
-
-constexpr int kSelfOrder = 10;  // Gauss points per piece in the sinh variable
-
-}  // namespace
-
-Problem MakeProblem(const Array& a, int segments) {
+Problem MakeProblem(const Array& a, const std::vector<int>& segments, double gapWidth) {
   Problem pr;
   pr.k = 2 * kPi * a.array.frequencyMHz / kSpeedOfLight;
-  pr.segments = segments;
   pr.fed = a.fedElement;
+  pr.gapWidth = gapWidth;
   int offset = 0;
   for (std::size_t m = 0; m < a.array.elements.size(); ++m) {
-    const int segs = segments;
+    const int segs = segments[m];
     const base::Element& e = a.array.elements[m];
     const base::Section& wire = base::OneSection(e, static_cast<int>(m), "the moment model");
     // The flat end faces: a/2 more wire at each end (see the header).
     const double radius = wire.diameterCm / 200;
-    pr.elements.push_back({e.positionM, (wire.lengthM + radius) / segs, wire.diameterCm / 200, segs, (segs - 1) / 2, offset});
+    pr.elements.push_back({e.positionM, (wire.lengthM + (getenv("NOCAP") ? 0.0 : radius)) / segs, radius, segs, (segs - 1) / 2, offset});
     offset += (segs - 1) / 2;
   }
   pr.unknowns = offset;
@@ -59,7 +53,7 @@ void SelfBlock(const Problem& pr, int p, Complex* out) {
   const int m = e.unknowns;
   std::vector<Complex> z(e.segments - 1);
   for (int off = 0; off < e.segments - 1; ++off)
-    z[off] = PwsMutual(pr.k, e.radius, e.delta, e.delta, off * e.delta, kSelfOrder);
+    z[off] = TubeSelf(pr.k, e.radius, e.delta, off * e.delta);
   // Test basis j sits at node (K+1)/2 + j, source pair l at nodes
   // (K+1)/2 + l and its mirror (K-1)/2 - l: offsets |j - l| and j + l + 1.
   for (int j = 0; j < m; ++j)
@@ -190,11 +184,18 @@ Eigen::MatrixXcd AssembleMatrix(const Problem& pr) {
 Eigen::VectorXcd SourceVector(const Problem& pr) {
   Eigen::VectorXcd b = Eigen::VectorXcd::Zero(pr.unknowns);
   const ElementGrid& e = pr.elements[pr.fed];
-  const double kd = pr.k * e.delta;
-  const int g = pr.gapSegments;
-  const double half = (1 - std::cos(kd)) / (pr.k * std::sin(kd)) / (g * e.delta);
-  for (int j = 0; j < (g - 1) / 2; ++j) b(e.offset + j) = 2 * half;
-  b(e.offset + (g - 1) / 2) = half;
+  const double k = pr.k, d = e.delta, half = pr.gapWidth / 2;
+  // The integral of a PWS basis from its node to u (odd in u, constant
+  // beyond the basis): (cos k(d - u) - cos kd) / (k sin kd) for 0 <= u <= d.
+  auto fromNode = [k, d](double u) {
+    const double v = std::min(std::fabs(u), d);
+    return std::copysign((std::cos(k * (d - v)) - std::cos(k * d)) / (k * std::sin(k * d)), u);
+  };
+  for (int j = 0; j < e.unknowns; ++j) {
+    const double node = (j + 0.5) * d;
+    if (node - d >= half) break;
+    b(e.offset + j) = (fromNode(half - node) - fromNode(-half - node)) / pr.gapWidth;
+  }
   return b;
 }
 

@@ -38,16 +38,16 @@ struct ElementGrid {
 
 struct Problem {
   double k = 0;          // rad/m
-  int segments = 0;      // K, the nominal segments per element
   int fed = 0;
-  int gapSegments = 1;   // segments of the fed element across the gap
+  double gapWidth = 0;   // m, of the source gap at the centre of the fed element
   int unknowns = 0;      // all elements
   std::vector<ElementGrid> elements;
   GroundStage ground;  // prepared for the frequency
 };
 
-// The problem of a validated array (Analyse checks the input first).
-Problem MakeProblem(const Array& a, int segments);
+// The problem of a validated array (Analyse checks the input first): the
+// segments of every element and the width of the source gap.
+Problem MakeProblem(const Array& a, const std::vector<int>& segments, double gapWidth);
 
 // Gauss points per test segment for the field of a wire rho away, for test
 // segments of length d: more as the kernel gets sharper on their scale.
@@ -67,11 +67,10 @@ void SelfBlock(const Problem& pr, int p, Complex* out);
 // The whole matrix, the blocks computed on the analysis threads.
 Eigen::MatrixXcd AssembleMatrix(const Problem& pr);
 
-// Right-hand side for 1 V across the centre segment (width w = L/K) of the
-// fed element: the reaction of the uniform gap field 1/w with each test
-// basis, the integral over the gap of f dx / w; a whole basis inside the
-// gap gets 2 (1 - cos kd) / (k sin kd) / w, the one whose inner half
-// alone is inside half of that.
+// Right-hand side for 1 V across the gap of the fed element (width w,
+// centred): the reaction of the uniform gap field 1/w with each test basis,
+// the integral over |x| < w/2 of f dx / w, in closed form.  The gap current
+// b . x (both halves) is then the current averaged over the gap.
 Eigen::VectorXcd SourceVector(const Problem& pr);
 
 }  // namespace moment

@@ -137,4 +137,34 @@ Complex PwsMutual(double k, double rho, double dt, double ds, double xs, int n) 
   return Complex(0, kEta0 / (4 * kPi * std::sin(k * ds))) * sum;
 }
 
+Complex TubeSelf(double k, double a, double d, double xs) {
+  // The logarithm's coefficient A from the nodes on the test basis.
+  auto testBasis = [k, d](double x) { return std::fabs(x) < d ? std::sin(k * (d - std::fabs(x))) / std::sin(k * d) : 0.0; };
+  const double nodes[3] = {xs - d, xs, xs + d};
+  const double coef[3] = {1, -2 * std::cos(k * d), 1};
+  double onBasis = 0;
+  for (int s = 0; s < 3; ++s) onBasis += coef[s] * testBasis(nodes[s]);
+  const Complex logCoef = Complex(0, -2 * kEta0 / (4 * kPi * std::sin(k * d))) * onBasis;
+  static const int kOrder = getenv("PHI") ? atoi(getenv("PHI")) : 12;  // Gauss points in phi per part
+  static const int kInner = getenv("INNER") ? atoi(getenv("INNER")) : 10;  // per piece of the filament integral
+  auto part = [&](double from, double to) {
+    const GaussRule& g = Gauss(kOrder);
+    Complex sum = 0;
+    for (int i = 0; i < kOrder; ++i) {
+      const double phi = (from + to) / 2 + (to - from) / 2 * g.x[i];
+      const double rho = 2 * a * std::sin(phi / 2);
+      sum += g.w[i] * (to - from) / 2 * (PwsMutual(k, rho, d, d, xs, kInner) - logCoef * std::log(rho));
+    }
+    return sum;
+  };
+  Complex integral;
+  if (2 * a > d) {
+    const double split = 2 * std::asin(d / (2 * a));
+    integral = part(0, split) + part(split, kPi);
+  } else {
+    integral = part(0, kPi);
+  }
+  return logCoef * std::log(a) + integral / kPi;
+}
+
 }  // namespace moment

@@ -49,4 +49,26 @@ Complex TestIntegral(double k, double rho, double dt, double xa, double xb, doub
 // reduced kernel).  n Gauss points per piece.
 Complex PwsMutual(double k, double rho, double dt, double ds, double xs, int n);
 
+// The Galerkin impedance (ohm) of two PWS bases of spacing d on one tubular
+// wire of radius a, the source centred xs from the test basis: the current
+// on the surface of the tube, not on its axis (the exact kernel of a tube,
+// without end caps).  The field on the surface of a tube of uniform
+// current is the average of the filament field over the tube's
+// circumference, at distance rho(phi) = 2 a sin(phi / 2) (the exact
+// kernel of D. H. Werner, "An exact formulation for the vector potential of
+// a cylindrical antenna with uniformly distributed current and arbitrary
+// radius", IEEE Trans. AP-41, 1993; its logarithmic singularity as in
+// D. R. Wilton and N. J. Champagne, "Evaluation and integration of the thin
+// wire kernel", IEEE Trans. AP-54, 2006):
+//   Z = 1/pi integral_0^pi PwsMutual(rho(phi)) dphi.
+// As rho -> 0 the filament impedance goes as A log rho + O(1), with
+// A = -2 j eta / (4 pi sin kd) sum_n c_n f_t(x_n) over the source's nodes
+// x_n (weights c_n = 1, -2 cos kd, 1); the average of log rho(phi) is
+// log a exactly, so
+//   Z = A log a + 1/pi integral_0^pi [PwsMutual(rho(phi)) - A log rho(phi)] dphi,
+// the integrand bounded, by Gauss quadrature in phi (split where rho = d
+// when the tube is thicker than its segments are long).  For a thin wire
+// (a << d) Z tends to the reduced kernel PwsMutual(a).
+Complex TubeSelf(double k, double a, double d, double xs);
+
 }  // namespace moment

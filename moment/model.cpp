@@ -11,13 +11,18 @@
 #include "moment/solve.h"
 #include "platform/parallel.h"
 #include "base/fault.h"
+#include "base/result_text.h"
 
 namespace moment {
 
 namespace {
 
-// The shortest segment the thin-wire kernel is used on, in radii.
-constexpr double kMinSegmentRadii = 2;
+// The shortest segment the tube kernel is used on, in radii: shorter ones
+// would need more points in its circumferential integral than it takes.
+constexpr double kMinSegmentRadii = 0.1;
+// The shortest element the model takes, in diameters: below it the ends
+// of the tube are no longer small beside its side.
+constexpr double kMinLengthDiameters = 4;
 // The largest system solved (a 16 GiB matrix would be 32768).
 constexpr long kMaxUnknowns = 12000;
 
@@ -27,9 +32,17 @@ constexpr long kMaxUnknowns = 12000;
 
 bool Finite(double v) { return std::isfinite(v); }
 
-int SegmentsOf(const Options& o) { return o.segments == 0 ? kDefaultSegments : o.segments; }
+int OddAtLeast(double count, int fewest) {
+  int k = std::max(fewest, static_cast<int>(std::ceil(count)));
+  return k % 2 == 0 ? k + 1 : k;
+}
 
-void Validate(const Array& a, int segments) {
+double Wavelength(const Array& a) { return kSpeedOfLight / a.array.frequencyMHz; }
+double LengthOf(const Array& a, std::size_t m) { return a.array.elements[m].sections.front().lengthM; }
+double RadiusOf(const Array& a, std::size_t m) { return a.array.elements[m].sections.front().diameterCm / 200; }
+
+// The input checks that do not depend on the segmentation.
+void ValidateArray(const Array& a) {
   const base::Array& w = a.array;
   const std::size_t n = w.elements.size();
   if (!(Finite(w.frequencyMHz) && w.frequencyMHz > 0)) Refuse("the frequency must be a positive finite number");
@@ -38,20 +51,18 @@ void Validate(const Array& a, int segments) {
     if (w.elements[m].sections.size() != 1)
       Refuse("element " + std::to_string(m + 1) + " has " + std::to_string(w.elements[m].sections.size()) +
              " sections; the model takes elements of one diameter only");
-  // The position, length and diameter of element m.
   auto position = [&w](std::size_t m) { return w.elements[m].positionM; };
-  auto length = [&w](std::size_t m) { return w.elements[m].sections.front().lengthM; };
-  auto diameterCm = [&w](std::size_t m) { return w.elements[m].sections.front().diameterCm; };
   if (a.fedElement < 0 || a.fedElement >= static_cast<int>(n)) Refuse("the fed element is not in the array");
-  if (segments < 3 || segments % 2 == 0) Refuse("the segment count must be odd and at least 3");
-  if (static_cast<long>(n + 2) * ((segments - 1) / 2) > kMaxUnknowns) Refuse("too many segments for the memory of one solution");
   for (std::size_t m = 0; m < n; ++m) {
     const std::string which = "element " + std::to_string(m + 1);
+    const double length = LengthOf(a, m), diameter = 2 * RadiusOf(a, m);
     if (!Finite(position(m))) Refuse(which + ": the position is not a finite number");
-    if (!(Finite(length(m)) && length(m) > 0)) Refuse(which + ": the length must be a positive finite number");
-    if (!(Finite(diameterCm(m)) && diameterCm(m) > 0)) Refuse(which + ": the diameter must be a positive finite number");
-    if (length(m) / segments < kMinSegmentRadii * diameterCm(m) / 200)
-      Refuse(which + ": a segment is shorter than two wire radii (fewer segments, or a thinner wire)");
+    if (!(Finite(length) && length > 0)) Refuse(which + ": the length must be a positive finite number");
+    if (!(Finite(diameter) && diameter > 0)) Refuse(which + ": the diameter must be a positive finite number");
+    if (length < kMinLengthDiameters * diameter)
+      Refuse(which + " is " + base::Millimetres(length) + " long and " + base::Millimetres(diameter) +
+             " thick: the model takes elements at least " + base::ShortestNumber(kMinLengthDiameters) +
+             " diameters long");
   }
   // Wires that touch or cross (parallel, so the boom spacing alone tells).
   std::vector<std::size_t> order(n);
@@ -59,13 +70,16 @@ void Validate(const Array& a, int segments) {
   std::sort(order.begin(), order.end(), [&](std::size_t i, std::size_t j) { return position(i) < position(j); });
   for (std::size_t i = 1; i < n; ++i) {
     const std::size_t p = order[i - 1], q = order[i];
-    if (position(q) - position(p) <= (diameterCm(p) + diameterCm(q)) / 200)
-      Refuse("elements " + std::to_string(std::min(p, q) + 1) + " and " + std::to_string(std::max(p, q) + 1) + " touch");
+    const double apart = position(q) - position(p), reach = RadiusOf(a, p) + RadiusOf(a, q);
+    if (apart <= reach)
+      Refuse("elements " + std::to_string(std::min(p, q) + 1) + " and " + std::to_string(std::max(p, q) + 1) +
+             " touch: their axes are " + base::Millimetres(apart) + " apart and their radii add up to " +
+             base::Millimetres(reach));
   }
   if (!std::holds_alternative<base::FreeSpace>(w.ground)) {
     if (!Finite(w.heightM)) Refuse("the height is not a finite number");
     for (std::size_t m = 0; m < n; ++m)
-      if (!(w.heightM > diameterCm(m) / 200)) Refuse("a wire at or below the ground (the height must exceed the wire radius)");
+      if (!(w.heightM > RadiusOf(a, m))) Refuse("a wire at or below the ground (the height must exceed the wire radius)");
   }
   if (const auto* r = std::get_if<base::ReflectionGround>(&w.ground)) {
     if (!(Finite(r->conductivity) && r->conductivity >= 0)) Refuse("the ground conductivity must be a finite number, 0 or more");
@@ -74,12 +88,63 @@ void Validate(const Array& a, int segments) {
   }
 }
 
+// The checks of a segmentation and a gap.
+void ValidateMesh(const Array& a, const std::vector<int>& segments, double gap) {
+  const std::size_t n = a.array.elements.size();
+  if (segments.size() != n) Refuse("the segment counts do not match the elements");
+  long unknowns = 0;
+  for (std::size_t m = 0; m < n; ++m) {
+    if (segments[m] < 3 || segments[m] % 2 == 0) Refuse("the segment count must be odd and at least 3");
+    unknowns += (segments[m] - 1) / 2;
+    const double segment = LengthOf(a, m) / segments[m], radius = RadiusOf(a, m);
+    if (segment < kMinSegmentRadii * radius)
+      Refuse("element " + std::to_string(m + 1) + ": its segments would be " + base::Millimetres(segment) +
+             " long on a radius of " + base::Millimetres(radius) + "; the model takes segments down to " +
+             base::ShortestNumber(kMinSegmentRadii) + " radii (fewer segments)");
+  }
+  if (unknowns + 2 * static_cast<long>(segments.size()) > kMaxUnknowns) Refuse("too many segments for the memory of one solution");
+  const double fedLength = LengthOf(a, static_cast<std::size_t>(a.fedElement));
+  if (!(Finite(gap) && gap > 0 && gap < fedLength / 2))
+    Refuse("the feed gap must be wider than 0 and narrower than half the fed element (" + base::Millimetres(fedLength / 2) + ")");
+}
+
 }  // namespace
 
+std::vector<int> AutoSegments(const Array& a, double feedGapM, double refinement) {
+  ValidateArray(a);
+  const double lambda = Wavelength(a);
+  std::vector<int> counts;
+  for (std::size_t m = 0; m < a.array.elements.size(); ++m) {
+    const double length = LengthOf(a, m);
+    double wanted = length / (lambda / kAutoSegmentsPerWavelength);
+    if (static_cast<int>(m) == a.fedElement) wanted = std::max(wanted, kGapSegments * length / feedGapM);
+    counts.push_back(OddAtLeast(refinement * wanted, static_cast<int>(std::lround(refinement * kFewestAutoSegments))));
+  }
+  return counts;
+}
+
+double DefaultFeedGap(const Array& a) {
+  ValidateArray(a);
+  return Wavelength(a) * kFeedGapWavelengths;
+}
+
+double FeedGap(const Array& a, const Options& o) { return o.feedGapM > 0 ? o.feedGapM : DefaultFeedGap(a); }
+
+std::vector<int> SegmentCounts(const Array& a, const Options& o) {
+  if (o.segments != 0) {
+    ValidateArray(a);
+    return std::vector<int>(a.array.elements.size(), o.segments);
+  }
+  return AutoSegments(a, FeedGap(a, o), o.refinement);
+}
+
 Result Analyse(const Array& a, const Options& o) {
-  const int segments = SegmentsOf(o);
-  Validate(a, segments);
-  const Problem pr = MakeProblem(a, segments);
+  if (o.segments != 0 && (o.segments < 3 || o.segments % 2 == 0)) Refuse("the segment count must be odd and at least 3");
+  if (o.feedGapM != 0 && !(Finite(o.feedGapM) && o.feedGapM > 0)) Refuse("the feed gap must be a positive finite number");
+  const std::vector<int> segments = SegmentCounts(a, o);
+  const double gapWidth = FeedGap(a, o);
+  ValidateMesh(a, segments, gapWidth);
+  const Problem pr = MakeProblem(a, segments, gapWidth);
   const Eigen::MatrixXcd z = AssembleMatrix(pr);
 
   const Eigen::VectorXcd b = SourceVector(pr);
@@ -90,6 +155,7 @@ Result Analyse(const Array& a, const Options& o) {
 
   Result r;
   r.segments = segments;
+  r.feedGapM = gapWidth;
   r.basisCurrent.assign(x.data(), x.data() + x.size());
   for (const ElementGrid& e : pr.elements) {
     // At x = 0 only the innermost pair is non-zero: 2 sin(kd/2) / sin(kd).
@@ -109,8 +175,9 @@ Result Analyse(const Array& a, const Options& o) {
 }
 
 std::vector<double> Gains(const Array& a, const Result& r, const std::vector<std::pair<double, double>>& directions) {
-  Validate(a, r.segments);
-  const Problem pr = MakeProblem(a, r.segments);
+  ValidateArray(a);
+  ValidateMesh(a, r.segments, r.feedGapM);
+  const Problem pr = MakeProblem(a, r.segments, r.feedGapM);
   if (r.basisCurrent.size() != static_cast<std::size_t>(pr.unknowns))
     Refuse("the result does not belong to this array");
   if (!(r.inputPowerW > 0)) Refuse("the input power is not positive");

@@ -71,15 +71,43 @@ struct Array {
 constexpr int kDefaultSegments = 29;
 constexpr double kSpeedOfLight = 299.792458;  // m MHz: the wavelength is kSpeedOfLight / frequencyMHz
 
+// The automatic segmentation and the default gap (model.cpp says why).
+constexpr double kAutoSegmentsPerWavelength = 50;
+constexpr int kFewestAutoSegments = 11;
+constexpr double kGapSegments = 2;          // segments of the fed element across its gap
+constexpr double kFeedGapWavelengths = 0.01;
+
 struct Options {
-  int segments = 0;  // segments per element, odd and at least 3; 0 = kDefaultSegments
+  // Segments of every element, odd and at least 3; 0: each element's own
+  // count from its length and radius (AutoSegments).
+  int segments = 0;
+  // Width of the source gap (m); 0: DefaultFeedGap.
+  double feedGapM = 0;
+  // The automatic counts multiplied by this (2: about twice the segments,
+  // for the check that the answer has settled).
+  double refinement = 1;
 };
+
+// The segments of every element (index 0 = element 1) chosen for an answer
+// that has settled: segments no longer than a fixed share of the
+// wavelength, at least kFewestAutoSegments per element, and on the fed
+// element short enough to resolve the source gap.
+std::vector<int> AutoSegments(const Array& a, double feedGapM, double refinement = 1);
+
+// The default source gap: the gap of a split driven element, a fixed share
+// of the wavelength, never narrower than the element is thick.
+double DefaultFeedGap(const Array& a);
+
+// The counts and the gap the options give for the array.
+std::vector<int> SegmentCounts(const Array& a, const Options& o);
+double FeedGap(const Array& a, const Options& o);
 
 struct Result {
   std::complex<double> zin;                        // ohm, V / I_gap
   std::vector<std::complex<double>> centreCurrent;  // A at x = 0 of every element, index 0 = element 1
   double inputPowerW = 0;                          // 1/2 Re(V I_gap*) for the 1 V source
-  int segments = 0;                                // per element, as used
+  std::vector<int> segments;                       // of every element, as used
+  double feedGapM = 0;                             // m, the source gap as used
   // For the far field: the amplitude of every even PWS basis pair, element
   // by element, from the centre outwards ((segments-1)/2 per element).
   std::vector<std::complex<double>> basisCurrent;

@@ -120,7 +120,7 @@ TEST(MomentMatrix, BlocksComputedFromEitherSideAgree) {
         base::Ground{base::ReflectionGround{0.005, 13}}}) {
     a.array.ground = g;
     a.array.heightM = 0.6 * kWl146;
-    const mm::Problem pr = mm::MakeProblem(a, 21);
+    const mm::Problem pr = mm::MakeProblem(a, std::vector<int>(a.array.elements.size(), 21), mm::DefaultFeedGap(a));
     for (int p = 0; p < 6; ++p)
       for (int q = p + 1; q < 6; ++q) {
         EXPECT_LT(Asymmetry(pr, p, q, false), 5e-5) << p << " " << q;
@@ -237,7 +237,7 @@ TEST(MomentSolver, IterativeSolutionMatchesLu) {
       a.array.ground = base::ReflectionGround{0.005, 13};
       a.array.heightM = 1.5 * kWl146;
     }
-    const mm::Problem pr = mm::MakeProblem(a, c.segments);
+    const mm::Problem pr = mm::MakeProblem(a, std::vector<int>(a.array.elements.size(), c.segments), mm::DefaultFeedGap(a));
     const Eigen::MatrixXcd z = mm::AssembleMatrix(pr);
     const Eigen::VectorXcd b = mm::SourceVector(pr);
     std::vector<int> offsets;

@@ -53,10 +53,13 @@ def with_diameter(path, diameter_mm):
         f.write("\r\n".join(lines))
 
 
-def moment_figures(args, cwd, name, segments=None):
+def moment_figures(args, cwd, name, refine=None):
     """(gain dBi, F/B dB, Zin) of the moment model, or None when refused."""
-    command = [args.arrmodel, "report", name, "--format", "json"] + accuracy.segment_options(segments)
-    done = subprocess.run(command, cwd=cwd, capture_output=True, text=True, timeout=600)
+    command = [args.arrmodel, "report", name, "--format", "json"]
+    env = dict(os.environ)
+    if refine:
+        env["ARR_REFINE"] = str(refine)
+    done = subprocess.run(command, cwd=cwd, capture_output=True, text=True, timeout=600, env=env)
     if done.returncode != 0:
         return None
     r = json.loads(done.stdout)
@@ -122,7 +125,7 @@ def main():
                     nec = [nec_figures(args, cwd, deck, k, mm) for k in NEC_SEGMENTS]
                     settled = within(nec[-2], nec[-1], tenth=True)
                     ours = moment_figures(args, cwd, name)
-                    twice = moment_figures(args, cwd, name, 59)
+                    twice = moment_figures(args, cwd, name, 2)
                     if ours is None:
                         print("| %s | %g | %g | refused | | | | | | %s | no |" % (design, band, mm, settled))
                         continue
