@@ -105,6 +105,7 @@ std::string NecDeck(const base::ArraySpec& spec, const std::string& arrayName, c
     ModelChoice choice;
     choice.kind = ModelKind::Moment;
     choice.feedGapM = options.feedGapM;
+    choice.refinement = options.refinement;
     segments = MomentSegments(spec, emf::ComputeGroundIndex(spec.dielectricConstant, spec.conductivity, spec.frequencyMHz), choice);
   }
   const int feedSegment = (segments[static_cast<std::size_t>(fed - 1)] + 1) / 2;

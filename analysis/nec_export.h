@@ -20,6 +20,7 @@ struct NecOptions {
   // with like.
   int segments = 0;
   double feedGapM = 0;        // the moment model's source gap, for its counts (0: its default)
+  double refinement = 1;      // the moment model's automatic counts times this
   bool sommerfeld = false;    // GN 2 (Sommerfeld) instead of GN 0 (reflection coefficient)
   double azimuthDeg = 0;      // azimuth of the elevation cut
   double takeoffDeg = 0;      // elevation (above the horizon) of the azimuth cut

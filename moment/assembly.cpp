@@ -1,18 +1,20 @@
 // Filling the Galerkin matrix of the moment model.
 //
-// Self blocks: the impedances of two bases of one wire depend on their
-// offset alone, so K-1 values PwsMutual(offset) fill the block (Toeplitz
-// plus the mirror terms).  Blocks between two wires (and with the images)
-// go by a table (kernel_table.h): the kernel exp(-jkR)/R from every
-// node of the source wire to every Gauss point of the test half of the
-// other wire (its sines and cosines in vector passes), turned into the
-// ground's kernels for an image (ground.h), whose weighted sums give
-// the test integrals of each node and its mirror, and the node sums of the
-// PWS field those of every source pair.
+// Self blocks: the tube kernel of every test basis with every source basis
+// of the wire (TubeMutual), each geometry computed once: the bases of the
+// equal segments in the middle of an element repeat along it.  Blocks
+// between two wires (and with the images) go by a table (kernel_table.h):
+// the kernel exp(-jkR)/R from every node of the source wire to every Gauss
+// point of the test half of the other wire (its sines and cosines in vector
+// passes), turned into the ground's kernels for an image (ground.h), whose
+// weighted sums give the test integrals of each node and its mirror, and
+// the node sums of the PWS field those of every source pair.
 #include "moment/assembly.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <map>
 #include <memory>
 
 #include "moment/kernel_table.h"
@@ -20,20 +22,38 @@
 
 namespace moment {
 
-Problem MakeProblem(const Array& a, const std::vector<int>& segments, double gapWidth) {
+Basis BasisOf(const ElementGrid& e, int j) {
+  return {j == 0 ? -e.x[0] : e.x[j - 1], e.x[j], e.x[j + 1]};
+}
+
+double NodeOf(const ElementGrid& e, int n) {
+  const int m = e.unknowns;
+  return n <= m ? -e.x[m - n] : e.x[n - m - 1];
+}
+
+Problem MakeProblem(const Array& a, const std::vector<ElementMesh>& meshes, double gapWidth) {
   Problem pr;
   pr.k = 2 * kPi * a.array.frequencyMHz / kSpeedOfLight;
   pr.fed = a.fedElement;
   pr.gapWidth = gapWidth;
   int offset = 0;
   for (std::size_t m = 0; m < a.array.elements.size(); ++m) {
-    const int segs = segments[m];
     const base::Element& e = a.array.elements[m];
     const base::Section& wire = base::OneSection(e, static_cast<int>(m), "the moment model");
-    // The flat end faces: a/2 more wire at each end (see the header).
-    const double radius = wire.diameterCm / 200;
-    pr.elements.push_back({e.positionM, (wire.lengthM + (getenv("NOCAP") ? 0.0 : radius)) / segs, radius, segs, (segs - 1) / 2, offset});
-    offset += (segs - 1) / 2;
+    ElementGrid g;
+    g.y = e.positionM;
+    g.radius = wire.diameterCm / 200;
+    g.x = meshes[m].halfNodes;
+    g.unknowns = static_cast<int>(g.x.size()) - 1;
+    g.segments = 2 * g.unknowns + 1;
+    g.offset = offset;
+    for (int c = 0; c <= g.unknowns; ++c) {
+      g.length.push_back(c == 0 ? 2 * g.x[0] : g.x[c] - g.x[c - 1]);
+      g.inverseSin.push_back(1 / std::sin(pr.k * g.length.back()));
+      g.longest = std::max(g.longest, g.length.back());
+    }
+    pr.elements.push_back(std::move(g));
+    offset += pr.elements.back().unknowns;
   }
   pr.unknowns = offset;
   pr.ground = PrepareGround(a);
@@ -48,32 +68,85 @@ int TestOrder(double rho, double d) {
   return 16;
 }
 
-void SelfBlock(const Problem& pr, int p, Complex* out) {
-  const ElementGrid& e = pr.elements[p];
+namespace {
+
+// The tube impedances of the self blocks of every element: each geometry
+// (the radius and the five node offsets from the test basis's peak, to
+// 1e-12 m) computed once for the whole array, since the graded tips of
+// elements of one diameter repeat from element to element, and the equal
+// segments along each element.  The values are computed on the analysis
+// threads, each alone, so they do not depend on the thread count.
+struct SelfTerms {
+  std::vector<std::vector<int>> index;  // per element: entry (j, l <= ...) -> value, direct then mirror
+  std::vector<Complex> values;
+};
+
+SelfTerms SelfTermsOf(const Problem& pr, const std::vector<int>& elements) {
+  SelfTerms terms;
+  std::map<std::array<long long, 6>, int> known;
+  struct Job {
+    double radius;
+    Basis t, s;
+  };
+  std::vector<Job> jobs;
+  auto q = [](double v) { return std::llround(v * 1e12); };
+  for (int p : elements) {
+    const ElementGrid& e = pr.elements[p];
+    std::vector<int>& index = terms.index.emplace_back();
+    for (int j = 0; j < e.unknowns; ++j) {
+      const Basis t = BasisOf(e, j);
+      for (int l = j; l < e.unknowns; ++l) {
+        for (const Basis& s : {BasisOf(e, l), Mirror(BasisOf(e, l))}) {
+          const std::array<long long, 6> key = {q(e.radius), q(t.lo - t.mid), q(t.hi - t.mid), q(s.lo - t.mid),
+                                                q(s.mid - t.mid),   q(s.hi - t.mid)};
+          const auto [it, added] = known.emplace(key, static_cast<int>(jobs.size()));
+          if (added) jobs.push_back({e.radius, t, s});
+          index.push_back(it->second);
+        }
+      }
+    }
+  }
+  terms.values.resize(jobs.size());
+  platform::ParallelForAll(
+      static_cast<int>(jobs.size()),
+      [&](int i) { terms.values[i] = TubeMutual(pr.k, jobs[i].radius, jobs[i].t, jobs[i].s); }, 16);
+  return terms;
+}
+
+// The self block of the element whose entries SelfTermsOf listed as index.
+// The block is symmetric: Z(f_j, f_l) = Z(f_l, f_j) (reciprocity), and
+// Z(f_j, f_-l) = Z(f_-j, f_l) = Z(f_l, f_-j) (the mirror, then
+// reciprocity), so the upper triangle gives the whole.
+void FillSelfBlock(const ElementGrid& e, const std::vector<int>& index, const std::vector<Complex>& values, Complex* out) {
   const int m = e.unknowns;
-  std::vector<Complex> z(e.segments - 1);
-  for (int off = 0; off < e.segments - 1; ++off)
-    z[off] = TubeSelf(pr.k, e.radius, e.delta, off * e.delta);
-  // Test basis j sits at node (K+1)/2 + j, source pair l at nodes
-  // (K+1)/2 + l and its mirror (K-1)/2 - l: offsets |j - l| and j + l + 1.
+  std::size_t at = 0;
   for (int j = 0; j < m; ++j)
-    for (int l = 0; l < m; ++l) out[j * m + l] = z[std::abs(j - l)] + z[j + l + 1];
+    for (int l = j; l < m; ++l, at += 2) out[j * m + l] = out[l * m + j] = values[index[at]] + values[index[at + 1]];
+}
+
+}  // namespace
+
+void SelfBlock(const Problem& pr, int p, Complex* out) {
+  const SelfTerms terms = SelfTermsOf(pr, {p});
+  FillSelfBlock(pr.elements[p], terms.index[0], terms.values, out);
 }
 
 namespace {
 
-// The test weights w_i f(x_i) of a test basis at its 2 * order Gauss
-// points, the same for every basis: test basis j at x_j = (j + 1/2) d
-// covers test segments j and j + 1, and its points lie
-// (c + x_i / 2 - 1/2) d from its node.
+// The test weights w_i f_j(x_i) of every test basis j at the Gauss points of
+// its two segments (j and j + 1 of the positive half): at [j * 2 order + i].
 std::vector<double> TestWeights(double k, const ElementGrid& t, const GaussRule& g) {
   const int order = static_cast<int>(g.x.size());
-  const double sinKdt = std::sin(k * t.delta);
-  std::vector<double> wf(2 * order);
-  for (int i = 0; i < 2 * order; ++i) {
-    const double weight = g.w[i % order] * t.delta / 2;
-    const double from = (i / order + g.x[i % order] / 2 - 0.5) * t.delta;
-    wf[i] = weight * std::sin(k * (t.delta - std::fabs(from))) / sinKdt;
+  std::vector<double> wf(2 * static_cast<std::size_t>(order) * t.unknowns);
+  for (int j = 0; j < t.unknowns; ++j) {
+    const Basis b = BasisOf(t, j);
+    const double sinLeft = std::sin(k * (b.mid - b.lo)), sinRight = std::sin(k * (b.hi - b.mid));
+    for (int i = 0; i < order; ++i) {
+      const double halfLeft = (b.mid - b.lo) / 2, halfRight = (b.hi - b.mid) / 2;
+      const double xl = b.lo + halfLeft * (1 + g.x[i]), xr = b.mid + halfRight * (1 + g.x[i]);
+      wf[2 * order * j + i] = g.w[i] * halfLeft * std::sin(k * (xl - b.lo)) / sinLeft;
+      wf[2 * order * j + order + i] = g.w[i] * halfRight * std::sin(k * (b.hi - xr)) / sinRight;
+    }
   }
   return wf;
 }
@@ -93,11 +166,12 @@ std::unique_ptr<double[]> NodeIntegrals(const ElementGrid& t, const ElementGrid&
     const double *g0 = KernelRow(table, n), *g1 = KernelRow(table, segs - n);
     double* wn = &w[2 * static_cast<std::size_t>(h) * mt];
     for (int j = 0; j < mt; ++j) {
-      const int first = 2 * j * order;
+      const int first = j * order;  // test segment j, then j + 1
+      const double* wj = &wf[2 * static_cast<std::size_t>(order) * j];
       double re = 0, im = 0;
       for (int i = 0; i < 2 * order; ++i) {
-        re += wf[i] * (g0[first + 2 * i] + g1[first + 2 * i]);
-        im += wf[i] * (g0[first + 2 * i + 1] + g1[first + 2 * i + 1]);
+        re += wj[i] * (g0[2 * (first + i)] + g1[2 * (first + i)]);
+        im += wj[i] * (g0[2 * (first + i) + 1] + g1[2 * (first + i) + 1]);
       }
       wn[2 * j] = re;
       wn[2 * j + 1] = im;
@@ -108,22 +182,23 @@ std::unique_ptr<double[]> NodeIntegrals(const ElementGrid& t, const ElementGrid&
 
 // The Galerkin sums of a block from its kernel table.  Source pair l has
 // its bases at nodes a = (K+1)/2 + l and K - a, so its field (up to the
-// factor -j eta / (4 pi sin kd)) is, with the mirror sums M_n,
-//   M_(a-1) + M_(a+1) - 2 cos(kd) M_a,
+// factor -j eta / (4 pi)) is, with the mirror sums M_n and the basis's
+// node weights c (kernel.h),
+//   c_lo M_(a-1) + c_mid M_a + c_hi M_(a+1),
 // and its reaction with test basis j is that sum of the test integrals W_nj.
 void GalerkinSums(double k, const ElementGrid& t, const ElementGrid& s, const KernelTable& table, Complex* out) {
   const int segs = s.segments, mt = t.unknowns, ms = s.unknowns;
   const std::vector<double> wf = TestWeights(k, t, Gauss(table.order));
-  const Complex pref(0, kEta0 / (4 * kPi * std::sin(k * s.delta)));
-  const double c0 = -2 * std::cos(k * s.delta);
+  const Complex pref(0, kEta0 / (4 * kPi));
   const std::unique_ptr<double[]> w = NodeIntegrals(t, s, table, wf);
   const int lowest = (segs - 1) / 2;
   for (int l = 0; l < ms; ++l) {
+    const NodeWeights c = FieldWeights(k, BasisOf(s, l));
     const int h = (segs + 1) / 2 + l - lowest;  // node a - 1 at h - 1
     const double *below = &w[2 * static_cast<std::size_t>(h - 1) * mt], *at = below + 2 * mt, *above = at + 2 * mt;
     for (int j = 0; j < mt; ++j)
-      out[j * ms + l] = pref * Complex(below[2 * j] + above[2 * j] + c0 * at[2 * j],
-                                       below[2 * j + 1] + above[2 * j + 1] + c0 * at[2 * j + 1]);
+      out[j * ms + l] = pref * Complex(c.w[0] * below[2 * j] + c.w[2] * above[2 * j] + c.w[1] * at[2 * j],
+                                       c.w[0] * below[2 * j + 1] + c.w[2] * above[2 * j + 1] + c.w[1] * at[2 * j + 1]);
   }
 }
 
@@ -135,7 +210,7 @@ void MutualBlock(const Problem& pr, int p, int q, bool image, Complex* out) {
   const double dy = t.y - s.y;
   const double twoH = 2 * pr.ground.height;
   const double rho2 = image ? dy * dy + twoH * twoH : dy * dy;
-  KernelTable table = LayOutKernelTable(t, s, rho2, TestOrder(std::sqrt(rho2), t.delta));
+  KernelTable table = LayOutKernelTable(t, s, rho2, TestOrder(std::sqrt(rho2), t.longest));
   FillKernels(pr.k, table);
   if (image) ImageKernels(pr.ground, dy, table);
   GalerkinSums(pr.k, t, s, table, out);
@@ -150,13 +225,16 @@ Eigen::MatrixXcd AssembleMatrix(const Problem& pr) {
   std::vector<std::pair<int, int>> pairs;
   for (int p = 0; p < n; ++p)
     for (int q = p; q < n; ++q) pairs.push_back({p, q});
+  std::vector<int> all(n);
+  for (int p = 0; p < n; ++p) all[p] = p;
+  const SelfTerms self = SelfTermsOf(pr, all);
   auto body = [&](int item) {
     const auto [p, q] = pairs[item];
     const ElementGrid &ep = pr.elements[p], &eq = pr.elements[q];
     const int mp = ep.unknowns, mq = eq.unknowns;
     std::vector<Complex> block(mp * mq), img(mp * mq);
     if (p == q)
-      SelfBlock(pr, p, block.data());
+      FillSelfBlock(ep, self.index[p], self.values, block.data());
     else
       MutualBlock(pr, p, q, false, block.data());
     if (ground) {
@@ -184,17 +262,20 @@ Eigen::MatrixXcd AssembleMatrix(const Problem& pr) {
 Eigen::VectorXcd SourceVector(const Problem& pr) {
   Eigen::VectorXcd b = Eigen::VectorXcd::Zero(pr.unknowns);
   const ElementGrid& e = pr.elements[pr.fed];
-  const double k = pr.k, d = e.delta, half = pr.gapWidth / 2;
-  // The integral of a PWS basis from its node to u (odd in u, constant
-  // beyond the basis): (cos k(d - u) - cos kd) / (k sin kd) for 0 <= u <= d.
-  auto fromNode = [k, d](double u) {
-    const double v = std::min(std::fabs(u), d);
-    return std::copysign((std::cos(k * (d - v)) - std::cos(k * d)) / (k * std::sin(k * d)), u);
+  const double k = pr.k, half = pr.gapWidth / 2;
+  // The integral over [from, to] of the half of a basis on [x1, x2] that
+  // rises from 0 at x1 (rising) or falls to 0 at x2.
+  auto halfIntegral = [k, half](double x1, double x2, bool rising) {
+    const double from = std::max(-half, x1), to = std::min(half, x2);
+    if (!(to > from)) return 0.0;
+    const double kd = k * (x2 - x1);
+    if (rising) return (std::cos(k * (from - x1)) - std::cos(k * (to - x1))) / (k * std::sin(kd));
+    return (std::cos(k * (x2 - to)) - std::cos(k * (x2 - from))) / (k * std::sin(kd));
   };
   for (int j = 0; j < e.unknowns; ++j) {
-    const double node = (j + 0.5) * d;
-    if (node - d >= half) break;
-    b(e.offset + j) = (fromNode(half - node) - fromNode(-half - node)) / pr.gapWidth;
+    const Basis f = BasisOf(e, j);
+    if (f.lo >= half) break;
+    b(e.offset + j) = (halfIntegral(f.lo, f.mid, true) + halfIntegral(f.mid, f.hi, false)) / pr.gapWidth;
   }
   return b;
 }

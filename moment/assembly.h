@@ -1,11 +1,11 @@
 // The Galerkin system of the moment model: the geometry of the segmented
 // elements and the impedance matrix of their even PWS bases.
 //
-// Element p of K segments (K odd) of length d_p = L_p / K has its nodes at
-// x_i = (i - K/2) d_p, i = 0..K.  Its unknowns are the amplitudes of the
-// (K-1)/2 mirror pairs g_j = f(x - x_j) + f(x + x_j), x_j = (j + 1/2) d_p,
-// j = 0..(K-3)/2, of PWS bases f of spacing d_p.  Testing with the bases of
-// the positive half only is the even part of the full Galerkin system
+// Element p has its nodes symmetric about its centre (mesh.h): x_0 .. x_M
+// on the positive half, the tip at x_M.  Its unknowns are the amplitudes
+// of the M mirror pairs g_j = f_j(x) + f_j(-x) of the PWS bases f_j at x_j
+// (nodes x_(j-1), x_j, x_(j+1), with x_(-1) = -x_0).  Testing with the bases
+// of the positive half only is the even part of the full Galerkin system
 // (every element is symmetric about x = 0, the ground too), so
 //   A[(p,j),(q,l)] = Z(f_pj, f_ql) + Z(f_pj, f_q(-l)),
 // a complex symmetric matrix (reciprocity).
@@ -16,25 +16,31 @@
 
 #include "moment/ground.h"
 #include "moment/kernel.h"
+#include "moment/mesh.h"
 
 namespace moment {
 
-// The end faces of an element (flat ends of tubing) carry charge that the
-// thin-wire current, vanishing at the very end, leaves out.  They are taken
-// in as a tube of equal surface: a disc of radius a has the area pi a^2 of
-// a tube of length a/2, so each element is expanded over its length plus
-// one radius (a/2 at each end), the current vanishing at the rim of that
-// equivalent tube.  Without it the elements resonate about 0.7 % higher in
-// frequency than with it (README.md, "Accuracy").
+// Each element is a tube of its length and radius whose current falls to
+// zero at its rims; the end faces of a solid rod are left out, as NEC-2
+// leaves them out (README.md, "Accuracy", says what they would change).
 struct ElementGrid {
   double y = 0;       // m, boom position
-  double delta = 0;   // m, segment length: (L + a) / K
   double radius = 0;  // m
-  int segments = 0;   // K_p, odd: the segments of the current expansion
-  int unknowns = 0;   // (K_p - 1) / 2
+  double longest = 0; // m, its longest segment
+  std::vector<double> x;  // m, the nodes of the positive half (mesh.h), x.back() the tip at L / 2
+  std::vector<double> length;      // m, of the segments of the positive half: the centre one (2 x_0), then x_c - x_(c-1)
+  std::vector<double> inverseSin;  // 1 / sin(k length) of each
+  int segments = 0;   // K_p = 2 M + 1, odd
+  int unknowns = 0;   // M
   int offset = 0;     // index of its first unknown
 };
 
+// Basis j of an element (0 <= j < unknowns) and its mirror image.
+Basis BasisOf(const ElementGrid& e, int j);
+inline Basis Mirror(const Basis& b) { return {-b.hi, -b.mid, -b.lo}; }
+
+// Node n of the whole element, n = 0 .. K from the negative tip.
+double NodeOf(const ElementGrid& e, int n);
 
 struct Problem {
   double k = 0;          // rad/m
@@ -46,8 +52,8 @@ struct Problem {
 };
 
 // The problem of a validated array (Analyse checks the input first): the
-// segments of every element and the width of the source gap.
-Problem MakeProblem(const Array& a, const std::vector<int>& segments, double gapWidth);
+// mesh of every element and the width of the source gap.
+Problem MakeProblem(const Array& a, const std::vector<ElementMesh>& meshes, double gapWidth);
 
 // Gauss points per test segment for the field of a wire rho away, for test
 // segments of length d: more as the kernel gets sharper on their scale.
@@ -61,7 +67,7 @@ int TestOrder(double rho, double d);
 // image table (ground.h), the Galerkin sums over the table.
 void MutualBlock(const Problem& pr, int p, int q, bool image, Complex* out);
 
-// The direct block of an element with itself (reduced kernel, rho = radius).
+// The direct block of an element with itself: the tube kernel (TubeMutual).
 void SelfBlock(const Problem& pr, int p, Complex* out);
 
 // The whole matrix, the blocks computed on the analysis threads.

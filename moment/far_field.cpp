@@ -10,7 +10,7 @@ namespace moment {
 
 namespace {
 
-double Sinc(double z) { return z == 0 ? 1 : std::sin(z) / z; }
+double Sinc(double s, double h) { return h == 0 ? 1 : s / h; }
 
 }  // namespace
 
@@ -21,55 +21,60 @@ double GainRatio(const Problem& pr, const std::vector<Complex>& x, double pin, d
   const bool ground = HasImage(pr.ground);
   if (ground && ct < 0) return 0;  // below the horizon
   const double u = st * cp, v = st * sp;
-  // The sines and cosines of every element, in vector passes: per element
-  // p, a = k d / 2, a u, k d and the phase k v y of its position.
-  const int n = static_cast<int>(pr.elements.size());
-  // On the stack for arrays of up to 64 elements.
-  constexpr int kStackElements = 64;
-  double stack[10 * kStackElements];
-  std::unique_ptr<double[]> heap;
-  if (n > kStackElements) heap = std::make_unique_for_overwrite<double[]>(10 * static_cast<std::size_t>(n));
-  double *arg = heap ? heap.get() : stack, *sinArg = arg + 4 * n, *cosArg = arg + 8 * n;
-  for (int p = 0; p < n; ++p) {
-    const ElementGrid& e = pr.elements[p];
-    const double a = k * e.delta / 2;
-    arg[p] = a * u;
-    arg[n + p] = k * v * e.y;
-    arg[2 * n + p] = a;
-    arg[3 * n + p] = k * e.delta;
+  const double beta = k * u;
+  // The arguments of every element in one vector pass: per element, h+ and
+  // h- of each segment of its positive half (M + 1 each), the phases of its
+  // nodes -x_0, x_0 .. x_M, and the phase k v y of its position.
+  std::size_t count = 0;
+  for (const ElementGrid& e : pr.elements) count += 3 * static_cast<std::size_t>(e.unknowns + 1) + 2;
+  std::vector<double> arg(count), sines(count), cosines(count);
+  std::size_t at = 0;
+  for (const ElementGrid& e : pr.elements) {
+    for (int c = 0; c <= e.unknowns; ++c) {
+      arg[at++] = (k + beta) * e.length[c] / 2;
+      arg[at++] = (k - beta) * e.length[c] / 2;
+    }
+    arg[at++] = -beta * e.x[0];
+    for (int c = 0; c <= e.unknowns; ++c) arg[at++] = beta * e.x[c];
+    arg[at++] = k * v * e.y;
   }
-  SinCos(arg, 2 * n, sinArg, cosArg);
-  Sin(arg + 2 * n, 2 * n, sinArg + 2 * n);
+  SinCos(arg.data(), static_cast<int>(count), sines.data(), cosines.data());
   Complex sum = 0;
-  for (int p = 0; p < n; ++p) {
-    const ElementGrid& e = pr.elements[p];
-    const double a = arg[2 * n + p];
-    // With s = sin(a u), c = cos(a u): cos(k u d) = 1 - 2 s^2, and
-    // cos(k u d) - cos(k d) = 2 (sin^2 a - s^2), so the first form costs
-    // one sine and cosine per element and direction; within 1e-6 of the
-    // axis, where it loses digits, the sinc form holds.
-    const double s = sinArg[p], c0 = cosArg[p];
-    const double sinKd = sinArg[3 * n + p];
-    double shape;
-    if (1 - u * u > 1e-6) {
-      const double sa = sinArg[2 * n + p];
-      shape = 4 * (sa * sa - s * s) / (k * (1 - u * u) * sinKd);
-    } else {
-      shape = 4 * a * a * Sinc(a * (1 + u)) * Sinc(a * (1 - u)) / (k * sinKd);
+  at = 0;
+  for (const ElementGrid& e : pr.elements) {
+    const int m = e.unknowns;
+    const std::size_t segmentsAt = at, phasesAt = at + 2 * static_cast<std::size_t>(m + 1);
+    // P, Q and 1 / sin(k l) of segment c.
+    auto half = [&](int c, double& p, double& q, double& inverseSin) {
+      const std::size_t i = segmentsAt + 2 * static_cast<std::size_t>(c);
+      const double l = e.length[c];
+      const double hp = arg[i], hm = arg[i + 1];
+      const double sincP = Sinc(sines[i], hp), sincM = Sinc(sines[i + 1], hm);
+      p = l / 2 * (sines[i] * sincP + sines[i + 1] * sincM);
+      q = l / 2 * (cosines[i + 1] * sincM - cosines[i] * sincP);
+      inverseSin = e.inverseSin[c];
+    };
+    double pairs = 0, pairsIm = 0;
+    double pl, ql, il;
+    half(0, pl, ql, il);
+    for (int j = 0; j < m; ++j) {
+      double pr_, qr, ir;
+      half(j + 1, pr_, qr, ir);
+      // exp(j beta lo) (P_l + j Q_l) / sin + exp(j beta hi) (P_r - j Q_r) / sin;
+      // lo is node -x_0 (j = 0) or x_(j-1), hi is x_(j+1).
+      const std::size_t lo = phasesAt + static_cast<std::size_t>(j), hi = phasesAt + static_cast<std::size_t>(j) + 2;
+      const Complex left = Complex(cosines[lo], sines[lo]) * Complex(pl, ql) * il;
+      const Complex right = Complex(cosines[hi], sines[hi]) * Complex(pr_, -qr) * ir;
+      const double pairShape = 2 * (left + right).real();
+      pairs += x[e.offset + j].real() * pairShape;
+      pairsIm += x[e.offset + j].imag() * pairShape;
+      pl = pr_;
+      ql = qr;
+      il = ir;
     }
-    // The mirror pair (x_j, -x_j) of one amplitude: 2 cos(k u x_j), with
-    // x_j = (j + 1/2) d, by the recurrence cos((j+1) t + t/2) =
-    // 2 cos t cos(j t + t/2) - cos((j-1) t + t/2), t = k u d.
-    const double twoCos = 2 * (1 - 2 * s * s);
-    double c = c0, before = c;
-    Complex pairs = 0;
-    for (int j = 0; j < e.unknowns; ++j) {
-      pairs += x[e.offset + j] * (2 * c);
-      const double next = twoCos * c - before;
-      before = c;
-      c = next;
-    }
-    sum += pairs * shape * Complex(cosArg[n + p], sinArg[n + p]);
+    const std::size_t position = phasesAt + static_cast<std::size_t>(m) + 2;
+    sum += Complex(pairs, pairsIm) * Complex(cosines[position], sines[position]);
+    at = position + 1;
   }
   Complex eTheta = sum * (ct * cp), ePhi = sum * (-sp);
   if (ground) {

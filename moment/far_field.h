@@ -1,12 +1,16 @@
 // The far field of the moment model's currents.
 //
-// The radiation vector of an x-directed PWS basis of spacing d centred at
-// x0, in a direction at cosine u to the x axis (Balanis, "Antenna Theory",
-// the far field of a sinusoidal current; the PWS form in Richmond and
-// Geary 1975):
-//   integral f(x) exp(j k u x) dx = exp(j k u x0) 2 (cos(k u d) - cos(k d)) / (k (1 - u^2) sin(k d))
-//                                 = exp(j k u x0) 4 a^2 sinc(a (1 + u)) sinc(a (1 - u)) / (k sin(k d)),
-// a = k d / 2, the second form free of the 0/0 along the axis.  The array
+// The radiation vector of an x-directed PWS basis (kernel.h), in a
+// direction at cosine u to the x axis (beta = k u), half by half: the
+// rising half of length l from x1 gives
+//   exp(j beta x1) / sin(k l) integral_0^l sin(k t) exp(j beta t) dt
+//   = exp(j beta x1) (P + j Q) / sin(k l),
+//   P = (l/2) [sin h+ sinc h+ + sin h- sinc h-],
+//   Q = (l/2) [cos h- sinc h- - cos h+ sinc h+],   h+- = (k +- beta) l / 2,
+// and the falling half of length l ending at x2 exp(j beta x2) (P - j Q) /
+// sin(k l) (the far field of a sinusoidal current, Balanis, "Antenna
+// Theory"; the forms in sinc free of the 0/0 along the axis).  A mirror pair
+// gives twice the real part of its basis's.  The array
 // sum S = sum of I_basis times that times exp(j k (y sin t sin p + z cos t))
 // gives the field components E_t ~ cos t cos p S, E_p ~ -sin p S; over a
 // ground the ray from the mirror image (z = -H) adds with the Fresnel

@@ -70,15 +70,17 @@ const GaussRule& Gauss(int n) {
 
 namespace {
 
-// TestIntegral with sin(k dt) given: the points' arguments are gathered
-// first, and the sines and cosines taken in vector passes.
-Complex Piece(double k, double rho, double dt, double sinKd, double xa, double xb, double xs, int n) {
+// The integral of f(x) G(R) over [xa, xb] for a source point at xs, f the
+// half of a test basis on that piece: f(x) = sin(k |x - anchor|) / sinK,
+// anchor the node where that half vanishes.  The points' arguments are
+// gathered first, and the sines and cosines taken in vector passes.
+Complex Piece(double k, double rho, double anchor, double sinK, double xa, double xb, double xs, int n) {
   // Split where the source point lies inside the piece: on each part the
   // sign of x - xs is fixed and t = asinh((x - xs) / rho) is monotonic.
   if (xa < xs && xs < xb)
-    return Piece(k, rho, dt, sinKd, xa, xs, xs, n) + Piece(k, rho, dt, sinKd, xs, xb, xs, n);
+    return Piece(k, rho, anchor, sinK, xa, xs, xs, n) + Piece(k, rho, anchor, sinK, xs, xb, xs, n);
   const double width = xb - xa, gap = std::max(xa - xs, xs - xb);
-  // args[0..m) = k (dt - |x|) for the test basis, args[m..2m) = k R.
+  // args[0..m) = k |x - anchor| for the test basis, args[m..2m) = k R.
   double args[2 * kMaxGauss], sines[2 * kMaxGauss], cosines[kMaxGauss], weight[kMaxGauss];
   int m;
   if (gap >= width && rho < width) {
@@ -90,7 +92,7 @@ Complex Piece(double k, double rho, double dt, double sinKd, double xa, double x
     for (int i = 0; i < m; ++i) {
       const double x = (xa + xb) / 2 + width / 2 * g.x[i];
       const double r = std::sqrt(rho * rho + (x - xs) * (x - xs));
-      args[i] = k * (dt - std::fabs(x));
+      args[i] = k * std::fabs(x - anchor);
       args[m + i] = k * r;
       weight[i] = g.w[i] * (width / 2) / r;  // G dx = exp(-j k R) dx / R
     }
@@ -102,10 +104,11 @@ Complex Piece(double k, double rho, double dt, double sinKd, double xa, double x
     m = n;
     for (int i = 0; i < n; ++i) {
       const double t = mid + half * g.x[i];
-      const double x = xs + rho * std::sinh(t);
-      args[i] = k * (dt - std::fabs(x));
+      const double e = std::exp(t), sinhT = (e - 1 / e) / 2, coshT = (e + 1 / e) / 2;
+      const double x = xs + rho * sinhT;
+      args[i] = k * std::fabs(x - anchor);
       // dx / R = dt (R = rho cosh t), so G dx = exp(-j k R) dt.
-      args[m + i] = k * rho * std::cosh(t);
+      args[m + i] = k * rho * coshT;
       weight[i] = g.w[i] * half;
     }
   }
@@ -113,58 +116,104 @@ Complex Piece(double k, double rho, double dt, double sinKd, double xa, double x
   SinCos(args + m, m, sines + m, cosines);
   double re = 0, im = 0;
   for (int i = 0; i < m; ++i) {
-    const double wf = weight[i] * (sines[i] / sinKd);
+    const double wf = weight[i] * (sines[i] / sinK);
     re += wf * cosines[i];
     im -= wf * sines[m + i];
   }
   return {re, im};
 }
 
+// The test basis's value at x.
+double BasisValue(double k, const Basis& b, double x) {
+  if (x <= b.lo || x >= b.hi) return 0;
+  return x <= b.mid ? std::sin(k * (x - b.lo)) / std::sin(k * (b.mid - b.lo))
+                    : std::sin(k * (b.hi - x)) / std::sin(k * (b.hi - b.mid));
+}
+
 }  // namespace
 
+NodeWeights FieldWeights(double k, const Basis& s) {
+  const double kd1 = k * (s.mid - s.lo), kd2 = k * (s.hi - s.mid);
+  return {{1 / std::sin(kd1), -(std::cos(kd1) / std::sin(kd1) + std::cos(kd2) / std::sin(kd2)), 1 / std::sin(kd2)}};
+}
+
 Complex TestIntegral(double k, double rho, double dt, double xa, double xb, double xs, int n) {
-  return Piece(k, rho, dt, std::sin(k * dt), xa, xb, xs, n);
+  const double anchor = xa < 0 || xb <= 0 ? -dt : dt;
+  return Piece(k, rho, anchor, std::sin(k * dt), xa, xb, xs, n);
+}
+
+Complex FilamentMutual(double k, double rho, const Basis& t, const Basis& s, int n) {
+  const double nodes[3] = {s.lo, s.mid, s.hi};
+  const NodeWeights c = FieldWeights(k, s);
+  const double sinLeft = std::sin(k * (t.mid - t.lo)), sinRight = std::sin(k * (t.hi - t.mid));
+  Complex sum = 0;
+  for (int m = 0; m < 3; ++m)
+    sum += c.w[m] * (Piece(k, rho, t.lo, sinLeft, t.lo, t.mid, nodes[m], n) +
+                     Piece(k, rho, t.hi, sinRight, t.mid, t.hi, nodes[m], n));
+  // Z = -integral f_t E_x = j eta / (4 pi) sum_m c_m integral f_t G_m.
+  return Complex(0, kEta0 / (4 * kPi)) * sum;
 }
 
 Complex PwsMutual(double k, double rho, double dt, double ds, double xs, int n) {
-  const double nodes[3] = {xs - ds, xs, xs + ds};
-  const double coef[3] = {1, -2 * std::cos(k * ds), 1};
-  const double sinKdt = std::sin(k * dt);
-  Complex sum = 0;
-  for (int s = 0; s < 3; ++s)
-    sum += coef[s] * (Piece(k, rho, dt, sinKdt, -dt, 0, nodes[s], n) + Piece(k, rho, dt, sinKdt, 0, dt, nodes[s], n));
-  // Z = -integral f_t E_x = j eta / (4 pi sin k ds) integral f_t [...].
-  return Complex(0, kEta0 / (4 * kPi * std::sin(k * ds))) * sum;
+  return FilamentMutual(k, rho, {-dt, 0, dt}, {xs - ds, xs, xs + ds}, n);
 }
 
-Complex TubeSelf(double k, double a, double d, double xs) {
-  // The logarithm's coefficient A from the nodes on the test basis.
-  auto testBasis = [k, d](double x) { return std::fabs(x) < d ? std::sin(k * (d - std::fabs(x))) / std::sin(k * d) : 0.0; };
-  const double nodes[3] = {xs - d, xs, xs + d};
-  const double coef[3] = {1, -2 * std::cos(k * d), 1};
+namespace {
+
+constexpr double kFarRadii = 30;
+
+}  // namespace
+
+Complex TubeMutual(double k, double a, const Basis& t, const Basis& s) {
+  constexpr int kInner = 8;  // Gauss points per piece of the filament integral
+  const double apart = std::max(s.lo - t.hi, t.lo - s.hi);
+  const double shortest = std::min({t.mid - t.lo, t.hi - t.mid, s.mid - s.lo, s.hi - s.mid});
+  if (apart > 4 * a) {
+    // Far apart beside the radius: the filament impedance is a smooth
+    // function g(cos phi) (rho^2 = 2 a^2 (1 - cos phi)), whose mean over phi
+    // the Gauss-Chebyshev rule takes: with n points at phi_i = (2 i - 1)
+    // pi / (2 n), exact for g of degree 2 n - 1 (Abramowitz and Stegun
+    // 25.4.38).  Beyond kFarRadii radii one point, the filament at a sqrt 2,
+    // serves; nearer, three.
+    const int n = apart > kFarRadii * a ? 1 : 3;
+    Complex sum = 0;
+    for (int i = 1; i <= n; ++i) sum += FilamentMutual(k, 2 * a * std::sin((2 * i - 1) * kPi / (4 * n)), t, s, kInner);
+    return sum / static_cast<double>(n);
+  }
+  // The logarithm's coefficient A from the source's nodes on the test basis.
+  const double nodes[3] = {s.lo, s.mid, s.hi};
+  const NodeWeights c = FieldWeights(k, s);
   double onBasis = 0;
-  for (int s = 0; s < 3; ++s) onBasis += coef[s] * testBasis(nodes[s]);
-  const Complex logCoef = Complex(0, -2 * kEta0 / (4 * kPi * std::sin(k * d))) * onBasis;
-  static const int kOrder = getenv("PHI") ? atoi(getenv("PHI")) : 12;  // Gauss points in phi per part
-  static const int kInner = getenv("INNER") ? atoi(getenv("INNER")) : 10;  // per piece of the filament integral
+  for (int m = 0; m < 3; ++m) onBasis += c.w[m] * BasisValue(k, t, nodes[m]);
+  const Complex logCoef = Complex(0, -2 * kEta0 / (4 * kPi)) * onBasis;
+  constexpr int kOrder = 8;  // Gauss points in phi per part
   auto part = [&](double from, double to) {
     const GaussRule& g = Gauss(kOrder);
     Complex sum = 0;
     for (int i = 0; i < kOrder; ++i) {
       const double phi = (from + to) / 2 + (to - from) / 2 * g.x[i];
       const double rho = 2 * a * std::sin(phi / 2);
-      sum += g.w[i] * (to - from) / 2 * (PwsMutual(k, rho, d, d, xs, kInner) - logCoef * std::log(rho));
+      sum += g.w[i] * (to - from) / 2 * (FilamentMutual(k, rho, t, s, kInner) - logCoef * std::log(rho));
     }
     return sum;
   };
-  Complex integral;
-  if (2 * a > d) {
-    const double split = 2 * std::asin(d / (2 * a));
-    integral = part(0, split) + part(split, kPi);
+  // Split where rho equals the shortest half of the two bases (or the
+  // distance between them), where the filament impedance turns from its
+  // logarithm to its decay, and once more at twice that angle.
+  const double turn = std::max(shortest, apart);
+  Complex integral = 0;
+  if (2 * a > turn) {
+    const double split = 2 * std::asin(turn / (2 * a));
+    if (2 * split < kPi)
+      integral = part(0, split) + part(split, 2 * split) + part(2 * split, kPi);
+    else
+      integral = part(0, split) + part(split, kPi);
   } else {
     integral = part(0, kPi);
   }
   return logCoef * std::log(a) + integral / kPi;
 }
+
+Complex TubeSelf(double k, double a, double d, double xs) { return TubeMutual(k, a, {-d, 0, d}, {xs - d, xs, xs + d}); }
 
 }  // namespace moment

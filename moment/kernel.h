@@ -36,6 +36,33 @@ struct GaussRule {
 };
 const GaussRule& Gauss(int n);
 
+// A PWS basis on the nodes lo < mid < hi of a wire:
+//   f(x) = sin(k (x - lo)) / sin(k (mid - lo)) on [lo, mid],
+//          sin(k (hi - x)) / sin(k (hi - mid)) on [mid, hi].
+// Its field is that of point sources at its three nodes (Richmond and
+// Geary 1975, the PWS dipole of unequal halves d1, d2):
+//   E_x = -j eta / (4 pi) [c_lo G(R_lo) + c_mid G(R_mid) + c_hi G(R_hi)],
+//   c_lo = 1 / sin kd1, c_hi = 1 / sin kd2, c_mid = -(cot kd1 + cot kd2).
+struct Basis {
+  double lo = 0, mid = 0, hi = 0;
+};
+struct NodeWeights {
+  double w[3];  // c_lo, c_mid, c_hi
+};
+NodeWeights FieldWeights(double k, const Basis& s);
+
+// The Galerkin impedance (ohm) of a test basis t and a parallel source basis
+// s whose filaments lie rho apart: Z = -integral f_t E_x^(s) dx.  n Gauss
+// points per piece in the sinh variable.
+Complex FilamentMutual(double k, double rho, const Basis& t, const Basis& s, int n);
+
+// The same two bases on one tube of radius a, the current on its surface
+// (see TubeSelf).  Bases more than 4 radii apart take the filament at
+// a sqrt 2, the mean square distance over the circumference (the filament
+// impedance is then smooth in rho^2), nearer ones the whole rule with the
+// logarithm taken out.
+Complex TubeMutual(double k, double a, const Basis& t, const Basis& s);
+
 // The integral of f_t(x) G(sqrt(rho^2 + (x - xs)^2)) dx over the piece
 // [xa, xb] of a test basis of spacing dt centred at 0 (f_t one sinusoid on
 // the piece), for a source point at xs: the substitution x - xs = rho sinh t

@@ -5,8 +5,9 @@
 // lets the ground weigh it when it is an image table, and sums it.
 //
 // Test points lie on the segments of the positive half of the test wire,
-// from the centre segment (index 0) outwards: segment c spans
-// (c - 1/2, c + 1/2) d, its Gauss points at (c + x_i / 2) d.  Each entry has
+// from the centre segment (index 0, from -x_0 to x_0) outwards: segment c
+// spans x_(c-1) to x_c (mesh.h), its Gauss points at its centre plus
+// x_i times its half length.  Each entry has
 // an offset dx along the wires from its node to its test point; the entries
 // of one node and one test segment form a cell, with the offset cx from the
 // node to the centre of that segment.
@@ -22,11 +23,7 @@ struct KernelTable {
   int order = 0;         // Gauss points per test segment (entries per cell)
   int testSegments = 0;  // of the positive half of the test wire
   int sourceNodes = 0;   // K + 1
-  // Wires of one segment length: node and test points lie on one lattice,
-  // and a cell depends on the test segment less the node alone, so the
-  // rows of all nodes share one run of cells.
-  bool lattice = false;
-  int entries = 0, cells = 0;  // cells = entries / order
+  int entries = 0, cells = 0;  // cells = entries / order: sourceNodes * testSegments
   double rho2 = 0;             // m^2, the squared distance of the axes
   std::unique_ptr<double[]> dx;      // m, per entry
   std::unique_ptr<double[]> cx;      // m, per cell

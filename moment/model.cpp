@@ -7,6 +7,7 @@
 #include <string>
 
 #include "moment/assembly.h"
+#include "moment/mesh.h"
 #include "moment/far_field.h"
 #include "moment/solve.h"
 #include "platform/parallel.h"
@@ -32,10 +33,6 @@ constexpr long kMaxUnknowns = 12000;
 
 bool Finite(double v) { return std::isfinite(v); }
 
-int OddAtLeast(double count, int fewest) {
-  int k = std::max(fewest, static_cast<int>(std::ceil(count)));
-  return k % 2 == 0 ? k + 1 : k;
-}
 
 double Wavelength(const Array& a) { return kSpeedOfLight / a.array.frequencyMHz; }
 double LengthOf(const Array& a, std::size_t m) { return a.array.elements[m].sections.front().lengthM; }
@@ -89,20 +86,21 @@ void ValidateArray(const Array& a) {
 }
 
 // The checks of a segmentation and a gap.
-void ValidateMesh(const Array& a, const std::vector<int>& segments, double gap) {
+void ValidateMesh(const Array& a, const std::vector<ElementMesh>& meshes, double gap, bool equal) {
   const std::size_t n = a.array.elements.size();
-  if (segments.size() != n) Refuse("the segment counts do not match the elements");
+  if (meshes.size() != n) Refuse("the meshes do not match the elements");
   long unknowns = 0;
   for (std::size_t m = 0; m < n; ++m) {
-    if (segments[m] < 3 || segments[m] % 2 == 0) Refuse("the segment count must be odd and at least 3");
-    unknowns += (segments[m] - 1) / 2;
-    const double segment = LengthOf(a, m) / segments[m], radius = RadiusOf(a, m);
-    if (segment < kMinSegmentRadii * radius)
+    const int segments = SegmentCount(meshes[m]);
+    if (segments < 3) Refuse("the segment count must be odd and at least 3");
+    unknowns += (segments - 1) / 2;
+    const double segment = LengthOf(a, m) / segments, radius = RadiusOf(a, m);
+    if (equal && segment < kMinSegmentRadii * radius)
       Refuse("element " + std::to_string(m + 1) + ": its segments would be " + base::Millimetres(segment) +
              " long on a radius of " + base::Millimetres(radius) + "; the model takes segments down to " +
              base::ShortestNumber(kMinSegmentRadii) + " radii (fewer segments)");
   }
-  if (unknowns + 2 * static_cast<long>(segments.size()) > kMaxUnknowns) Refuse("too many segments for the memory of one solution");
+  if (unknowns + 2 * static_cast<long>(n) > kMaxUnknowns) Refuse("too many segments for the memory of one solution");
   const double fedLength = LengthOf(a, static_cast<std::size_t>(a.fedElement));
   if (!(Finite(gap) && gap > 0 && gap < fedLength / 2))
     Refuse("the feed gap must be wider than 0 and narrower than half the fed element (" + base::Millimetres(fedLength / 2) + ")");
@@ -110,18 +108,33 @@ void ValidateMesh(const Array& a, const std::vector<int>& segments, double gap) 
 
 }  // namespace
 
-std::vector<int> AutoSegments(const Array& a, double feedGapM, double refinement) {
+namespace {
+
+double HalfLength(const Array& a, std::size_t m) { return LengthOf(a, m) / 2; }
+
+// The mesh of every element: K equal segments, or each element's graded
+// mesh.
+std::vector<ElementMesh> Meshes(const Array& a, const Options& o) {
   ValidateArray(a);
-  const double lambda = Wavelength(a);
-  std::vector<int> counts;
+  const double gap = FeedGap(a, o);
+  std::vector<ElementMesh> meshes;
   for (std::size_t m = 0; m < a.array.elements.size(); ++m) {
-    const double length = LengthOf(a, m);
-    double wanted = length / (lambda / kAutoSegmentsPerWavelength);
-    if (static_cast<int>(m) == a.fedElement) wanted = std::max(wanted, kGapSegments * length / feedGapM);
-    counts.push_back(OddAtLeast(refinement * wanted, static_cast<int>(std::lround(refinement * kFewestAutoSegments))));
+    if (o.segments != 0)
+      meshes.push_back(UniformMesh(HalfLength(a, m), o.segments));
+    else
+      meshes.push_back(GradedMesh(HalfLength(a, m), RadiusOf(a, m), Wavelength(a),
+                                  static_cast<int>(m) == a.fedElement ? gap : 0, o.refinement));
   }
-  return counts;
+  return meshes;
 }
+
+void CheckOptions(const Options& o) {
+  if (o.segments != 0 && (o.segments < 3 || o.segments % 2 == 0)) Refuse("the segment count must be odd and at least 3");
+  if (o.feedGapM != 0 && !(Finite(o.feedGapM) && o.feedGapM > 0)) Refuse("the feed gap must be a positive finite number");
+  if (!(Finite(o.refinement) && o.refinement >= 1 && o.refinement <= 16)) Refuse("the refinement must be 1 to 16");
+}
+
+}  // namespace
 
 double DefaultFeedGap(const Array& a) {
   ValidateArray(a);
@@ -131,20 +144,18 @@ double DefaultFeedGap(const Array& a) {
 double FeedGap(const Array& a, const Options& o) { return o.feedGapM > 0 ? o.feedGapM : DefaultFeedGap(a); }
 
 std::vector<int> SegmentCounts(const Array& a, const Options& o) {
-  if (o.segments != 0) {
-    ValidateArray(a);
-    return std::vector<int>(a.array.elements.size(), o.segments);
-  }
-  return AutoSegments(a, FeedGap(a, o), o.refinement);
+  CheckOptions(o);
+  std::vector<int> counts;
+  for (const ElementMesh& m : Meshes(a, o)) counts.push_back(SegmentCount(m));
+  return counts;
 }
 
 Result Analyse(const Array& a, const Options& o) {
-  if (o.segments != 0 && (o.segments < 3 || o.segments % 2 == 0)) Refuse("the segment count must be odd and at least 3");
-  if (o.feedGapM != 0 && !(Finite(o.feedGapM) && o.feedGapM > 0)) Refuse("the feed gap must be a positive finite number");
-  const std::vector<int> segments = SegmentCounts(a, o);
+  CheckOptions(o);
+  const std::vector<ElementMesh> meshes = Meshes(a, o);
   const double gapWidth = FeedGap(a, o);
-  ValidateMesh(a, segments, gapWidth);
-  const Problem pr = MakeProblem(a, segments, gapWidth);
+  ValidateMesh(a, meshes, gapWidth, o.segments != 0);
+  const Problem pr = MakeProblem(a, meshes, gapWidth);
   const Eigen::MatrixXcd z = AssembleMatrix(pr);
 
   const Eigen::VectorXcd b = SourceVector(pr);
@@ -154,13 +165,13 @@ Result Analyse(const Array& a, const Options& o) {
   const Eigen::VectorXcd x = SolveSystem(z, b, offsets);
 
   Result r;
-  r.segments = segments;
+  for (const ElementMesh& m : meshes) r.segments.push_back(SegmentCount(m));
   r.feedGapM = gapWidth;
+  r.meshes = meshes;
   r.basisCurrent.assign(x.data(), x.data() + x.size());
   for (const ElementGrid& e : pr.elements) {
-    // At x = 0 only the innermost pair is non-zero: 2 sin(kd/2) / sin(kd).
-    const double kd = pr.k * e.delta;
-    r.centreCurrent.push_back(x(e.offset) / std::cos(kd / 2));
+    // At x = 0 only the innermost pair is non-zero: 2 sin(k x_0) / sin(2 k x_0).
+    r.centreCurrent.push_back(x(e.offset) / std::cos(pr.k * e.x[0]));
   }
   // The gap current: the reaction of the source with the currents, b . x
   // over both halves of the element, per volt.
@@ -176,8 +187,8 @@ Result Analyse(const Array& a, const Options& o) {
 
 std::vector<double> Gains(const Array& a, const Result& r, const std::vector<std::pair<double, double>>& directions) {
   ValidateArray(a);
-  ValidateMesh(a, r.segments, r.feedGapM);
-  const Problem pr = MakeProblem(a, r.segments, r.feedGapM);
+  ValidateMesh(a, r.meshes, r.feedGapM, false);
+  const Problem pr = MakeProblem(a, r.meshes, r.feedGapM);
   if (r.basisCurrent.size() != static_cast<std::size_t>(pr.unknowns))
     Refuse("the result does not belong to this array");
   if (!(r.inputPowerW > 0)) Refuse("the input power is not positive");

@@ -58,6 +58,7 @@
 #include <vector>
 
 #include "base/array_description.h"
+#include "moment/mesh.h"
 
 namespace moment {
 
@@ -71,15 +72,13 @@ struct Array {
 constexpr int kDefaultSegments = 29;
 constexpr double kSpeedOfLight = 299.792458;  // m MHz: the wavelength is kSpeedOfLight / frequencyMHz
 
-// The automatic segmentation and the default gap (model.cpp says why).
-constexpr double kAutoSegmentsPerWavelength = 50;
-constexpr int kFewestAutoSegments = 11;
-constexpr double kGapSegments = 2;          // segments of the fed element across its gap
+// The default source gap, in wavelengths: a hundredth, 20 mm at 146 MHz,
+// 7 mm at 432 MHz, the gap of a split driven element on its insulator.
 constexpr double kFeedGapWavelengths = 0.01;
 
 struct Options {
-  // Segments of every element, odd and at least 3; 0: each element's own
-  // count from its length and radius (AutoSegments).
+  // Segments of every element, equal, odd and at least 3; 0: each
+  // element's own graded mesh from its length and radius (mesh.h).
   int segments = 0;
   // Width of the source gap (m); 0: DefaultFeedGap.
   double feedGapM = 0;
@@ -88,17 +87,11 @@ struct Options {
   double refinement = 1;
 };
 
-// The segments of every element (index 0 = element 1) chosen for an answer
-// that has settled: segments no longer than a fixed share of the
-// wavelength, at least kFewestAutoSegments per element, and on the fed
-// element short enough to resolve the source gap.
-std::vector<int> AutoSegments(const Array& a, double feedGapM, double refinement = 1);
-
-// The default source gap: the gap of a split driven element, a fixed share
-// of the wavelength, never narrower than the element is thick.
+// The default source gap: kFeedGapWavelengths of the wavelength.
 double DefaultFeedGap(const Array& a);
 
-// The counts and the gap the options give for the array.
+// The segments of every element (index 0 = element 1) the options give,
+// and the gap.
 std::vector<int> SegmentCounts(const Array& a, const Options& o);
 double FeedGap(const Array& a, const Options& o);
 
@@ -107,6 +100,7 @@ struct Result {
   std::vector<std::complex<double>> centreCurrent;  // A at x = 0 of every element, index 0 = element 1
   double inputPowerW = 0;                          // 1/2 Re(V I_gap*) for the 1 V source
   std::vector<int> segments;                       // of every element, as used
+  std::vector<ElementMesh> meshes;                 // the nodes of every element (mesh.h)
   double feedGapM = 0;                             // m, the source gap as used
   // For the far field: the amplitude of every even PWS basis pair, element
   // by element, from the centre outwards ((segments-1)/2 per element).

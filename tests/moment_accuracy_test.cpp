@@ -21,45 +21,87 @@ struct Case {
   base::ArraySpec spec;
 };
 
-// The moment model against nec2c for one array: the largest of the
-// differences in maximum gain, F/B, F/R (where nec2c's is below 25 dB), both
-// beamwidths and Zin, each as a fraction of its tolerance (at most 1 when
-// every figure is within its tolerance).  Prints one line of both models'
-// figures (the figures of the README's "Accuracy" come from these).  *necRin gets
-// nec2c's input resistance.
-double WorstAgainstNec(const Case& c, double* necRin = nullptr) {
+// The figures of one array that the tolerances apply to.
+struct ArrayFigures {
+  CutFigures cuts;
+  std::complex<double> zin;
+};
+
+// The largest difference of two sets of figures (maximum gain, F/B and F/R
+// where the reference's is below 25 dB, both beamwidths, Zin), each as a
+// fraction of its tolerance (at most 1 when every figure is within its
+// tolerance).  gainTolerance: 0.15 dB, 0.3 dB low over lossy ground.
+double Worst(const ArrayFigures& f, const ArrayFigures& n, double gainTolerance) {
+  double worst = std::fabs(f.cuts.maxGain - n.cuts.maxGain) / gainTolerance;
+  if (n.cuts.frontToBack < 25) worst = std::max(worst, std::fabs(f.cuts.frontToBack - n.cuts.frontToBack) / 1.0);
+  if (n.cuts.frontToRear < 25) worst = std::max(worst, std::fabs(f.cuts.frontToRear - n.cuts.frontToRear) / 1.0);
+  worst = std::max(worst, std::fabs(f.cuts.beamAzimuth - n.cuts.beamAzimuth) / 0.5);
+  worst = std::max(worst, std::fabs(f.cuts.beamElevation - n.cuts.beamElevation) / 0.5);
+  return std::max(worst, std::abs(f.zin - n.zin) / (0.10 * std::abs(n.zin)));
+}
+
+// How one array stands: against nec2c (with its extended kernel, on the
+// deck of the moment model's own counts), nec2c's own change at twice the
+// counts, and the moment model's own change at twice its counts.
+struct Standing {
+  double againstNec = 1e9;
+  double necChange = 0;     // only when asked for
+  double ownChange = 0;     // only when asked for
+  double necRin = 0;
+};
+
+ArrayFigures MomentFigures(const Case& c, double refinement, int takeoff, int* takeoffOut) {
   const bool free = DeckIsFreeSpace(c.spec);
   const mm::Array a = MomentArray(c.spec);
-  const mm::Result r = mm::Analyse(a, mm::Options{});
-  // The take-off angle of the moment model's elevation cut sets the
-  // azimuth cut of both.
+  mm::Options o;
+  o.refinement = refinement;
+  const mm::Result r = mm::Analyse(a, o);
   std::vector<double> el, az;
-  MomentCuts(a, r, 0, el, az);
-  const int takeoff = Figures(el, az, free).takeoffDeg;
+  if (takeoff < 0) {
+    // The take-off angle of the moment model's elevation cut sets the
+    // azimuth cut of both.
+    MomentCuts(a, r, 0, el, az);
+    takeoff = Figures(el, az, free).takeoffDeg;
+  }
+  if (takeoffOut) *takeoffOut = takeoff;
   MomentCuts(a, r, takeoff, el, az);
-  const CutFigures f = Figures(el, az, free);
-  const std::optional<NecFigures> nec = NecOf(c.spec, mm::kDefaultSegments, free, takeoff);
+  return {Figures(el, az, free), r.zin};
+}
+
+// Prints one line of both models' figures (the figures of the README's
+// "Accuracy" come from these).  With settling, also the changes of both at
+// twice the counts.
+Standing StandingOf(const Case& c, bool settling) {
+  Standing s;
+  const bool free = DeckIsFreeSpace(c.spec);
+  int takeoff = 0;
+  const ArrayFigures f = MomentFigures(c, 1, -1, &takeoff);
+  const std::optional<NecFigures> nec = NecOf(c.spec, 0, free, takeoff);
   if (!nec) {
     ADD_FAILURE() << "nec2c gave no figures for " << c.name;
-    return 1e9;
+    return s;
   }
-  const CutFigures& n = nec->cuts;
-  if (necRin) *necRin = nec->zin.real();
+  const ArrayFigures n{nec->cuts, nec->zin};
+  s.necRin = nec->zin.real();
   const double wl = mm::kSpeedOfLight / c.spec.frequencyMHz;
-  const bool lowLossy = !free && c.spec.height < wl / 2;
-  double worst = std::fabs(f.maxGain - n.maxGain) / (lowLossy ? 0.3 : 0.15);
-  if (n.frontToBack < 25) worst = std::max(worst, std::fabs(f.frontToBack - n.frontToBack) / 1.0);
-  if (n.frontToRear < 25) worst = std::max(worst, std::fabs(f.frontToRear - n.frontToRear) / 1.0);
-  worst = std::max(worst, std::fabs(f.beamAzimuth - n.beamAzimuth) / 0.5);
-  worst = std::max(worst, std::fabs(f.beamElevation - n.beamElevation) / 0.5);
-  worst = std::max(worst, std::abs(r.zin - nec->zin) / (0.10 * std::abs(nec->zin)));
+  const double gainTolerance = !free && c.spec.height < wl / 2 ? 0.3 : 0.15;
+  s.againstNec = Worst(f, n, gainTolerance);
   std::printf("%-40s gain %7.3f %7.3f  F/B %6.2f %6.2f  F/R %6.2f %6.2f  BWaz %6.2f %6.2f  BWel %6.2f %6.2f  "
-              "Zin %7.2f%+7.2fj %7.2f%+7.2fj  worst %.2f\n",
-              c.name.c_str(), f.maxGain, n.maxGain, f.frontToBack, n.frontToBack, f.frontToRear, n.frontToRear,
-              f.beamAzimuth, n.beamAzimuth, f.beamElevation, n.beamElevation, r.zin.real(), r.zin.imag(),
-              nec->zin.real(), nec->zin.imag(), worst);
-  return worst;
+              "Zin %7.2f%+7.2fj %7.2f%+7.2fj  worst %.2f",
+              c.name.c_str(), f.cuts.maxGain, n.cuts.maxGain, f.cuts.frontToBack, n.cuts.frontToBack,
+              f.cuts.frontToRear, n.cuts.frontToRear, f.cuts.beamAzimuth, n.cuts.beamAzimuth, f.cuts.beamElevation,
+              n.cuts.beamElevation, f.zin.real(), f.zin.imag(), nec->zin.real(), nec->zin.imag(), s.againstNec);
+  if (settling) {
+    const std::optional<NecFigures> nec2 = NecOf(c.spec, 0, free, takeoff, 2);
+    s.necChange = nec2 ? Worst({nec2->cuts, nec2->zin}, n, gainTolerance) : 1e9;
+    s.ownChange = Worst(MomentFigures(c, 2, takeoff, nullptr), f, gainTolerance);
+    std::printf("  nec2c x2 %.2f  own x2 %.2f", s.necChange, s.ownChange);
+  }
+  std::printf("\n");
+  return s;
 }
+
+double WorstAgainstNec(const Case& c) { return StandingOf(c, false).againstNec; }
 
 void CheckAgainstNec(const Case& c) { EXPECT_LE(WorstAgainstNec(c), 1.0) << c.name; }
 
@@ -153,14 +195,13 @@ Case RandomArray(std::mt19937& rng, int index) {
 
 // Ten arrays per case.  An array whose input resistance in nec2c is below
 // 5 ohm (a super-directive accident of the draw: its figures hinge on
-// fractions of an ohm) is left out.  At most one in ten of the others may
-// stand outside one tolerance, and each must be within twice every
-// tolerance unless its segments are shorter than 4 wire radii, half the
-// thin-wire limit: there the reduced kernels of the two programs part as
-// the segments shorten (both warn), so the array counts towards the one in
-// ten but is not held to twice the tolerance.  On the 300 drawn, at the
-// default 29 segments, one array stands outside a tolerance: the thickest
-// of the draw, 3.4 radii per segment (README.md, "Accuracy").
+// fractions of an ohm) is left out.  An array outside a tolerance of nec2c
+// is run again at twice the segments in both programs: where nec2c's own
+// figures then move by more than a tenth of the tolerances, nec2c has not
+// settled and the array is held instead to the moment model's own
+// settling (its figures move by less than a third of the tolerances).  Of
+// the rest at most one in ten may stand outside one tolerance, and each
+// must be within twice every tolerance (README.md, "Accuracy").
 constexpr int kRandomPerCase = 10;
 class RandomArrays : public ::testing::TestWithParam<int> {};
 
@@ -170,15 +211,16 @@ TEST_P(RandomArrays, AgreeWithNec) {
     const int index = GetParam() * kRandomPerCase + i;
     std::mt19937 rng(1000 + index);
     const Case c = RandomArray(rng, index);
-    double rin = 0;
-    const double worst = WorstAgainstNec(c, &rin);
-    if (rin < 5) continue;
-    const double shortest = *std::min_element(c.spec.length.begin(), c.spec.length.end());
-    const bool beyondHalfThinWireLimit = shortest / mm::kDefaultSegments < 4 * c.spec.diameterCm[0] / 200;
-    if (!beyondHalfThinWireLimit) {
-      EXPECT_LE(worst, 2.0) << c.name;
+    Standing s = StandingOf(c, false);
+    if (s.necRin < 5) continue;
+    if (s.againstNec <= 1) continue;
+    s = StandingOf(c, true);
+    if (s.necChange > 0.1) {
+      EXPECT_LE(s.ownChange, 1.0 / 3) << c.name;
+      continue;
     }
-    if (worst > 1) ++outside;
+    EXPECT_LE(s.againstNec, 2.0) << c.name;
+    ++outside;
   }
   EXPECT_LE(outside, 1);
 }

@@ -158,13 +158,24 @@ inline bool ParseNecOutput(const std::string& text, std::complex<double>& zin, s
 
 // nec2c's figures for an array at K segments, the azimuth cut at the
 // given take-off angle (the elevation cut gives nec2c's own take-off).
-inline std::optional<NecFigures> NecOf(const base::ArraySpec& spec, int segments, bool freeSpace, int takeoffDeg) {
+// nec2c on the deck of the array with its extended thin-wire kernel (an EK
+// card after GE: NEC-2 theory manual, part I, section 2; the reduced kernel
+// parts from the answer on segments shorter than a few radii); segments 0:
+// the moment model's own counts.
+inline std::optional<NecFigures> NecOf(const base::ArraySpec& spec, int segments, bool freeSpace, int takeoffDeg,
+                                       double refinement = 1) {
   analysis::NecOptions o;
   o.segments = segments;
+  o.refinement = refinement;
   o.takeoffDeg = freeSpace ? 0 : takeoffDeg;
   std::complex<double> z;
   std::vector<std::vector<double>> cuts;
-  if (!ParseNecOutput(RunNec2c(analysis::NecDeck(spec, "TEST", o)), z, cuts)) return std::nullopt;
+  std::string deck = analysis::NecDeck(spec, "TEST", o);
+  if (deck.find("\nEK") == std::string::npos) {
+    const std::size_t ge = deck.find("\nGE ");
+    if (ge != std::string::npos) deck.insert(deck.find('\n', ge + 1) + 1, "EK\n");
+  }
+  if (!ParseNecOutput(RunNec2c(deck), z, cuts)) return std::nullopt;
   NecFigures r;
   r.zin = z;
   r.elevation = cuts[0];

@@ -71,6 +71,14 @@ double RadiatedFraction(const mm::Array& a, const mm::Result& r, bool upperHalf)
   return sum / (4 * mm::kPi);
 }
 
+// K equal segments on every element.
+std::vector<mm::ElementMesh> EqualMeshes(const mm::Array& a, int segments) {
+  std::vector<mm::ElementMesh> meshes;
+  for (const base::Element& e : a.array.elements)
+    meshes.push_back(mm::UniformMesh(e.sections[0].lengthM / 2, segments));
+  return meshes;
+}
+
 TEST(MomentPowerBalance, RadiatedPowerEqualsInputPowerInFreeSpaceAndOverPerfectGround) {
   struct Row {
     const char* name;
@@ -120,7 +128,7 @@ TEST(MomentMatrix, BlocksComputedFromEitherSideAgree) {
         base::Ground{base::ReflectionGround{0.005, 13}}}) {
     a.array.ground = g;
     a.array.heightM = 0.6 * kWl146;
-    const mm::Problem pr = mm::MakeProblem(a, std::vector<int>(a.array.elements.size(), 21), mm::DefaultFeedGap(a));
+    const mm::Problem pr = mm::MakeProblem(a, EqualMeshes(a, 21), mm::DefaultFeedGap(a));
     for (int p = 0; p < 6; ++p)
       for (int q = p + 1; q < 6; ++q) {
         EXPECT_LT(Asymmetry(pr, p, q, false), 5e-5) << p << " " << q;
@@ -194,34 +202,83 @@ TEST(MomentDipole, ThinHalfWaveDipoleApproaches73PlusJ42) {
   EXPECT_LT(previous, 3.5);
 }
 
-TEST(MomentConvergence, GainAndImpedanceSettleAsSegmentsGrow) {
-  // Stock design 1 at 146 MHz.  Zin keeps moving by a couple of ohm per
-  // doubling, since the source gap narrows with the segments (nec2c's does
-  // the same); the steps shrink.
-  const design::Design d = design::BuildDesignInMetres(1, design::ScaleForFrequency(146.f));
+// Stock design d at f MHz, every element `diameterCm` thick (0: the
+// design's own), in free space.
+mm::Array StockArray(int design, float mhz, double diameterCm) {
+  const design::Design d = design::BuildDesignInMetres(design, design::ScaleForFrequency(mhz));
   mm::Array a;
-  a.array.frequencyMHz = 146;
+  a.array.frequencyMHz = mhz;
   for (int m = 0; m < d.elementCount; ++m)
-    a.array.elements.push_back(base::StraightElement(d.position[m], d.length[m], d.diameterCm));
-  std::vector<std::pair<double, double>> dirs = {{mm::kPi / 2, mm::kPi / 2}};
-  double gainPrev = 0, gainStep = 1e9, zStep = 1e9;
-  std::complex<double> zPrev;
-  for (int k : {11, 21, 41, 81}) {
+    a.array.elements.push_back(
+        base::StraightElement(d.position[m], d.length[m], diameterCm > 0 ? diameterCm : d.diameterCm));
+  return a;
+}
+
+TEST(MomentConvergence, TheAutomaticMeshHasSettled) {
+  // Twice the segments (and every graded length halved) moves the
+  // figures by less than a tenth of the tolerances against NEC-2: 0.015
+  // dB of forward gain, 1 % of Zin; four times by less again.  Thin
+  // elements (design 1 at 146 MHz), and rods 0.007 wavelengths thick
+  // (design 6 at 432 MHz with 5 mm rods, where equal segments move Zin
+  // by tens of percent).
+  struct Case {
+    const char* name;
+    mm::Array array;
+  };
+  const Case cases[] = {{"design 1, 146 MHz", StockArray(1, 146, 0)}, {"design 6, 432 MHz, 5 mm", StockArray(6, 432, 0.5)}};
+  const std::vector<std::pair<double, double>> forward = {{mm::kPi / 2, mm::kPi / 2}};
+  for (const Case& c : cases) {
+    std::vector<double> gains;
+    std::vector<std::complex<double>> zs;
+    for (double refinement : {1.0, 2.0, 4.0}) {
+      mm::Options o;
+      o.refinement = refinement;
+      const mm::Result r = mm::Analyse(c.array, o);
+      gains.push_back(mm::Gains(c.array, r, forward)[0]);
+      zs.push_back(r.zin);
+      std::printf("%s, refinement %g: forward gain %.3f dBi, Zin %.2f %+.2fj\n", c.name, refinement, gains.back(),
+                  r.zin.real(), r.zin.imag());
+    }
+    EXPECT_LT(std::fabs(gains[1] - gains[0]), 0.015) << c.name;
+    EXPECT_LT(std::abs(zs[1] - zs[0]), 0.01 * std::abs(zs[1])) << c.name;
+    EXPECT_LT(std::abs(zs[2] - zs[1]), std::abs(zs[1] - zs[0])) << c.name;
+  }
+}
+
+TEST(MomentConvergence, EqualSegmentsSettleSlowlyAndTowardsTheGradedMesh) {
+  // The reason for the graded tips: with equal segments Zin of design 1
+  // still moves by more than 1 % from 41 to 81 segments, and it moves
+  // towards the graded mesh's answer.
+  const mm::Array a = StockArray(1, 146, 0);
+  const std::complex<double> graded = mm::Analyse(a, {}).zin;
+  std::vector<std::complex<double>> zs;
+  for (int k : {21, 41, 81}) {
     mm::Options o;
     o.segments = k;
-    const mm::Result r = mm::Analyse(a, o);
-    const double gain = mm::Gains(a, r, dirs)[0];
-    std::printf("K = %d: forward gain %.3f dBi, Zin %.2f %+.2fj\n", k, gain, r.zin.real(), r.zin.imag());
-    if (k > 11) {
-      EXPECT_LT(std::fabs(gain - gainPrev), gainStep);
-      EXPECT_LT(std::abs(r.zin - zPrev), zStep);
-      gainStep = std::fabs(gain - gainPrev);
-      zStep = std::abs(r.zin - zPrev);
-    }
-    gainPrev = gain;
-    zPrev = r.zin;
+    zs.push_back(mm::Analyse(a, o).zin);
   }
-  EXPECT_LT(gainStep, 0.05);
+  EXPECT_GT(std::abs(zs[2] - zs[1]), 0.01 * std::abs(graded));
+  EXPECT_LT(std::abs(zs[2] - graded), std::abs(zs[1] - graded));
+  EXPECT_LT(std::abs(zs[1] - graded), std::abs(zs[0] - graded));
+}
+
+TEST(MomentTube, TheTubeKernelTendsToTheReducedKernelOnThinWires) {
+  // For segments many radii long the surface current and the filament on
+  // the axis give the same mutual impedance (the exact kernel tends to the
+  // reduced one as a / d -> 0); at a segment of one radius they part.
+  const double k = 2 * mm::kPi / kWl146, d = 0.05;
+  for (double radius : {1e-5, 1e-4, 0.05}) {
+    for (int offset : {0, 1, 3}) {
+      const std::complex<double> tube = mm::TubeSelf(k, radius, d, offset * d);
+      const std::complex<double> reduced = mm::PwsMutual(k, radius, d, d, offset * d, 16);
+      const double apart = std::abs(tube - reduced) / std::abs(reduced);
+      if (radius < 1e-3) {
+        EXPECT_LT(apart, 1e-3) << radius << " " << offset;
+      } else if (offset == 0) {
+        EXPECT_GT(apart, 0.01) << radius << " " << offset;
+      }
+    }
+  }
 }
 
 TEST(MomentSolver, IterativeSolutionMatchesLu) {
@@ -237,7 +294,7 @@ TEST(MomentSolver, IterativeSolutionMatchesLu) {
       a.array.ground = base::ReflectionGround{0.005, 13};
       a.array.heightM = 1.5 * kWl146;
     }
-    const mm::Problem pr = mm::MakeProblem(a, std::vector<int>(a.array.elements.size(), c.segments), mm::DefaultFeedGap(a));
+    const mm::Problem pr = mm::MakeProblem(a, EqualMeshes(a, c.segments), mm::DefaultFeedGap(a));
     const Eigen::MatrixXcd z = mm::AssembleMatrix(pr);
     const Eigen::VectorXcd b = mm::SourceVector(pr);
     std::vector<int> offsets;
@@ -282,10 +339,18 @@ TEST(MomentFaults, BadInputIsRefusedWithAMessage) {
        "element 2: the diameter"},
       {"even segments", [](mm::Array&, mm::Options& o) { o.segments = 20; }, "odd"},
       {"one segment", [](mm::Array&, mm::Options& o) { o.segments = 1; }, "odd and at least 3"},
-      {"short segments", [](mm::Array&, mm::Options& o) { o.segments = 201; }, "shorter than two wire radii"},
+      {"short segments",
+       [](mm::Array& a, mm::Options& o) {
+         a.array.elements[1].sections[0].diameterCm = 12;
+         o.segments = 201;
+       },
+       "element 2: its segments would be 4.8 mm long on a radius of 60.0 mm; the model takes segments down to 0.1 radii"},
+      {"short element", [](mm::Array& a, mm::Options&) { a.array.elements[2].sections[0].lengthM = 0.07; },
+       "element 3 is 70.0 mm long and 20.0 mm thick: the model takes elements at least 4 diameters long"},
       {"touching wires",
        [](mm::Array& a, mm::Options&) { a.array.elements[2].positionM = a.array.elements[1].positionM + 0.005; },
-       "touch"},
+       "elements 2 and 3 touch: their axes are 5.0 mm apart and their radii add up to 20.0 mm"},
+      {"wide feed gap", [](mm::Array&, mm::Options& o) { o.feedGapM = 1; }, "the feed gap must be"},
       {"fed element", [](mm::Array& a, mm::Options&) { a.fedElement = 5; }, "fed element"},
       {"tapered element", [](mm::Array& a, mm::Options&) { a.array.elements[3].sections.push_back({0.2, 1.0}); },
        "element 4 has 2 sections"},

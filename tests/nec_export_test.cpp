@@ -14,6 +14,7 @@
 
 #include "design/design_program.h"
 #include "analysis/array_file.h"
+#include "analysis/array_model.h"
 #include "analysis/nec_export.h"
 #include "base/numeric.h"
 #include "analysis/analysis_stages.h"
@@ -302,9 +303,16 @@ Comparison Compare(const base::ArraySpec& spec, const std::string& name, bool so
   Comparison c{Analyse(spec), RunNec2c(analysis::NecDeck(spec, name, o))};
   const NecRun& r = c.nec;
   if (!r.patterns.empty()) c.necGainDbi = MaxGain(r.patterns[0]);
-  EXPECT_EQ(r.segmentsUsed, 29 * spec.elementCount) << r.output;
+  // The deck's wires have the moment model's own counts.
+  analysis::ModelChoice moment;
+  moment.kind = analysis::ModelKind::Moment;
+  const std::vector<int> counts = analysis::MomentSegments(
+      spec, emf::ComputeGroundIndex(spec.dielectricConstant, spec.conductivity, spec.frequencyMHz), moment);
+  int total = 0;
+  for (int k : counts) total += k;
+  EXPECT_EQ(r.segmentsUsed, total) << r.output;
   EXPECT_EQ(r.feedTag, spec.elementCount > 1 ? 2 : 1);
-  EXPECT_EQ(r.feedSegment, (r.feedTag - 1) * 29 + 15);
+  EXPECT_EQ(r.feedSegment, (r.feedTag == 2 ? counts[0] : 0) + (counts[r.feedTag - 1] + 1) / 2);
   EXPECT_GT(r.zin.re, 0);
   EXPECT_EQ(r.patterns.size(), 2u);
   if (r.patterns.size() == 2) {

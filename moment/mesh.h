@@ -1,0 +1,54 @@
+// The segments of the moment model's elements: where the nodes of each
+// element's PWS bases lie.
+//
+// An element of K segments (K odd) has its nodes symmetric about its
+// centre; the mesh holds those of the positive half, from the centre
+// outwards: x_0 = half the centre segment, ..., x_M = the tip (M = (K-1)/2,
+// the element's unknowns: one mirror pair of bases at each of x_0 ..
+// x_(M-1)).
+//
+// Forced counts (--segments K) give K equal segments, the segmentation of
+// the NEC deck.  The automatic mesh grades its segments where the current
+// changes fastest:
+// - at the ends of a tube the surface current falls to zero as the square
+//   root of the distance from the rim (the charge of an open edge), over a
+//   length of the order of the radius.  Equal segments resolve that only
+//   slowly (the impedance of a Yagi moves by some percent at every
+//   doubling of the segments, as about the 0.6th power of their length);
+//   segments halving towards the tip, down to a twentieth of the radius
+//   (or a 64th of the other segments on a thin element), give an answer
+//   that has settled (the geometric refinement of the hp-method at an edge
+//   singularity: Schwab, "p- and hp-Finite Element Methods", Oxford 1998);
+// - at the source the gap is kGapSegments segments wide, the segments
+//   doubling away from it, so that the field's steps at the gap's edges
+//   are resolved.
+// Between them segments are no longer than a fiftieth of the wavelength,
+// at least kFewestAutoSegments per element.  `refinement` divides every
+// length of the mesh (2: about twice the segments, for the check that the
+// answer has settled).
+#pragma once
+
+#include <vector>
+
+namespace moment {
+
+constexpr double kAutoSegmentsPerWavelength = 50;
+constexpr int kFewestAutoSegments = 11;
+constexpr int kGapSegments = 3;          // across the source gap
+constexpr double kTipSegmentRadii = 0.05;  // the shortest segment at a tip, in radii
+constexpr double kTipGrading = 64;         // ... and at most this many times shorter than the rest
+
+struct ElementMesh {
+  std::vector<double> halfNodes;  // m, from the centre outwards, the last at the tip
+};
+
+inline int SegmentCount(const ElementMesh& m) { return 2 * static_cast<int>(m.halfNodes.size()) - 1; }
+
+// K equal segments over the half length h (K odd, at least 3).
+ElementMesh UniformMesh(double halfLength, int segments);
+
+// The automatic mesh of an element of half length h and radius a at
+// wavelength lambda; gap > 0 for the fed element (its source gap, m).
+ElementMesh GradedMesh(double halfLength, double radius, double wavelength, double gap, double refinement);
+
+}  // namespace moment
