@@ -49,9 +49,6 @@ analysis::ModelChoice DefaultModel();
 // --model emf|moment and --segments K: the model of the analysis.
 analysis::ModelChoice ModelArgument(const base::ParsedArgs& a);
 
-// "29 segments per element", "11 to 51 segments per element"; "" for none.
-std::string SegmentsText(const std::vector<int>& segments);
-
 // The model line of a text report: its name and what it is.
 std::string ModelLine(const analysis::ArrayAnalysis& r);
 
