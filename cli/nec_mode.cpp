@@ -55,6 +55,7 @@ int NecMode(const base::ParsedArgs& a) {
     progress.Done();
     ModeWarnings warnings;
     warnings.AddCorrections(r.spec);
+    warnings.AddDeckThinWire(r.spec, analysis::DeckSegments(r.spec, options));
     platform::WriteErr(WarningLines(name, warnings.List()));
     options.takeoffDeg = CutTakeoff(cuts, r);
     WriteOut(analysis::NecDeck(r.spec, base::ShownText(name), options));

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -127,25 +128,63 @@ TEST(ModeWarnings, EveryModeNamesEachCorrectionOnce) {
       << high.out;
 }
 
+// The segment counts of the GW cards of a deck, as "[a, b, ...]".
+std::string DeckCounts(const std::string& deck) {
+  std::string list;
+  for (const std::string& card : Lines(deck)) {
+    if (card.rfind("GW ", 0) != 0) continue;
+    const std::size_t b = card.find(' ', 3) + 1;
+    list += (list.empty() ? "" : ", ") + card.substr(b, card.find(' ', b) - b);
+  }
+  return "[" + list + "]";
+}
+
 TEST(ModeWarnings, SegmentsShorterThanEightWireRadii) {
-  // YAGI12.DAT: elements of about 0.9 m, 0.724 cm thick (8 radii: 2.9 cm).
-  // 21 segments are 4.3 cm long; 41 are 2.2 cm, too short.
+  // YAGI12.DAT: elements 0.76 to 1.03 m long, 0.724161 cm thick (radius
+  // 3.62 mm); the shortest, element 6, is 0.7557123 m.  21 segments of it
+  // are 9.9 radii long; 41 are 18.4 mm, 5.09 radii; 201 are 3.8 mm, 1.04
+  // radii.
   e2e::WorkDir dir;
+  const double radius = 0.724161 / 200, shortest = 0.7557123;
   auto fine = Arrmodel(dir, {"nec", "YAGI12.DAT", "--segments", "21"});
   ASSERT_EQ(fine.status, 0);
   EXPECT_EQ(fine.err, "");
-  auto thin = Arrmodel(dir, {"nec", "YAGI12.DAT", "--segments", "41"});
-  ASSERT_EQ(thin.status, 0);
-  const std::vector<std::string> lines = Lines(thin.err);
-  ASSERT_EQ(lines.size(), 12u) << thin.err;
-  EXPECT_EQ(lines[0], "Warning: YAGI12.DAT: segments of element 1: " + Shortest(1.02789 / 41) +
-                          " m long (shorter than 8 wire radii = " + Shortest(8 * .724161 / 200) +
-                          " m, the thin-wire limit)");
-  // The limit is stated where the option is.
-  for (const char* mode : {"nec", "report"}) {
-    auto help = Arrmodel(dir, {mode, "--help"});
-    EXPECT_NE(help.out.find("8 wire radii"), std::string::npos) << mode;
+  EXPECT_EQ(fine.out.find("\nEK"), std::string::npos);
+  struct Case {
+    const char* segments;
+    double radii;  // of element 6's segments
+    std::string line;
+  } cases[] = {
+      {"41", 5.09, "segments of element 6: 18.4 mm long, 5.0 radii (the shortest of the deck: under 8 radii, beyond "
+             "NEC-2's reduced thin-wire kernel; the deck needs its extended kernel and holds an EK card for it)"},
+      {"201", 1.04, "segments of element 6: 3.8 mm long, 1.0 radii (the shortest of the deck: under 2 radii, beyond even "
+              "NEC-2's extended thin-wire kernel (the EK card of the deck); NEC-2's figures of it are not to be "
+              "trusted)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.segments);
+    EXPECT_NEAR(shortest / std::atoi(c.segments) / radius, c.radii, 0.005);
+    auto thin = Arrmodel(dir, {"nec", "YAGI12.DAT", "--segments", c.segments});
+    ASSERT_EQ(thin.status, 0);
+    // One line for the array, not one per element.
+    EXPECT_EQ(thin.err, "Warning: YAGI12.DAT: NEC-2 deck: " + c.line + "\n");
+    EXPECT_NE(thin.out.find("\nGN 0 0 0 0 13 0.005\nEK 0\nEX "), std::string::npos) << thin.out;
   }
+  // By default the deck takes the moment model's own counts, element by
+  // element, with the model's source gap: those a report of the model
+  // names.
+  for (const std::vector<std::string>& gap : {std::vector<std::string>{}, {"--feed-gap", "60"}}) {
+    std::vector<std::string> nec = {"nec", "YAGI12.DAT"}, report = {"report", "YAGI12.DAT", "--format", "json"};
+    nec.insert(nec.end(), gap.begin(), gap.end());
+    report.insert(report.end(), gap.begin(), gap.end());
+    auto deck = Arrmodel(dir, nec);
+    ASSERT_EQ(deck.status, 0) << deck.err;
+    EXPECT_EQ(DeckCounts(deck.out), JsonValue(Arrmodel(dir, report).out, "segments")) << gap.size();
+  }
+  EXPECT_NE(DeckCounts(Arrmodel(dir, {"nec", "YAGI12.DAT"}).out),
+            DeckCounts(Arrmodel(dir, {"nec", "YAGI12.DAT", "--feed-gap", "60"}).out));
+  // The limit is stated where the option is.
+  EXPECT_NE(Arrmodel(dir, {"nec", "--help"}).out.find("8 wire radii"), std::string::npos);
 }
 
 TEST(ReportMode, AzimuthFiguresAtTheGivenTakeoffAngle) {
