@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "analysis/analysis_stages.h"
+#include "analysis/array_analysis.h"
 #include "analysis/array_file.h"
+#include "base/result_text.h"
 #include "patterns/pattern_figures.h"
 #include "platform/fp_traps.h"
 #include "tests/e2e/harness.h"
@@ -343,4 +345,99 @@ TEST(CommandLine, NumericOptionsOutsideTheirRangeNameTheOptionAndTheRange) {
     EXPECT_EQ(r.out, "");
   }
   EXPECT_FALSE(dir.Exists("OUT.DAT"));
+}
+
+namespace {
+
+// The value of "key" in the convergence row of figure, and in a plain
+// report (the impedance's members and the pattern figures alike).
+std::string ConvergenceValue(const std::string& json, const std::string& figure, const std::string& key) {
+  const std::size_t row = json.find("{\"figure\": \"" + figure + "\"");
+  return row == std::string::npos ? "<no row " + figure + ">" : JsonValue(json, key, row);
+}
+
+const char* const kConvergenceFigures[] = {"r_ohm", "x_ohm", "max_gain_dbi", "front_to_back_db",
+                                           "front_to_rear_db", "beamwidth_azimuth_deg", "beamwidth_elevation_deg"};
+
+}  // namespace
+
+// report --convergence: the figures at the chosen segmentation and at about
+// twice it are those of two reports run apart at the two settings, and the
+// verdict follows their changes.
+TEST(ReportMode, ConvergenceIsTwoIndependentReportsCompared) {
+  e2e::WorkDir dir;
+  // Three segments per element against seven: far from settled.
+  auto coarse = Arrmodel(dir, {"report", "YAGI12.DAT", "--segments", "3", "--convergence", "--format", "json"});
+  ASSERT_EQ(coarse.status, 0) << coarse.err;
+  auto three = Arrmodel(dir, {"report", "YAGI12.DAT", "--segments", "3", "--format", "json"});
+  auto seven = Arrmodel(dir, {"report", "YAGI12.DAT", "--segments", "7", "--format", "json"});
+  EXPECT_EQ(JsonValue(coarse.out, "refined_segments"), JsonValue(seven.out, "segments"));
+  for (const char* f : kConvergenceFigures) {
+    SCOPED_TRACE(f);
+    EXPECT_EQ(ConvergenceValue(coarse.out, f, "value"), JsonValue(three.out, f));
+    EXPECT_EQ(ConvergenceValue(coarse.out, f, "refined"), JsonValue(seven.out, f));
+  }
+  // The gain moves by 0.14 dB, ten times its limit of 0.015 dB.
+  EXPECT_NEAR(std::stod(ConvergenceValue(coarse.out, "max_gain_dbi", "change")),
+              std::stod(JsonValue(seven.out, "max_gain_dbi")) - std::stod(JsonValue(three.out, "max_gain_dbi")), 1e-12);
+  EXPECT_EQ(ConvergenceValue(coarse.out, "max_gain_dbi", "settled"), "false");
+  EXPECT_EQ(ConvergenceValue(coarse.out, "max_gain_dbi", "limit"), "0.015");
+  // The limit of R and X is 1 % of |Zin| at the chosen setting.
+  const double r = std::stod(JsonValue(three.out, "r_ohm")), x = std::stod(JsonValue(three.out, "x_ohm"));
+  EXPECT_NEAR(std::stod(ConvergenceValue(coarse.out, "x_ohm", "limit")), 0.01 * std::hypot(r, x), 1e-12);
+  EXPECT_EQ(JsonValue(coarse.out, "settled", coarse.out.find("\"convergence\"")), "false");
+  // The plain report is the same with the convergence added.
+  EXPECT_EQ(JsonValue(coarse.out, "currents"), JsonValue(three.out, "currents"));
+
+  // A thin dipole (1 mm at 146 MHz) at its automatic counts has settled;
+  // the refined analysis is the seam's at twice the automatic counts.
+  dir.Write("DIPOLE.DAT", " 146 , 0 , 1 , 9999 , 1\r\n 0\r\n 0.98\r\n .1\r\n");
+  auto thin = Arrmodel(dir, {"report", "DIPOLE.DAT", "--convergence", "--format", "json"});
+  ASSERT_EQ(thin.status, 0) << thin.err;
+  auto plain = Arrmodel(dir, {"report", "DIPOLE.DAT", "--format", "json"});
+  analysis::ArrayReport twice;
+  {
+    ScopedWorkDir here;
+    ScopedVirtualPlatform v;
+    ScopedWorkDir::Write("DIPOLE.DAT", dir.Read("DIPOLE.DAT"));
+    analysis::ModelChoice refined;
+    refined.kind = analysis::ModelKind::Moment;
+    refined.refinement = 2;
+    twice = analysis::Analyse("DIPOLE.DAT", nullptr, 50, refined);
+  }
+  ASSERT_EQ(twice.segments.size(), 1u);
+  EXPECT_EQ(JsonValue(thin.out, "refined_segments"), "[" + std::to_string(twice.segments[0]) + "]");
+  EXPECT_EQ(ConvergenceValue(thin.out, "r_ohm", "refined"), base::JsonNumber(twice.solution.zin.re));
+  EXPECT_EQ(ConvergenceValue(thin.out, "max_gain_dbi", "refined"), base::JsonNumber(twice.figures.maxGainDbi));
+  for (const char* f : kConvergenceFigures) EXPECT_EQ(ConvergenceValue(thin.out, f, "value"), JsonValue(plain.out, f)) << f;
+  EXPECT_EQ(JsonValue(thin.out, "settled", thin.out.find("\"convergence\"")), "true");
+
+  // The verdict in the other formats.
+  auto text = Arrmodel(dir, {"report", "YAGI12.DAT", "--segments", "3", "--convergence"});
+  EXPECT_NE(text.out.find("\nVerdict              not settled: R, X, the gain, F/B, F/R and the azimuth beamwidth moved"),
+            std::string::npos)
+      << text.out;
+  EXPECT_NE(Arrmodel(dir, {"report", "DIPOLE.DAT", "--convergence", "--format", "csv"}).out.find("\nall,,,,,true\n"),
+            std::string::npos);
+  EXPECT_NE(Arrmodel(dir, {"report", "DIPOLE.DAT", "--convergence", "--format", "html"}).out.find("Verdict: settled"),
+            std::string::npos);
+
+  // Usage errors: the induced-EMF model has no segments, and 2K+1 must stay
+  // within 201.
+  struct Refusal {
+    std::vector<std::string> args;
+    std::string message;
+  } refusals[] = {
+      {{"--model", "emf"}, "--convergence applies to the moment model only"},
+      {{"--model", "both"}, "--convergence checks the moment model: not with --model both"},
+      {{"--segments", "101"}, "--convergence compares --segments K with 2K+1 segments, at most 201: K at most 99"},
+  };
+  for (const Refusal& c : refusals) {
+    std::vector<std::string> args = {"report", "YAGI12.DAT", "--convergence"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    auto refused = Arrmodel(dir, args);
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.err.substr(0, refused.err.find('\n')), "arrmodel: " + c.message);
+  }
+  EXPECT_EQ(Arrmodel(dir, {"report", "YAGI12.DAT", "--convergence", "--segments", "99"}).status, 0);
 }
