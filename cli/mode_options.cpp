@@ -73,7 +73,13 @@ analysis::ModelChoice ModelArgument(const base::ParsedArgs& a) {
 std::optional<int> SegmentsArgument(const base::ParsedArgs& a, int fewest) {
   auto it = a.values.find("segments");
   if (it == a.values.end() || it->second == "auto") return std::nullopt;
-  return base::RangedCount("segments", it->second, fewest, kMaxSegments, true);
+  try {
+    return base::RangedCount("segments", it->second, fewest, kMaxSegments, true);
+  } catch (const base::UsageError&) {
+    throw base::RangeError("segments", it->second,
+                           "auto or an odd whole number from " + std::to_string(fewest) + " to " +
+                               std::to_string(kMaxSegments));
+  }
 }
 
 std::optional<double> FeedGapArgument(const base::ParsedArgs& a) {

@@ -29,9 +29,9 @@ double Z0Argument(const base::ParsedArgs& a);
 // from 1 Hz (the rounding of the sweep's frequencies) to 1 THz.
 constexpr base::NumberRange kFrequencyRange{0.000001, 1000000, "0.000001 to 1000000 MHz"};
 
-// --segments K: an odd whole number of segments per element from fewest to
-// kMaxSegments (a usage error naming the range otherwise); none without
-// it.  The moment model takes kFewestModelSegments and more, a NEC-2 deck
+// --segments auto|K: an odd whole number of segments per element from
+// fewest to kMaxSegments (a usage error naming the range otherwise); none
+// without it or with auto (each element's own count).  The moment model takes kFewestModelSegments and more, a NEC-2 deck
 // kFewestDeckSegments and more (one segment per element is a valid deck).
 constexpr int kMaxSegments = 201;
 constexpr int kFewestModelSegments = 3;
