@@ -30,7 +30,8 @@ analysis::ModelChoice DeckModel(const analysis::NecOptions& deck) {
 }  // namespace
 
 const char* const kNecUsage =
-    "arrmodel nec ARRAY [--segments auto|K] [--feed-gap MM] [--ground reflection|sommerfeld] [--azimuth DEG] [--takeoff DEG]";
+    "arrmodel nec ARRAY [--segments auto|K] [--feed-gap MM] [--ground reflection|sommerfeld] [--azimuth DEG]\n"
+    "                    [--takeoff DEG]";
 const std::string kNecHelp = std::string("A NEC-2 card deck of ARRAY on standard output.\n\n") + kDeckSegmentsHelp +
                              "  --ground TYPE       reflection (default) or sommerfeld\n" + kAzimuthHelp +
                              kTakeoffHelp + "\n";

@@ -243,8 +243,8 @@ std::string ReportOutput(const std::vector<analysis::ArrayReport>& runs, const s
 
 const char* const kReportUsage =
     "arrmodel report ARRAY [--model moment|emf|both] [--segments auto|K] [--feed-gap MM] [--convergence]\n"
-    "                       [--azimuth DEG] [--takeoff DEG] [--z0 OHMS] [--format text|json|csv|html]\n"
-    "                       [--out FILE] [--files] [--plots] [--plot-format png|svg|both] [--out-dir DIR]";
+    "                       [--azimuth DEG] [--takeoff DEG] [--z0 OHMS] [--format text|json|csv|html] [--out FILE]\n"
+    "                       [--files] [--plots] [--plot-format png|svg|both] [--out-dir DIR]";
 const std::string kReportHelp =
     std::string("The analysis of ARRAY: input impedance, SWR, maximum gain and its take-off angle,\n"
                 "front-to-back and front-to-rear ratios, -3 dB beamwidths and the base currents.\n\n"
