@@ -64,6 +64,16 @@ std::string WarningLines(const std::string& name, const std::vector<ModeWarning>
   return out;
 }
 
+std::vector<std::string> WarningLineList(const std::string& name, const std::vector<ModeWarning>& list, int analyses) {
+  std::vector<std::string> lines;
+  const std::string text = WarningLines(name, list, analyses);
+  for (std::size_t b = 0, e; b < text.size(); b = e + 1) {
+    e = text.find('\n', b);
+    lines.push_back(text.substr(b, e - b));
+  }
+  return lines;
+}
+
 std::string WarningsJson(const std::vector<ModeWarning>& list, bool sweep, const std::string& indent) {
   if (list.empty()) return "[]";
   std::string j = "[";

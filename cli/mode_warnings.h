@@ -48,6 +48,9 @@ class ModeWarnings {
 // of them it applies.
 std::string WarningLines(const std::string& name, const std::vector<ModeWarning>& w, int analyses = 0);
 
+// The same lines one by one, without their line ends (for a page).
+std::vector<std::string> WarningLineList(const std::string& name, const std::vector<ModeWarning>& w, int analyses = 0);
+
 // The JSON list [{"item", "file_value", "used_value", "reason"}, ...]; with
 // sweep, each entry also holds "frequencies_mhz": [first, last] and
 // "points".  indent: the indent of the key the list is the value of.

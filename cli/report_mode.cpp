@@ -206,13 +206,7 @@ std::string ReportOutput(const std::vector<analysis::ArrayReport>& runs, const s
     case Format::Html: {
       std::vector<pages::LabelledReport> labelled;
       for (const analysis::ArrayReport& r : runs) labelled.push_back({ModelLabel(r.model), &r});
-      std::vector<std::string> lines;
-      const std::string text = WarningLines(name, allWarnings);
-      for (std::size_t b = 0, e; b < text.size(); b = e + 1) {
-        e = text.find('\n', b);
-        lines.push_back(text.substr(b, e - b));
-      }
-      return pages::ReportPage(name, labelled, lines, convergence);
+      return pages::ReportPage(name, labelled, WarningLineList(name, allWarnings), convergence);
     }
     case Format::Json: {
       if (runs.size() == 1) return ReportJson(runs.front(), name, warnings.front(), convergence);

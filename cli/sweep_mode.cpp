@@ -240,7 +240,7 @@ std::string SweepOutput(const std::vector<SweepPoint>& points, Format format, co
     case Format::Csv:
       return SweepCsv(points, warnings);
     case Format::Html:
-      return pages::SweepPage(name, z0, {SeriesOf(points)});
+      return pages::SweepPage(name, z0, {SeriesOf(points)}, WarningLineList(name, warnings, static_cast<int>(points.size())));
   }
   return {};
 }

@@ -37,9 +37,15 @@ void AddFiguresSection(plot::html::HtmlPage& page, const std::vector<LabelledRep
 void AddPatternsSection(plot::html::HtmlPage& page, const std::vector<LabelledReport>& runs);
 void AddCurrentsSection(plot::html::HtmlPage& page, const std::vector<LabelledReport>& runs);
 
-// The sweep page: the array, the bandwidths, SWR, R and X, gain and F/B
-// against frequency, the Smith chart, and the table of the points.
-std::string SweepPage(const std::string& name, double z0, const std::vector<SweepSeries>& series);
+// The sweep page: the warnings of the run, the array, the bandwidths, SWR,
+// R and X, gain and F/B against frequency, the Smith chart, and the table
+// of the points.
+std::string SweepPage(const std::string& name, double z0, const std::vector<SweepSeries>& series,
+                      const std::vector<std::string>& warnings = {});
+
+// The "Warnings" section of a page: the run's "Warning: ..." lines as
+// standard error has them; nothing for none.
+void AddWarningsSection(plot::html::HtmlPage& page, const std::vector<std::string>& warnings);
 
 // One array of an optimisation (the start or the result): its file, and
 // its analysis at each analysed frequency of the band (none where the

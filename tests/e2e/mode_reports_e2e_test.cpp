@@ -98,6 +98,18 @@ TEST(ModeWarnings, EveryModeNamesEachCorrectionOnce) {
             std::string::npos)
       << csv.out;
 
+  // The page shows the lines as standard error has them.
+  auto page = Arrmodel(dir, {"report", "BAD.DAT", "--model", "emf", "--format", "html"});
+  ASSERT_EQ(page.status, 0) << page.err;
+  const std::size_t section = page.out.find(">Warnings</h2>");
+  ASSERT_NE(section, std::string::npos);
+  for (const std::string& line : expected) EXPECT_NE(page.out.find(line, section), std::string::npos) << line;
+  auto sweepPage = Arrmodel(dir, {"sweep", "BAD.DAT", "--model", "emf", "--from", "140", "--to", "150", "--step",
+                                  "5", "--format", "html"});
+  ASSERT_EQ(sweepPage.status, 0) << sweepPage.err;
+  EXPECT_NE(sweepPage.out.find(">Warnings</h2>"), std::string::npos);
+  EXPECT_NE(sweepPage.out.find(Lines(sweepPage.err).front()), std::string::npos) << sweepPage.err;
+
   // A sweep reads the file at every frequency: each correction once, with
   // the frequencies where it applies and the value used at the first.
   auto sweep = Arrmodel(dir, {"sweep", "BAD.DAT", "--model", "emf", "--from", "140", "--to", "150", "--step", "5",
