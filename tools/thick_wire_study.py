@@ -81,6 +81,8 @@ def nec_figures(args, cwd, deck, segments, diameter_mm):
             f[9] = repr(diameter_mm / 2000.0)
         elif f and f[0] == "EX":
             f[3] = str((segments + 1) // 2)
+        elif f and f[0] == "EK":
+            continue  # the deck's own, where its segments asked for one: one EK after GE for every count
         lines.append(" ".join(f))
         if f and f[0] == "GE":
             lines.append("EK")
