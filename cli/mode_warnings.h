@@ -16,7 +16,7 @@
 namespace cli {
 
 struct ModeWarning {
-  std::string item;                  // "height", "length of element 3", "segments of element 2"
+  std::string item;                  // "height", "length of element 3", "NEC-2 deck: segments of element 2"
   std::optional<double> fileValue;   // metres; none for a quantity the file does not hold
   double usedValue = 0;              // metres (at the first frequency where the warning applies)
   std::string reason;                // "below lambda/8", ...
