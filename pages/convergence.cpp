@@ -91,7 +91,7 @@ void AddConvergenceSection(html::HtmlPage& page, const Convergence& c) {
   html::BeginSection(page, "convergence");
   html::AddHeading(page, 2, "Convergence");
   html::HtmlTable t{"The moment model at " + ConvergenceSettings(c),
-                    {"Figure", "Value", "At twice the segments", "Change", "Limit", "Verdict"},
+                    {"Figure", "Value", "At about twice the segments", "Change", "Limit", "Verdict"},
                     {},
                     {false, true, true, true, true, false}};
   for (const ConvergenceRow& row : c.rows)
