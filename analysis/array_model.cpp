@@ -1,5 +1,6 @@
 #include "analysis/array_model.h"
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <memory>
@@ -98,6 +99,13 @@ ArrayAnalysis AnalyseWith(const base::ArraySpec& spec, const emf::GroundIndex& g
 
 std::vector<int> MomentSegments(const base::ArraySpec& spec, const emf::GroundIndex& ground, const ModelChoice& choice) {
   return moment::SegmentCounts(MomentArray(spec, ground), MomentOptions(choice));
+}
+
+std::string SegmentsText(const std::vector<int>& segments) {
+  if (segments.empty()) return "";
+  const auto [fewest, most] = std::minmax_element(segments.begin(), segments.end());
+  if (*fewest == *most) return std::to_string(*fewest) + " segments per element";
+  return std::to_string(*fewest) + " to " + std::to_string(*most) + " segments per element";
 }
 
 }  // namespace analysis

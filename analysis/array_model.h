@@ -57,4 +57,8 @@ ArrayAnalysis AnalyseWith(const base::ArraySpec& spec, const emf::GroundIndex& g
 // takes the same.
 std::vector<int> MomentSegments(const base::ArraySpec& spec, const emf::GroundIndex& ground, const ModelChoice& choice);
 
+// "29 segments per element", "11 to 51 segments per element": the
+// segments of every element; "" for none (the emf model).
+std::string SegmentsText(const std::vector<int>& segments);
+
 }  // namespace analysis

@@ -5,7 +5,10 @@
 // at the array height above the ground plane z = 0, with the radius of its
 // diameter.  Element m is wire (tag) m with K equal segments; the 1 V source
 // sits on the centre segment of the element the model feeds (element 2, or
-// element 1 of a one-element array).  The ground is NEC's reflection-
+// element 1 of a one-element array).  K is the moment model's own count of
+// each element unless one count is asked for; segments shorter than 8
+// radii, too short for NEC-2's reduced thin-wire kernel, get an EK card
+// (its extended kernel).  The ground is NEC's reflection-
 // coefficient ground (GN 0), the counterpart of the model's Fresnel image,
 // or the Sommerfeld ground (GN 2); a ground that the model's pattern takes
 // for free space gets no ground cards at all.  The two RP cards ask for the
@@ -92,6 +95,28 @@ std::string ElementRoles(int n) {
 
 bool ValidSegmentCount(int segments) { return segments >= 1 && segments % 2 == 1; }
 
+std::vector<int> DeckSegments(const base::ArraySpec& spec, const NecOptions& options) {
+  if (options.segments != 0) return std::vector<int>(static_cast<std::size_t>(spec.elementCount), options.segments);
+  ModelChoice choice;
+  choice.kind = ModelKind::Moment;
+  choice.feedGapM = options.feedGapM;
+  choice.refinement = options.refinement;
+  return MomentSegments(spec, emf::ComputeGroundIndex(spec.dielectricConstant, spec.conductivity, spec.frequencyMHz),
+                        choice);
+}
+
+ShortestSegments DeckShortestSegments(const base::ArraySpec& spec, const std::vector<int>& segments) {
+  const base::Array array = base::ArrayOf(spec);
+  ShortestSegments shortest;
+  for (int m = 0; m < spec.elementCount && m < static_cast<int>(segments.size()); ++m) {
+    const base::Section& wire = base::OneSection(array.elements[static_cast<std::size_t>(m)], m, "the NEC deck");
+    const double length = wire.lengthM / segments[static_cast<std::size_t>(m)];
+    const double radii = length / (wire.diameterCm / 200);
+    if (shortest.element == 0 || radii < shortest.radii) shortest = {m + 1, length, radii};
+  }
+  return shortest;
+}
+
 std::string NecDeck(const base::ArraySpec& spec, const std::string& arrayName, const NecOptions& options) {
   if (options.segments != 0 && !ValidSegmentCount(options.segments))
     Refuse("NEC deck: the segment count must be odd and at least 1");
@@ -100,14 +125,7 @@ std::string NecDeck(const base::ArraySpec& spec, const std::string& arrayName, c
 
   const int n = spec.elementCount;
   const int fed = n > 1 ? 2 : 1;
-  std::vector<int> segments(static_cast<std::size_t>(n), options.segments);
-  if (options.segments == 0) {
-    ModelChoice choice;
-    choice.kind = ModelKind::Moment;
-    choice.feedGapM = options.feedGapM;
-    choice.refinement = options.refinement;
-    segments = MomentSegments(spec, emf::ComputeGroundIndex(spec.dielectricConstant, spec.conductivity, spec.frequencyMHz), choice);
-  }
+  const std::vector<int> segments = DeckSegments(spec, options);
   const int feedSegment = (segments[static_cast<std::size_t>(fed - 1)] + 1) / 2;
   const bool freeSpace =
       emf::IsFreeSpace(emf::ComputeGroundIndex(spec.dielectricConstant, spec.conductivity, spec.frequencyMHz));
@@ -140,6 +158,9 @@ std::string NecDeck(const base::ArraySpec& spec, const std::string& arrayName, c
   deck += Card("GE", {freeSpace ? 0 : 1}, {});
   if (!freeSpace)
     deck += Card("GN", {options.sommerfeld ? 2 : 0, 0, 0, 0}, {spec.dielectricConstant, spec.conductivity});
+  // Segments too short for the reduced kernel: NEC-2's extended thin-wire
+  // kernel (EK with its field blank or 0 turns it on).
+  if (DeckShortestSegments(spec, segments).radii < kReducedKernelRadii) deck += Card("EK", {0}, {});
   deck += Card("EX", {0, fed, feedSegment, 0}, {1, 0});
   deck += Card("FR", {0, 1, 0, 0}, {spec.frequencyMHz, 0});
   // The user's azimuth 0 is the front of the array, +y, which is phi = 90.

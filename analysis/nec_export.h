@@ -8,6 +8,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "base/array_spec.h"
 #include "moment/model.h"
@@ -30,6 +31,25 @@ struct NecOptions {
 // feed lies on the centre segment of the fed element.  The nec mode checks
 // --segments with it; NecDeck refuses any other count.
 bool ValidSegmentCount(int segments);
+
+// The segments of every element in the deck (index 0 = element 1):
+// options.segments on each, or the moment model's own counts for 0.
+std::vector<int> DeckSegments(const base::ArraySpec& spec, const NecOptions& options);
+
+// NEC-2's thin-wire kernels: the reduced kernel holds for segments at least
+// kReducedKernelRadii wire radii long, the extended kernel (the EK card)
+// down to kExtendedKernelRadii.  A deck whose shortest segments are under
+// kReducedKernelRadii holds an EK card.
+constexpr double kReducedKernelRadii = 8;
+constexpr double kExtendedKernelRadii = 2;
+
+// The element whose segments are shortest in its own radii.
+struct ShortestSegments {
+  int element = 0;      // 1-based
+  double lengthM = 0;   // of one of its segments
+  double radii = 0;     // that length in wire radii
+};
+ShortestSegments DeckShortestSegments(const base::ArraySpec& spec, const std::vector<int>& segments);
 
 // The longest card nec2c reads whole (it cuts longer lines at this column).
 constexpr std::size_t kMaxCardLength = 132;

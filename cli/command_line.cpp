@@ -36,6 +36,7 @@ const std::vector<Mode>& Modes() {
         {"out", true},
         {"files", false},
         {"plots", false},
+        {"convergence", false},
         {"plot-format", true},
         {"out-dir", true}},
        ReportMode},

@@ -1,7 +1,6 @@
 #include "cli/mode_options.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "patterns/pattern_file.h"
 
@@ -68,14 +67,19 @@ analysis::ModelChoice ModelArgument(const base::ParsedArgs& a) {
     if (m.kind != analysis::ModelKind::Moment) throw base::UsageError{"--feed-gap applies to the moment model only"};
     m.feedGapM = *g;
   }
-  if (const char* r = std::getenv("ARR_REFINE")) m.refinement = std::atof(r);
   return m;
 }
 
 std::optional<int> SegmentsArgument(const base::ParsedArgs& a, int fewest) {
   auto it = a.values.find("segments");
   if (it == a.values.end() || it->second == "auto") return std::nullopt;
-  return base::RangedCount("segments", it->second, fewest, kMaxSegments, true);
+  try {
+    return base::RangedCount("segments", it->second, fewest, kMaxSegments, true);
+  } catch (const base::UsageError&) {
+    throw base::RangeError("segments", it->second,
+                           "auto or an odd whole number from " + std::to_string(fewest) + " to " +
+                               std::to_string(kMaxSegments));
+  }
 }
 
 std::optional<double> FeedGapArgument(const base::ParsedArgs& a) {
@@ -84,34 +88,37 @@ std::optional<double> FeedGapArgument(const base::ParsedArgs& a) {
   return base::RangedNumber("feed-gap", it->second, kFeedGapRange) / 1000;
 }
 
-std::string SegmentsText(const std::vector<int>& segments) {
-  if (segments.empty()) return "";
-  const auto [fewest, most] = std::minmax_element(segments.begin(), segments.end());
-  if (*fewest == *most) return std::to_string(*fewest) + " segments per element";
-  return std::to_string(*fewest) + " to " + std::to_string(*most) + " segments per element";
-}
-
 std::string ModelLine(const analysis::ArrayAnalysis& r) {
   if (r.model == analysis::ModelKind::Moment)
-    return "moment (the whole array solved together, " + SegmentsText(r.segments) + ", feed gap " +
+    return "moment (the whole array solved together, " + analysis::SegmentsText(r.segments) + ", feed gap " +
            base::Millimetres(r.feedGapM) + ")";
   return "emf (the interactive program's induced-EMF model)";
 }
 
-static_assert(moment::kDefaultSegments == 29 && kMaxSegments == 201 && kFewestModelSegments == 3 &&
-                  kFewestDeckSegments == 1,
-              "the help below gives the default segmentation and the ranges");
+static_assert(kMaxSegments == 201 && kFewestModelSegments == 3 && kFewestDeckSegments == 1 &&
+                  moment::kFeedGapWavelengths == 0.01,
+              "the help below gives the ranges and the default gap");
 const char* const kModelHelp =
     "  --model MODEL       moment (default): the moment model of the whole array;\n"
     "                      emf: the interactive program's induced-EMF model, whose\n"
     "                      figures and files are those of an interactive run\n"
-    "  --segments K        segments per element of the moment model: odd, 3 to 201\n"
-    "                      (default 29); segments shorter than 8 wire radii, beyond\n"
-    "                      the thin-wire limit of the model, give a warning\n";
+    "  --segments auto|K   segments per element of the moment model: auto (default):\n"
+    "                      each element's own count from its length and radius, for\n"
+    "                      an answer that has settled; K: K on every element (odd,\n"
+    "                      3 to 201)\n"
+    "  --feed-gap MM       width of the source gap at the centre of the driven\n"
+    "                      element, in mm (default: a hundredth of the wavelength,\n"
+    "                      the gap of a split driven element)\n";
 const char* const kDeckSegmentsHelp =
-    "  --segments K        segments per element: odd, 1 to 201 (default 29); segments\n"
-    "                      shorter than 8 wire radii, beyond the thin-wire limit of\n"
-    "                      NEC-2, give a warning\n";
+    "  --segments auto|K   segments per element: auto (default): the moment model's\n"
+    "                      own count of each element, so that the deck and the model\n"
+    "                      solve the same wires; K: K on every element (odd, 1 to\n"
+    "                      201).  Segments shorter than 8 wire radii, beyond the\n"
+    "                      reduced thin-wire kernel of NEC-2, give a warning and an\n"
+    "                      EK card (its extended kernel); shorter than 2 radii, a\n"
+    "                      warning that the extended kernel does not reach them\n"
+    "  --feed-gap MM       the moment model's source gap, in mm, for its counts of\n"
+    "                      auto (default: a hundredth of the wavelength)\n";
 
 const char* const kZ0Help =
     "  --z0 OHMS           reference impedance of the SWR, above 0 and at most 1000000\n"

@@ -29,9 +29,9 @@ double Z0Argument(const base::ParsedArgs& a);
 // from 1 Hz (the rounding of the sweep's frequencies) to 1 THz.
 constexpr base::NumberRange kFrequencyRange{0.000001, 1000000, "0.000001 to 1000000 MHz"};
 
-// --segments K: an odd whole number of segments per element from fewest to
-// kMaxSegments (a usage error naming the range otherwise); none without
-// it.  The moment model takes kFewestModelSegments and more, a NEC-2 deck
+// --segments auto|K: an odd whole number of segments per element from
+// fewest to kMaxSegments (a usage error naming the range otherwise); none
+// without it or with auto (each element's own count).  The moment model takes kFewestModelSegments and more, a NEC-2 deck
 // kFewestDeckSegments and more (one segment per element is a valid deck).
 constexpr int kMaxSegments = 201;
 constexpr int kFewestModelSegments = 3;
@@ -48,9 +48,6 @@ analysis::ModelChoice DefaultModel();
 
 // --model emf|moment and --segments K: the model of the analysis.
 analysis::ModelChoice ModelArgument(const base::ParsedArgs& a);
-
-// "29 segments per element", "11 to 51 segments per element"; "" for none.
-std::string SegmentsText(const std::vector<int>& segments);
 
 // The model line of a text report: its name and what it is.
 std::string ModelLine(const analysis::ArrayAnalysis& r);

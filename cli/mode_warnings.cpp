@@ -1,19 +1,22 @@
 #include "cli/mode_warnings.h"
 
+#include <cmath>
+
+#include "analysis/nec_export.h"
 #include "base/result_text.h"
 #include "base/shown_text.h"
 
 namespace cli {
 
 void ModeWarnings::Add(const std::string& item, std::optional<double> fileValue, double usedValue,
-                       const std::string& reason, double frequencyMHz) {
+                       const std::string& reason, double frequencyMHz, const std::string& shown) {
   for (ModeWarning& w : list_) {
     if (w.item != item || w.reason != reason) continue;
     w.lastMHz = frequencyMHz;
     ++w.analyses;
     return;
   }
-  list_.push_back({item, fileValue, usedValue, reason, frequencyMHz, frequencyMHz, 1});
+  list_.push_back({item, fileValue, usedValue, reason, shown, frequencyMHz, frequencyMHz, 1});
 }
 
 void ModeWarnings::AddCorrections(const base::ArraySpec& spec) {
@@ -21,20 +24,22 @@ void ModeWarnings::AddCorrections(const base::ArraySpec& spec) {
     Add(c.item, c.fileValue, c.usedValue, c.reason, spec.frequencyMHz);
 }
 
-void ModeWarnings::AddThinWire(const base::ArraySpec& spec, int segments) {
-  if (segments < 1) return;
-  const base::Array array = base::ArrayOf(spec);
-  for (int i = 0; i < spec.elementCount; ++i) {
-    const base::Section& wire =
-        base::OneSection(array.elements[static_cast<std::size_t>(i)], i, "the thin-wire check");
-    const double segment = wire.lengthM / segments;
-    const double radius = wire.diameterCm / 200;
-    if (segment < kThinWireRadii * radius)
-      Add("segments of element " + std::to_string(i + 1), std::nullopt, segment,
-          "shorter than " + base::ShortestNumber(kThinWireRadii) + " wire radii = " + base::ShortestNumber(kThinWireRadii * radius) +
-              " m, the thin-wire limit",
-          spec.frequencyMHz);
-  }
+void ModeWarnings::AddDeckThinWire(const base::ArraySpec& spec, const std::vector<int>& segments) {
+  const analysis::ShortestSegments s = analysis::DeckShortestSegments(spec, segments);
+  if (s.element == 0 || s.radii >= analysis::kReducedKernelRadii) return;
+  // Radii to one decimal, cut rather than rounded, so that a segment under
+  // the limit never reads as on it.
+  const std::string radii = base::Fixed(std::floor(s.radii * 10) / 10, 1);
+  const std::string reason =
+      s.radii >= analysis::kExtendedKernelRadii
+          ? "the shortest of the deck: under " + base::ShortestNumber(analysis::kReducedKernelRadii) +
+                " radii, beyond NEC-2's reduced thin-wire kernel; the deck needs its extended kernel and holds an EK "
+                "card for it"
+          : "the shortest of the deck: under " + base::ShortestNumber(analysis::kExtendedKernelRadii) +
+                " radii, beyond even NEC-2's extended thin-wire kernel (the EK card of the deck); NEC-2's figures of "
+                "it are not to be trusted";
+  Add("NEC-2 deck: segments of element " + std::to_string(s.element), std::nullopt, s.lengthM, reason, spec.frequencyMHz,
+      base::Millimetres(s.lengthM) + " long, " + radii + " radii");
 }
 
 std::string WarningLines(const std::string& name, const std::vector<ModeWarning>& list, int analyses) {
@@ -44,6 +49,8 @@ std::string WarningLines(const std::string& name, const std::vector<ModeWarning>
     out += "Warning: " + shown + ": " + w.item + ": ";
     if (w.fileValue)
       out += base::ShortestNumber(*w.fileValue) + " m in the file, " + base::ShortestNumber(w.usedValue) + " m used";
+    else if (!w.shown.empty())
+      out += w.shown;
     else
       out += base::ShortestNumber(w.usedValue) + " m long";
     if (analyses > 0) out += " at " + base::ShortestNumber(w.firstMHz) + " MHz";
@@ -55,6 +62,16 @@ std::string WarningLines(const std::string& name, const std::vector<ModeWarning>
     out += ")\n";
   }
   return out;
+}
+
+std::vector<std::string> WarningLineList(const std::string& name, const std::vector<ModeWarning>& list, int analyses) {
+  std::vector<std::string> lines;
+  const std::string text = WarningLines(name, list, analyses);
+  for (std::size_t b = 0, e; b < text.size(); b = e + 1) {
+    e = text.find('\n', b);
+    lines.push_back(text.substr(b, e - b));
+  }
+  return lines;
 }
 
 std::string WarningsJson(const std::vector<ModeWarning>& list, bool sweep, const std::string& indent) {

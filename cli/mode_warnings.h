@@ -1,9 +1,10 @@
 // What the command-line modes warn about: the values of an array file the
-// reader corrected, and segments shorter than the thin-wire limit.  Each
-// kind (one item, one reason) is reported once per run: a sweep that reads
-// its file at every frequency names a correction once, with the frequencies
-// at which it applies.  The warnings go to standard error as "Warning: ..."
-// lines and into the JSON and CSV results.
+// reader corrected, and a NEC-2 deck whose segments are too short for
+// NEC-2's thin-wire kernel.  Each kind (one item, one reason) is reported
+// once per run: a sweep that reads its file at every frequency names a
+// correction once, with the frequencies at which it applies.  The warnings
+// go to standard error as "Warning: ..." lines and into the JSON and CSV
+// results.
 #pragma once
 
 #include <optional>
@@ -15,31 +16,30 @@
 namespace cli {
 
 struct ModeWarning {
-  std::string item;                  // "height", "length of element 3", "segments of element 2"
+  std::string item;                  // "height", "length of element 3", "NEC-2 deck: segments of element 2"
   std::optional<double> fileValue;   // metres; none for a quantity the file does not hold
   double usedValue = 0;              // metres (at the first frequency where the warning applies)
   std::string reason;                // "below lambda/8", ...
+  std::string shown;                 // the value as the line shows it ("9.9 mm long, 2.7 radii"); empty: in metres
   double firstMHz = 0, lastMHz = 0;  // the frequencies of the analyses it applies to
   int analyses = 0;                  // how many of them
 };
-
-// The segments of a wire are thin-wire segments while they are at least
-// this many wire radii long.
-constexpr double kThinWireRadii = 8;
 
 class ModeWarnings {
  public:
   // The corrections of one reading of the file (at its frequency).
   void AddCorrections(const base::ArraySpec& spec);
-  // Elements whose segments (segments per element) would be shorter than
-  // kThinWireRadii wire radii.
-  void AddThinWire(const base::ArraySpec& spec, int segments);
+  // A NEC-2 deck of spec with these segments per element whose shortest
+  // segments are under NEC-2's reduced-kernel limit (8 radii: the deck
+  // holds an EK card) or its extended-kernel limit (2 radii): one warning
+  // for the array, naming the element of the shortest.
+  void AddDeckThinWire(const base::ArraySpec& spec, const std::vector<int>& segments);
 
   const std::vector<ModeWarning>& List() const { return list_; }
 
  private:
   void Add(const std::string& item, std::optional<double> fileValue, double usedValue, const std::string& reason,
-           double frequencyMHz);
+           double frequencyMHz, const std::string& shown = "");
   std::vector<ModeWarning> list_;
 };
 
@@ -47,6 +47,9 @@ class ModeWarnings {
 // of analyses of the run (a sweep's frequencies), each line says at which
 // of them it applies.
 std::string WarningLines(const std::string& name, const std::vector<ModeWarning>& w, int analyses = 0);
+
+// The same lines one by one, without their line ends (for a page).
+std::vector<std::string> WarningLineList(const std::string& name, const std::vector<ModeWarning>& w, int analyses = 0);
 
 // The JSON list [{"item", "file_value", "used_value", "reason"}, ...]; with
 // sweep, each entry also holds "frequencies_mhz": [first, last] and

@@ -18,17 +18,20 @@ namespace {
 
 // The model whose maximum gain gives the default take-off angle of the
 // deck's azimuth cut: that of the modes, the moment model at the deck's own
-// segmentation.
-analysis::ModelChoice DeckModel(int segments) {
+// segmentation and source gap.
+analysis::ModelChoice DeckModel(const analysis::NecOptions& deck) {
   analysis::ModelChoice m = DefaultModel();
-  if (m.kind == analysis::ModelKind::Moment && segments >= 3) m.segments = segments;
+  if (m.kind != analysis::ModelKind::Moment) return m;
+  if (deck.segments >= kFewestModelSegments) m.segments = deck.segments;
+  m.feedGapM = deck.feedGapM;
   return m;
 }
 
 }  // namespace
 
 const char* const kNecUsage =
-    "arrmodel nec ARRAY [--segments K] [--ground reflection|sommerfeld] [--azimuth DEG] [--takeoff DEG]";
+    "arrmodel nec ARRAY [--segments auto|K] [--feed-gap MM] [--ground reflection|sommerfeld] [--azimuth DEG]\n"
+    "                    [--takeoff DEG]";
 const std::string kNecHelp = std::string("A NEC-2 card deck of ARRAY on standard output.\n\n") + kDeckSegmentsHelp +
                              "  --ground TYPE       reflection (default) or sommerfeld\n" + kAzimuthHelp +
                              kTakeoffHelp + "\n";
@@ -38,6 +41,7 @@ int NecMode(const base::ParsedArgs& a) {
   const Cuts cuts = CutArguments(a);
   analysis::NecOptions options;
   if (const std::optional<int> k = SegmentsArgument(a, kFewestDeckSegments)) options.segments = *k;
+  if (const std::optional<double> g = FeedGapArgument(a)) options.feedGapM = *g;
   if (a.values.count("ground")) {
     const std::string& g = a.values.at("ground");
     if (g == "sommerfeld")
@@ -48,10 +52,11 @@ int NecMode(const base::ParsedArgs& a) {
   options.azimuthDeg = cuts.azimuth;
   return Headless([&] {
     platform::ProgressLine progress("nec " + name, 1, "steps", ProgressShown(a));
-    const analysis::ArrayReport r = analysis::Analyse(name, nullptr, 50, DeckModel(options.segments));
+    const analysis::ArrayReport r = analysis::Analyse(name, nullptr, 50, DeckModel(options));
     progress.Done();
     ModeWarnings warnings;
     warnings.AddCorrections(r.spec);
+    warnings.AddDeckThinWire(r.spec, analysis::DeckSegments(r.spec, options));
     platform::WriteErr(WarningLines(name, warnings.List()));
     options.takeoffDeg = CutTakeoff(cuts, r);
     WriteOut(analysis::NecDeck(r.spec, base::ShownText(name), options));

@@ -23,7 +23,8 @@ std::optional<double> Number(std::string_view w) {
 }  // namespace
 
 std::string FormatIdentity(const ArrayIdentity& id) {
-  return "model=" + id.model + " segments=" + std::to_string(id.segments) + " z0=" + base::ShortestNumber(id.z0) +
+  const std::string gap = id.feedGapM != 0 ? " feed_gap=" + base::ShortestNumber(id.feedGapM) : "";
+  return "model=" + id.model + " segments=" + std::to_string(id.segments) + gap + " z0=" + base::ShortestNumber(id.z0) +
          " frequency=" + base::ShortestNumber(id.frequencyMHz) + " conductivity=" + base::ShortestNumber(id.conductivity) +
          " dielectric=" + base::ShortestNumber(id.dielectricConstant) + " height=" + base::ShortestNumber(id.height);
 }
@@ -48,6 +49,10 @@ std::optional<ArrayIdentity> ParseIdentity(std::string_view text) {
     auto v = Number(value);
     if (!v) return std::nullopt;
     if (key == "segments") id.segments = static_cast<int>(*v);
+    else if (key == "feed_gap") {
+      id.feedGapM = *v;
+      continue;  // optional: not among the seven every identity holds
+    }
     else if (key == "z0") id.z0 = *v;
     else if (key == "frequency") id.frequencyMHz = *v;
     else if (key == "conductivity") id.conductivity = *v;

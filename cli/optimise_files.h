@@ -15,12 +15,15 @@ namespace cli {
 
 struct ArrayIdentity {
   std::string model = "emf";
-  int segments = 0;
+  int segments = 0;    // 0: the moment model's automatic counts
+  double feedGapM = 0;  // the moment model's source gap; 0: its default
   double z0 = 50;
   double frequencyMHz = 0, conductivity = 0, dielectricConstant = 0, height = 0;  // as the file holds them
 };
 
-// "model=emf segments=0 z0=50 frequency=145 conductivity=0 dielectric=1 height=9999".
+// "model=emf segments=0 z0=50 frequency=145 conductivity=0 dielectric=1 height=9999",
+// with " feed_gap=0.005" (m) after the segments when a gap was given.  A text
+// without feed_gap (as files written before it existed) reads as 0.
 std::string FormatIdentity(const ArrayIdentity& id);
 std::optional<ArrayIdentity> ParseIdentity(std::string_view text);
 

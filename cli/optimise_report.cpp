@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "base/result_text.h"
 #include "base/shown_text.h"
 #include "pages/figures.h"
 #include "pages/goals_text.h"
@@ -19,9 +20,12 @@ using optimise::PointFigures;
 std::string Model(const ArrayIdentity& id) {
   analysis::ArrayAnalysis a;
   a.model = id.model == "moment" ? analysis::ModelKind::Moment : analysis::ModelKind::Emf;
-  if (a.model == analysis::ModelKind::Moment)
-    return id.segments == 0 ? "moment (the whole array solved together, its automatic segmentation)"
-                            : "moment (the whole array solved together, " + std::to_string(id.segments) + " segments per element)";
+  if (a.model == analysis::ModelKind::Moment) {
+    const std::string segments = id.segments == 0 ? "its automatic segmentation"
+                                                  : std::to_string(id.segments) + " segments per element";
+    const std::string gap = id.feedGapM != 0 ? ", feed gap " + base::Millimetres(id.feedGapM) : "";
+    return "moment (the whole array solved together, " + segments + gap + ")";
+  }
   return ModelLine(a);
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/analysis_modes.h"
+#include "pages/convergence.h"
 #include "pages/figures.h"
 #include "pages/html_pages.h"
 #include "cli/mode_options.h"
@@ -34,6 +35,24 @@ std::string ReportLine(const std::string& label, const std::string& value) {
 
 // A figure and its unit: "7.21 dB".
 std::string WithUnit(pages::FigureId id, const analysis::ArrayReport& r) { return pages::FigureText(id, r) + " " + pages::FigureOf(id).unit; }
+
+// The convergence table of the text report: every figure at the two
+// settings, the change, its limit and whether it settled; then the verdict.
+std::string ConvergenceText(const pages::Convergence& c) {
+  constexpr std::size_t kLabel = 34, kColumn = 12;
+  std::string t = "\n" + ReportLine("Convergence", "the moment model at " + pages::ConvergenceSettings(c));
+  t += "  " + std::string("Figure") + std::string(kLabel - 6, ' ') + base::Padded("Value", kColumn) +
+       base::Padded("Refined", kColumn) + base::Padded("Change", kColumn) + base::Padded("Limit", kColumn) + "  Verdict\n";
+  for (const pages::ConvergenceRow& row : c.rows) {
+    const std::string label = pages::FigureLabel(row.figure);
+    t += "  " + label + std::string(label.size() < kLabel ? kLabel - label.size() : 1, ' ') +
+         base::Padded(pages::ConvergenceText(row, row.chosen), kColumn) +
+         base::Padded(pages::ConvergenceText(row, row.refined), kColumn) +
+         base::Padded(pages::ConvergenceText(row, row.change), kColumn) +
+         base::Padded(pages::ConvergenceText(row, row.limit), kColumn) + "  " + pages::Verdict(row) + "\n";
+  }
+  return t + ReportLine("Verdict", c.summary);
+}
 
 std::string ReportText(const analysis::ArrayReport& r, const std::string& name) {
   const auto& s = r.spec;
@@ -80,7 +99,25 @@ std::string FiguresJson(const pages::FigureId (&figures)[N], const analysis::Arr
   return j;
 }
 
-std::string ReportJson(const analysis::ArrayReport& r, const std::string& name, const std::vector<ModeWarning>& warnings) {
+// "  \"convergence\": {...},\n" of the report's JSON.
+std::string ConvergenceJson(const pages::Convergence& c) {
+  std::string list;
+  for (int k : c.refinedSegments) list += (list.empty() ? "" : ", ") + std::to_string(k);
+  std::string j = "  \"convergence\": {\n    \"refined_segments\": [" + list + "],\n";
+  j += std::string("    \"settled\": ") + (c.settled ? "true" : "false") + ",\n";
+  j += "    \"summary\": " + base::JsonString(c.summary) + ",\n    \"figures\": [";
+  for (std::size_t i = 0; i < c.rows.size(); ++i) {
+    const pages::ConvergenceRow& row = c.rows[i];
+    j += std::string(i ? "," : "") + "\n      {\"figure\": " + base::JsonString(pages::FigureOf(row.figure).key) +
+         ", \"value\": " + base::OptionalJson(row.chosen) + ", \"refined\": " + base::OptionalJson(row.refined) +
+         ", \"change\": " + base::OptionalJson(row.change) + ", \"limit\": " + base::JsonNumber(row.limit) +
+         ", \"settled\": " + (row.settled ? "true" : "false") + "}";
+  }
+  return j + "\n    ]\n  },\n";
+}
+
+std::string ReportJson(const analysis::ArrayReport& r, const std::string& name, const std::vector<ModeWarning>& warnings,
+                       const pages::Convergence* convergence) {
   const auto& s = r.spec;
   std::string j = "{\n";
   j += "  \"array\": " + base::JsonString(name) + ",\n";
@@ -108,6 +145,7 @@ std::string ReportJson(const analysis::ArrayReport& r, const std::string& name, 
          base::JsonNumber(s.position[e - 1]) + ", \"length_m\": " + base::JsonNumber(s.length[e - 1]) +
          ", \"diameter_cm\": " + base::JsonNumber(s.diameterCm[e - 1]) + "}";
   j += "\n  ],\n";
+  if (convergence) j += ConvergenceJson(*convergence);
   j += "  \"warnings\": " + WarningsJson(warnings, false, "  ") + ",\n";
   j += "  \"currents\": [";
   for (int e = 1; e <= s.elementCount; ++e) {
@@ -123,7 +161,8 @@ std::string ReportJson(const analysis::ArrayReport& r, const std::string& name, 
 // The CSV of one or more runs: the figures of each on its own line; then
 // the currents, each line led by the model's name when there are several;
 // then the warnings of all.
-std::string ReportCsv(const std::vector<analysis::ArrayReport>& runs, const std::vector<ModeWarning>& warnings) {
+std::string ReportCsv(const std::vector<analysis::ArrayReport>& runs, const std::vector<ModeWarning>& warnings,
+                      const pages::Convergence* convergence) {
   std::string c = "model,frequency_mhz,elements";
   for (pages::FigureId id : pages::kReportCsvFigures) c += std::string(",") + pages::FigureOf(id).key;
   c += "\n";
@@ -142,28 +181,39 @@ std::string ReportCsv(const std::vector<analysis::ArrayReport>& runs, const std:
            base::CsvNumber(f.magnitudeMa) + "," + base::CsvNumber(f.relativePhase) + "," + base::CsvNumber(f.percent) + "\n";
     }
   }
-  return c + "\n" + WarningsCsv(warnings, false);
+  c += "\n" + WarningsCsv(warnings, false);
+  if (convergence) {
+    // The figures at the two settings; the last line, "all", the verdict.
+    c += "\nfigure,value,refined,change,limit,settled\n";
+    for (const pages::ConvergenceRow& row : convergence->rows)
+      c += std::string(pages::FigureOf(row.figure).key) + "," + base::OptionalCsv(row.chosen) + "," +
+           base::OptionalCsv(row.refined) + "," + base::OptionalCsv(row.change) + "," + base::CsvNumber(row.limit) + "," +
+           (row.settled ? "true" : "false") + "\n";
+    c += std::string("all,,,,,") + (convergence->settled ? "true" : "false") + "\n";
+  }
+  return c;
 }
 
 // The report of every run in the chosen format: several runs (--model
 // both) one after the other in the text, as "models" in the JSON, side by
 // side on the page.
 std::string ReportOutput(const std::vector<analysis::ArrayReport>& runs, const std::vector<std::vector<ModeWarning>>& warnings,
-                         const std::vector<ModeWarning>& allWarnings, Format format, const std::string& name) {
+                         const std::vector<ModeWarning>& allWarnings, const pages::Convergence* convergence, Format format,
+                         const std::string& name) {
   switch (format) {
     case Format::Csv:
-      return ReportCsv(runs, allWarnings);
+      return ReportCsv(runs, allWarnings, convergence);
     case Format::Html: {
       std::vector<pages::LabelledReport> labelled;
       for (const analysis::ArrayReport& r : runs) labelled.push_back({ModelLabel(r.model), &r});
-      return pages::ReportPage(name, labelled);
+      return pages::ReportPage(name, labelled, WarningLineList(name, allWarnings), convergence);
     }
     case Format::Json: {
-      if (runs.size() == 1) return ReportJson(runs.front(), name, warnings.front());
+      if (runs.size() == 1) return ReportJson(runs.front(), name, warnings.front(), convergence);
       std::string j = "{\n  \"array\": " + base::JsonString(name) + ",\n  \"models\": [";
       for (std::size_t i = 0; i < runs.size(); ++i) {
         // Each run's report object, indented one level.
-        std::string one = ReportJson(runs[i], name, warnings[i]), indented;
+        std::string one = ReportJson(runs[i], name, warnings[i], nullptr), indented;
         one.pop_back();
         for (std::size_t b = 0, e; b < one.size(); b = e + 1) {
           e = one.find('\n', b);
@@ -177,7 +227,7 @@ std::string ReportOutput(const std::vector<analysis::ArrayReport>& runs, const s
     case Format::Text: {
       std::string t;
       for (std::size_t i = 0; i < runs.size(); ++i) t += (i ? "\n" : "") + ReportText(runs[i], name);
-      return t;
+      return convergence ? t + ConvergenceText(*convergence) : t;
     }
   }
   return {};
@@ -186,9 +236,9 @@ std::string ReportOutput(const std::vector<analysis::ArrayReport>& runs, const s
 }  // namespace
 
 const char* const kReportUsage =
-    "arrmodel report ARRAY [--model moment|emf|both] [--segments K] [--azimuth DEG] [--takeoff DEG] [--z0 OHMS]\n"
-    "                       [--format text|json|csv|html] [--out FILE] [--files] [--plots]\n"
-    "                       [--plot-format png|svg|both] [--out-dir DIR]";
+    "arrmodel report ARRAY [--model moment|emf|both] [--segments auto|K] [--feed-gap MM] [--convergence]\n"
+    "                       [--azimuth DEG] [--takeoff DEG] [--z0 OHMS] [--format text|json|csv|html] [--out FILE]\n"
+    "                       [--files] [--plots] [--plot-format png|svg|both] [--out-dir DIR]";
 const std::string kReportHelp =
     std::string("The analysis of ARRAY: input impedance, SWR, maximum gain and its take-off angle,\n"
                 "front-to-back and front-to-rear ratios, -3 dB beamwidths and the base currents.\n\n"
@@ -208,7 +258,34 @@ const std::string kReportHelp =
     "                      azimuth beamwidth are then taken at this angle\n\n"
     "  --model both        analyse with both models: the moment model, then emf (its\n"
     "                      reports one after the other, in JSON under \"models\"; the\n"
-    "                      files and PNG plots of the moment model)\n";
+    "                      files and PNG plots of the moment model)\n"
+    "  --convergence       whether the moment model's answer has settled: the array\n"
+    "                      analysed again at about twice the segments (every\n"
+    "                      automatic count doubled; with --segments K, 2K+1, so K at\n"
+    "                      most 99), and Zin, gain, F/B, F/R and the beamwidths at\n"
+    "                      both, their change and whether it is below a tenth of the\n"
+    "                      tolerance (0.015 dB of gain, 0.1 dB of F/B and F/R, 0.05\n"
+    "                      degree of beamwidth, 1 % of |Zin| for R and X), with a\n"
+    "                      verdict; in every format; not with --model emf or both\n";
+
+namespace {
+
+// The moment model at about twice the segments of choice, for --convergence:
+// its automatic counts doubled, or 2K+1 for K forced on every element.
+analysis::ModelChoice RefinedChoice(const analysis::ModelChoice& choice) {
+  analysis::ModelChoice refined = choice;
+  if (choice.segments == 0) {
+    refined.refinement = 2;
+    return refined;
+  }
+  refined.segments = 2 * choice.segments + 1;
+  if (refined.segments > kMaxSegments)
+    throw base::UsageError{"--convergence compares --segments K with 2K+1 segments, at most " +
+                           std::to_string(kMaxSegments) + ": K at most " + std::to_string((kMaxSegments - 1) / 2 % 2 == 1 ? (kMaxSegments - 1) / 2 : (kMaxSegments - 1) / 2 - 1)};
+  return refined;
+}
+
+}  // namespace
 
 int ReportMode(const base::ParsedArgs& a) {
   const std::string name = OneArray(a);
@@ -218,6 +295,13 @@ int ReportMode(const base::ParsedArgs& a) {
   const PlotFiles plots = PlotArguments(a);
   const bool files = a.Has("files");
   const std::vector<analysis::ModelChoice> models = ModelChoices(a);
+  std::optional<analysis::ModelChoice> refined;
+  if (a.Has("convergence")) {
+    if (models.size() != 1) throw base::UsageError{"--convergence checks the moment model: not with --model both"};
+    if (models.front().kind != analysis::ModelKind::Moment)
+      throw base::UsageError{"--convergence applies to the moment model only"};
+    refined = RefinedChoice(models.front());
+  }
   const std::string outDir = OutDirArgument(a);
   RequireDistinctOutputs({{"ARRAY", name}}, ReportResultFiles(files, plots, outDir), a);
   return Headless([&] {
@@ -225,7 +309,7 @@ int ReportMode(const base::ParsedArgs& a) {
     if (files || plots.Any()) PrepareResultFiles(outDir);
     // The steps: the analysis of each model with its figures, and the files
     // and plots.
-    const int steps = static_cast<int>(models.size()) + (files || plots.Any() ? 1 : 0);
+    const int steps = static_cast<int>(models.size()) + (refined ? 1 : 0) + (files || plots.Any() ? 1 : 0);
     platform::ProgressLine progress("report " + name, steps, "steps", ProgressShown(a));
     std::vector<analysis::ArrayReport> runs;
     std::vector<std::vector<ModeWarning>> runWarnings;
@@ -238,6 +322,13 @@ int ReportMode(const base::ParsedArgs& a) {
       w.AddCorrections(runs.back().spec);
       runWarnings.push_back(w.List());
       if (runs.size() == 1) all.AddCorrections(runs.back().spec);
+    }
+    // The same array at about twice the segments, through the same seam.
+    std::optional<pages::Convergence> convergence;
+    if (refined) {
+      const analysis::ArrayReport twice = analysis::Analyse(name, nullptr, z0, *refined, cuts.takeoff);
+      progress.Update(static_cast<int>(runs.size()) + 1);
+      convergence = pages::CompareRuns(runs.front(), twice);
     }
     WriteErr(WarningLines(name, all.List()));
     const analysis::ArrayReport& r = runs.front();
@@ -257,7 +348,7 @@ int ReportMode(const base::ParsedArgs& a) {
       }
     }
     progress.Done();
-    out.Write(ReportOutput(runs, runWarnings, all.List(), format, name));
+    out.Write(ReportOutput(runs, runWarnings, all.List(), convergence ? &*convergence : nullptr, format, name));
     return 0;
   });
 }

@@ -240,7 +240,7 @@ std::string SweepOutput(const std::vector<SweepPoint>& points, Format format, co
     case Format::Csv:
       return SweepCsv(points, warnings);
     case Format::Html:
-      return pages::SweepPage(name, z0, {SeriesOf(points)});
+      return pages::SweepPage(name, z0, {SeriesOf(points)}, WarningLineList(name, warnings, static_cast<int>(points.size())));
   }
   return {};
 }
@@ -286,8 +286,8 @@ std::vector<SweepPoint> MomentSweep(const std::string& name, const std::vector<d
 }  // namespace
 
 const char* const kSweepUsage =
-    "arrmodel sweep ARRAY --from MHZ --to MHZ --step MHZ [--model moment|emf] [--segments K]\n"
-    "                      [--z0 OHMS] [--format text|json|csv|html] [--out FILE] [--plots]\n"
+    "arrmodel sweep ARRAY --from MHZ --to MHZ --step MHZ [--model moment|emf] [--segments auto|K]\n"
+    "                      [--feed-gap MM] [--z0 OHMS] [--format text|json|csv|html] [--out FILE] [--plots]\n"
     "                      [--plot-format png|svg|both] [--out-dir DIR]";
 const std::string kSweepHelp =
     std::string("ARRAY (positions, lengths and diameters kept) analysed at each frequency from\n"

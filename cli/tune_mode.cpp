@@ -47,7 +47,9 @@ Band BandArgument(const base::ParsedArgs& a) {
 
 }  // namespace
 
-const char* const kTuneUsage = "arrmodel tune ARRAY [--model moment|emf] [--segments K] [--z0 OHMS] [--band F1:F2]";
+const char* const kTuneUsage =
+    "arrmodel tune ARRAY [--model moment|emf] [--segments auto|K] [--feed-gap MM] [--z0 OHMS]\n"
+    "                     [--band F1:F2]";
 // The keys in a sentence; the screen's help box (?) lists them all, from
 // the table of tune/keys.cpp.
 const char* const kTuneHelp =
@@ -59,9 +61,8 @@ const char* const kTuneHelp =
     "s save (the old file kept as ARRAY.bak), w write to a new file, ? all keys,\n"
     "q quit.\n\n"
     "The values of ARRAY the reader corrects (a length outside lambda/8 to 7 lambda/8,\n"
-    "a height below lambda/8, ...) and segments beyond the thin-wire limit are named\n"
-    "in 'Warning:' lines on standard error before the screen opens; they are on the\n"
-    "terminal again when it closes.\n\n"
+    "a height below lambda/8, ...) are named in 'Warning:' lines on standard error\n"
+    "before the screen opens; they are on the terminal again when it closes.\n\n"
     "  --z0 OHMS           reference impedance of the SWR: above 0 and at most\n"
     "                      1000000 ohms (default 50)\n"
     "  --band F1:F2        the band of the SWR curve in MHz, F1 below F2, each 0.000001\n"

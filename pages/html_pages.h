@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "pages/convergence.h"
 #include "pages/report_pictures.h"
 #include "pages/sweep_pictures.h"
 #include "optimise/search.h"
@@ -20,9 +21,12 @@
 namespace pages {
 
 // The report page of one array under one or more models (report --model
-// both): the array's data, its drawing to scale, the figures of every run
-// side by side, the polar patterns, the base currents.
-std::string ReportPage(const std::string& name, const std::vector<LabelledReport>& runs);
+// both): the warnings of the run (its "Warning: ..." lines), the figures of
+// every run side by side, with convergence whether the moment model's answer
+// has settled (report --convergence), the polar patterns, the array's data
+// and its drawing to scale, the base currents.
+std::string ReportPage(const std::string& name, const std::vector<LabelledReport>& runs,
+                       const std::vector<std::string>& warnings = {}, const Convergence* convergence = nullptr);
 
 // The blocks of the report page, for other pages built from runs of an
 // array (the start and the result of an optimisation side by side are two
@@ -33,9 +37,15 @@ void AddFiguresSection(plot::html::HtmlPage& page, const std::vector<LabelledRep
 void AddPatternsSection(plot::html::HtmlPage& page, const std::vector<LabelledReport>& runs);
 void AddCurrentsSection(plot::html::HtmlPage& page, const std::vector<LabelledReport>& runs);
 
-// The sweep page: the array, the bandwidths, SWR, R and X, gain and F/B
-// against frequency, the Smith chart, and the table of the points.
-std::string SweepPage(const std::string& name, double z0, const std::vector<SweepSeries>& series);
+// The sweep page: the warnings of the run, the array, the bandwidths, SWR,
+// R and X, gain and F/B against frequency, the Smith chart, and the table
+// of the points.
+std::string SweepPage(const std::string& name, double z0, const std::vector<SweepSeries>& series,
+                      const std::vector<std::string>& warnings = {});
+
+// The "Warnings" section of a page: the run's "Warning: ..." lines as
+// standard error has them; nothing for none.
+void AddWarningsSection(plot::html::HtmlPage& page, const std::vector<std::string>& warnings);
 
 // One array of an optimisation (the start or the result): its file, and
 // its analysis at each analysed frequency of the band (none where the

@@ -164,12 +164,23 @@ void AddCurrentsSection(html::HtmlPage& page, const std::vector<LabelledReport>&
   html::EndSection(page);
 }
 
-std::string ReportPage(const std::string& name, const std::vector<LabelledReport>& runs) {
+void AddWarningsSection(html::HtmlPage& page, const std::vector<std::string>& warnings) {
+  if (warnings.empty()) return;
+  html::BeginSection(page, "warnings");
+  html::AddHeading(page, 2, "Warnings");
+  for (const std::string& w : warnings) html::AddNote(page, w);
+  html::EndSection(page);
+}
+
+std::string ReportPage(const std::string& name, const std::vector<LabelledReport>& runs,
+                       const std::vector<std::string>& warnings, const Convergence* convergence) {
   html::HtmlPage page;
   page.title = "Array " + base::ShownText(name);
   html::AddHeading(page, 1, page.title);
   html::AddNote(page, FrequencyAndGround(*runs.front().report) + "; analysed by " + RunsText(runs) + ". arrmodel " + base::kVersion + ".");
+  AddWarningsSection(page, warnings);
   AddFiguresSection(page, runs);
+  if (convergence) AddConvergenceSection(page, *convergence);
   AddPatternsSection(page, runs);
   AddArraySection(page, name, runs);
   AddCurrentsSection(page, runs);

@@ -26,7 +26,8 @@ void AddBandRow(html::HtmlTable& t, const std::string& name, const std::optional
 
 }  // namespace
 
-std::string SweepPage(const std::string& name, double z0, const std::vector<SweepSeries>& series) {
+std::string SweepPage(const std::string& name, double z0, const std::vector<SweepSeries>& series,
+                      const std::vector<std::string>& warnings) {
   html::HtmlPage page;
   page.title = "Sweep of " + base::ShownText(name);
   html::AddHeading(page, 1, page.title);
@@ -34,6 +35,7 @@ std::string SweepPage(const std::string& name, double z0, const std::vector<Swee
   html::AddNote(page, base::ShortestNumber(first.frequencies.front()) + " to " + base::ShortestNumber(first.frequencies.back()) +
                           " MHz, " + std::to_string(first.frequencies.size()) + " frequencies; SWR on " +
                           base::ShortestNumber(z0) + " ohms. arrmodel " + base::kVersion + ".");
+  AddWarningsSection(page, warnings);
 
   html::BeginSection(page, "array");
   html::AddHeading(page, 2, "The array");

@@ -325,6 +325,44 @@ TEST(HtmlReportPage, EveryNumberShownIsTheJsonFigureOverGroundAndInFreeSpace) {
     }
 }
 
+// report --convergence --format html: the convergence table holds the
+// figures of the JSON convergence, row for row, and its verdicts.
+TEST(HtmlReportPage, TheConvergenceTableIsTheJsonConvergence) {
+  SKIP_WITHOUT_PYTHON3();
+  ScopedWorkDir dir;
+  if (!MomentModelBuiltIn()) GTEST_SKIP() << "no moment model";
+  const std::vector<std::string> args = {"report", "YAGI12.DAT", "--segments", "3", "--convergence", "--format"};
+  std::vector<std::string> html = args, json = args;
+  html.push_back("html");
+  json.push_back("json");
+  const ModeRun h = Arrmodel(html), j = Arrmodel(json);
+  ASSERT_EQ(h.status, 0);
+  ASSERT_EQ(j.status, 0);
+  const PageAndJson p = Read(h.out, j.out);
+  ASSERT_TRUE(p.ok) << p.error;
+  const auto& t = Table(p, "The moment model at 3 segments per element against 7 segments per element");
+  const char* const labels[] = {"Input resistance (ohms)", "Input reactance (ohms)", "Maximum gain (dBi)",
+                                "Front-to-back (dB)",      "Front-to-rear (dB)",     "-3 dB beamwidth, azimuth (deg)",
+                                "-3 dB beamwidth, elevation (deg)"};
+  ASSERT_EQ(t.size(), 8u);
+  for (std::size_t i = 0; i < 7; ++i) {
+    SCOPED_TRACE(labels[i]);
+    ASSERT_EQ(t[i + 1].size(), 6u);
+    EXPECT_EQ(t[i + 1][0], labels[i]);
+    const std::string row = "convergence.figures[" + std::to_string(i) + "].";
+    for (std::size_t c = 1; c <= 4; ++c) {
+      const char* const key[] = {"", "value", "refined", "change", "limit"};
+      const auto it = p.json.find(row + key[c]);
+      ASSERT_NE(it, p.json.end()) << row + key[c];
+      const std::size_t dot = t[i + 1][c].find('.');
+      ASSERT_NE(dot, std::string::npos) << t[i + 1][c];
+      EXPECT_EQ(t[i + 1][c], F(it->second, static_cast<int>(t[i + 1][c].size() - dot - 1)));
+    }
+    const double change = std::fabs(p.json.at(row + "change")), limit = p.json.at(row + "limit");
+    EXPECT_EQ(t[i + 1][5], change < limit ? "settled" : "moved");
+  }
+}
+
 TEST(HtmlReportPage, EveryNumberOfTheSweepPageIsTheJsonFigure) {
   SKIP_WITHOUT_PYTHON3();
   ScopedWorkDir dir;

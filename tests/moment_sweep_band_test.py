@@ -91,15 +91,17 @@ def main():
                                    work))
             freqs = [p["frequency_mhz"] for p in sweep["points"]]
             deck = run([arrmodel, "nec", "D3.DAT"] + option, work)
+            label = "%d" % segments if segments else "automatic"
             if not segments:
-                # The defaults: the model's (as its report gives it) and the deck's must be one.
-                segments = json.loads(run([arrmodel, "report", "D3.DAT", "--format", "json"], work))["segments"]
+                # The defaults: the model's counts element by element (as its report gives them) and the
+                # deck's must be one.
+                counts = json.loads(run([arrmodel, "report", "D3.DAT", "--format", "json"], work))["segments"]
                 in_deck = [int(c.split()[2]) for c in deck.splitlines() if c.startswith("GW ")]
-                if in_deck != segments:
-                    print("default segmentation: moment model %s, deck %s: FAIL" % (segments, in_deck))
+                if in_deck != counts:
+                    print("default segmentation: moment model %s, deck %s: FAIL" % (counts, in_deck))
                     failures += 1
                     continue
-                segments = "%d to %d" % (min(segments), max(segments))
+                label = "automatic (%d to %d)" % (min(counts), max(counts))
             cards = [c for c in deck.splitlines() if not c.startswith("RP")]
             cards = [("FR 0 %d 0 0 %r %r" % (points, FROM_MHZ, STEP_MHZ)) if c.startswith("FR") else c for c in cards]
             cards.insert(cards.index("EN"), "XQ")
@@ -116,7 +118,7 @@ def main():
             nec = band(freqs, [swr(z) for z in impedances]) if ok else None
             if not ok or nec is None or mine is None or sweep["bandwidth_swr2_open"]:
                 print("%s segments: no closed 2:1 band to compare (moment %s, nec2c %s, %d/%d/%d points)" %
-                      (segments, mine, nec, len(freqs), len(impedances), len(nec_freqs)))
+                      (label, mine, nec, len(freqs), len(impedances), len(nec_freqs)))
                 failures += 1
                 continue
             width = nec[1] - nec[0]
@@ -124,7 +126,7 @@ def main():
             good = all(abs(o) <= tolerance for o in off)
             failures += not good
             print("%s segments: moment %.4f to %.4f MHz, nec2c %.4f to %.4f MHz: edges %+.2f %%, %+.2f %% of the "
-                  "band (at most %g %%) %s" % (segments, mine[0], mine[1], nec[0], nec[1], 100 * off[0],
+                  "band (at most %g %%) %s" % (label, mine[0], mine[1], nec[0], nec[1], 100 * off[0],
                                               100 * off[1], 100 * tolerance, "ok" if good else "FAIL"))
     return 1 if failures else 0
 

@@ -61,6 +61,7 @@ class NecDeckTest : public ::testing::Test {
 TEST_F(NecDeckTest, TwoElementsOverGround) {
   const base::ArraySpec spec = ReadArray("TWO.DAT", TwoElementFile(".005 , 13"));
   analysis::NecOptions o;
+  o.segments = 29;
   o.azimuthDeg = 30;
   o.takeoffDeg = 12.5;
   const std::vector<std::string> cards = Cards(analysis::NecDeck(spec, "TWO.DAT", o));
@@ -70,7 +71,7 @@ TEST_F(NecDeckTest, TwoElementsOverGround) {
   EXPECT_EQ(cards[3].substr(0, 3), "CE ");
   const std::vector<std::string> rest(cards.begin() + 4, cards.end());
   const std::vector<std::string> expected = {
-      "GW 1 29 -2.6 0 10 2.6 0 10 0.0125",  // the default segmentation, the moment model's
+      "GW 1 29 -2.6 0 10 2.6 0 10 0.0125",  // 17.9 cm segments, 14.3 radii: no EK card
       "GW 2 29 -2.4 2.5 10 2.4 2.5 10 0.0125",
       "GE 1",
       "GN 0 0 0 0 13 0.005",
@@ -81,6 +82,16 @@ TEST_F(NecDeckTest, TwoElementsOverGround) {
       "EN",
   };
   EXPECT_EQ(rest, expected);
+
+  // 61 segments of the driven element are 7.9 cm, 6.3 radii: the deck asks
+  // for NEC-2's extended thin-wire kernel among its control cards.
+  o.segments = 61;
+  const std::string thin = analysis::NecDeck(spec, "TWO.DAT", o);
+  EXPECT_NE(thin.find("\nGE 1\nGN 0 0 0 0 13 0.005\nEK 0\nEX 0 2 31 0 1 0\n"), std::string::npos) << thin;
+  o.segments = 59;  // 8.1 cm, 6.5 radii on the 4.8 m element
+  EXPECT_NE(analysis::NecDeck(spec, "TWO.DAT", o).find("\nEK 0\n"), std::string::npos);
+  o.segments = 47;  // 10.2 cm, 8.2 radii
+  EXPECT_EQ(analysis::NecDeck(spec, "TWO.DAT", o).find("\nEK"), std::string::npos);
 }
 
 TEST_F(NecDeckTest, GroundCardsFollowTheModelsFreeSpaceTest) {
@@ -121,7 +132,8 @@ TEST_F(NecDeckTest, OneElementIsFedAtItsCentreSegment) {
 TEST_F(NecDeckTest, RefusesWhatNecCannotRead) {
   const base::ArraySpec spec = ReadArray("TWO.DAT", TwoElementFile("0 , 1"));
   for (int k : {1, 3, 21, 101}) EXPECT_TRUE(analysis::ValidSegmentCount(k)) << k;
-  for (int k : {0, -1, -3, 2, 20}) {
+  EXPECT_FALSE(analysis::ValidSegmentCount(0));  // (0 in the options: the model's own counts)
+  for (int k : {-1, -3, 2, 20}) {
     EXPECT_FALSE(analysis::ValidSegmentCount(k)) << k;
     analysis::NecOptions o;
     o.segments = k;
@@ -180,11 +192,20 @@ TEST_F(NecDeckTest, NumbersRoundTripAndCardsStayReadable) {
     for (const std::string& card : cards) EXPECT_LE(card.size(), analysis::kMaxCardLength) << card;
     const std::vector<Wire> wires = Wires(cards);
     ASSERT_EQ(wires.size(), 3u);
+    analysis::ModelChoice moment;
+    moment.kind = analysis::ModelKind::Moment;
+    const std::vector<int> modelSegments =
+        analysis::AnalyseWith(c.spec, emf::ComputeGroundIndex(c.spec.dielectricConstant, c.spec.conductivity,
+                                                              c.spec.frequencyMHz),
+                              moment)
+            .segments;
+    ASSERT_EQ(modelSegments.size(), 3u);
     auto expect = [&c](double got, double want) { EXPECT_NEAR(got, want, c.tolerance * std::fabs(want)); };
     for (int m = 0; m < 3; ++m) {
       const Wire& w = wires[m];
       EXPECT_EQ(w.tag, m + 1);
-      EXPECT_EQ(w.segments, 29);
+      // The moment model's own count of the element, as its analysis used it.
+      EXPECT_EQ(w.segments, modelSegments[static_cast<std::size_t>(m)]);
       expect(w.x1, -c.spec.length[m] / 2);
       expect(w.x2, c.spec.length[m] / 2);
       expect(w.y1, c.spec.position[m]);

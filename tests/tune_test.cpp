@@ -336,10 +336,10 @@ TEST(TuneRun, ModelFaultIsShownNotFatal) {
   ScopedWorkDir dir;
   ScopedVirtualPlatform vp;
   TuneState s = SampleState();
-  // Segments shorter than the thin-wire model allows: the moment model
+  // A director 25 cm thick, under 4 diameters long: the moment model
   // refuses the array.
   s.model.kind = analysis::ModelKind::Moment;
-  s.model.segments = 201;
+  Dia(s.design, 2) = 25;
   const tune::TuneFigures f = tune::ComputeFigures(s);
   ASSERT_FALSE(f.error.empty());
   const platform::CellGrid g = tune::RenderView(s, &f, nullptr, {80, 25});

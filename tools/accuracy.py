@@ -222,13 +222,10 @@ def main():
         for f in os.listdir(args.data):
             shutil.copy(os.path.join(args.data, f), work)
         diameter_cm = DIAMETER_WL * WAVELENGTH_M * 100
-        if not args.segments:
-            # The programs' default, as the moment model reports it.
-            write_array_file(os.path.join(work, "DIPOLE.DAT"), [0.0], [0.47 * WAVELENGTH_M], diameter_cm)
-            args.segments = report(args.arrmodel, work, "DIPOLE.DAT")["segments"]
-
-        print("NBS Technical Note 688 arrays, %g MHz, free space, %d segments per element (moment model, NEC)." %
-              (FREQUENCY_MHZ, args.segments))
+        # Without --segments both take the moment model's automatic counts, element by element.
+        segmentation = "%d segments per element" % args.segments if args.segments else "automatic segments"
+        print("NBS Technical Note 688 arrays, %g MHz, free space, %s (moment model, NEC)." %
+              (FREQUENCY_MHZ, segmentation))
         print()
         print(row(["boom (λ)", "elements", "driven (λ)", "measured dBd", "emf dBd", "moment dBd", "nec2c dBd",
                    "emf − measured", "moment − measured", "nec2c − measured", "moment Zin (ohm)",

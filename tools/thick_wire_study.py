@@ -53,18 +53,21 @@ def with_diameter(path, diameter_mm):
         f.write("\r\n".join(lines))
 
 
-def moment_figures(args, cwd, name, refine=None):
-    """(gain dBi, F/B dB, Zin) of the moment model, or None when refused."""
-    command = [args.arrmodel, "report", name, "--format", "json"]
-    env = dict(os.environ)
-    if refine:
-        env["ARR_REFINE"] = str(refine)
-    done = subprocess.run(command, cwd=cwd, capture_output=True, text=True, timeout=600, env=env)
+def moment_figures(args, cwd, name):
+    """The moment model's (gain dBi, F/B dB, Zin) at its default
+    segmentation and at about twice the segments, both from the figures of
+    one `report --convergence`; (None, None) when refused."""
+    command = [args.arrmodel, "report", name, "--format", "json", "--convergence", "--quiet"]
+    done = subprocess.run(command, cwd=cwd, capture_output=True, text=True, timeout=600)
     if done.returncode != 0:
-        return None
-    r = json.loads(done.stdout)
-    z = complex(r["impedance"]["r_ohm"], r["impedance"]["x_ohm"])
-    return r["max_gain_dbi"], r["front_to_back_db"], z
+        return None, None
+    rows = {f["figure"]: f for f in json.loads(done.stdout)["convergence"]["figures"]}
+
+    def at(key):
+        return (rows["max_gain_dbi"][key], rows["front_to_back_db"][key],
+                complex(rows["r_ohm"][key], rows["x_ohm"][key]))
+
+    return at("value"), at("refined")
 
 
 def nec_figures(args, cwd, deck, segments, diameter_mm):
@@ -78,6 +81,8 @@ def nec_figures(args, cwd, deck, segments, diameter_mm):
             f[9] = repr(diameter_mm / 2000.0)
         elif f and f[0] == "EX":
             f[3] = str((segments + 1) // 2)
+        elif f and f[0] == "EK":
+            continue  # the deck's own, where its segments asked for one: one EK after GE for every count
         lines.append(" ".join(f))
         if f and f[0] == "GE":
             lines.append("EK")
@@ -124,8 +129,7 @@ def main():
                     with_diameter(os.path.join(cwd, name), mm)
                     nec = [nec_figures(args, cwd, deck, k, mm) for k in NEC_SEGMENTS]
                     settled = within(nec[-2], nec[-1], tenth=True)
-                    ours = moment_figures(args, cwd, name)
-                    twice = moment_figures(args, cwd, name, 2)
+                    ours, twice = moment_figures(args, cwd, name)
                     if ours is None:
                         print("| %s | %g | %g | refused | | | | | | %s | no |" % (design, band, mm, settled))
                         continue

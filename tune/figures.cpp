@@ -10,7 +10,7 @@ namespace tune {
 namespace {
 
 bool SameModel(const analysis::ModelChoice& a, const analysis::ModelChoice& b) {
-  return a.kind == b.kind && a.segments == b.segments;
+  return a.kind == b.kind && a.segments == b.segments && a.feedGapM == b.feedGapM && a.refinement == b.refinement;
 }
 
 std::vector<double> Cut(const patterns::GainsFunction& gains, bool azimuthCut, double fixedDeg, int count) {

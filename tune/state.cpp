@@ -420,6 +420,8 @@ Action HandleKey(TuneState& s, const KeyPress& k) {
       return Action::None;
     case Command::SwitchModel:
       s.model.kind = s.model.kind == analysis::ModelKind::Emf ? analysis::ModelKind::Moment : analysis::ModelKind::Emf;
+      // The moment model comes back at its automatic segmentation; a source
+      // gap given on the command line is the array's own and stays.
       s.model.segments = 0;
       Inform(s, std::string("Model ") + analysis::ModelName(s.model.kind));
       return Action::None;

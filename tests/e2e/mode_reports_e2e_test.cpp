@@ -7,11 +7,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "analysis/analysis_stages.h"
+#include "analysis/array_analysis.h"
 #include "analysis/array_file.h"
+#include "base/result_text.h"
 #include "patterns/pattern_figures.h"
 #include "platform/fp_traps.h"
 #include "tests/e2e/harness.h"
@@ -95,6 +98,18 @@ TEST(ModeWarnings, EveryModeNamesEachCorrectionOnce) {
             std::string::npos)
       << csv.out;
 
+  // The page shows the lines as standard error has them.
+  auto page = Arrmodel(dir, {"report", "BAD.DAT", "--model", "emf", "--format", "html"});
+  ASSERT_EQ(page.status, 0) << page.err;
+  const std::size_t section = page.out.find(">Warnings</h2>");
+  ASSERT_NE(section, std::string::npos);
+  for (const std::string& line : expected) EXPECT_NE(page.out.find(line, section), std::string::npos) << line;
+  auto sweepPage = Arrmodel(dir, {"sweep", "BAD.DAT", "--model", "emf", "--from", "140", "--to", "150", "--step",
+                                  "5", "--format", "html"});
+  ASSERT_EQ(sweepPage.status, 0) << sweepPage.err;
+  EXPECT_NE(sweepPage.out.find(">Warnings</h2>"), std::string::npos);
+  EXPECT_NE(sweepPage.out.find(Lines(sweepPage.err).front()), std::string::npos) << sweepPage.err;
+
   // A sweep reads the file at every frequency: each correction once, with
   // the frequencies where it applies and the value used at the first.
   auto sweep = Arrmodel(dir, {"sweep", "BAD.DAT", "--model", "emf", "--from", "140", "--to", "150", "--step", "5",
@@ -127,25 +142,63 @@ TEST(ModeWarnings, EveryModeNamesEachCorrectionOnce) {
       << high.out;
 }
 
+// The segment counts of the GW cards of a deck, as "[a, b, ...]".
+std::string DeckCounts(const std::string& deck) {
+  std::string list;
+  for (const std::string& card : Lines(deck)) {
+    if (card.rfind("GW ", 0) != 0) continue;
+    const std::size_t b = card.find(' ', 3) + 1;
+    list += (list.empty() ? "" : ", ") + card.substr(b, card.find(' ', b) - b);
+  }
+  return "[" + list + "]";
+}
+
 TEST(ModeWarnings, SegmentsShorterThanEightWireRadii) {
-  // YAGI12.DAT: elements of about 0.9 m, 0.724 cm thick (8 radii: 2.9 cm).
-  // 21 segments are 4.3 cm long; 41 are 2.2 cm, too short.
+  // YAGI12.DAT: elements 0.76 to 1.03 m long, 0.724161 cm thick (radius
+  // 3.62 mm); the shortest, element 6, is 0.7557123 m.  21 segments of it
+  // are 9.9 radii long; 41 are 18.4 mm, 5.09 radii; 201 are 3.8 mm, 1.04
+  // radii.
   e2e::WorkDir dir;
+  const double radius = 0.724161 / 200, shortest = 0.7557123;
   auto fine = Arrmodel(dir, {"nec", "YAGI12.DAT", "--segments", "21"});
   ASSERT_EQ(fine.status, 0);
   EXPECT_EQ(fine.err, "");
-  auto thin = Arrmodel(dir, {"nec", "YAGI12.DAT", "--segments", "41"});
-  ASSERT_EQ(thin.status, 0);
-  const std::vector<std::string> lines = Lines(thin.err);
-  ASSERT_EQ(lines.size(), 12u) << thin.err;
-  EXPECT_EQ(lines[0], "Warning: YAGI12.DAT: segments of element 1: " + Shortest(1.02789 / 41) +
-                          " m long (shorter than 8 wire radii = " + Shortest(8 * .724161 / 200) +
-                          " m, the thin-wire limit)");
-  // The limit is stated where the option is.
-  for (const char* mode : {"nec", "report"}) {
-    auto help = Arrmodel(dir, {mode, "--help"});
-    EXPECT_NE(help.out.find("8 wire radii"), std::string::npos) << mode;
+  EXPECT_EQ(fine.out.find("\nEK"), std::string::npos);
+  struct Case {
+    const char* segments;
+    double radii;  // of element 6's segments
+    std::string line;
+  } cases[] = {
+      {"41", 5.09, "segments of element 6: 18.4 mm long, 5.0 radii (the shortest of the deck: under 8 radii, beyond "
+             "NEC-2's reduced thin-wire kernel; the deck needs its extended kernel and holds an EK card for it)"},
+      {"201", 1.04, "segments of element 6: 3.8 mm long, 1.0 radii (the shortest of the deck: under 2 radii, beyond even "
+              "NEC-2's extended thin-wire kernel (the EK card of the deck); NEC-2's figures of it are not to be "
+              "trusted)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.segments);
+    EXPECT_NEAR(shortest / std::atoi(c.segments) / radius, c.radii, 0.005);
+    auto thin = Arrmodel(dir, {"nec", "YAGI12.DAT", "--segments", c.segments});
+    ASSERT_EQ(thin.status, 0);
+    // One line for the array, not one per element.
+    EXPECT_EQ(thin.err, "Warning: YAGI12.DAT: NEC-2 deck: " + c.line + "\n");
+    EXPECT_NE(thin.out.find("\nGN 0 0 0 0 13 0.005\nEK 0\nEX "), std::string::npos) << thin.out;
   }
+  // By default the deck takes the moment model's own counts, element by
+  // element, with the model's source gap: those a report of the model
+  // names.
+  for (const std::vector<std::string>& gap : {std::vector<std::string>{}, {"--feed-gap", "60"}}) {
+    std::vector<std::string> nec = {"nec", "YAGI12.DAT"}, report = {"report", "YAGI12.DAT", "--format", "json"};
+    nec.insert(nec.end(), gap.begin(), gap.end());
+    report.insert(report.end(), gap.begin(), gap.end());
+    auto deck = Arrmodel(dir, nec);
+    ASSERT_EQ(deck.status, 0) << deck.err;
+    EXPECT_EQ(DeckCounts(deck.out), JsonValue(Arrmodel(dir, report).out, "segments")) << gap.size();
+  }
+  EXPECT_NE(DeckCounts(Arrmodel(dir, {"nec", "YAGI12.DAT"}).out),
+            DeckCounts(Arrmodel(dir, {"nec", "YAGI12.DAT", "--feed-gap", "60"}).out));
+  // The limit is stated where the option is.
+  EXPECT_NE(Arrmodel(dir, {"nec", "--help"}).out.find("8 wire radii"), std::string::npos);
 }
 
 TEST(ReportMode, AzimuthFiguresAtTheGivenTakeoffAngle) {
@@ -258,12 +311,18 @@ TEST(CommandLine, NumericOptionsOutsideTheirRangeNameTheOptionAndTheRange) {
       {ARRMODEL_BIN, {"report", yagi, "--azimuth", "-90.5"}, "--azimuth must be -90 to 90 degrees, not '-90.5'"},
       {ARRMODEL_BIN, {"report", yagi, "--takeoff", "-1e-9"}, "--takeoff must be 0 to 89 degrees, not '-1e-9'"},
       {ARRMODEL_BIN, {"report", yagi, "--segments", "4"},
-       "--segments must be an odd whole number from 3 to 201, not '4'"},
+       "--segments must be auto or an odd whole number from 3 to 201, not '4'"},
       {ARRMODEL_BIN, {"report", yagi, "--segments", "203"},
-       "--segments must be an odd whole number from 3 to 201, not '203'"},
+       "--segments must be auto or an odd whole number from 3 to 201, not '203'"},
       {ARRMODEL_BIN, {"nec", yagi, "--segments", "1e9"},
-       "--segments must be an odd whole number from 1 to 201, not '1e9'"},
+       "--segments must be auto or an odd whole number from 1 to 201, not '1e9'"},
       {ARRMODEL_BIN, {"nec", yagi, "--takeoff", "NaN"}, "--takeoff must be 0 to 89 degrees, not 'NaN'"},
+      {ARRMODEL_BIN, {"report", yagi, "--segments", "Auto"},
+       "--segments must be auto or an odd whole number from 3 to 201, not 'Auto'"},
+      {ARRMODEL_BIN, {"report", yagi, "--feed-gap", "0"}, "--feed-gap must be above 0 and at most 100000 mm, not '0'"},
+      {ARRMODEL_BIN, {"nec", yagi, "--feed-gap", "inf"}, "--feed-gap must be above 0 and at most 100000 mm, not 'inf'"},
+      {ARRMODEL_BIN, {"sweep", yagi, "--from", "144", "--to", "148", "--step", "1", "--model", "emf", "--feed-gap", "5"},
+       "--feed-gap applies to the moment model only"},
       {ARRMODEL_BIN, {"sweep", yagi, "--from", "1e303", "--to", "1e303", "--step", "1"},
        "--from must be 0.000001 to 1000000 MHz, not '1e303'"},
       {ARRMODEL_BIN, {"sweep", yagi, "--from", "144", "--to", "148", "--step", "1e-320"},
@@ -274,9 +333,9 @@ TEST(CommandLine, NumericOptionsOutsideTheirRangeNameTheOptionAndTheRange) {
       {ARRMODEL_BIN, {"tune", yagi, "--z0", "-inf"}, "--z0 must be above 0 and at most 1000000 ohms, not '-inf'"},
       {ARRMODEL_BIN, {"tune", yagi, "--z0", "1e400"}, "--z0 must be above 0 and at most 1000000 ohms, not '1e400'"},
       {ARRMODEL_BIN, {"tune", yagi, "--segments", "nan"},
-       "--segments must be an odd whole number from 3 to 201, not 'nan'"},
+       "--segments must be auto or an odd whole number from 3 to 201, not 'nan'"},
       {ARRMODEL_BIN, {"tune", yagi, "--segments", "1"},
-       "--segments must be an odd whole number from 3 to 201, not '1'"},
+       "--segments must be auto or an odd whole number from 3 to 201, not '1'"},
       {ARRMODEL_BIN, {"tune", yagi, "--band", "nan:146"}, band + "nan:146'"},
       {ARRMODEL_BIN, {"tune", yagi, "--band", "140:inf"}, band + "140:inf'"},
       {ARRMODEL_BIN, {"tune", yagi, "--band", "140:1e400"}, band + "140:1e400'"},
@@ -304,4 +363,99 @@ TEST(CommandLine, NumericOptionsOutsideTheirRangeNameTheOptionAndTheRange) {
     EXPECT_EQ(r.out, "");
   }
   EXPECT_FALSE(dir.Exists("OUT.DAT"));
+}
+
+namespace {
+
+// The value of "key" in the convergence row of figure, and in a plain
+// report (the impedance's members and the pattern figures alike).
+std::string ConvergenceValue(const std::string& json, const std::string& figure, const std::string& key) {
+  const std::size_t row = json.find("{\"figure\": \"" + figure + "\"");
+  return row == std::string::npos ? "<no row " + figure + ">" : JsonValue(json, key, row);
+}
+
+const char* const kConvergenceFigures[] = {"r_ohm", "x_ohm", "max_gain_dbi", "front_to_back_db",
+                                           "front_to_rear_db", "beamwidth_azimuth_deg", "beamwidth_elevation_deg"};
+
+}  // namespace
+
+// report --convergence: the figures at the chosen segmentation and at about
+// twice it are those of two reports run apart at the two settings, and the
+// verdict follows their changes.
+TEST(ReportMode, ConvergenceIsTwoIndependentReportsCompared) {
+  e2e::WorkDir dir;
+  // Three segments per element against seven: far from settled.
+  auto coarse = Arrmodel(dir, {"report", "YAGI12.DAT", "--segments", "3", "--convergence", "--format", "json"});
+  ASSERT_EQ(coarse.status, 0) << coarse.err;
+  auto three = Arrmodel(dir, {"report", "YAGI12.DAT", "--segments", "3", "--format", "json"});
+  auto seven = Arrmodel(dir, {"report", "YAGI12.DAT", "--segments", "7", "--format", "json"});
+  EXPECT_EQ(JsonValue(coarse.out, "refined_segments"), JsonValue(seven.out, "segments"));
+  for (const char* f : kConvergenceFigures) {
+    SCOPED_TRACE(f);
+    EXPECT_EQ(ConvergenceValue(coarse.out, f, "value"), JsonValue(three.out, f));
+    EXPECT_EQ(ConvergenceValue(coarse.out, f, "refined"), JsonValue(seven.out, f));
+  }
+  // The gain moves by 0.14 dB, ten times its limit of 0.015 dB.
+  EXPECT_NEAR(std::stod(ConvergenceValue(coarse.out, "max_gain_dbi", "change")),
+              std::stod(JsonValue(seven.out, "max_gain_dbi")) - std::stod(JsonValue(three.out, "max_gain_dbi")), 1e-12);
+  EXPECT_EQ(ConvergenceValue(coarse.out, "max_gain_dbi", "settled"), "false");
+  EXPECT_EQ(ConvergenceValue(coarse.out, "max_gain_dbi", "limit"), "0.015");
+  // The limit of R and X is 1 % of |Zin| at the chosen setting.
+  const double r = std::stod(JsonValue(three.out, "r_ohm")), x = std::stod(JsonValue(three.out, "x_ohm"));
+  EXPECT_NEAR(std::stod(ConvergenceValue(coarse.out, "x_ohm", "limit")), 0.01 * std::hypot(r, x), 1e-12);
+  EXPECT_EQ(JsonValue(coarse.out, "settled", coarse.out.find("\"convergence\"")), "false");
+  // The plain report is the same with the convergence added.
+  EXPECT_EQ(JsonValue(coarse.out, "currents"), JsonValue(three.out, "currents"));
+
+  // A thin dipole (1 mm at 146 MHz) at its automatic counts has settled;
+  // the refined analysis is the seam's at twice the automatic counts.
+  dir.Write("DIPOLE.DAT", " 146 , 0 , 1 , 9999 , 1\r\n 0\r\n 0.98\r\n .1\r\n");
+  auto thin = Arrmodel(dir, {"report", "DIPOLE.DAT", "--convergence", "--format", "json"});
+  ASSERT_EQ(thin.status, 0) << thin.err;
+  auto plain = Arrmodel(dir, {"report", "DIPOLE.DAT", "--format", "json"});
+  analysis::ArrayReport twice;
+  {
+    ScopedWorkDir here;
+    ScopedVirtualPlatform v;
+    ScopedWorkDir::Write("DIPOLE.DAT", dir.Read("DIPOLE.DAT"));
+    analysis::ModelChoice refined;
+    refined.kind = analysis::ModelKind::Moment;
+    refined.refinement = 2;
+    twice = analysis::Analyse("DIPOLE.DAT", nullptr, 50, refined);
+  }
+  ASSERT_EQ(twice.segments.size(), 1u);
+  EXPECT_EQ(JsonValue(thin.out, "refined_segments"), "[" + std::to_string(twice.segments[0]) + "]");
+  EXPECT_EQ(ConvergenceValue(thin.out, "r_ohm", "refined"), base::JsonNumber(twice.solution.zin.re));
+  EXPECT_EQ(ConvergenceValue(thin.out, "max_gain_dbi", "refined"), base::JsonNumber(twice.figures.maxGainDbi));
+  for (const char* f : kConvergenceFigures) EXPECT_EQ(ConvergenceValue(thin.out, f, "value"), JsonValue(plain.out, f)) << f;
+  EXPECT_EQ(JsonValue(thin.out, "settled", thin.out.find("\"convergence\"")), "true");
+
+  // The verdict in the other formats.
+  auto text = Arrmodel(dir, {"report", "YAGI12.DAT", "--segments", "3", "--convergence"});
+  EXPECT_NE(text.out.find("\nVerdict              not settled: R, X, the gain, F/B, F/R and the azimuth beamwidth moved"),
+            std::string::npos)
+      << text.out;
+  EXPECT_NE(Arrmodel(dir, {"report", "DIPOLE.DAT", "--convergence", "--format", "csv"}).out.find("\nall,,,,,true\n"),
+            std::string::npos);
+  EXPECT_NE(Arrmodel(dir, {"report", "DIPOLE.DAT", "--convergence", "--format", "html"}).out.find("Verdict: settled"),
+            std::string::npos);
+
+  // Usage errors: the induced-EMF model has no segments, and 2K+1 must stay
+  // within 201.
+  struct Refusal {
+    std::vector<std::string> args;
+    std::string message;
+  } refusals[] = {
+      {{"--model", "emf"}, "--convergence applies to the moment model only"},
+      {{"--model", "both"}, "--convergence checks the moment model: not with --model both"},
+      {{"--segments", "101"}, "--convergence compares --segments K with 2K+1 segments, at most 201: K at most 99"},
+  };
+  for (const Refusal& c : refusals) {
+    std::vector<std::string> args = {"report", "YAGI12.DAT", "--convergence"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    auto refused = Arrmodel(dir, args);
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.err.substr(0, refused.err.find('\n')), "arrmodel: " + c.message);
+  }
+  EXPECT_EQ(Arrmodel(dir, {"report", "YAGI12.DAT", "--convergence", "--segments", "99"}).status, 0);
 }

@@ -156,6 +156,40 @@ std::string Edited(const std::string& text, const std::string& from, const std::
   return text.substr(0, at) + to + text.substr(text.find("\r\n", at));
 }
 
+// The moment model's source gap is part of what a result is of: it is in
+// the identity of the result file (none without --feed-gap, as in files
+// written before the option), a merge keeps it, and shards of two gaps do
+// not merge.
+TEST(OptimiseFiles, TheFeedGapIsPartOfTheIdentity) {
+  e2e::WorkDir dir;
+  WriteDesign(dir, "1", "D1.DAT");
+  const std::string run = "optimise D1.DAT --band 144:146:3 --evaluations 20 --seed 5 --quiet";
+  std::filesystem::create_directories(dir.Path() / "gap");
+  std::filesystem::create_directories(dir.Path() / "mixed");
+  for (const char* shard : {"0", "1"}) {
+    auto r = Arrmodel(dir, Words(run + " --feed-gap 30 --shard " + shard + "/2 --out gap/S" + shard + ".DAT"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\nModel: moment (the whole array solved together, its automatic segmentation, feed gap "
+                         "30.0 mm)\n"),
+              std::string::npos)
+        << r.out;
+  }
+  EXPECT_EQ(ResultLine(dir.Read("gap/S0.DAT.result"), "identity"),
+            "model=moment segments=0 feed_gap=0.03 z0=50 frequency=145 conductivity=0 dielectric=1 height=9999");
+  auto merged = Arrmodel(dir, {"optimise-merge", "gap", "--out", "M.DAT"});
+  ASSERT_EQ(merged.status, 0) << merged.err;
+  EXPECT_EQ(ResultLine(dir.Read("M.DAT.result"), "identity"), ResultLine(dir.Read("gap/S0.DAT.result"), "identity"));
+  EXPECT_NE(merged.out.find("feed gap 30.0 mm)"), std::string::npos) << merged.out;
+
+  std::filesystem::copy_file(dir.Path() / "gap/S0.DAT.result", dir.Path() / "mixed/S0.DAT.result");
+  ASSERT_EQ(Arrmodel(dir, Words(run + " --shard 1/2 --out mixed/S1.DAT")).status, 0);
+  EXPECT_EQ(ResultLine(dir.Read("mixed/S1.DAT.result"), "identity"),
+            "model=moment segments=0 z0=50 frequency=145 conductivity=0 dielectric=1 height=9999");
+  auto mixed = Arrmodel(dir, {"optimise-merge", "mixed", "--out", "N.DAT"});
+  EXPECT_EQ(mixed.status, 1);
+  EXPECT_EQ(mixed.err, "Error: Bad input: the shard results are of different arrays or goals and cannot be merged\n");
+}
+
 TEST(OptimiseMerge, ResultsCutEditedOrForgedAreRefusedWithTheFileAndLine) {
   e2e::WorkDir dir;
   WriteDesign(dir, "1", "D1.DAT");

@@ -318,11 +318,13 @@ TEST(TuneScreen, CorrectionsOfTheFileAreWarnedBeforeTheScreen) {
   p.Send("q");
   EXPECT_EQ(p.WaitExit(), 0);
   for (int r = 1; r <= 3; ++r) EXPECT_EQ(p.RowText(r).substr(0, expected[r - 1].size()), expected[r - 1]);
-  // The moment model's thin-wire limit: 29 segments (the default) of the 0.26 m director,
-  // 6 mm thick, are shorter than 8 radii.
+  // The moment model (the default) warns of nothing of its own, not even
+  // of the 0.26 m director 6 mm thick: the corrections alone come before
+  // the refusal of a run without a terminal.
   const e2e::PipedRun piped = e2e::RunPiped(ARRMODEL_BIN, {"tune", "BAD.DAT"}, dir.Path());
   EXPECT_EQ(piped.status, 2);
-  EXPECT_NE(piped.err.find(expected[2] + "\nWarning: BAD.DAT: segments of element 3: "), std::string::npos)
+  EXPECT_EQ(piped.err.substr(0, piped.err.find("This mode needs a terminal")),
+            expected[0] + "\n" + expected[1] + "\n" + expected[2] + "\n")
       << piped.err;
 }
 

@@ -460,9 +460,7 @@ TEST(OpenFailures, NameTheirCause) {
   fs::remove(folderCfg.Path() / "HDWRE.CFG");
   fs::create_directory(folderCfg.Path() / "HDWRE.CFG");
   const Ended cfg = Arrmodel(folderCfg.Path(), {"report", "YAGI12.DAT", "--plots"});
-  // (After the thin-wire warning of element 6, whose default segments are
-  // a little shorter than 8 radii.)
-  EXPECT_TRUE(cfg.err.ends_with("\nError: File cannot be read: HDWRE.CFG: it is a folder\n")) << cfg.err;
+  EXPECT_EQ(cfg.err, "Error: File cannot be read: HDWRE.CFG: it is a folder\n");
   fs::remove(folderCfg.Path() / "GAUSS32.DAT");
   EXPECT_EQ(Arrmodel(folderCfg.Path(), {"check"}).err, "Error: File not found: GAUSS32.DAT\n");
 
