@@ -209,7 +209,14 @@ void MutualBlock(const Problem& pr, int p, int q, bool image, Complex* out) {
   const ElementGrid& s = pr.elements[q];
   const double dy = t.y - s.y;
   const double twoH = 2 * pr.ground.height;
-  const double rho2 = image ? dy * dy + twoH * twoH : dy * dy;
+  // Between two wires the currents lie on their surfaces: the mean square
+  // distance of a point on one circumference from a point on the other is
+  // dy^2 + a_t^2 + a_s^2, which the filaments are set apart by (the
+  // average of the kernel over both circumferences to second order in the
+  // radii, as TubeMutual's far rule); close-spaced thick rods (a few radii
+  // apart) need it to keep the input resistance positive.  The image is
+  // far.
+  const double rho2 = image ? dy * dy + twoH * twoH : dy * dy + t.radius * t.radius + s.radius * s.radius;
   KernelTable table = LayOutKernelTable(t, s, rho2, TestOrder(std::sqrt(rho2), t.longest));
   FillKernels(pr.k, table);
   if (image) ImageKernels(pr.ground, dy, table);
