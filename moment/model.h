@@ -12,21 +12,25 @@
 // Method: Galerkin's method with piecewise-sinusoidal (PWS) basis and
 // testing functions (Richmond, "A wire-grid model for scattering by
 // conducting bodies", IEEE Trans. AP-14, 1966; Richmond and Geary, 1975),
-// thin-wire reduced kernel.  An element of K segments (K odd) has K-1 PWS
-// bases at its inner nodes; the currents of centre-fed straight parallel
-// wires are even about the centre, so the bases are taken in mirror pairs
-// and each element has (K-1)/2 unknowns.
+// bases of unequal halves on graded segments (mesh.h).  The current lies
+// on the surface of each tube: the self terms take the exact kernel of a
+// tube (kernel.h, TubeMutual: Werner 1993, its logarithm taken out as in
+// Wilton and Champagne 2006), the terms between two elements the filament
+// kernel at the mean square distance of their surfaces.  The currents of
+// centre-fed straight parallel wires are even about the centre, so the
+// bases are taken in mirror pairs: an element of K segments (K odd) has
+// (K-1)/2 unknowns.
 //
-// Source: the 1 V is spread as a uniform field V/d over the centre segment
-// of the fed element (d = its length L/K): a gap as wide as one segment, as
-// NEC-2's applied-field source.  Zin = V / I_gap, where I_gap is the current
-// averaged over the gap; 1/2 Re(V I_gap*) is then exactly the power the
-// source field delivers to the currents of the Galerkin solution (the
-// reaction of the source with the currents).
+// Source: the 1 V is spread as a uniform field V/g over a gap of stated
+// width g (Options::feedGapM, by default a hundredth of the wavelength) at
+// the centre of the fed element, which the mesh resolves (mesh.h), so that
+// Zin is the gap's, not the mesh's.  Zin = V / I_gap, where I_gap is the
+// current averaged over the gap; 1/2 Re(V I_gap*) is then exactly the
+// power the source field delivers to the currents of the Galerkin solution
+// (the reaction of the source with the currents).
 //
-// End faces: each element is expanded over its length plus one radius, a/2
-// at each end, a tube of the same surface as its flat end disc, so that the
-// charge on the end faces is not lost (assembly.h).
+// End faces: left out, as NEC-2 leaves them out: each element is a tube
+// open at its ends, whose current falls to zero at the rims.
 //
 // Grounds: free space; a perfect ground through the image array; a real
 // ground through images weighted with the Fresnel reflection coefficients at
@@ -40,17 +44,11 @@
 // the gains run on the analysis threads (platform/parallel.h) with the same
 // bits for every thread count.
 //
-// Default segmentation: kDefaultSegments (29) per element, also the default
-// of the NEC deck (analysis::NecOptions), so that the model and the deck it is
-// checked against start from the same wires.  29 is the smallest odd count
-// at which every figure stands within its tolerance of nec2c at the same
-// segmentation with room to spare: the gain, F/B and beamwidths to
-// hundredths of a dB and tenths of a degree, Zin within 10 %, and the edges
-// of a sweep's SWR band within 2 % of the band (at 27 they stand just
-// inside, at 21 outside: the source gap of the two programs differs, and
-// its effect shrinks as the segments shorten; README.md, "Accuracy").
-// Memory: one complex matrix of (n (K-1)/2)^2 entries for n elements, so it
-// grows as the square of the segment count.
+// Default segmentation: each element's graded mesh (mesh.h), chosen for an
+// answer that has settled: twice the segments move the gain by thousandths
+// of a dB and Zin by under 1 % on the stock designs (README.md,
+// "Accuracy").  The NEC deck takes the same counts, in equal segments.
+// Memory: one complex matrix of (sum of the elements' unknowns)^2 entries.
 #pragma once
 
 #include <complex>
@@ -69,7 +67,6 @@ struct Array {
   int fedElement = 1;  // 0-based: element 2 is fed, element 1 in a one-element array
 };
 
-constexpr int kDefaultSegments = 29;
 constexpr double kSpeedOfLight = 299.792458;  // m MHz: the wavelength is kSpeedOfLight / frequencyMHz
 
 // The default source gap, in wavelengths: a hundredth, 20 mm at 146 MHz,
@@ -108,9 +105,11 @@ struct Result {
 };
 
 // The solution for the array.  Invalid input (a non-finite or non-positive
-// dimension, an even or too small segment count, a segment shorter than two
-// radii, wires that touch, a wire at or below the ground) and a singular
-// matrix raise a BadInput fault with a message saying which.
+// dimension, an element shorter than 4 diameters, an even or too small
+// segment count, forced segments shorter than a tenth of the radius, wires
+// that touch, a feed gap wider than half the fed element, a wire at or
+// below the ground) and a singular matrix raise a BadInput fault with a
+// message naming the element and its numbers.
 Result Analyse(const Array& a, const Options& o);
 
 // Gain in dBi towards each direction (theta from the zenith, phi from +x
