@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "analysis/nec_export.h"
+#include "moment/model.h"
 #include "base/result_text.h"
 #include "base/shown_text.h"
 
@@ -40,6 +41,25 @@ void ModeWarnings::AddDeckThinWire(const base::ArraySpec& spec, const std::vecto
                 "it are not to be trusted";
   Add("NEC-2 deck: segments of element " + std::to_string(s.element), std::nullopt, s.lengthM, reason, spec.frequencyMHz,
       base::Millimetres(s.lengthM) + " long, " + radii + " radii");
+}
+
+void ModeWarnings::AddStubbyElements(const base::ArraySpec& spec) {
+  const base::Array array = base::ArrayOf(spec);
+  int stubbiest = -1;
+  double ratio = 0;
+  for (int m = 0; m < spec.elementCount; ++m) {
+    const base::Section& wire = base::OneSection(array.elements[static_cast<std::size_t>(m)], m, "the moment model");
+    const double r = wire.lengthM / (wire.diameterCm / 100);
+    if (stubbiest < 0 || r < ratio) stubbiest = m, ratio = r;
+  }
+  if (stubbiest < 0 || !(ratio < moment::kSettledLengthDiameters)) return;
+  const base::Section& wire = array.elements[static_cast<std::size_t>(stubbiest)].sections.front();
+  Add("element " + std::to_string(stubbiest + 1), std::nullopt, wire.lengthM,
+      "the stubbiest of the array: under " + base::ShortestNumber(moment::kSettledLengthDiameters) +
+          " diameters the moment model's input impedance may settle only to some percent; report --convergence shows how far",
+      spec.frequencyMHz,
+      base::Millimetres(wire.lengthM) + " long, " + base::Millimetres(wire.diameterCm / 100) + " thick, " +
+          base::Fixed(std::floor(ratio * 10) / 10, 1) + " diameters");
 }
 
 std::string WarningLines(const std::string& name, const std::vector<ModeWarning>& list, int analyses) {

@@ -320,8 +320,10 @@ int ReportMode(const base::ParsedArgs& a) {
       progress.Update(static_cast<int>(runs.size()));
       ModeWarnings w;
       w.AddCorrections(runs.back().spec);
+      if (m.kind == analysis::ModelKind::Moment) w.AddStubbyElements(runs.back().spec);
       runWarnings.push_back(w.List());
       if (runs.size() == 1) all.AddCorrections(runs.back().spec);
+      if (m.kind == analysis::ModelKind::Moment) all.AddStubbyElements(runs.back().spec);
     }
     // The same array at about twice the segments, through the same seam.
     std::optional<pages::Convergence> convergence;

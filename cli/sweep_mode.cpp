@@ -339,6 +339,7 @@ int SweepMode(const base::ParsedArgs& a) {
     }
     for (const SweepPoint& p : points) {
       warnings.AddCorrections(p.report.spec);
+      if (model.kind == analysis::ModelKind::Moment) warnings.AddStubbyElements(p.report.spec);
     }
     progress.Done();
     WriteErr(WarningLines(name, warnings.List(), static_cast<int>(points.size())));

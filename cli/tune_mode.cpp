@@ -85,6 +85,7 @@ int TuneMode(const base::ParsedArgs& a) {
     // again, untouched, when it closes.
     ModeWarnings warnings;
     warnings.AddCorrections(spec);
+    if (model.kind == analysis::ModelKind::Moment) warnings.AddStubbyElements(spec);
     platform::WriteErr(WarningLines(name, warnings.List()));
     tune::TuneState s = tune::InitialState(name, array.design, model, z0);
     s.fileBytes = std::move(array.bytes);

@@ -69,6 +69,14 @@ struct Array {
 
 constexpr double kSpeedOfLight = 299.792458;  // m MHz: the wavelength is kSpeedOfLight / frequencyMHz
 
+// Elements shorter than this many diameters settle less well: at twice the
+// segments the input impedance of a Yagi of such elements may still move
+// by some percent (1 to 5 % on the stock designs with rods 0.009 to 0.023
+// wavelengths thick at 23 and 13 cm; README.md, "Accuracy"), where the
+// stock designs with longer ones move by under 1 % (70 cm rods of 6 mm,
+// some 50 diameters, by 2 %).
+constexpr double kSettledLengthDiameters = 40;
+
 // The default source gap, in wavelengths: a hundredth, 20 mm at 146 MHz,
 // 7 mm at 432 MHz, the gap of a split driven element on its insulator.
 constexpr double kFeedGapWavelengths = 0.01;

@@ -153,6 +153,24 @@ std::string DeckCounts(const std::string& deck) {
   return "[" + list + "]";
 }
 
+TEST(ModeWarnings, StubbyElementsOnceForTheMomentModel) {
+  // Two elements at 432 MHz, 0.33 m long; 8 mm (41.3 diameters) gives no
+  // warning, 9 mm (36.6, cut) one line naming element 2, in the moment model's
+  // report and sweep and not in the induced-EMF model's.
+  e2e::WorkDir dir;
+  dir.Write("THICK8.DAT", " 432, 0, 1, 3, 2\r\n 0, .15\r\n .34, .33\r\n .8, .8\r\n");
+  dir.Write("THICK9.DAT", " 432, 0, 1, 3, 2\r\n 0, .15\r\n .34, .33\r\n .9, .9\r\n");
+  EXPECT_EQ(Arrmodel(dir, {"report", "THICK8.DAT"}).err, "");
+  const std::string line =
+      "Warning: THICK9.DAT: element 2: 330.0 mm long, 9.0 mm thick, 36.6 diameters (the stubbiest of the array: under "
+      "40 diameters the moment model's input impedance may settle only to some percent; report --convergence shows "
+      "how far)\n";
+  EXPECT_EQ(Arrmodel(dir, {"report", "THICK9.DAT"}).err, line);
+  EXPECT_EQ(Arrmodel(dir, {"report", "THICK9.DAT", "--model", "emf"}).err, "");
+  const auto sweep = Arrmodel(dir, {"sweep", "THICK9.DAT", "--from", "430", "--to", "434", "--step", "2"});
+  EXPECT_EQ(Lines(sweep.err).size(), 1u) << sweep.err;
+}
+
 TEST(ModeWarnings, SegmentsShorterThanEightWireRadii) {
   // YAGI12.DAT: elements 0.76 to 1.03 m long, 0.724161 cm thick (radius
   // 3.62 mm); the shortest, element 6, is 0.7557123 m.  21 segments of it
