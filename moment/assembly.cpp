@@ -56,6 +56,13 @@ Problem MakeProblem(const Array& a, const std::vector<ElementMesh>& meshes, doub
     offset += pr.elements.back().unknowns;
   }
   pr.unknowns = offset;
+  std::map<long long, int> known;
+  for (ElementGrid& g : pr.elements)
+    for (double l : g.length) {
+      const auto [it, added] = known.emplace(std::llround(l * 1e12), static_cast<int>(pr.lengths.size()));
+      if (added) pr.lengths.push_back(l);
+      g.lengthIndex.push_back(it->second);
+    }
   pr.ground = PrepareGround(a);
   return pr;
 }

@@ -30,6 +30,7 @@ struct ElementGrid {
   std::vector<double> x;  // m, the nodes of the positive half (mesh.h), x.back() the tip at L / 2
   std::vector<double> length;      // m, of the segments of the positive half: the centre one (2 x_0), then x_c - x_(c-1)
   std::vector<double> inverseSin;  // 1 / sin(k length) of each
+  std::vector<int> lengthIndex;    // each one's place in Problem::lengths
   int segments = 0;   // K_p = 2 M + 1, odd
   int unknowns = 0;   // M
   int offset = 0;     // index of its first unknown
@@ -48,6 +49,11 @@ struct Problem {
   double gapWidth = 0;   // m, of the source gap at the centre of the fed element
   int unknowns = 0;      // all elements
   std::vector<ElementGrid> elements;
+  // The distinct segment lengths of the whole array (to 1e-12 m): the
+  // graded tips of elements of one diameter and the equal segments of each
+  // element repeat, and the far field takes the radiation integrals of a
+  // half basis once per length.
+  std::vector<double> lengths;
   GroundStage ground;  // prepared for the frequency
 };
 

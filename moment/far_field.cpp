@@ -22,55 +22,53 @@ double GainRatio(const Problem& pr, const std::vector<Complex>& x, double pin, d
   if (ground && ct < 0) return 0;  // below the horizon
   const double u = st * cp, v = st * sp;
   const double beta = k * u;
-  // The arguments of every element in one vector pass: per element, h+ and
-  // h- of each segment of its positive half (M + 1 each), the phases of its
-  // nodes -x_0, x_0 .. x_M, and the phase k v y of its position.
-  std::size_t count = 0;
-  for (const ElementGrid& e : pr.elements) count += 3 * static_cast<std::size_t>(e.unknowns + 1) + 2;
-  std::vector<double> arg(count), sines(count), cosines(count);
+  // The arguments in one vector pass: h+ and h- of every distinct segment
+  // length, then per element the phases of its nodes -x_0, x_0 .. x_M and
+  // the phase k v y of its position.
+  const std::size_t lengths = pr.lengths.size();
+  std::size_t count = 2 * lengths;
+  for (const ElementGrid& e : pr.elements) count += static_cast<std::size_t>(e.unknowns) + 3;
+  thread_local std::vector<double> arg, sines, cosines, p, q;
+  arg.resize(count);
+  sines.resize(count);
+  cosines.resize(count);
   std::size_t at = 0;
+  for (double l : pr.lengths) {
+    arg[at++] = (k + beta) * l / 2;
+    arg[at++] = (k - beta) * l / 2;
+  }
   for (const ElementGrid& e : pr.elements) {
-    for (int c = 0; c <= e.unknowns; ++c) {
-      arg[at++] = (k + beta) * e.length[c] / 2;
-      arg[at++] = (k - beta) * e.length[c] / 2;
-    }
     arg[at++] = -beta * e.x[0];
     for (int c = 0; c <= e.unknowns; ++c) arg[at++] = beta * e.x[c];
     arg[at++] = k * v * e.y;
   }
   SinCos(arg.data(), static_cast<int>(count), sines.data(), cosines.data());
+  // P and Q of the rising half of each length.
+  p.resize(lengths);
+  q.resize(lengths);
+  for (std::size_t i = 0; i < lengths; ++i) {
+    const double l = pr.lengths[i];
+    const std::size_t j = 2 * i;
+    const double sincP = Sinc(sines[j], arg[j]), sincM = Sinc(sines[j + 1], arg[j + 1]);
+    p[i] = l / 2 * (sines[j] * sincP + sines[j + 1] * sincM);
+    q[i] = l / 2 * (cosines[j + 1] * sincM - cosines[j] * sincP);
+  }
   Complex sum = 0;
-  at = 0;
+  at = 2 * lengths;
   for (const ElementGrid& e : pr.elements) {
     const int m = e.unknowns;
-    const std::size_t segmentsAt = at, phasesAt = at + 2 * static_cast<std::size_t>(m + 1);
-    // P, Q and 1 / sin(k l) of segment c.
-    auto half = [&](int c, double& p, double& q, double& inverseSin) {
-      const std::size_t i = segmentsAt + 2 * static_cast<std::size_t>(c);
-      const double l = e.length[c];
-      const double hp = arg[i], hm = arg[i + 1];
-      const double sincP = Sinc(sines[i], hp), sincM = Sinc(sines[i + 1], hm);
-      p = l / 2 * (sines[i] * sincP + sines[i + 1] * sincM);
-      q = l / 2 * (cosines[i + 1] * sincM - cosines[i] * sincP);
-      inverseSin = e.inverseSin[c];
-    };
+    const std::size_t phasesAt = at;
     double pairs = 0, pairsIm = 0;
-    double pl, ql, il;
-    half(0, pl, ql, il);
     for (int j = 0; j < m; ++j) {
-      double pr_, qr, ir;
-      half(j + 1, pr_, qr, ir);
+      const int left = e.lengthIndex[j], right = e.lengthIndex[j + 1];
       // exp(j beta lo) (P_l + j Q_l) / sin + exp(j beta hi) (P_r - j Q_r) / sin;
       // lo is node -x_0 (j = 0) or x_(j-1), hi is x_(j+1).
       const std::size_t lo = phasesAt + static_cast<std::size_t>(j), hi = phasesAt + static_cast<std::size_t>(j) + 2;
-      const Complex left = Complex(cosines[lo], sines[lo]) * Complex(pl, ql) * il;
-      const Complex right = Complex(cosines[hi], sines[hi]) * Complex(pr_, -qr) * ir;
-      const double pairShape = 2 * (left + right).real();
+      const Complex riseTerm = Complex(cosines[lo], sines[lo]) * Complex(p[left], q[left]) * e.inverseSin[j];
+      const Complex fallTerm = Complex(cosines[hi], sines[hi]) * Complex(p[right], -q[right]) * e.inverseSin[j + 1];
+      const double pairShape = 2 * (riseTerm + fallTerm).real();
       pairs += x[e.offset + j].real() * pairShape;
       pairsIm += x[e.offset + j].imag() * pairShape;
-      pl = pr_;
-      ql = qr;
-      il = ir;
     }
     const std::size_t position = phasesAt + static_cast<std::size_t>(m) + 2;
     sum += Complex(pairs, pairsIm) * Complex(cosines[position], sines[position]);

@@ -186,11 +186,12 @@ Complex TubeMutual(double k, double a, const Basis& t, const Basis& s) {
   double onBasis = 0;
   for (int m = 0; m < 3; ++m) onBasis += c.w[m] * BasisValue(k, t, nodes[m]);
   const Complex logCoef = Complex(0, -2 * kEta0 / (4 * kPi)) * onBasis;
-  constexpr int kOrder = 8;  // Gauss points in phi per part
-  auto part = [&](double from, double to) {
-    const GaussRule& g = Gauss(kOrder);
+  // Gauss points in phi per part: 8, or 5 on a wire thin beside the bases
+  // (the rest is then nearly polynomial in cos phi).
+  auto part = [&](double from, double to, int order) {
+    const GaussRule& g = Gauss(order);
     Complex sum = 0;
-    for (int i = 0; i < kOrder; ++i) {
+    for (int i = 0; i < order; ++i) {
       const double phi = (from + to) / 2 + (to - from) / 2 * g.x[i];
       const double rho = 2 * a * std::sin(phi / 2);
       sum += g.w[i] * (to - from) / 2 * (FilamentMutual(k, rho, t, s, kInner) - logCoef * std::log(rho));
@@ -205,11 +206,11 @@ Complex TubeMutual(double k, double a, const Basis& t, const Basis& s) {
   if (2 * a > turn) {
     const double split = 2 * std::asin(turn / (2 * a));
     if (2 * split < kPi)
-      integral = part(0, split) + part(split, 2 * split) + part(2 * split, kPi);
+      integral = part(0, split, 8) + part(split, 2 * split, 8) + part(2 * split, kPi, 8);
     else
-      integral = part(0, split) + part(split, kPi);
+      integral = part(0, split, 8) + part(split, kPi, 8);
   } else {
-    integral = part(0, kPi);
+    integral = part(0, kPi, 8 * a > turn ? 8 : 5);
   }
   return logCoef * std::log(a) + integral / kPi;
 }
