@@ -142,7 +142,71 @@ Complex TestIntegral(double k, double rho, double dt, double xa, double xb, doub
   return Piece(k, rho, anchor, std::sin(k * dt), xa, xb, xs, n);
 }
 
+namespace {
+
+// FilamentMutual when every source node lies a piece width or more from
+// both halves of the test basis (and the filaments closer than a width):
+// the kernel is smooth on both halves, and one six-point rule on each
+// serves every node, so that the test basis's values at the points are
+// taken once and the kernel of all three nodes in one vector pass.
+Complex FarFilamentMutual(double k, double rho, const Basis& t, const Basis& s) {
+  constexpr int kPoints = 6;
+  const GaussRule& g = Gauss(kPoints);
+  const double nodes[3] = {s.lo, s.mid, s.hi};
+  const NodeWeights c = FieldWeights(k, s);
+  const double halves[2][2] = {{t.lo, t.mid}, {t.mid, t.hi}};
+  const double anchors[2] = {t.lo, t.hi};
+  const double sinHalf[2] = {std::sin(k * (t.mid - t.lo)), std::sin(k * (t.hi - t.mid))};
+  double x[2 * kPoints], testArgs[2 * kPoints], test[2 * kPoints], weight[2 * kPoints];
+  for (int h = 0; h < 2; ++h)
+    for (int i = 0; i < kPoints; ++i) {
+      const double width = halves[h][1] - halves[h][0];
+      x[h * kPoints + i] = (halves[h][0] + halves[h][1]) / 2 + width / 2 * g.x[i];
+      testArgs[h * kPoints + i] = k * std::fabs(x[h * kPoints + i] - anchors[h]);
+      weight[h * kPoints + i] = g.w[i] * width / 2;
+    }
+  Sin(testArgs, 2 * kPoints, test);
+  for (int i = 0; i < 2 * kPoints; ++i) test[i] *= weight[i] / sinHalf[i / kPoints];
+  double kr[6 * kPoints], inverseR[6 * kPoints], sines[6 * kPoints], cosines[6 * kPoints];
+  for (int m = 0; m < 3; ++m)
+    for (int i = 0; i < 2 * kPoints; ++i) {
+      const double dx = x[i] - nodes[m];
+      const double r = std::sqrt(rho * rho + dx * dx);
+      kr[m * 2 * kPoints + i] = k * r;
+      inverseR[m * 2 * kPoints + i] = 1 / r;
+    }
+  SinCos(kr, 6 * kPoints, sines, cosines);
+  double re = 0, im = 0;
+  for (int m = 0; m < 3; ++m) {
+    double nodeRe = 0, nodeIm = 0;
+    for (int i = 0; i < 2 * kPoints; ++i) {
+      const int j = m * 2 * kPoints + i;
+      const double wf = test[i] * inverseR[j];
+      nodeRe += wf * cosines[j];
+      nodeIm -= wf * sines[j];
+    }
+    re += c.w[m] * nodeRe;
+    im += c.w[m] * nodeIm;
+  }
+  return Complex(0, kEta0 / (4 * kPi)) * Complex(re, im);
+}
+
+// Whether FarFilamentMutual serves: every node a half's width or more
+// beyond each half, the filaments closer than the narrower half.
+bool NodesFarFromTest(double rho, const Basis& t, const Basis& s) {
+  const double widths[2] = {t.mid - t.lo, t.hi - t.mid};
+  const double from[2] = {t.lo, t.mid}, to[2] = {t.mid, t.hi};
+  if (!(rho < std::min(widths[0], widths[1]))) return false;
+  for (double node : {s.lo, s.mid, s.hi})
+    for (int h = 0; h < 2; ++h)
+      if (std::max(from[h] - node, node - to[h]) < widths[h]) return false;
+  return true;
+}
+
+}  // namespace
+
 Complex FilamentMutual(double k, double rho, const Basis& t, const Basis& s, int n) {
+  if (NodesFarFromTest(rho, t, s)) return FarFilamentMutual(k, rho, t, s);
   const double nodes[3] = {s.lo, s.mid, s.hi};
   const NodeWeights c = FieldWeights(k, s);
   const double sinLeft = std::sin(k * (t.mid - t.lo)), sinRight = std::sin(k * (t.hi - t.mid));
