@@ -15,6 +15,7 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <unordered_map>
 #include <memory>
 
 #include "moment/kernel_table.h"
@@ -90,7 +91,15 @@ struct SelfTerms {
 
 SelfTerms SelfTermsOf(const Problem& pr, const std::vector<int>& elements) {
   SelfTerms terms;
-  std::map<std::array<long long, 6>, int> known;
+  struct KeyHash {
+    std::size_t operator()(const std::array<long long, 6>& key) const {
+      std::size_t h = 1469598103934665603ull;
+      for (long long v : key) h = (h ^ static_cast<std::size_t>(v)) * 1099511628211ull;
+      return h;
+    }
+  };
+  std::unordered_map<std::array<long long, 6>, int, KeyHash> known;
+  known.reserve(4096);
   struct Job {
     double radius;
     Basis t, s;

@@ -145,7 +145,7 @@ Complex TestIntegral(double k, double rho, double dt, double xa, double xb, doub
 namespace {
 
 // FilamentMutual when every source node lies a piece width or more from
-// both halves of the test basis (and the filaments closer than a width):
+// both halves of the test basis:
 // the kernel is smooth on both halves, and one six-point rule on each
 // serves every node, so that the test basis's values at the points are
 // taken once and the kernel of all three nodes in one vector pass.
@@ -192,11 +192,11 @@ Complex FarFilamentMutual(double k, double rho, const Basis& t, const Basis& s) 
 }
 
 // Whether FarFilamentMutual serves: every node a half's width or more
-// beyond each half, the filaments closer than the narrower half.
-bool NodesFarFromTest(double rho, const Basis& t, const Basis& s) {
+// beyond each half, so that the distance R from the node, at least that
+// width at any axis spacing, varies smoothly over the half.
+bool NodesFarFromTest(const Basis& t, const Basis& s) {
   const double widths[2] = {t.mid - t.lo, t.hi - t.mid};
   const double from[2] = {t.lo, t.mid}, to[2] = {t.mid, t.hi};
-  if (!(rho < std::min(widths[0], widths[1]))) return false;
   for (double node : {s.lo, s.mid, s.hi})
     for (int h = 0; h < 2; ++h)
       if (std::max(from[h] - node, node - to[h]) < widths[h]) return false;
@@ -206,7 +206,7 @@ bool NodesFarFromTest(double rho, const Basis& t, const Basis& s) {
 }  // namespace
 
 Complex FilamentMutual(double k, double rho, const Basis& t, const Basis& s, int n) {
-  if (NodesFarFromTest(rho, t, s)) return FarFilamentMutual(k, rho, t, s);
+  if (NodesFarFromTest(t, s)) return FarFilamentMutual(k, rho, t, s);
   const double nodes[3] = {s.lo, s.mid, s.hi};
   const NodeWeights c = FieldWeights(k, s);
   const double sinLeft = std::sin(k * (t.mid - t.lo)), sinRight = std::sin(k * (t.hi - t.mid));
