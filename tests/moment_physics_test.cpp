@@ -245,6 +245,41 @@ TEST(MomentConvergence, TheAutomaticMeshHasSettled) {
   }
 }
 
+TEST(MomentConvergence, RodsBuildersUseSettleOnTwoMetresAndSeventyCentimetres) {
+  // Stock designs 1, 6 and 11 at 144.5 MHz with 4 to 12 mm rods and at
+  // 432 MHz with 3 and 4 mm rods, free space: at twice the segments the
+  // forward gain moves by under 0.015 dB, the F/B by under 0.1 dB and Zin
+  // by under 1 %, a tenth of the tolerances against NEC-2 (README.md,
+  // "Accuracy", the thick-rod table; thicker rods at 70 cm and the 23 and 13
+  // cm arrays settle less well, as the table says).
+  struct Case {
+    float mhz;
+    double diameterCm;
+  };
+  const Case cases[] = {{144.5f, 0.4}, {144.5f, 0.8}, {144.5f, 1.2}, {432, 0.3}, {432, 0.4}};
+  const std::vector<std::pair<double, double>> frontAndBack = {{mm::kPi / 2, mm::kPi / 2}, {mm::kPi / 2, 3 * mm::kPi / 2}};
+  for (int design : {1, 6, 11})
+    for (const Case& c : cases) {
+      const mm::Array a = StockArray(design, c.mhz, c.diameterCm);
+      std::vector<double> gain, fb;
+      std::vector<std::complex<double>> zin;
+      for (double refinement : {1.0, 2.0}) {
+        mm::Options o;
+        o.refinement = refinement;
+        const mm::Result r = mm::Analyse(a, o);
+        const std::vector<double> g = mm::Gains(a, r, frontAndBack);
+        gain.push_back(g[0]);
+        fb.push_back(g[0] - g[1]);
+        zin.push_back(r.zin);
+      }
+      const std::string name = "design " + std::to_string(design) + " at " + std::to_string(c.mhz) + " MHz, " +
+                               std::to_string(10 * c.diameterCm) + " mm";
+      EXPECT_LT(std::fabs(gain[1] - gain[0]), 0.015) << name;
+      EXPECT_LT(std::fabs(fb[1] - fb[0]), 0.1) << name;
+      EXPECT_LT(std::abs(zin[1] - zin[0]), 0.01 * std::abs(zin[0])) << name;
+    }
+}
+
 TEST(MomentConvergence, EqualSegmentsSettleSlowlyAndTowardsTheGradedMesh) {
   // The reason for the graded tips: with equal segments Zin of design 1
   // still moves by more than 1 % from 41 to 81 segments, and it moves
