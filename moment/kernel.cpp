@@ -264,15 +264,16 @@ Complex TubeMutual(double k, double a, const Basis& t, const Basis& s) {
   };
   // Split where rho equals the shortest half of the two bases (or the
   // distance between them), where the filament impedance turns from its
-  // logarithm to its decay, and once more at twice that angle.
+  // logarithm to its decay, and at every doubling of that angle.
   const double turn = std::max(shortest, apart);
   Complex integral = 0;
   if (2 * a > turn) {
     const double split = 2 * std::asin(turn / (2 * a));
-    if (2 * split < kPi)
-      integral = part(0, split, 8) + part(split, 2 * split, 8) + part(2 * split, kPi, 8);
-    else
-      integral = part(0, split, 8) + part(split, kPi, 8);
+    // Beyond the split the filament impedance of bases short beside the
+    // radius falls steeply with rho: a part at every doubling of phi.
+    double from = 0, to = split;
+    for (; to < kPi; from = to, to *= 2) integral += part(from, to, 8);
+    integral += part(from, kPi, 8);
   } else {
     integral = part(0, kPi, 8 * a > turn ? 8 : 5);
   }

@@ -297,6 +297,26 @@ TEST(MomentConvergence, EqualSegmentsSettleSlowlyAndTowardsTheGradedMesh) {
   EXPECT_LT(std::abs(zs[1] - graded), std::abs(zs[0] - graded));
 }
 
+TEST(MomentFeed, ZinIsTheGapsAtAnyWidthTheMeshMustResolve) {
+  // A thin half-wave dipole at 14 MHz (1 mm rod): its gap's capacitance is
+  // some kilo-ohms in parallel even at 10 um, so Zin barely depends on the
+  // gap's width; the mesh resolves gaps from 50 mm down to a fiftieth of the
+  // radius without its segments' kernel breaking down (segments of a
+  // hundredth of the radius beside the gap).
+  mm::Array a;
+  a.array.frequencyMHz = 14;
+  a.array.elements = {base::StraightElement(0, 10.4, 0.1)};
+  a.fedElement = 0;
+  mm::Options o;
+  o.feedGapM = 0.05;
+  const std::complex<double> wide = mm::Analyse(a, o).zin;
+  for (double gap : {1e-3, 1e-4, 1e-5}) {
+    o.feedGapM = gap;
+    const std::complex<double> z = mm::Analyse(a, o).zin;
+    EXPECT_LT(std::abs(z - wide), 0.01 * std::abs(wide)) << gap << ": " << z;
+  }
+}
+
 TEST(MomentTube, TheTubeKernelTendsToTheReducedKernelOnThinWires) {
   // For segments many radii long the surface current and the filament on
   // the axis give the same mutual impedance (the exact kernel tends to the
