@@ -85,11 +85,13 @@ namespace {
 // segments along each element.  The values are computed on the analysis
 // threads, each alone, so they do not depend on the thread count.
 struct SelfTerms {
-  std::vector<std::vector<int>> index;  // per element: entry (j, l <= ...) -> value, direct then mirror
+  // Per element, for each test basis j and source pair l >= j in turn: the
+  // places in values of the direct and the mirror term.
+  std::vector<std::vector<int>> index;
   std::vector<Complex> values;
 };
 
-SelfTerms SelfTermsOf(const Problem& pr, const std::vector<int>& elements) {
+SelfTerms SelfTermsOf(const Problem& pr) {
   SelfTerms terms;
   struct KeyHash {
     std::size_t operator()(const std::array<long long, 6>& key) const {
@@ -106,8 +108,7 @@ SelfTerms SelfTermsOf(const Problem& pr, const std::vector<int>& elements) {
   };
   std::vector<Job> jobs;
   auto q = [](double v) { return std::llround(v * 1e12); };
-  for (int p : elements) {
-    const ElementGrid& e = pr.elements[p];
+  for (const ElementGrid& e : pr.elements) {
     std::vector<int>& index = terms.index.emplace_back();
     for (int j = 0; j < e.unknowns; ++j) {
       const Basis t = BasisOf(e, j);
@@ -129,7 +130,7 @@ SelfTerms SelfTermsOf(const Problem& pr, const std::vector<int>& elements) {
   return terms;
 }
 
-// The self block of the element whose entries SelfTermsOf listed as index.
+// The self block of an element from its entries in SelfTerms::index.
 // The block is symmetric: Z(f_j, f_l) = Z(f_l, f_j) (reciprocity), and
 // Z(f_j, f_-l) = Z(f_-j, f_l) = Z(f_l, f_-j) (the mirror, then
 // reciprocity), so the upper triangle gives the whole.
@@ -141,11 +142,6 @@ void FillSelfBlock(const ElementGrid& e, const std::vector<int>& index, const st
 }
 
 }  // namespace
-
-void SelfBlock(const Problem& pr, int p, Complex* out) {
-  const SelfTerms terms = SelfTermsOf(pr, {p});
-  FillSelfBlock(pr.elements[p], terms.index[0], terms.values, out);
-}
 
 namespace {
 
@@ -248,9 +244,7 @@ Eigen::MatrixXcd AssembleMatrix(const Problem& pr) {
   std::vector<std::pair<int, int>> pairs;
   for (int p = 0; p < n; ++p)
     for (int q = p; q < n; ++q) pairs.push_back({p, q});
-  std::vector<int> all(n);
-  for (int p = 0; p < n; ++p) all[p] = p;
-  const SelfTerms self = SelfTermsOf(pr, all);
+  const SelfTerms self = SelfTermsOf(pr);
   auto body = [&](int item) {
     const auto [p, q] = pairs[item];
     const ElementGrid &ep = pr.elements[p], &eq = pr.elements[q];

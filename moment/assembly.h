@@ -73,9 +73,6 @@ int TestOrder(double rho, double d);
 // image table (ground.h), the Galerkin sums over the table.
 void MutualBlock(const Problem& pr, int p, int q, bool image, Complex* out);
 
-// The direct block of an element with itself: the tube kernel (TubeMutual).
-void SelfBlock(const Problem& pr, int p, Complex* out);
-
 // The whole matrix, the blocks computed on the analysis threads.
 Eigen::MatrixXcd AssembleMatrix(const Problem& pr);
 

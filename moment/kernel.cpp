@@ -137,11 +137,6 @@ NodeWeights FieldWeights(double k, const Basis& s) {
   return {{1 / std::sin(kd1), -(std::cos(kd1) / std::sin(kd1) + std::cos(kd2) / std::sin(kd2)), 1 / std::sin(kd2)}};
 }
 
-Complex TestIntegral(double k, double rho, double dt, double xa, double xb, double xs, int n) {
-  const double anchor = xa < 0 || xb <= 0 ? -dt : dt;
-  return Piece(k, rho, anchor, std::sin(k * dt), xa, xb, xs, n);
-}
-
 namespace {
 
 // FilamentMutual when every source node lies a piece width or more from

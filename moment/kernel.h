@@ -63,13 +63,6 @@ Complex FilamentMutual(double k, double rho, const Basis& t, const Basis& s, int
 // logarithm taken out.
 Complex TubeMutual(double k, double a, const Basis& t, const Basis& s);
 
-// The integral of f_t(x) G(sqrt(rho^2 + (x - xs)^2)) dx over the piece
-// [xa, xb] of a test basis of spacing dt centred at 0 (f_t one sinusoid on
-// the piece), for a source point at xs: the substitution x - xs = rho sinh t
-// takes out the near singularity of the thin-wire kernel, so that an
-// n-point Gauss rule in t serves for any rho, down to the wire radius.
-Complex TestIntegral(double k, double rho, double dt, double xa, double xb, double xs, int n);
-
 // Galerkin mutual impedance (ohm) between a test basis of spacing dt
 // centred at 0 and a parallel source basis of spacing ds centred at xs, the
 // axes rho apart (rho = the wire radius for two bases of one wire: the
@@ -93,7 +86,8 @@ Complex PwsMutual(double k, double rho, double dt, double ds, double xs, int n);
 // x_n (weights c_n = 1, -2 cos kd, 1); the average of log rho(phi) is
 // log a exactly, so
 //   Z = A log a + 1/pi integral_0^pi [PwsMutual(rho(phi)) - A log rho(phi)] dphi,
-// the integrand bounded, by Gauss quadrature in phi (split where rho = d
+// the integrand bounded, by Gauss quadrature in phi (TubeMutual: split
+// where rho equals the basis length, and at every doubling of that angle,
 // when the tube is thicker than its segments are long).  For a thin wire
 // (a << d) Z tends to the reduced kernel PwsMutual(a).
 Complex TubeSelf(double k, double a, double d, double xs);
