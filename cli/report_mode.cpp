@@ -42,14 +42,17 @@ std::string ConvergenceText(const pages::Convergence& c) {
   constexpr std::size_t kLabel = 34, kColumn = 12;
   std::string t = "\n" + ReportLine("Convergence", "the moment model at " + pages::ConvergenceSettings(c));
   t += "  " + std::string("Figure") + std::string(kLabel - 6, ' ') + base::Padded("Value", kColumn) +
-       base::Padded("Refined", kColumn) + base::Padded("Change", kColumn) + base::Padded("Limit", kColumn) + "  Verdict\n";
+       base::Padded("Refined", kColumn) + base::Padded("Change", kColumn) + base::Padded("Limit", kColumn) +
+       "  Verdict " + base::Padded(pages::LongerHeading(), kColumn) + "\n";
   for (const pages::ConvergenceRow& row : c.rows) {
     const std::string label = pages::FigureLabel(row.figure);
     t += "  " + label + std::string(label.size() < kLabel ? kLabel - label.size() : 1, ' ') +
          base::Padded(pages::ConvergenceText(row, row.chosen), kColumn) +
          base::Padded(pages::ConvergenceText(row, row.refined), kColumn) +
          base::Padded(pages::ConvergenceText(row, row.change), kColumn) +
-         base::Padded(pages::ConvergenceText(row, row.limit), kColumn) + "  " + pages::Verdict(row) + "\n";
+         base::Padded(pages::ConvergenceText(row, row.limit), kColumn) + "  " +
+         std::string(pages::Verdict(row)) + (row.settled ? " " : "   ") +
+         base::Padded(pages::ConvergenceText(row, row.longer), kColumn) + "\n";
   }
   return t + ReportLine("Verdict", c.summary);
 }
@@ -105,13 +108,15 @@ std::string ConvergenceJson(const pages::Convergence& c) {
   for (int k : c.refinedSegments) list += (list.empty() ? "" : ", ") + std::to_string(k);
   std::string j = "  \"convergence\": {\n    \"refined_segments\": [" + list + "],\n";
   j += std::string("    \"settled\": ") + (c.settled ? "true" : "false") + ",\n";
+  j += std::string("    \"sharply_tuned\": ") + (c.withinTuning ? "true" : "false") + ",\n";
+  j += "    \"longer_share\": " + base::JsonNumber(pages::kLongerShare) + ",\n";
   j += "    \"summary\": " + base::JsonString(c.summary) + ",\n    \"figures\": [";
   for (std::size_t i = 0; i < c.rows.size(); ++i) {
     const pages::ConvergenceRow& row = c.rows[i];
     j += std::string(i ? "," : "") + "\n      {\"figure\": " + base::JsonString(pages::FigureOf(row.figure).key) +
          ", \"value\": " + base::OptionalJson(row.chosen) + ", \"refined\": " + base::OptionalJson(row.refined) +
          ", \"change\": " + base::OptionalJson(row.change) + ", \"limit\": " + base::JsonNumber(row.limit) +
-         ", \"settled\": " + (row.settled ? "true" : "false") + "}";
+         ", \"settled\": " + (row.settled ? "true" : "false") + ", \"longer\": " + base::OptionalJson(row.longer) + "}";
   }
   return j + "\n    ]\n  },\n";
 }
@@ -184,12 +189,12 @@ std::string ReportCsv(const std::vector<analysis::ArrayReport>& runs, const std:
   c += "\n" + WarningsCsv(warnings, false);
   if (convergence) {
     // The figures at the two settings; the last line, "all", the verdict.
-    c += "\nfigure,value,refined,change,limit,settled\n";
+    c += "\nfigure,value,refined,change,limit,settled,longer\n";
     for (const pages::ConvergenceRow& row : convergence->rows)
       c += std::string(pages::FigureOf(row.figure).key) + "," + base::OptionalCsv(row.chosen) + "," +
            base::OptionalCsv(row.refined) + "," + base::OptionalCsv(row.change) + "," + base::CsvNumber(row.limit) + "," +
-           (row.settled ? "true" : "false") + "\n";
-    c += std::string("all,,,,,") + (convergence->settled ? "true" : "false") + "\n";
+           (row.settled ? "true" : "false") + "," + base::OptionalCsv(row.longer) + "\n";
+    c += std::string("all,,,,,") + (convergence->settled ? "true" : "false") + ",\n";
   }
   return c;
 }
@@ -266,7 +271,9 @@ const std::string kReportHelp =
     "                      both, their change and whether it is below a tenth of the\n"
     "                      tolerance (0.015 dB of gain, 0.1 dB of F/B and F/R, 0.05\n"
     "                      degree of beamwidth, 1 % of |Zin| for R and X), with a\n"
-    "                      verdict; in every format; not with --model emf or both\n";
+    "                      verdict; and beside them the change of every figure with\n"
+    "                      every element 0.1 % longer, how sharply the array is\n"
+    "                      tuned; in every format; not with --model emf or both\n";
 
 namespace {
 
@@ -329,8 +336,14 @@ int ReportMode(const base::ParsedArgs& a) {
     std::optional<pages::Convergence> convergence;
     if (refined) {
       const analysis::ArrayReport twice = analysis::Analyse(name, nullptr, z0, *refined, cuts.takeoff);
+      // How sharply the array is tuned: every element a little longer, at
+      // the chosen segments.
+      base::ArraySpec longer = runs.front().spec;
+      for (double& length : longer.length) length *= 1 + pages::kLongerShare;
+      const analysis::ArrayReport stretched =
+          analysis::AnalyseSpec(longer, runs.front().ground, z0, models.front(), name, cuts.takeoff);
       progress.Update(static_cast<int>(runs.size()) + 1);
-      convergence = pages::CompareRuns(runs.front(), twice);
+      convergence = pages::CompareRuns(runs.front(), twice, stretched);
     }
     WriteErr(WarningLines(name, all.List()));
     const analysis::ArrayReport& r = runs.front();

@@ -58,7 +58,10 @@ ElementMesh GradedMesh(double halfLength, double radius, double wavelength, doub
   ElementMesh m;
   double x = 0;
   for (double l : lengths) m.halfNodes.push_back(x += l);
-  m.halfNodes.back() = halfLength;
+  // The tip node: beyond the end of the tube by the part of the last
+  // segment that its linear current leaves out (mesh.h).
+  const double last = tip.empty() ? lengths.back() : tip.front();
+  m.halfNodes.back() = halfLength + kTipEndShift / (1 + last / (kTipEndRadii * radius)) * last;
   return m;
 }
 

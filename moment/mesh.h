@@ -18,7 +18,18 @@
 //   segments halving towards the tip, down to a twentieth of the radius
 //   (or a 64th of the other segments on a thin element), give an answer
 //   that has settled (the geometric refinement of the hp-method at an edge
-//   singularity: Schwab, "p- and hp-Finite Element Methods", Oxford 1998);
+//   singularity: Schwab, "p- and hp-Finite Element Methods", Oxford 1998).
+//   What is left is first order in the shortest segment s: a current
+//   falling linearly over it, where the true one falls as the square root,
+//   leaves the element electrically shorter by a fixed part of s (the
+//   charge crowded at the rim has less self-energy than the uniform charge
+//   of the last segment).  The tip node therefore lies beta s beyond the end
+//   of the tube, beta = kTipEndShift / (1 + s / (kTipEndRadii a)): fitted
+//   to the limit of ever shorter tip segments (s down to 1e-4 radii) on
+//   stock designs of radii 0.05 to 3.6 mm, it takes the impedance at the
+//   default mesh to within 0.05 % of that limit, where without it the
+//   impedance is some tenths of a percent away (several percent on the
+//   sharply tuned arrays of thick rods);
 // - at the source the gap is kGapSegments segments wide, the segments
 //   doubling away from it, so that the field's steps at the gap's edges
 //   are resolved.
@@ -37,6 +48,8 @@ constexpr int kFewestAutoSegments = 11;
 constexpr int kGapSegments = 3;          // across the source gap
 constexpr double kTipSegmentRadii = 0.05;  // the shortest segment at a tip, in radii
 constexpr double kTipGrading = 64;         // ... and at most this many times shorter than the rest
+constexpr double kTipEndShift = 0.13;      // the tip node beyond the end, in shortest segments ...
+constexpr double kTipEndRadii = 11;        // ... less where they are longer than this many radii
 
 struct ElementMesh {
   std::vector<double> halfNodes;  // m, from the centre outwards, the last at the tip

@@ -49,11 +49,13 @@ std::string List(const std::vector<std::string>& names) {
 
 }  // namespace
 
-Convergence CompareRuns(const analysis::ArrayReport& chosen, const analysis::ArrayReport& refined) {
+Convergence CompareRuns(const analysis::ArrayReport& chosen, const analysis::ArrayReport& refined,
+                        const analysis::ArrayReport& longer) {
   Convergence c;
   c.chosenSegments = chosen.segments;
   c.refinedSegments = refined.segments;
   std::vector<std::string> moved;
+  bool withinTuning = true;
   for (FigureId id : kConvergenceFigures) {
     ConvergenceRow row{id, FigureOf(id).value(chosen), FigureOf(id).value(refined), std::nullopt, Limit(id, chosen), false};
     if (!row.chosen && !row.refined) {
@@ -63,12 +65,23 @@ Convergence CompareRuns(const analysis::ArrayReport& chosen, const analysis::Arr
       row.change = *row.chosen == *row.refined ? 0 : *row.refined - *row.chosen;
       row.settled = std::isfinite(*row.change) && std::fabs(*row.change) < row.limit;
     }
-    if (!row.settled) moved.push_back(Name(id));
+    const std::optional<double> stretched = FigureOf(id).value(longer);
+    if (row.chosen && stretched) row.longer = *row.chosen == *stretched ? 0 : *stretched - *row.chosen;
+    if (!row.settled) {
+      moved.push_back(Name(id));
+      withinTuning = withinTuning && row.change && row.longer && std::isfinite(*row.longer) &&
+                     std::fabs(*row.change) < kSettledShare * std::fabs(*row.longer);
+    }
     c.rows.push_back(row);
   }
   c.settled = moved.empty();
+  c.withinTuning = !c.settled && withinTuning;
+  const std::string tenth = base::ShortestNumber(kSettledShare * kLongerShare * 100);
   c.summary = c.settled ? "settled: every figure changed by less than a tenth of its tolerance at about twice the segments"
                         : "not settled: " + List(moved) + " moved by a tenth of the tolerance or more at about twice the segments";
+  if (c.withinTuning)
+    c.summary += "; but the array is sharply tuned: that is less than every element " + tenth +
+                 " % longer moves them";
   return c;
 }
 
@@ -82,6 +95,8 @@ std::string ConvergenceText(const ConvergenceRow& row, const std::optional<doubl
 
 const char* Verdict(const ConvergenceRow& row) { return row.settled ? "settled" : "moved"; }
 
+std::string LongerHeading() { return base::ShortestNumber(kLongerShare * 100) + " % longer"; }
+
 std::string ConvergenceSettings(const Convergence& c) {
   const std::string refined = analysis::SegmentsText(c.refinedSegments);
   return analysis::SegmentsText(c.chosenSegments) + " against " + refined;
@@ -91,16 +106,19 @@ void AddConvergenceSection(html::HtmlPage& page, const Convergence& c) {
   html::BeginSection(page, "convergence");
   html::AddHeading(page, 2, "Convergence");
   html::HtmlTable t{"The moment model at " + ConvergenceSettings(c),
-                    {"Figure", "Value", "At about twice the segments", "Change", "Limit", "Verdict"},
+                    {"Figure", "Value", "At about twice the segments", "Change", "Limit", "Verdict", LongerHeading()},
                     {},
-                    {false, true, true, true, true, false}};
+                    {false, true, true, true, true, false, true}};
   for (const ConvergenceRow& row : c.rows)
     t.rows.push_back({FigureLabel(row.figure), ConvergenceText(row, row.chosen), ConvergenceText(row, row.refined),
-                      ConvergenceText(row, row.change), ConvergenceText(row, row.limit), Verdict(row)});
+                      ConvergenceText(row, row.change), ConvergenceText(row, row.limit), Verdict(row),
+                      ConvergenceText(row, row.longer)});
   html::AddTable(page, t);
   html::AddNote(page, "Verdict: " + c.summary +
                           ". A figure has settled when it changes by less than a tenth of its tolerance: " +
-                          "0.015 dB of gain, 0.1 dB of F/B and F/R, 0.05 degree of beamwidth, 1 % of |Zin| for R and X.");
+                          "0.015 dB of gain, 0.1 dB of F/B and F/R, 0.05 degree of beamwidth, 1 % of |Zin| for R and X. " +
+                          LongerHeading() + ": the change of each figure with every element that much longer, " +
+                          "at the chosen segments: how sharply the array is tuned.");
   html::EndSection(page);
 }
 

@@ -9,6 +9,14 @@
 //
 // Every value is the report's own (FigureOf(id).value), so the table
 // holds exactly what two reports at the two settings print.
+//
+// Beside it, how sharply the array is tuned: the change of every figure
+// when every element is kLongerShare longer (a third analysis at the chosen
+// segmentation).  An array whose figures move by tens of percent for that
+// may not settle to a tenth of the tolerances at any segmentation (nor
+// does NEC-2); the summary then says whether the change at twice the
+// segments is less than what elements a tenth of that longer make, the
+// precision the model then has in terms of the saw.
 #pragma once
 
 #include <optional>
@@ -27,6 +35,7 @@ inline constexpr double kRatioToleranceDb = 1;        // F/B and F/R
 inline constexpr double kBeamwidthToleranceDeg = 0.5;
 inline constexpr double kImpedanceTolerance = 0.10;   // of |Zin|
 inline constexpr double kSettledShare = 0.1;
+inline constexpr double kLongerShare = 0.001;  // every element 0.1 % longer
 
 // The figures compared, in the order of the outputs.
 inline constexpr FigureId kConvergenceFigures[] = {
@@ -39,17 +48,24 @@ struct ConvergenceRow {
   std::optional<double> change;           // refined - chosen; none when either is missing
   double limit = 0;                       // the change it must stay below
   bool settled = false;                   // both missing counts as settled
+  std::optional<double> longer;           // its change with every element kLongerShare longer
 };
 
 struct Convergence {
   std::vector<ConvergenceRow> rows;
   bool settled = false;
+  // Not settled, but every figure that moved changed by less than a tenth
+  // of its change with the elements kLongerShare longer.
+  bool withinTuning = false;
   // "settled: ..." or "not settled: gain and F/B moved ...".
   std::string summary;
   std::vector<int> chosenSegments, refinedSegments;
 };
 
-Convergence CompareRuns(const analysis::ArrayReport& chosen, const analysis::ArrayReport& refined);
+// The figures at the chosen segmentation, at about twice the segments, and
+// with every element kLongerShare longer.
+Convergence CompareRuns(const analysis::ArrayReport& chosen, const analysis::ArrayReport& refined,
+                        const analysis::ArrayReport& longer);
 
 // A value or change of a row in the text and on the page: the decimals that
 // show a change of the size of its limit; "-" when missing.
@@ -57,6 +73,9 @@ std::string ConvergenceText(const ConvergenceRow& row, const std::optional<doubl
 
 // "settled" or "moved".
 const char* Verdict(const ConvergenceRow& row);
+
+// "0.1 % longer": the heading of the rows' `longer` column.
+std::string LongerHeading();
 
 // "11 to 51 segments per element against 23 to 103": what was compared.
 std::string ConvergenceSettings(const Convergence& c);

@@ -347,11 +347,11 @@ TEST(HtmlReportPage, TheConvergenceTableIsTheJsonConvergence) {
   ASSERT_EQ(t.size(), 8u);
   for (std::size_t i = 0; i < 7; ++i) {
     SCOPED_TRACE(labels[i]);
-    ASSERT_EQ(t[i + 1].size(), 6u);
+    ASSERT_EQ(t[i + 1].size(), 7u);
     EXPECT_EQ(t[i + 1][0], labels[i]);
     const std::string row = "convergence.figures[" + std::to_string(i) + "].";
-    for (std::size_t c = 1; c <= 4; ++c) {
-      const char* const key[] = {"", "value", "refined", "change", "limit"};
+    for (std::size_t c : {1, 2, 3, 4, 6}) {
+      const char* const key[] = {"", "value", "refined", "change", "limit", "", "longer"};
       const auto it = p.json.find(row + key[c]);
       ASSERT_NE(it, p.json.end()) << row + key[c];
       const std::size_t dot = t[i + 1][c].find('.');

@@ -245,39 +245,62 @@ TEST(MomentConvergence, TheAutomaticMeshHasSettled) {
   }
 }
 
-TEST(MomentConvergence, RodsBuildersUseSettleOnTwoMetresAndSeventyCentimetres) {
-  // Stock designs 1, 6 and 11 at 144.5 MHz with 4 to 12 mm rods and at
-  // 432 MHz with 3 and 4 mm rods, free space: at twice the segments the
+TEST(MomentConvergence, RodsBuildersUseSettleOnEveryBand) {
+  // Stock designs 1, 6 and 11 with the rods builders use on each band (2 m
+  // 4 to 12 mm, 70 cm 3 to 8 mm, 23 cm 2 to 4 mm, 13 cm 2 and 3 mm: 0.0019
+  // to 0.023 wavelengths thick), free space: at twice the segments the
   // forward gain moves by under 0.015 dB, the F/B by under 0.1 dB and Zin
   // by under 1 %, a tenth of the tolerances against NEC-2 (README.md,
-  // "Accuracy", the thick-rod table; thicker rods at 70 cm and the 23 and 13
-  // cm arrays settle less well, as the table says).
-  struct Case {
+  // "Accuracy", the thick-rod table).  Two of the 44 (design 11 on 23 and
+  // 13 cm, so sharply tuned that every element 0.1 % longer moves Zin by
+  // about |Zin|) settle only to less than a tenth of what that does: their
+  // figures move by less than elements 0.01 % longer would move them.
+  struct Band {
     float mhz;
-    double diameterCm;
+    std::vector<double> diametersMm;
   };
-  const Case cases[] = {{144.5f, 0.4}, {144.5f, 0.8}, {144.5f, 1.2}, {432, 0.3}, {432, 0.4}};
+  const Band bands[] = {{144.5f, {4, 6, 8, 10, 12}}, {432, {3, 4, 5, 6, 8}}, {1296, {2, 3, 4}}, {2320, {2, 3}}};
   const std::vector<std::pair<double, double>> frontAndBack = {{mm::kPi / 2, mm::kPi / 2}, {mm::kPi / 2, 3 * mm::kPi / 2}};
+  struct Figures {
+    double gain, fb;
+    std::complex<double> zin;
+  };
+  auto figures = [&](const mm::Array& a, double refinement) {
+    mm::Options o;
+    o.refinement = refinement;
+    const mm::Result r = mm::Analyse(a, o);
+    const std::vector<double> g = mm::Gains(a, r, frontAndBack);
+    return Figures{g[0], g[0] - g[1], r.zin};
+  };
+  int sharp = 0;
   for (int design : {1, 6, 11})
-    for (const Case& c : cases) {
-      const mm::Array a = StockArray(design, c.mhz, c.diameterCm);
-      std::vector<double> gain, fb;
-      std::vector<std::complex<double>> zin;
-      for (double refinement : {1.0, 2.0}) {
-        mm::Options o;
-        o.refinement = refinement;
-        const mm::Result r = mm::Analyse(a, o);
-        const std::vector<double> g = mm::Gains(a, r, frontAndBack);
-        gain.push_back(g[0]);
-        fb.push_back(g[0] - g[1]);
-        zin.push_back(r.zin);
+    for (const Band& b : bands)
+      for (double d : b.diametersMm) {
+        const mm::Array a = StockArray(design, b.mhz, d / 10);
+        mm::Array longer = a;
+        for (base::Element& e : longer.array.elements) e.sections[0].lengthM *= 1.001;
+        const Figures chosen = figures(a, 1), twice = figures(a, 2), stretched = figures(longer, 1);
+        char name[64];
+        std::snprintf(name, sizeof name, "design %d at %g MHz, %g mm", design, b.mhz, d);
+        // Each figure within its limit, or within a tenth of its change
+        // with the elements 0.1 % longer.
+        bool tuned = false;
+        auto within = [&](double change, double limit, double longerChange) {
+          if (change < limit) return true;
+          tuned = true;
+          return change < 0.1 * longerChange;
+        };
+        EXPECT_TRUE(within(std::fabs(twice.gain - chosen.gain), 0.015, std::fabs(stretched.gain - chosen.gain))) << name;
+        EXPECT_TRUE(within(std::fabs(twice.fb - chosen.fb), 0.1, std::fabs(stretched.fb - chosen.fb))) << name;
+        EXPECT_TRUE(within(std::abs(twice.zin - chosen.zin), 0.01 * std::abs(chosen.zin), std::abs(stretched.zin - chosen.zin)))
+            << name;
+        if (tuned) {
+          ++sharp;
+          std::printf("%s: sharply tuned, every element 0.1 %% longer moves Zin by %.0f %%\n", name,
+                      100 * std::abs(stretched.zin - chosen.zin) / std::abs(chosen.zin));
+        }
       }
-      const std::string name = "design " + std::to_string(design) + " at " + std::to_string(c.mhz) + " MHz, " +
-                               std::to_string(10 * c.diameterCm) + " mm";
-      EXPECT_LT(std::fabs(gain[1] - gain[0]), 0.015) << name;
-      EXPECT_LT(std::fabs(fb[1] - fb[0]), 0.1) << name;
-      EXPECT_LT(std::abs(zin[1] - zin[0]), 0.01 * std::abs(zin[0])) << name;
-    }
+  EXPECT_LE(sharp, 2);
 }
 
 TEST(MomentConvergence, EqualSegmentsSettleSlowlyAndTowardsTheGradedMesh) {

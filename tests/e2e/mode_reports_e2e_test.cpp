@@ -447,13 +447,52 @@ TEST(ReportMode, ConvergenceIsTwoIndependentReportsCompared) {
   EXPECT_EQ(ConvergenceValue(thin.out, "max_gain_dbi", "refined"), base::JsonNumber(twice.figures.maxGainDbi));
   for (const char* f : kConvergenceFigures) EXPECT_EQ(ConvergenceValue(thin.out, f, "value"), JsonValue(plain.out, f)) << f;
   EXPECT_EQ(JsonValue(thin.out, "settled", thin.out.find("\"convergence\"")), "true");
+  // How sharply it is tuned: its figures against those of a dipole 0.1 %
+  // longer, at the same segments (the file's 0.98098 m read as the file
+  // reader reads it, within some 1e-8 m of 0.98 x 1.001).
+  dir.Write("LONGER.DAT", " 146 , 0 , 1 , 9999 , 1\r\n 0\r\n 0.98098\r\n .1\r\n");
+  auto longer = Arrmodel(dir, {"report", "LONGER.DAT", "--format", "json"});
+  ASSERT_EQ(JsonValue(longer.out, "segments"), JsonValue(plain.out, "segments"));
+  for (const char* f : {"r_ohm", "x_ohm", "max_gain_dbi"})
+    EXPECT_NEAR(std::stod(ConvergenceValue(thin.out, f, "longer")),
+                std::stod(JsonValue(longer.out, f)) - std::stod(JsonValue(plain.out, f)), 2e-5)
+        << f;
+  EXPECT_EQ(JsonValue(thin.out, "sharply_tuned", thin.out.find("\"convergence\"")), "false");
+
+  // Design 11 at 2320 MHz with rods 2 mm thick is so sharply tuned (Zin
+  // moves by 14 ohm, more than |Zin|, with every element 0.1 % longer) that
+  // the 0.2 ohm its Zin moves at twice the segments is not settled, and the
+  // verdict says that this is less than what 0.01 % longer elements do.
+  ASSERT_EQ(e2e::RunPiped(ARRDSIGN_BIN, {"write", "--design", "11", "--frequency", "2320", "SHARP.DAT"}, dir.Path()).status, 0);
+  {
+    std::string file = dir.Read("SHARP.DAT");
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at <= file.size();) {
+      const std::size_t end = std::min(file.find("\r\n", at), file.size());
+      lines.push_back(file.substr(at, end - at));
+      at = end + 2;
+    }
+    std::string diameters;
+    for (int e = 0; e < 22; ++e) diameters += e ? ", 0.2" : " 0.2";
+    lines[3] = diameters;
+    std::string out;
+    for (std::size_t i = 0; i < lines.size(); ++i) out += (i ? "\r\n" : "") + lines[i];
+    dir.Write("SHARP.DAT", out);
+  }
+  auto sharp = Arrmodel(dir, {"report", "SHARP.DAT", "--convergence", "--format", "json"});
+  ASSERT_EQ(sharp.status, 0) << sharp.err;
+  EXPECT_EQ(JsonValue(sharp.out, "settled", sharp.out.find("\"convergence\"")), "false");
+  EXPECT_EQ(JsonValue(sharp.out, "sharply_tuned", sharp.out.find("\"convergence\"")), "true");
+  EXPECT_GT(std::fabs(std::stod(ConvergenceValue(sharp.out, "x_ohm", "longer"))), 5.0);
+  EXPECT_NE(JsonValue(sharp.out, "summary", sharp.out.find("\"convergence\"")).find("but the array is sharply tuned"),
+            std::string::npos);
 
   // The verdict in the other formats.
   auto text = Arrmodel(dir, {"report", "YAGI12.DAT", "--segments", "3", "--convergence"});
   EXPECT_NE(text.out.find("\nVerdict              not settled: R, X, the gain, F/B, F/R and the azimuth beamwidth moved"),
             std::string::npos)
       << text.out;
-  EXPECT_NE(Arrmodel(dir, {"report", "DIPOLE.DAT", "--convergence", "--format", "csv"}).out.find("\nall,,,,,true\n"),
+  EXPECT_NE(Arrmodel(dir, {"report", "DIPOLE.DAT", "--convergence", "--format", "csv"}).out.find("\nall,,,,,true,\n"),
             std::string::npos);
   EXPECT_NE(Arrmodel(dir, {"report", "DIPOLE.DAT", "--convergence", "--format", "html"}).out.find("Verdict: settled"),
             std::string::npos);
