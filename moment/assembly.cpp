@@ -78,18 +78,96 @@ int TestOrder(double rho, double d) {
 
 namespace {
 
-// The tube impedances of the self blocks of every element: each geometry
-// (the radius and the five node offsets from the test basis's peak, to
-// 1e-12 m) computed once for the whole array, since the graded tips of
-// elements of one diameter repeat from element to element, and the equal
-// segments along each element.  The values are computed on the analysis
-// threads, each alone, so they do not depend on the thread count.
+// The test weights w_i f_j(x_i) of every test basis j at the Gauss points of
+// its two segments (j and j + 1 of the positive half): at [j * 2 order + i].
+std::vector<double> TestWeights(double k, const ElementGrid& t, const GaussRule& g) {
+  const int order = static_cast<int>(g.x.size());
+  std::vector<double> wf(2 * static_cast<std::size_t>(order) * t.unknowns);
+  for (int j = 0; j < t.unknowns; ++j) {
+    const Basis b = BasisOf(t, j);
+    const double sinLeft = std::sin(k * (b.mid - b.lo)), sinRight = std::sin(k * (b.hi - b.mid));
+    for (int i = 0; i < order; ++i) {
+      const double halfLeft = (b.mid - b.lo) / 2, halfRight = (b.hi - b.mid) / 2;
+      const double xl = b.lo + halfLeft * (1 + g.x[i]), xr = b.mid + halfRight * (1 + g.x[i]);
+      wf[2 * order * j + i] = g.w[i] * halfLeft * std::sin(k * (xl - b.lo)) / sinLeft;
+      wf[2 * order * j + order + i] = g.w[i] * halfRight * std::sin(k * (b.hi - xr)) / sinRight;
+    }
+  }
+  return wf;
+}
+
+// The tube impedances of the self blocks of every element.  Bases more
+// than kTubeFarRadii radii apart take the filament at a sqrt 2 (TubeMutual's
+// far rule): those of an element all at once, from one kernel table of the
+// element with itself (FarSelfTerms).  The rest, each geometry (the radius
+// and the five node offsets from the test basis's peak, to 1e-12 m),
+// computed once for the whole array, since the graded tips of elements of
+// one diameter repeat from element to element, and the equal segments
+// along each element.  The values are computed on the analysis threads,
+// each alone, so they do not depend on the thread count.
 struct SelfTerms {
   // Per element, for each test basis j and source pair l >= j in turn: the
   // places in values of the direct and the mirror term.
   std::vector<std::vector<int>> index;
   std::vector<Complex> values;
 };
+
+// A far term of an element's self block: test basis j, source basis l or
+// its mirror, and its place in SelfTerms::values.
+struct FarSlot {
+  int j, l;
+  bool mirror;
+  int place;
+};
+
+// The far terms of element e: the field of the filament at a sqrt 2 from
+// every node of e at the Gauss points of its positive half (a kernel
+// table of the element with itself), the test integrals W_nj of every
+// node n, and each term c_lo W_lo + c_mid W_mid + c_hi W_hi over its
+// source nodes (as GalerkinSums, without the mirror sums).  The Gauss
+// order is the one a mutual block takes for the nearest far pair at half
+// its distance: with the order of a mutual block itself, Zin of thick rods
+// (design 6 at 432 MHz, 6 mm) moves by 3e-4 from TubeMutual's, with this
+// one by less than 1e-6.
+void FarSelfTerms(double k, const ElementGrid& e, const std::vector<FarSlot>& slots, Complex* values) {
+  if (slots.empty()) return;
+  const double rho2 = 2 * e.radius * e.radius;
+  int order = 2;
+  for (const FarSlot& f : slots) {
+    const Basis t = BasisOf(e, f.j), s = f.mirror ? Mirror(BasisOf(e, f.l)) : BasisOf(e, f.l);
+    const double apart = std::max(s.lo - t.hi, t.lo - s.hi);
+    order = std::max(order, TestOrder(std::sqrt(apart * apart + rho2) / 2, std::max(t.mid - t.lo, t.hi - t.mid)));
+  }
+  KernelTable table = LayOutKernelTable(e, e, rho2, order);
+  FillKernels(k, table);
+  const std::vector<double> wf = TestWeights(k, e, Gauss(order));
+  const int m = e.unknowns;
+  // W_nj for node n at [n * m + j].
+  std::vector<Complex> w(static_cast<std::size_t>(e.segments + 1) * m);
+  for (int n = 0; n <= e.segments; ++n) {
+    const double* g = KernelRow(table, n);
+    for (int j = 0; j < m; ++j) {
+      const double* wj = &wf[2 * static_cast<std::size_t>(order) * j];
+      const int first = j * order;
+      double re = 0, im = 0;
+      for (int i = 0; i < 2 * order; ++i) {
+        re += wj[i] * g[2 * (first + i)];
+        im += wj[i] * g[2 * (first + i) + 1];
+      }
+      w[static_cast<std::size_t>(n) * m + j] = Complex(re, im);
+    }
+  }
+  const Complex pref(0, kEta0 / (4 * kPi));
+  for (const FarSlot& f : slots) {
+    // Basis l on the positive half peaks at node m + 1 + l, its mirror at
+    // node m - l; the nodes of either run lo, mid, hi upwards.
+    const Basis s = f.mirror ? Mirror(BasisOf(e, f.l)) : BasisOf(e, f.l);
+    const NodeWeights c = FieldWeights(k, s);
+    const int mid = f.mirror ? m - f.l : m + 1 + f.l;
+    const Complex* wn = &w[static_cast<std::size_t>(mid - 1) * m + f.j];
+    values[f.place] = pref * (c.w[0] * wn[0] + c.w[1] * wn[m] + c.w[2] * wn[2 * m]);
+  }
+}
 
 SelfTerms SelfTermsOf(const Problem& pr) {
   SelfTerms terms;
@@ -107,13 +185,22 @@ SelfTerms SelfTermsOf(const Problem& pr) {
     Basis t, s;
   };
   std::vector<Job> jobs;
+  std::vector<std::vector<FarSlot>> far(pr.elements.size());
   auto q = [](double v) { return std::llround(v * 1e12); };
-  for (const ElementGrid& e : pr.elements) {
+  for (std::size_t p = 0; p < pr.elements.size(); ++p) {
+    const ElementGrid& e = pr.elements[p];
     std::vector<int>& index = terms.index.emplace_back();
     for (int j = 0; j < e.unknowns; ++j) {
       const Basis t = BasisOf(e, j);
       for (int l = j; l < e.unknowns; ++l) {
-        for (const Basis& s : {BasisOf(e, l), Mirror(BasisOf(e, l))}) {
+        for (bool mirror : {false, true}) {
+          const Basis s = mirror ? Mirror(BasisOf(e, l)) : BasisOf(e, l);
+          if (TubeFarApart(e.radius, t, s)) {
+            // Placed after the jobs once their number is known.
+            far[p].push_back({j, l, mirror, static_cast<int>(index.size())});
+            index.push_back(-1);
+            continue;
+          }
           const std::array<long long, 6> key = {q(e.radius), q(t.lo - t.mid), q(t.hi - t.mid), q(s.lo - t.mid),
                                                 q(s.mid - t.mid),   q(s.hi - t.mid)};
           const auto [it, added] = known.emplace(key, static_cast<int>(jobs.size()));
@@ -123,10 +210,24 @@ SelfTerms SelfTermsOf(const Problem& pr) {
       }
     }
   }
-  terms.values.resize(jobs.size());
+  int size = static_cast<int>(jobs.size());
+  for (std::size_t p = 0; p < far.size(); ++p)
+    for (FarSlot& f : far[p]) {
+      terms.index[p][f.place] = size;
+      f.place = size++;
+    }
+  terms.values.resize(size);
+  // One item per near job, then one per element's far terms.
+  const int items = static_cast<int>(jobs.size() + far.size());
   platform::ParallelForAll(
-      static_cast<int>(jobs.size()),
-      [&](int i) { terms.values[i] = TubeMutual(pr.k, jobs[i].radius, jobs[i].t, jobs[i].s); }, 16);
+      items,
+      [&](int i) {
+        if (i < static_cast<int>(jobs.size()))
+          terms.values[i] = TubeMutual(pr.k, jobs[i].radius, jobs[i].t, jobs[i].s);
+        else
+          FarSelfTerms(pr.k, pr.elements[i - jobs.size()], far[i - jobs.size()], terms.values.data());
+      },
+      16);
   return terms;
 }
 
@@ -145,23 +246,6 @@ void FillSelfBlock(const ElementGrid& e, const std::vector<int>& index, const st
 
 namespace {
 
-// The test weights w_i f_j(x_i) of every test basis j at the Gauss points of
-// its two segments (j and j + 1 of the positive half): at [j * 2 order + i].
-std::vector<double> TestWeights(double k, const ElementGrid& t, const GaussRule& g) {
-  const int order = static_cast<int>(g.x.size());
-  std::vector<double> wf(2 * static_cast<std::size_t>(order) * t.unknowns);
-  for (int j = 0; j < t.unknowns; ++j) {
-    const Basis b = BasisOf(t, j);
-    const double sinLeft = std::sin(k * (b.mid - b.lo)), sinRight = std::sin(k * (b.hi - b.mid));
-    for (int i = 0; i < order; ++i) {
-      const double halfLeft = (b.mid - b.lo) / 2, halfRight = (b.hi - b.mid) / 2;
-      const double xl = b.lo + halfLeft * (1 + g.x[i]), xr = b.mid + halfRight * (1 + g.x[i]);
-      wf[2 * order * j + i] = g.w[i] * halfLeft * std::sin(k * (xl - b.lo)) / sinLeft;
-      wf[2 * order * j + order + i] = g.w[i] * halfRight * std::sin(k * (b.hi - xr)) / sinRight;
-    }
-  }
-  return wf;
-}
 
 // The test integrals W_nj = integral f_j M_n of the mirror sums
 // M_n = G_n + G_(K-n) of the node kernels, for the nodes

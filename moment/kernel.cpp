@@ -217,11 +217,9 @@ Complex PwsMutual(double k, double rho, double dt, double ds, double xs, int n) 
   return FilamentMutual(k, rho, {-dt, 0, dt}, {xs - ds, xs, xs + ds}, n);
 }
 
-namespace {
-
-constexpr double kFarRadii = 30;
-
-}  // namespace
+bool TubeFarApart(double a, const Basis& t, const Basis& s) {
+  return std::max(s.lo - t.hi, t.lo - s.hi) > kTubeFarRadii * a;
+}
 
 Complex TubeMutual(double k, double a, const Basis& t, const Basis& s) {
   constexpr int kInner = 8;  // Gauss points per piece of the filament integral
@@ -232,9 +230,9 @@ Complex TubeMutual(double k, double a, const Basis& t, const Basis& s) {
     // function g(cos phi) (rho^2 = 2 a^2 (1 - cos phi)), whose mean over phi
     // the Gauss-Chebyshev rule takes: with n points at phi_i = (2 i - 1)
     // pi / (2 n), exact for g of degree 2 n - 1 (Abramowitz and Stegun
-    // 25.4.38).  Beyond kFarRadii radii one point, the filament at a sqrt 2,
+    // 25.4.38).  Beyond kTubeFarRadii radii one point, the filament at a sqrt 2,
     // serves; nearer, three.
-    const int n = apart > kFarRadii * a ? 1 : 3;
+    const int n = TubeFarApart(a, t, s) ? 1 : 3;
     Complex sum = 0;
     for (int i = 1; i <= n; ++i) sum += FilamentMutual(k, 2 * a * std::sin((2 * i - 1) * kPi / (4 * n)), t, s, kInner);
     return sum / static_cast<double>(n);

@@ -63,6 +63,12 @@ Complex FilamentMutual(double k, double rho, const Basis& t, const Basis& s, int
 // logarithm taken out.
 Complex TubeMutual(double k, double a, const Basis& t, const Basis& s);
 
+// Bases further apart than kTubeFarRadii radii, whose tube impedance is the
+// filament impedance at a sqrt 2 (TubeMutual's one-point rule; the self
+// blocks take those of a whole element from one kernel table).
+constexpr double kTubeFarRadii = 30;
+bool TubeFarApart(double a, const Basis& t, const Basis& s);
+
 // Galerkin mutual impedance (ohm) between a test basis of spacing dt
 // centred at 0 and a parallel source basis of spacing ds centred at xs, the
 // axes rho apart (rho = the wire radius for two bases of one wire: the

@@ -50,10 +50,20 @@ ElementMesh GradedMesh(double halfLength, double radius, double wavelength, doub
   }
   const double rest = halfLength - sum(inner) - sum(grow) - sum(tip);
   if (rest <= 0) return UniformMesh(halfLength, kFewestAutoSegments);
-  const int equal = std::max(1, static_cast<int>(std::lround(rest / d)));
+  // Segments of d between them, so that elements of one radius share their
+  // segment lengths (and the self terms of their equal segments, which
+  // assembly.cpp computes once per geometry), the remainder taken up by one
+  // segment of d/2 to 3d/2 in the middle of the run.
+  const int whole = static_cast<int>(std::floor(rest / d));
+  const double remainder = rest - whole * d;
+  std::vector<double> run(whole, d);
+  if (whole >= 1 && remainder < d / 2)
+    run[whole / 2] += remainder;
+  else
+    run.insert(run.begin() + whole / 2, remainder);
   std::vector<double> lengths = inner;
   lengths.insert(lengths.end(), grow.begin(), grow.end());
-  for (int i = 0; i < equal; ++i) lengths.push_back(rest / equal);
+  lengths.insert(lengths.end(), run.begin(), run.end());
   lengths.insert(lengths.end(), tip.rbegin(), tip.rend());
   ElementMesh m;
   double x = 0;

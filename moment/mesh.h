@@ -33,8 +33,9 @@
 // - at the source the gap is kGapSegments segments wide, the segments
 //   doubling away from it, so that the field's steps at the gap's edges
 //   are resolved.
-// Between them segments are no longer than a fiftieth of the wavelength,
-// at least kFewestAutoSegments per element.  `refinement` divides every
+// Between them segments are a fiftieth of the wavelength long (shorter on
+// an element too short for kFewestAutoSegments of those), one of them half
+// to one and a half times that taking up the remainder.  `refinement` divides every
 // length of the mesh (2: about twice the segments, for the check that the
 // answer has settled).
 #pragma once
