@@ -16,7 +16,7 @@
 //   slowly (the impedance of a Yagi moves by some percent at every
 //   doubling of the segments, as about the 0.6th power of their length);
 //   segments halving towards the tip, down to a twentieth of the radius
-//   (or a 64th of the other segments on a thin element), give an answer
+//   (or a 16th of the other segments on a thin element), give an answer
 //   that has settled (the geometric refinement of the hp-method at an edge
 //   singularity: Schwab, "p- and hp-Finite Element Methods", Oxford 1998).
 //   What is left is first order in the shortest segment s: a current
@@ -27,9 +27,11 @@
 //   of the tube, beta = kTipEndShift / (1 + s / (kTipEndRadii a)): fitted
 //   to the limit of ever shorter tip segments (s down to 1e-4 radii) on
 //   stock designs of radii 0.05 to 3.6 mm, it takes the impedance at the
-//   default mesh to within 0.05 % of that limit, where without it the
-//   impedance is some tenths of a percent away (several percent on the
-//   sharply tuned arrays of thick rods);
+//   mesh to within 0.01 % of that limit with tips graded down to a 64th of
+//   the other segments and 0.1 % with a 16th (the default, which saves two
+//   unknowns an element), where without it the impedance is some tenths of
+//   a percent away (several percent on the sharply tuned arrays of thick
+//   rods);
 // - at the source the gap is kGapSegments segments wide, the segments
 //   doubling away from it, so that the field's steps at the gap's edges
 //   are resolved.
@@ -48,7 +50,7 @@ constexpr double kAutoSegmentsPerWavelength = 50;
 constexpr int kFewestAutoSegments = 11;
 constexpr int kGapSegments = 3;          // across the source gap
 constexpr double kTipSegmentRadii = 0.05;  // the shortest segment at a tip, in radii
-constexpr double kTipGrading = 64;         // ... and at most this many times shorter than the rest
+constexpr double kTipGrading = 16;         // ... and at most this many times shorter than the rest
 constexpr double kTipEndShift = 0.13;      // the tip node beyond the end, in shortest segments ...
 constexpr double kTipEndRadii = 11;        // ... less where they are longer than this many radii
 

@@ -20,9 +20,11 @@ only; nec2c's output is read as tools/accuracy.py reads it.
 
 Usage: tools/thick_wire_study.py [--arrmodel PATH] [--arrdsign PATH] [--nec2c PATH]
                                  [--designs 1,6,11] [--bands 144.5,432,1296,2320]
+                                 [--nec-cache DIR]
 """
 
 import argparse
+import hashlib
 import json
 import os
 import shutil
@@ -86,10 +88,21 @@ def nec_figures(args, cwd, deck, segments, diameter_mm):
         lines.append(" ".join(f))
         if f and f[0] == "GE":
             lines.append("EK")
-    impedances, patterns = accuracy.run_nec2c(args, cwd, "\n".join(lines) + "\n")
+    text = "\n".join(lines) + "\n"
+    cached = os.path.join(args.nec_cache, hashlib.sha1(text.encode()).hexdigest() + ".json") if args.nec_cache else None
+    if cached and os.path.exists(cached):
+        with open(cached) as f:
+            gain, fb, z = json.load(f)
+        return gain, fb, complex(*z)
+    impedances, patterns = accuracy.run_nec2c(args, cwd, text)
     gain = max(g for _, _, g in patterns[0])
     by_phi = {round(phi): g for _, phi, g in patterns[1]}
-    return gain, by_phi[90] - by_phi[270], impedances[0]
+    result = gain, by_phi[90] - by_phi[270], impedances[0]
+    if cached:
+        with open(cached + ".part", "w") as f:
+            json.dump([result[0], result[1], [result[2].real, result[2].imag]], f)
+        os.replace(cached + ".part", cached)
+    return result
 
 
 def within(a, b, tenth=False):
@@ -111,6 +124,7 @@ def main():
     parser.add_argument("--nec2c", default=shutil.which("nec2c") or "nec2c")
     parser.add_argument("--designs", default="1,6,11")
     parser.add_argument("--bands", default="144.5,432,1296,2320")
+    parser.add_argument("--nec-cache", help="a folder keeping nec2c's figures of each deck, for runs after the first")
     args = parser.parse_args()
     args.segments = None
     print("| design | MHz | mm | gain dB | F/B dB | Zin | moment x2: gain | F/B | Zin | nec2c settled | within |")
