@@ -150,13 +150,15 @@ TEST(DeliveredArray, Yagi12AgreesWithNec) {
   CheckAgainstNec({"YAGI12.DAT", s});
 }
 
-TEST(LoneDipoles, AgreeWithNecFrom03To07Wavelengths) {
+TEST(LoneDipoles, AgreeWithNecFrom03To07WavelengthsAndWhenThick) {
   const double wl = mm::kSpeedOfLight / 146;
   for (double l : {0.3, 0.4, 0.5, 0.6, 0.7}) {
     char name[32];
     std::snprintf(name, sizeof name, "dipole %.1f wl", l);
     CheckAgainstNec({name, Spec(146, 0, 1, 10, {0}, {l * wl}, {1.0})});
   }
+  // A thick one: radius 0.01 wavelengths (4.1 cm thick at 146 MHz).
+  CheckAgainstNec({"dipole 0.5 wl, radius 0.01 wl", Spec(146, 0, 1, 10, {0}, {0.5 * wl}, {2 * wl})});
 }
 
 // Random Yagi-like arrays: 2 to 40 elements, a reflector, a driven element
