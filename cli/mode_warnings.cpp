@@ -52,11 +52,11 @@ void ModeWarnings::AddStubbyElements(const base::ArraySpec& spec) {
     const double r = wire.lengthM / (wire.diameterCm / 100);
     if (stubbiest < 0 || r < ratio) stubbiest = m, ratio = r;
   }
-  if (stubbiest < 0 || !(ratio < moment::kSettledLengthDiameters)) return;
+  if (stubbiest < 0 || !(ratio < moment::kStubbyLengthDiameters)) return;
   const base::Section& wire = array.elements[static_cast<std::size_t>(stubbiest)].sections.front();
   Add("element " + std::to_string(stubbiest + 1), std::nullopt, wire.lengthM,
-      "the stubbiest of the array: under " + base::ShortestNumber(moment::kSettledLengthDiameters) +
-          " diameters the moment model's input impedance may settle only to some percent; report --convergence shows how far",
+      "the stubbiest of the array: under " + base::ShortestNumber(moment::kStubbyLengthDiameters) +
+          " diameters the end faces, which the moment model leaves out as NEC-2 does, begin to matter",
       spec.frequencyMHz,
       base::Millimetres(wire.lengthM) + " long, " + base::Millimetres(wire.diameterCm / 100) + " thick, " +
           base::Fixed(std::floor(ratio * 10) / 10, 1) + " diameters");

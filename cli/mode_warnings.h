@@ -35,7 +35,7 @@ class ModeWarnings {
   // for the array, naming the element of the shortest.
   void AddDeckThinWire(const base::ArraySpec& spec, const std::vector<int>& segments);
   // For the moment model: the stubbiest element, when it is shorter than
-  // moment::kSettledLengthDiameters diameters (one line for the array).
+  // moment::kStubbyLengthDiameters diameters (one line for the array).
   void AddStubbyElements(const base::ArraySpec& spec);
 
   const std::vector<ModeWarning>& List() const { return list_; }

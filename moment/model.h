@@ -69,13 +69,13 @@ struct Array {
 
 constexpr double kSpeedOfLight = 299.792458;  // m MHz: the wavelength is kSpeedOfLight / frequencyMHz
 
-// Elements shorter than this many diameters settle less well: at twice the
-// segments the input impedance of a Yagi of such elements may still move
-// by some percent (1 to 5 % on the stock designs with rods 0.009 to 0.023
-// wavelengths thick at 23 and 13 cm; README.md, "Accuracy"), where the
-// stock designs with longer ones move by under 1 % (70 cm rods of 6 mm,
-// some 50 diameters, by 2 %).
-constexpr double kSettledLengthDiameters = 40;
+// Elements shorter than this many diameters are stubby enough for what the
+// model leaves out at their ends (the end faces, which NEC-2 leaves out
+// too) to begin to matter: the modes warn of them.  The mesh itself settles
+// on them as on longer ones (README.md, "Accuracy": rods 15 to 30 diameters
+// long at 23 and 13 cm move Zin by a few tenths of a percent at twice the
+// segments).
+constexpr double kStubbyLengthDiameters = 40;
 
 // The default source gap, in wavelengths: a hundredth, 20 mm at 146 MHz,
 // 7 mm at 432 MHz, the gap of a split driven element on its insulator.

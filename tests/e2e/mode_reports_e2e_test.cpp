@@ -163,8 +163,7 @@ TEST(ModeWarnings, StubbyElementsOnceForTheMomentModel) {
   EXPECT_EQ(Arrmodel(dir, {"report", "THICK8.DAT"}).err, "");
   const std::string line =
       "Warning: THICK9.DAT: element 2: 330.0 mm long, 9.0 mm thick, 36.6 diameters (the stubbiest of the array: under "
-      "40 diameters the moment model's input impedance may settle only to some percent; report --convergence shows "
-      "how far)\n";
+      "40 diameters the end faces, which the moment model leaves out as NEC-2 does, begin to matter)\n";
   EXPECT_EQ(Arrmodel(dir, {"report", "THICK9.DAT"}).err, line);
   EXPECT_EQ(Arrmodel(dir, {"report", "THICK9.DAT", "--model", "emf"}).err, "");
   const auto sweep = Arrmodel(dir, {"sweep", "THICK9.DAT", "--from", "430", "--to", "434", "--step", "2"});
