@@ -1,0 +1,132 @@
+// The Sommerfeld integrals of the exact ground: against a plain quadrature
+// of the textbook integrands, the limits of a perfect ground, no ground and
+// a great height, and the table against the integrals.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+
+#include "moment/kernel.h"
+#include "moment/sommerfeld.h"
+
+namespace {
+
+namespace mm = moment;
+using Complex = std::complex<double>;
+
+constexpr double kWavelength = 1;
+const double kK0 = 2 * mm::kPi / kWavelength;
+
+Complex Image(double rho, double h) {
+  const double r = std::sqrt(rho * rho + 4 * h * h);
+  return std::polar(1.0, -kK0 * r) / r;
+}
+
+// The kernels by the integrands as the textbooks write them (the TE and TM
+// reflection coefficients, R_K = (k0^2 G_TE - kz0^2 G_TM) / kr^2 with its
+// cancellation), the Bessel function of the C++ library, and many small
+// panels summed to where exp(-2 kz h) has died away: no extrapolation.
+mm::ReflectedKernels Plain(double h, Complex ec, double rho) {
+  auto kz = [](Complex v) {
+    Complex r = std::sqrt(v);
+    return r.imag() > 0 ? -r : r;
+  };
+  auto integrand = [&](double kr, Complex kz0, Complex measure) {
+    const Complex kz1 = kz(ec * kK0 * kK0 - kr * kr);
+    const Complex te = (kz0 - kz1) / (kz0 + kz1), tm = (kz1 - ec * kz0) / (kz1 + ec * kz0);
+    const Complex rk = (kK0 * kK0 * te - kz0 * kz0 * tm) / (kr * kr);
+    const Complex w = measure * std::exp(Complex(0, -2) * kz0 * h) * std::cyl_bessel_j(0.0, kr * rho);
+    return std::pair<Complex, Complex>{te * w, rk * w};
+  };
+  const mm::GaussRule& g = mm::Gauss(10);
+  Complex a = 0, k = 0;
+  // [0, k0] in t (kr = k0 sin t), 400 panels.
+  for (int p = 0; p < 400; ++p) {
+    const double t0 = mm::kPi / 2 * p / 400, t1 = mm::kPi / 2 * (p + 1) / 400;
+    for (int i = 0; i < 10; ++i) {
+      const double t = (t0 + t1) / 2 + (t1 - t0) / 2 * g.x[i];
+      const auto [da, dk] = integrand(kK0 * std::sin(t), kK0 * std::cos(t), Complex(0, -kK0 * std::sin(t)));
+      a += g.w[i] * (t1 - t0) / 2 * da;
+      k += g.w[i] * (t1 - t0) / 2 * dk;
+    }
+  }
+  // Beyond, in u (kr = k0 cosh u), panels of 0.002 until the decay is 1e-18.
+  for (double u0 = 0; 2 * kK0 * h * std::sinh(u0) < 42; u0 += 0.002) {
+    const double u1 = u0 + 0.002;
+    for (int i = 0; i < 10; ++i) {
+      const double u = (u0 + u1) / 2 + (u1 - u0) / 2 * g.x[i];
+      const auto [da, dk] = integrand(kK0 * std::cosh(u), Complex(0, -kK0 * std::sinh(u)), kK0 * std::cosh(u));
+      a += g.w[i] * (u1 - u0) / 2 * da;
+      k += g.w[i] * (u1 - u0) / 2 * dk;
+    }
+  }
+  return {a, k};
+}
+
+TEST(Sommerfeld, BesselJ0WithinItsStatedError) {
+  for (double x = 0; x < 200; x += 0.0137) EXPECT_NEAR(mm::BesselJ0(x), std::cyl_bessel_j(0.0, x), 1e-7) << x;
+}
+
+TEST(Sommerfeld, TheIntegralsAgreeWithAPlainQuadrature) {
+  // Average, poor (nearly lossless: Re k1 a sharp branch point on the
+  // axis) and very good ground, low and high, near and far.
+  struct Case {
+    double h;
+    Complex ec;
+  };
+  const Case cases[] = {{0.05, {13, -6.4}}, {0.2, {5, -0.125}}, {0.5, {20, -2.5}}, {0.02, {13, -6.4}}};
+  for (const Case& c : cases)
+    for (double rho : {0.0, 0.07, 0.5, 2.0, 6.0}) {
+      const mm::ReflectedKernels got = mm::ReflectedKernelsAt({kK0, c.h, c.ec}, rho);
+      const mm::ReflectedKernels want = Plain(c.h, c.ec, rho);
+      const double scale = std::abs(Image(rho, c.h));
+      EXPECT_LT(std::abs(got.a - want.a), 1e-6 * scale) << "h " << c.h << " rho " << rho;
+      EXPECT_LT(std::abs(got.k - want.k), 1e-6 * scale) << "h " << c.h << " rho " << rho;
+    }
+}
+
+TEST(Sommerfeld, LimitsOfNoGroundAPerfectGroundAndAGreatHeight) {
+  // No ground (ec = 1): nothing reflected.
+  const mm::ReflectedKernels none = mm::ReflectedKernelsAt({kK0, 0.3, {1, 0}}, 1.0);
+  EXPECT_EQ(std::abs(none.a) + std::abs(none.k), 0.0);
+  // A ground of ever higher conductivity: the reversed image, to within
+  // some times the surface impedance 1/sqrt(ec) of the ground (more near
+  // it, where the evanescent waves of kr up to 1/h weigh).
+  for (double h : {0.02, 0.25, 1.0})
+    for (double rho : {0.0, 0.3, 3.0})
+      for (double loss : {1e4, 1e8}) {
+        const mm::ReflectedKernels r = mm::ReflectedKernelsAt({kK0, h, {1, -loss}}, rho);
+        const Complex image = -Image(rho, h);
+        const double bound = 3 * (1 + 1 / (kK0 * h)) / std::sqrt(loss);
+        EXPECT_LT(std::abs(r.a / image - 1.0), bound) << h << " " << rho;
+        EXPECT_LT(std::abs(r.k / image - 1.0), bound) << h << " " << rho;
+      }
+  // High over the ground, broadside (the plane of incidence across the
+  // current): g_A is the image times the plane-wave coefficient of
+  // horizontal polarisation at the specular angle, to within about
+  // 1/(k0 R') (stationary phase).
+  const Complex ec(13, -6.4);
+  for (double rho : {0.0, 10.0, 20.0}) {
+    const double h = 10, r = std::sqrt(rho * rho + 4 * h * h), c = 2 * h / r;
+    const Complex root = std::sqrt(ec - (1 - c * c));
+    const Complex fresnel = (c - root) / (c + root);
+    const mm::ReflectedKernels k = mm::ReflectedKernelsAt({kK0, h, ec}, rho);
+    EXPECT_LT(std::abs(k.a / Image(rho, h) - fresnel), 1 / (kK0 * r)) << rho;
+  }
+}
+
+TEST(Sommerfeld, TheTableInterpolatesTheIntegrals) {
+  for (double h : {0.02, 0.1, 0.75}) {
+    const mm::SommerfeldGround g{kK0, h, {13, -6.4}};
+    const mm::SommerfeldTable t = mm::MakeSommerfeldTable(g, 6.5);
+    double worst = 0;
+    for (int i = 0; i < 150; ++i) {
+      const double rho = 6.5 * std::pow((i + 0.5) / 150, 2);
+      const mm::ReflectedKernels want = mm::ReflectedKernelsAt(g, rho), got = mm::TableKernels(t, rho);
+      worst = std::max(worst, (std::abs(got.a - want.a) + std::abs(got.k - want.k)) / std::abs(Image(rho, h)));
+    }
+    EXPECT_LT(worst, 1e-5) << "h " << h;
+  }
+}
+
+}  // namespace
