@@ -339,7 +339,10 @@ Eigen::MatrixXcd AssembleMatrix(const Problem& pr) {
     else
       MutualBlock(pr, p, q, false, block.data());
     if (ground) {
-      MutualBlock(pr, p, q, true, img.data());
+      if (ImageByTable(pr.ground))
+        MutualBlock(pr, p, q, true, img.data());
+      else
+        SommerfeldImageBlock(std::get<SommerfeldGroundStage>(pr.ground.model), pr.k, ep, eq, ep.y - eq.y, img.data());
       for (int i = 0; i < mp * mq; ++i) block[i] += img[i];
       // The image block of a wire with itself is symmetric in exact
       // arithmetic; its quadrature is made so as well.

@@ -15,13 +15,12 @@
 //   and Poggio 1981, part I, the far field over ground).
 //
 // A ground is one alternative of GroundStage::model, with its data and its
-// image kernels in a file of its own.  An exact (Sommerfeld) ground, as
-// NEC-2 computes it (theory manual, part I, the Sommerfeld-Norton ground),
-// would be a further alternative: the interpolation grids of its
-// Sommerfeld integrals made once per frequency by PrepareGround, its image
-// kernels the image's times the quasi-static factor (ec - 1) / (ec + 1)
-// plus the correction interpolated from those grids, its mirror ray the
-// Fresnel coefficients (its far-field space wave is the same).
+// image kernels in a file of its own.  The exact (Sommerfeld) ground
+// (sommerfeld_ground.h) makes its table of the Sommerfeld integrals once
+// per frequency in PrepareGround; its image blocks are not weighed kernel
+// tables but the mixed-potential reaction of the reflected waves
+// (ImageByTable is false for it); its mirror ray is the Fresnel
+// coefficients' (the far field's space wave, as NEC-2's).
 #pragma once
 
 #include <complex>
@@ -29,6 +28,7 @@
 
 #include "moment/model.h"
 #include "moment/reflection_ground.h"
+#include "moment/sommerfeld_ground.h"
 
 namespace moment {
 
@@ -39,13 +39,17 @@ struct PerfectGround {};  // infinite conductivity: the reversed image
 
 struct GroundStage {
   double height = 0;  // m, of every element over the ground
-  std::variant<FreeSpaceGround, PerfectGround, ReflectionGround> model;
+  std::variant<FreeSpaceGround, PerfectGround, ReflectionGround, SommerfeldGroundStage> model;
 };
 
 GroundStage PrepareGround(const Array& a);
 
 // False in free space: there is no image to add.
 bool HasImage(const GroundStage& g);
+
+// Whether the image blocks are kernel tables weighed by ImageKernels (all
+// grounds but the exact one).
+bool ImageByTable(const GroundStage& g);
 
 // Turns the kernel table of a source wire's image (the wires dy apart
 // along the boom) from the image's free-space kernels into the ground's.

@@ -62,9 +62,15 @@ namespace moment {
 
 // The array and its feed.  The ground of the array: free space, a perfect
 // ground (the image array) or a reflection ground (Fresnel-weighted images).
+// How a real ground is taken: by the reflection-coefficient approximation
+// (reflection_ground.h, NEC-2's GN 0) or exactly, by the Sommerfeld
+// integrals (sommerfeld_ground.h, as NEC-2's GN 2).
+enum class GroundModel { Reflection, Sommerfeld };
+
 struct Array {
   base::Array array;
   int fedElement = 1;  // 0-based: element 2 is fed, element 1 in a one-element array
+  GroundModel groundModel = GroundModel::Reflection;
 };
 
 constexpr double kSpeedOfLight = 299.792458;  // m MHz: the wavelength is kSpeedOfLight / frequencyMHz

@@ -140,7 +140,10 @@ ReflectedKernels ReflectedKernelsAt(const SommerfeldGround& g, double rho) {
   }
   // [k0, a], a beyond the ground's branch point: the breaks of a half period
   // of J0 (and of the decay), graded towards Re k1.
-  const double a = std::max(2 * k0, branch + std::max(k0, 4 * width));
+  // Nothing beyond where exp(-2 h kz) has died away (a ground of high
+  // conductivity has its branch point far out).
+  const double decayed = std::sqrt(std::pow(40 / (2 * h), 2) + k0 * k0);
+  const double a = std::min(std::max(2 * k0, branch + std::max(k0, 4 * width)), std::max(decayed, 2 * k0));
   std::vector<double> breaks = {k0, a};
   // Graded from k0 too: the TM pole lies just short of it, its peak reaching
   // beyond k0 by about its distance from k0.

@@ -6,7 +6,9 @@
 #include <cmath>
 #include <complex>
 
+#include "design/design_table.h"
 #include "moment/kernel.h"
+#include "moment/model.h"
 #include "moment/sommerfeld.h"
 
 namespace {
@@ -126,6 +128,39 @@ TEST(Sommerfeld, TheTableInterpolatesTheIntegrals) {
       worst = std::max(worst, (std::abs(got.a - want.a) + std::abs(got.k - want.k)) / std::abs(Image(rho, h)));
     }
     EXPECT_LT(worst, 1e-5) << "h " << h;
+  }
+}
+
+// Design 1 at 146 MHz, h wavelengths over the ground.
+mm::Array Design1(double h, const base::Ground& ground, mm::GroundModel model) {
+  const design::Design d = design::BuildDesignInMetres(1, design::ScaleForFrequency(146));
+  mm::Array a;
+  a.array.frequencyMHz = 146;
+  a.array.heightM = h * mm::kSpeedOfLight / 146;
+  a.array.ground = ground;
+  a.groundModel = model;
+  for (int m = 0; m < d.elementCount; ++m)
+    a.array.elements.push_back(base::StraightElement(d.position[m], d.length[m], d.diameterCm));
+  return a;
+}
+
+TEST(SommerfeldGround, TendsToThePerfectGroundAndHighUpToTheReflectionGround) {
+  // The image blocks of the exact ground (mixed potentials, by quadrature)
+  // over a ground of 1e7 S/m against the reversed image of a perfect
+  // ground (the closed-form field of the PWS bases): the same Zin.
+  const std::vector<std::pair<double, double>> up = {{mm::kPi / 2 - 0.3, mm::kPi / 2}};
+  const mm::Result perfect = mm::Analyse(Design1(0.3, base::PerfectGround{}, mm::GroundModel::Reflection), {});
+  const mm::Array metal = Design1(0.3, base::ReflectionGround{1e7, 1}, mm::GroundModel::Sommerfeld);
+  const mm::Result exact = mm::Analyse(metal, {});
+  EXPECT_LT(std::abs(exact.zin - perfect.zin), 1e-4 * std::abs(perfect.zin));
+  // A wavelength over average ground the two real grounds agree (the
+  // reflection-coefficient approximation holds there).
+  for (double h : {1.0, 2.0}) {
+    const mm::Array a = Design1(h, base::ReflectionGround{0.005, 13}, mm::GroundModel::Sommerfeld);
+    const mm::Array b = Design1(h, base::ReflectionGround{0.005, 13}, mm::GroundModel::Reflection);
+    const mm::Result ra = mm::Analyse(a, {}), rb = mm::Analyse(b, {});
+    EXPECT_LT(std::abs(ra.zin - rb.zin), 0.01 * std::abs(rb.zin)) << h;
+    EXPECT_NEAR(mm::Gains(a, ra, up)[0], mm::Gains(b, rb, up)[0], 0.02) << h;
   }
 }
 

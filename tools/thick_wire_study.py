@@ -89,7 +89,9 @@ def nec_figures(args, cwd, deck, segments, diameter_mm):
         if f and f[0] == "GE":
             lines.append("EK")
     text = "\n".join(lines) + "\n"
-    cached = os.path.join(args.nec_cache, hashlib.sha1(text.encode()).hexdigest() + ".json") if args.nec_cache else None
+    # Keyed by the cards alone: the comments name the deck's own counts.
+    cards = "\n".join(l for l in lines if l.split()[:1] not in (["CM"], ["CE"]))
+    cached = os.path.join(args.nec_cache, hashlib.sha1(cards.encode()).hexdigest() + ".json") if args.nec_cache else None
     if cached and os.path.exists(cached):
         with open(cached) as f:
             gain, fb, z = json.load(f)

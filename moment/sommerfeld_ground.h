@@ -1,0 +1,40 @@
+// The exact ground as a ground of the moment model: the Sommerfeld table of
+// the array's height for one frequency (sommerfeld.h), the image blocks of
+// the fill from it, and NEC-2's space wave for the far field.
+//
+// An image block is the reaction of the waves the ground reflects, in the
+// mixed-potential form of sommerfeld.h,
+//   Z = j k0 eta / (4 pi) sum sum w w' f_t f_s g_A(rho)
+//     - j eta / (4 pi k0) sum sum w w' f_t' f_s' g_K(rho),
+// by Gauss quadrature over the test segments of the positive half of the
+// test element and every segment of the source element (the source pair:
+// a basis and its mirror), rho the horizontal distance of the two points.
+// The kernels are smooth over a segment (they vary over the distance 2h to
+// the image plane, some segments at the least), so a few points serve.
+#pragma once
+
+#include <complex>
+#include <memory>
+
+#include "moment/reflection_ground.h"
+#include "moment/sommerfeld.h"
+
+namespace moment {
+
+struct ElementGrid;
+
+struct SommerfeldGroundStage {
+  ReflectionGround fresnel;                    // the far field's space wave
+  std::shared_ptr<const SommerfeldTable> table;  // of the array's height
+};
+
+// The stage for an array at height h over a ground of permittivity ec at
+// wavenumber k0, the table reaching rhoMax.
+SommerfeldGroundStage PrepareSommerfeldGround(const ReflectionGround& fresnel, double k0, double height, double rhoMax);
+
+// The image block of test element t and source element s (dy = t.y - s.y),
+// M_t x M_s row-major into out, as MutualBlock writes its blocks.
+void SommerfeldImageBlock(const SommerfeldGroundStage& g, double k0, const ElementGrid& t, const ElementGrid& s, double dy,
+                          std::complex<double>* out);
+
+}  // namespace moment
