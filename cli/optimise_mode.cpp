@@ -7,6 +7,7 @@
 
 #include "analysis/analysis_stages.h"
 #include "analysis/array_file.h"
+#include "analysis/model_height.h"
 #include "base/fault.h"
 #include "cli/analysis_modes.h"
 #include "pages/html_pages.h"
@@ -247,6 +248,15 @@ int OptimiseMode(const base::ParsedArgs& a) {
                            q.array + ": the band of its frequency " + base::ShortestNumber(items.frequencyMHz) + " MHz, " +
                                base::ShortestNumber(setup.band.f1MHz) + " to " + base::ShortestNumber(setup.band.f2MHz) +
                                " MHz, is outside " + kFrequencyRange.text + "; give the band with --band");
+    // The moment model's lowest height over ground is a share of the
+    // wavelength: the array must keep to it down to the band's lowest frequency.
+    if (model.kind == analysis::ModelKind::Moment && setup.band.f1MHz < items.frequencyMHz) {
+      base::ArraySpec lowest = spec;
+      lowest.frequencyMHz = setup.band.f1MHz;
+      lowest.wavelength = analysis::LimitsAt(setup.band.f1MHz).wavelength;
+      const std::string low = analysis::MomentHeightProblem(lowest);
+      if (!low.empty()) base::RaiseFault(base::Fault::BadInput, q.array + ": " + low);
+    }
     if (!q.limitsFile.empty()) {
       try {
         setup.limits = optimise::ParseLimits(LimitsFileText(q.limitsFile));

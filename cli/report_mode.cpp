@@ -330,6 +330,7 @@ int ReportMode(const base::ParsedArgs& a) {
       if (m.kind == analysis::ModelKind::Moment) w.AddStubbyElements(runs.back().spec);
       runWarnings.push_back(w.List());
       if (runs.size() == 1) all.AddCorrections(runs.back().spec);
+      else all.AddCorrectionsOfModel(runs.back().spec, runs.front().spec, ModelLabel(m.kind));
       if (m.kind == analysis::ModelKind::Moment) all.AddStubbyElements(runs.back().spec);
     }
     // The same array at about twice the segments, through the same seam.

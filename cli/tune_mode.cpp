@@ -3,6 +3,7 @@
 
 #include "analysis/array_analysis.h"
 #include "analysis/array_file.h"
+#include "analysis/model_height.h"
 #include "base/fault.h"
 #include "base/command_options.h"
 #include "cli/analysis_modes.h"
@@ -84,7 +85,7 @@ int TuneMode(const base::ParsedArgs& a) {
     // screen is the terminal's alternate screen, so the lines are there
     // again, untouched, when it closes.
     ModeWarnings warnings;
-    warnings.AddCorrections(spec);
+    warnings.AddCorrections(model.kind == analysis::ModelKind::Moment ? analysis::WithFileHeight(spec) : spec);
     if (model.kind == analysis::ModelKind::Moment) warnings.AddStubbyElements(spec);
     platform::WriteErr(WarningLines(name, warnings.List()));
     tune::TuneState s = tune::InitialState(name, array.design, model, z0);
