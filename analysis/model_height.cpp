@@ -29,7 +29,8 @@ std::string LimitText(double v) {
 base::ArraySpec WithFileHeight(const base::ArraySpec& spec) {
   auto corrected = std::find_if(spec.corrections.begin(), spec.corrections.end(),
                                 [](const base::Correction& c) { return c.item == kHeightItem; });
-  if (corrected == spec.corrections.end()) return spec;
+  // A height set since the reading is the height to use.
+  if (corrected == spec.corrections.end() || spec.height != corrected->usedValue) return spec;
   base::ArraySpec s = spec;
   s.height = corrected->fileValue;
   s.corrections.erase(s.corrections.begin() + (corrected - spec.corrections.begin()));

@@ -17,7 +17,8 @@ constexpr double kLowestMomentHeightWavelengths = 0.02;
 // The array as the moment model takes it: spec with the height of its file
 // (the reader's correction of the height undone, and no longer listed among
 // its corrections) and the electrical height of that height.  A spec without
-// a height correction is returned as it is.
+// a height correction, or whose height was set since the reading, is
+// returned as it is.
 base::ArraySpec WithFileHeight(const base::ArraySpec& spec);
 
 // True when the array is over a ground (its file names one that is not

@@ -68,25 +68,55 @@ int LowScanStep(double heightWavelengths) {
   return std::max(1, static_cast<int>(std::floor(spacingDeg * 10)));
 }
 
-// The largest gain of a cut over lo..hi (hundredths of a degree, lo >= 0)
-// in steps of step hundredths, then over the hundredths within one step of
-// that maximum.  The first of equal maxima is kept.
+// How much the gain of a lobe may read low in a scan of a tenth of its
+// width (a phase a twentieth of a half turn off its peak: 0.11 dB), and so
+// how close to the best of the scan a lobe must read to be sought closer.
+constexpr double kScanLossDb = 0.25;
+
+// The peak of one lobe: the best hundredth of a degree within step
+// hundredths of centre (inside lo..hi), with the largest gain within a
+// hundredth of it in thousandths, by which lobes a hundredth too coarse to
+// tell apart are ranked.
+struct LobePeak {
+  Peak hundredth;
+  double top;
+};
+
 template <typename Gains>
-Peak FindLowPeak(const Gains& gains, int lo, int hi, int step) {
+LobePeak PeakOfLobe(const Gains& gains, int centre, int step, int lo, int hi) {
+  std::vector<double> angles;
+  for (int c = std::max(lo, centre - step); c <= std::min(hi, centre + step); ++c) angles.push_back(c / 100.0);
+  std::vector<double> g = gains(angles);
+  Peak p{angles[0], g[0]};
+  for (std::size_t i = 1; i < angles.size(); ++i)
+    if (g[i] > p.gain) p = {angles[i], g[i]};
+  const int at = static_cast<int>(std::lround(p.angle * 100)) * 10;
+  angles.clear();
+  for (int m = std::max(lo * 10, at - 10); m <= std::min(hi * 10, at + 10); ++m) angles.push_back(m / 1000.0);
+  g = gains(angles);
+  double top = p.gain;
+  for (double v : g) top = std::max(top, v);
+  return {p, top};
+}
+
+// The highest lobe of a cut over lo..hi (hundredths of a degree, lo >= 0):
+// a scan in steps of step hundredths, then every local maximum of it within
+// kScanLossDb of the best sought to the hundredth (PeakOfLobe).  The lowest
+// of equal lobes is kept.
+template <typename Gains>
+LobePeak FindLowPeak(const Gains& gains, int lo, int hi, int step) {
   std::vector<double> angles;
   for (int c = lo; c <= hi; c += step) angles.push_back(c / 100.0);
-  std::vector<double> g = gains(angles);
-  std::size_t best = 0;
-  for (std::size_t i = 1; i < g.size(); ++i)
-    if (g[i] > g[best]) best = i;
-  const int centre = lo + static_cast<int>(best) * step;
-  Peak p{angles[best], g[best]};
-  angles.clear();
-  for (int c = std::max(lo, centre - step); c <= std::min(hi, centre + step); ++c) angles.push_back(c / 100.0);
-  g = gains(angles);
-  for (std::size_t i = 0; i < angles.size(); ++i)
-    if (g[i] > p.gain || (g[i] == p.gain && angles[i] < p.angle)) p = {angles[i], g[i]};
-  return p;
+  const std::vector<double> g = gains(angles);
+  const double best = *std::max_element(g.begin(), g.end());
+  std::optional<LobePeak> highest;
+  for (std::size_t i = 0; i < g.size(); ++i) {
+    const bool localMax = (i == 0 || g[i] >= g[i - 1]) && (i + 1 == g.size() || g[i] >= g[i + 1]);
+    if (!localMax || !(g[i] >= best - kScanLossDb)) continue;
+    const LobePeak lobe = PeakOfLobe(gains, lo + static_cast<int>(i) * step, step, lo, hi);
+    if (!highest || lobe.top > highest->top) highest = lobe;
+  }
+  return *highest;
 }
 
 // Where the cut first falls below level, going from `from` (inside the
@@ -164,8 +194,11 @@ PatternFigures Figures(const GainsFunction& gains, bool freeSpace, const FigureO
   if (lowStep > 0) {
     const double spacingDeg = 90 / (3.14159265358979323846 * options.heightWavelengths);
     const int top = std::min(9000, static_cast<int>(std::ceil((kLowLobes * spacingDeg + 1) * 100)));
-    const Peak low = FindLowPeak(forwardGains, 0, top, lowStep);
-    if (low.gain > peak.gain || (low.gain == peak.gain && low.angle < peak.angle)) peak = low;
+    const LobePeak low = FindLowPeak(forwardGains, 0, top, lowStep);
+    // The peak of the whole-degree scan, ranked the same way.
+    const int at = static_cast<int>(std::lround(peak.angle * 100));
+    const LobePeak whole = PeakOfLobe(forwardGains, at, 0, 0, 9000);
+    if (low.top >= whole.top) peak = low.hundredth;
   }
   f.takeoffDeg = peak.angle;
   f.maxGainDbi = peak.gain;
