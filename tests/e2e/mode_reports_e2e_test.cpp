@@ -75,9 +75,22 @@ TEST(ModeWarnings, EveryModeNamesEachCorrectionOnce) {
   auto text = Arrmodel(dir, {"report", "BAD.DAT", "--model", "emf"});
   ASSERT_EQ(text.status, 0) << text.err;
   EXPECT_EQ(Lines(text.err), expected);
+  // The deck, as the moment model, keeps the height of the file: it names
+  // the lengths alone, and the report of both models says whose the height
+  // correction is.
   auto nec = Arrmodel(dir, {"nec", "BAD.DAT", "--segments", "9"});
   ASSERT_EQ(nec.status, 0) << nec.err;
-  EXPECT_EQ(Lines(nec.err), expected);
+  EXPECT_EQ(Lines(nec.err), std::vector<std::string>(expected.begin() + 1, expected.end()));
+  EXPECT_NE(nec.out.find(" 0 0.1 "), std::string::npos) << nec.out;
+  auto moment = Arrmodel(dir, {"report", "BAD.DAT", "--format", "json"});
+  ASSERT_EQ(moment.status, 0) << moment.err;
+  EXPECT_EQ(Lines(moment.err), std::vector<std::string>(expected.begin() + 1, expected.end()));
+  EXPECT_EQ(JsonValue(moment.out, "height_m"), "0.1");
+  auto both = Arrmodel(dir, {"report", "BAD.DAT", "--model", "both"});
+  ASSERT_EQ(both.status, 0) << both.err;
+  EXPECT_EQ(Lines(both.err), (std::vector<std::string>{expected[1], expected[2],
+                                                        "Warning: BAD.DAT: height: 0.1 m in the file, " + h +
+                                                            " m used (below lambda/8; the emf model only)"}));
 
   auto json = Arrmodel(dir, {"report", "BAD.DAT", "--model", "emf", "--format", "json"});
   ASSERT_EQ(json.status, 0) << json.err;
