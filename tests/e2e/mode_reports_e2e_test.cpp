@@ -166,6 +166,38 @@ std::string DeckCounts(const std::string& deck) {
   return "[" + list + "]";
 }
 
+TEST(ModeHeight, TheMomentModelsModesTakeTheFileHeightFromItsLowest) {
+  e2e::WorkDir dir;
+  // A dipole 0.04 m over ground at 146 MHz: under 0.02 wavelengths (0.0411 m).
+  dir.Write("LOW.DAT", " 146 , .005 , 13 , .04 , 1 \r\n 0\r\n .98\r\n .5\r\n");
+  const std::string error = "Error: Bad input: LOW.DAT: the height 0.04 m is below the lowest the moment model takes "
+                            "over ground, 0.02 wavelengths (0.0411 m at 146 MHz)\n";
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"report", "LOW.DAT"},
+           {"report", "LOW.DAT", "--model", "both", "--format", "json"},
+           {"sweep", "LOW.DAT", "--from", "146", "--to", "147", "--step", "1"},
+           {"nec", "LOW.DAT"},
+           {"optimise", "LOW.DAT", "--out", "O.DAT", "--evaluations", "4"}}) {
+    SCOPED_TRACE(args[0]);
+    const e2e::PipedRun r = Arrmodel(dir, args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, error);
+    EXPECT_EQ(r.out, "");
+  }
+  EXPECT_FALSE(dir.Exists("O.DAT"));
+  // The induced-EMF model raises it to lambda/8, with its warning.
+  const e2e::PipedRun emf = Arrmodel(dir, {"report", "LOW.DAT", "--model", "emf", "--format", "json"});
+  EXPECT_EQ(emf.status, 0) << emf.err;
+  EXPECT_EQ(JsonValue(emf.out, "height_m"), Shortest(kLambda / 8));
+  // At 0.05 m the moment model analyses the dipole there, without a warning.
+  dir.Write("LOW.DAT", " 146 , .005 , 13 , .05 , 1 \r\n 0\r\n .98\r\n .5\r\n");
+  const e2e::PipedRun moment = Arrmodel(dir, {"report", "LOW.DAT", "--format", "json"});
+  EXPECT_EQ(moment.status, 0) << moment.err;
+  EXPECT_EQ(moment.err, "");
+  EXPECT_EQ(JsonValue(moment.out, "height_m"), "0.05");
+  EXPECT_NE(Arrmodel(dir, {"nec", "LOW.DAT"}).out.find(" 0 0.05 "), std::string::npos);
+}
+
 TEST(ModeWarnings, StubbyElementsOnceForTheMomentModel) {
   // Two elements at 432 MHz, 0.33 m long; 8 mm (41.3 diameters) gives no
   // warning, 9 mm (36.6, cut) one line naming element 2, in the moment model's
