@@ -4,6 +4,7 @@
 
 #include "analysis/analysis_stages.h"
 #include "analysis/array_file.h"
+#include "analysis/model_height.h"
 #include "base/fault.h"
 #include "base/number_text.h"
 #include "moment/kernel.h"
@@ -24,6 +25,12 @@ std::string BeyondModelRange(const base::ArraySpec& spec, const analysis::ModelC
       return "the position " + Value(spec.position[i]) + " m of element " + std::to_string(i + 1) +
              " is beyond the range of the model (at most " + Value(kMaxSpanWavelengths) + " wavelengths, " +
              Value(span) + " m at " + Value(spec.frequencyMHz) + " MHz, from the reflector)";
+  if (choice.kind == analysis::ModelKind::Moment) {
+    const double height = WithFileHeight(spec).height;
+    if (!(std::fabs(height) <= span))
+      return "the height " + Value(height) + " m is beyond the range of the model (at most " +
+             Value(kMaxSpanWavelengths) + " wavelengths, " + Value(span) + " m at " + Value(spec.frequencyMHz) + " MHz)";
+  }
   if (choice.kind == analysis::ModelKind::Moment && !(spec.conductivity == 0 && spec.dielectricConstant == 1)) {
     // The moment model's complex permittivity of the ground.
     const double omega = 2 * moment::kPi * spec.frequencyMHz * 1e6;
@@ -39,6 +46,9 @@ std::string BeyondModelRange(const base::ArraySpec& spec, const analysis::ModelC
 void RequireModelRange(const base::ArraySpec& spec, const analysis::ModelChoice& choice, const std::string& name) {
   const std::string beyond = BeyondModelRange(spec, choice);
   if (!beyond.empty()) base::RaiseFault(base::Fault::Overflow, name + ": " + beyond);
+  if (choice.kind != analysis::ModelKind::Moment) return;
+  const std::string low = MomentHeightProblem(spec);
+  if (!low.empty()) base::RaiseFault(base::Fault::BadInput, name + ": " + low);
 }
 
 ArrayReport Analyse(const std::string& name, const double* frequencyMHz, double z0,
@@ -66,7 +76,7 @@ std::optional<ArrayReport> Solved(const base::ArraySpec& spec, const emf::Ground
   ArrayReport r;
   static_cast<analysis::ArrayAnalysis&>(r) = analysis::AnalyseWith(spec, ground, choice);
   if (!r.solution.solved) return std::nullopt;
-  if (r.patternDefined) r.figures = figuresOf(r.gains, emf::IsFreeSpace(r.ground));
+  if (r.patternDefined) r.figures = figuresOf(r.gains, emf::IsFreeSpace(r.ground), r.spec.height / r.spec.wavelength);
   r.z0 = z0;
   r.swr = patterns::StandingWaveRatio(r.solution.zin, z0);
   return r;
@@ -77,16 +87,16 @@ std::optional<ArrayReport> Solved(const base::ArraySpec& spec, const emf::Ground
 std::optional<ArrayReport> AnalyseSpecIfSolvable(const base::ArraySpec& spec, const emf::GroundIndex& ground,
                                                   double z0, const analysis::ModelChoice& choice,
                                                   std::optional<double> figuresTakeoffDeg) {
-  return Solved(spec, ground, z0, choice, [&](const patterns::GainsFunction& gains, bool freeSpace) {
-    return figuresTakeoffDeg ? patterns::ComputePatternFigures(gains, freeSpace, *figuresTakeoffDeg)
-                             : patterns::ComputePatternFigures(gains, freeSpace);
+  return Solved(spec, ground, z0, choice, [&](const patterns::GainsFunction& gains, bool freeSpace, double height) {
+    return patterns::ComputePatternFigures(gains, freeSpace,
+                                           {.figuresTakeoffDeg = figuresTakeoffDeg, .heightWavelengths = height});
   });
 }
 
 std::optional<ArrayReport> AnalyseRatiosIfSolvable(const base::ArraySpec& spec, const emf::GroundIndex& ground,
                                                     double z0, const analysis::ModelChoice& choice) {
-  return Solved(spec, ground, z0, choice, [](const patterns::GainsFunction& gains, bool freeSpace) {
-    return patterns::ComputeRatioFigures(gains, freeSpace);
+  return Solved(spec, ground, z0, choice, [](const patterns::GainsFunction& gains, bool freeSpace, double height) {
+    return patterns::ComputeRatioFigures(gains, freeSpace, height);
   });
 }
 

@@ -30,7 +30,8 @@ ArrayReport Analyse(const std::string& name, const double* frequencyMHz, double 
                     const analysis::ModelChoice& choice, std::optional<double> figuresTakeoffDeg = std::nullopt);
 
 // The reach of the models in the modes: every position within
-// kMaxSpanWavelengths of the reflector, and for the moment model a ground
+// kMaxSpanWavelengths of the reflector, and for the moment model a height
+// of the file within kMaxSpanWavelengths of the ground and a ground
 // whose complex permittivity is at most kMaxMomentPermittivity in
 // magnitude.  Beyond them a derived quantity (the phase of a distance, a
 // product of permittivities) leaves the range of the numbers computed with.
@@ -42,7 +43,9 @@ constexpr double kMaxMomentPermittivity = 1e150;
 std::string BeyondModelRange(const base::ArraySpec& spec, const analysis::ModelChoice& choice);
 
 // An Overflow fault naming the file and what lies beyond the reach of the
-// model, if anything does.
+// model, if anything does; for the moment model, a BadInput fault naming the
+// file's height and the lowest the model takes when it is below that
+// (MomentHeightProblem of analysis/model_height.h).
 void RequireModelRange(const base::ArraySpec& spec, const analysis::ModelChoice& choice, const std::string& name);
 
 // The figures of an array already read (spec, with the ground index of its

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "analysis/analysis_stages.h"
+#include "analysis/model_height.h"
 #include "base/fault.h"
 #include "moment/model.h"
 
@@ -52,7 +53,9 @@ moment::Options MomentOptions(const ModelChoice& choice) {
   return options;
 }
 
-ArrayAnalysis MomentAnalysis(const base::ArraySpec& spec, const emf::GroundIndex& ground, const ModelChoice& choice) {
+ArrayAnalysis MomentAnalysis(const base::ArraySpec& read, const emf::GroundIndex& ground, const ModelChoice& choice) {
+  // The height of the file, not the interactive model's limits of it.
+  const base::ArraySpec spec = WithFileHeight(read);
   ArrayAnalysis a;
   a.model = ModelKind::Moment;
   a.spec = spec;
@@ -98,7 +101,7 @@ ArrayAnalysis AnalyseWith(const base::ArraySpec& spec, const emf::GroundIndex& g
 }
 
 std::vector<int> MomentSegments(const base::ArraySpec& spec, const emf::GroundIndex& ground, const ModelChoice& choice) {
-  return moment::SegmentCounts(MomentArray(spec, ground), MomentOptions(choice));
+  return moment::SegmentCounts(MomentArray(WithFileHeight(spec), ground), MomentOptions(choice));
 }
 
 std::string SegmentsText(const std::vector<int>& segments) {

@@ -48,7 +48,9 @@ struct ArrayAnalysis {
 
 // Analyse spec (its ground index as computed from it) with the chosen model.
 // A matrix that cannot be solved gives solution.solved = false and nothing
-// else.
+// else.  The moment model takes the height of the file (WithFileHeight of
+// analysis/model_height.h; the record's spec is that array), which must lie
+// within its range (RequireModelRange).
 ArrayAnalysis AnalyseWith(const base::ArraySpec& spec, const emf::GroundIndex& ground,
                           const ModelChoice& choice);
 

@@ -17,6 +17,7 @@
 // the take-off angle is 90 - theta) and the azimuth cut at the take-off
 // angle all round (phi 0 to 360).
 #include "analysis/nec_export.h"
+#include "analysis/model_height.h"
 
 #include <charconv>
 #include <cmath>
@@ -117,7 +118,9 @@ ShortestSegments DeckShortestSegments(const base::ArraySpec& spec, const std::ve
   return shortest;
 }
 
-std::string NecDeck(const base::ArraySpec& spec, const std::string& arrayName, const NecOptions& options) {
+std::string NecDeck(const base::ArraySpec& read, const std::string& arrayName, const NecOptions& options) {
+  // The array of the moment model: the height of the file.
+  const base::ArraySpec spec = WithFileHeight(read);
   if (options.segments != 0 && !ValidSegmentCount(options.segments))
     Refuse("NEC deck: the segment count must be odd and at least 1");
   if (!std::isfinite(options.azimuthDeg) || !std::isfinite(options.takeoffDeg))

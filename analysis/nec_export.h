@@ -54,8 +54,9 @@ ShortestSegments DeckShortestSegments(const base::ArraySpec& spec, const std::ve
 // The longest card nec2c reads whole (it cuts longer lines at this column).
 constexpr std::size_t kMaxCardLength = 132;
 
-// The whole deck, cards separated by LF, for the array as read (clamps
-// applied).  arrayName goes into the comment cards.  An invalid segment
+// The whole deck, cards separated by LF, for the array as read (the
+// reader's length clamps applied) at the height of its file, as the moment
+// model takes it.  arrayName goes into the comment cards.  An invalid segment
 // count, or an option or dimension that is not a finite number, is a
 // BadInput fault: the deck is never written with a card NEC cannot read.
 std::string NecDeck(const base::ArraySpec& spec, const std::string& arrayName, const NecOptions& options);

@@ -98,6 +98,13 @@ std::string ModelLine(const analysis::ArrayAnalysis& r) {
 static_assert(kMaxSegments == 201 && kFewestModelSegments == 3 && kFewestDeckSegments == 1 &&
                   moment::kFeedGapWavelengths == 0.01,
               "the help below gives the ranges and the default gap");
+const char* const kHeightHelp =
+    "The height of ARRAY: the moment model takes the height of the file, over\n"
+    "ground from 0.02 wavelengths up (a lower one, or one at or below the ground, is\n"
+    "an error naming the height and that limit in m), in free space any; the emf\n"
+    "model, as the interactive program, raises a height below lambda/8 to lambda/8\n"
+    "and, over real ground, cuts one above 5 wavelengths to 5 wavelengths.\n\n";
+
 const char* const kModelHelp =
     "  --model MODEL       moment (default): the moment model of the whole array;\n"
     "                      emf: the interactive program's induced-EMF model, whose\n"

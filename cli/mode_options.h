@@ -54,6 +54,8 @@ std::string ModelLine(const analysis::ArrayAnalysis& r);
 
 // The help lines of --model and --segments (the moment model's), and of
 // --segments of a NEC-2 deck.
+// The height rules of the two models, a paragraph of the modes' help.
+extern const char* const kHeightHelp;
 extern const char* const kModelHelp;
 extern const char* const kDeckSegmentsHelp;
 

@@ -25,6 +25,16 @@ void ModeWarnings::AddCorrections(const base::ArraySpec& spec) {
     Add(c.item, c.fileValue, c.usedValue, c.reason, spec.frequencyMHz);
 }
 
+void ModeWarnings::AddCorrectionsOfModel(const base::ArraySpec& spec, const base::ArraySpec& first,
+                                         const std::string& model) {
+  for (const base::Correction& c : spec.corrections) {
+    bool shared = false;
+    for (const base::Correction& f : first.corrections)
+      shared = shared || (f.item == c.item && f.reason == c.reason && f.usedValue == c.usedValue);
+    if (!shared) Add(c.item, c.fileValue, c.usedValue, c.reason + "; the " + model + " only", spec.frequencyMHz);
+  }
+}
+
 void ModeWarnings::AddDeckThinWire(const base::ArraySpec& spec, const std::vector<int>& segments) {
   const analysis::ShortestSegments s = analysis::DeckShortestSegments(spec, segments);
   if (s.element == 0 || s.radii >= analysis::kReducedKernelRadii) return;

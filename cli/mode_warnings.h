@@ -29,6 +29,11 @@ class ModeWarnings {
  public:
   // The corrections of one reading of the file (at its frequency).
   void AddCorrections(const base::ArraySpec& spec);
+  // The corrections of spec that first (the array of another model, read
+  // from the same file) has not, their reason followed by "; the " model
+  // " only" (the induced-EMF model's limits of the height, beside the
+  // moment model's run).
+  void AddCorrectionsOfModel(const base::ArraySpec& spec, const base::ArraySpec& first, const std::string& model);
   // A NEC-2 deck of spec with these segments per element whose shortest
   // segments are under NEC-2's reduced-kernel limit (8 radii: the deck
   // holds an EK card) or its extended-kernel limit (2 radii): one warning

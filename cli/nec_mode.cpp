@@ -32,7 +32,9 @@ analysis::ModelChoice DeckModel(const analysis::NecOptions& deck) {
 const char* const kNecUsage =
     "arrmodel nec ARRAY [--segments auto|K] [--feed-gap MM] [--ground reflection|sommerfeld] [--azimuth DEG]\n"
     "                    [--takeoff DEG]";
-const std::string kNecHelp = std::string("A NEC-2 card deck of ARRAY on standard output.\n\n") + kDeckSegmentsHelp +
+const std::string kNecHelp = std::string("A NEC-2 card deck of ARRAY on standard output, at the height of the file as the\n"
+                                         "moment model takes it (over ground from 0.02 wavelengths up; lower is an\n"
+                                         "error).\n\n") + kDeckSegmentsHelp +
                              "  --ground TYPE       reflection (default) or sommerfeld\n" + kAzimuthHelp +
                              kTakeoffHelp + "\n";
 

@@ -7,6 +7,7 @@
 
 #include "analysis/analysis_stages.h"
 #include "analysis/array_file.h"
+#include "analysis/model_height.h"
 #include "base/fault.h"
 #include "cli/analysis_modes.h"
 #include "pages/html_pages.h"
@@ -183,7 +184,9 @@ const char* const kOptimiseHelp =
     "goals are constraints, met first; among the arrays that meet them the one of\n"
     "highest gain wins. A run that cannot meet them says by how much the best\n"
     "missed and still writes it. Writes BEST (an array file) and BEST.result (what\n"
-    "optimise-merge reads); prints the start and the best at every frequency.\n\n"
+    "optimise-merge reads); prints the start and the best at every frequency.\n"
+    "The moment model takes the height of ARRAY as the file gives it: over ground\n"
+    "from 0.02 wavelengths up at the band's lowest frequency (lower is an error).\n\n"
     "  --out BEST          the array file of the best array found\n"
     "  --vary LIST         what may change: lengths (default), positions, diameters,\n"
     "                      or a comma-separated list of them\n"
@@ -247,6 +250,15 @@ int OptimiseMode(const base::ParsedArgs& a) {
                            q.array + ": the band of its frequency " + base::ShortestNumber(items.frequencyMHz) + " MHz, " +
                                base::ShortestNumber(setup.band.f1MHz) + " to " + base::ShortestNumber(setup.band.f2MHz) +
                                " MHz, is outside " + kFrequencyRange.text + "; give the band with --band");
+    // The moment model's lowest height over ground is a share of the
+    // wavelength: the array must keep to it down to the band's lowest frequency.
+    if (model.kind == analysis::ModelKind::Moment && setup.band.f1MHz < items.frequencyMHz) {
+      base::ArraySpec lowest = spec;
+      lowest.frequencyMHz = setup.band.f1MHz;
+      lowest.wavelength = analysis::LimitsAt(setup.band.f1MHz).wavelength;
+      const std::string low = analysis::MomentHeightProblem(lowest);
+      if (!low.empty()) base::RaiseFault(base::Fault::BadInput, q.array + ": " + low);
+    }
     if (!q.limitsFile.empty()) {
       try {
         setup.limits = optimise::ParseLimits(LimitsFileText(q.limitsFile));

@@ -247,9 +247,10 @@ const char* const kReportUsage =
 const std::string kReportHelp =
     std::string("The analysis of ARRAY: input impedance, SWR, maximum gain and its take-off angle,\n"
                 "front-to-back and front-to-rear ratios, -3 dB beamwidths and the base currents.\n\n"
-                "Values of ARRAY the reader corrects (a height below lambda/8 or, over real\n"
-                "ground, above 5 wavelengths; an element length outside lambda/8 to 7 lambda/8)\n"
-                "are named in a 'Warning:' line on standard error and in the JSON and CSV results.\n\n") +
+                "Values of ARRAY the reader corrects for the model (an element length outside\n"
+                "lambda/8 to 7 lambda/8; the emf model's height, below) are named in a\n"
+                "'Warning:' line on standard error and in the JSON and CSV results.\n\n") +
+    kHeightHelp +
     kZ0Help + kFormatHtmlHelp +
     "                      with the figures, the array drawn to scale and the patterns\n" + kOutHelp +
     "  --files             write IB_AMPL.DAT, IB_PHASE.DAT, ELEVPATT.DAT and AZIMPATT.DAT\n"
@@ -330,6 +331,7 @@ int ReportMode(const base::ParsedArgs& a) {
       if (m.kind == analysis::ModelKind::Moment) w.AddStubbyElements(runs.back().spec);
       runWarnings.push_back(w.List());
       if (runs.size() == 1) all.AddCorrections(runs.back().spec);
+      else all.AddCorrectionsOfModel(runs.back().spec, runs.front().spec, ModelLabel(m.kind));
       if (m.kind == analysis::ModelKind::Moment) all.AddStubbyElements(runs.back().spec);
     }
     // The same array at about twice the segments, through the same seam.

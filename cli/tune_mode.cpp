@@ -3,6 +3,7 @@
 
 #include "analysis/array_analysis.h"
 #include "analysis/array_file.h"
+#include "analysis/model_height.h"
 #include "base/fault.h"
 #include "base/command_options.h"
 #include "cli/analysis_modes.h"
@@ -60,9 +61,11 @@ const char* const kTuneHelp =
     "diameter), + - the step, f the frequency, m the model, u r undo and redo,\n"
     "s save (the old file kept as ARRAY.bak), w write to a new file, ? all keys,\n"
     "q quit.\n\n"
-    "The values of ARRAY the reader corrects (a length outside lambda/8 to 7 lambda/8,\n"
-    "a height below lambda/8, ...) are named in 'Warning:' lines on standard error\n"
-    "before the screen opens; they are on the terminal again when it closes.\n\n"
+    "The values of ARRAY the reader corrects for the model (a length outside lambda/8\n"
+    "to 7 lambda/8; with the emf model, a height below lambda/8 or, over real ground,\n"
+    "above 5 wavelengths) are named in 'Warning:' lines on standard error before the\n"
+    "screen opens; they are on the terminal again when it closes.  The moment model\n"
+    "takes the height of the file, over ground from 0.02 wavelengths up.\n\n"
     "  --z0 OHMS           reference impedance of the SWR: above 0 and at most\n"
     "                      1000000 ohms (default 50)\n"
     "  --band F1:F2        the band of the SWR curve in MHz, F1 below F2, each 0.000001\n"
@@ -84,7 +87,7 @@ int TuneMode(const base::ParsedArgs& a) {
     // screen is the terminal's alternate screen, so the lines are there
     // again, untouched, when it closes.
     ModeWarnings warnings;
-    warnings.AddCorrections(spec);
+    warnings.AddCorrections(model.kind == analysis::ModelKind::Moment ? analysis::WithFileHeight(spec) : spec);
     if (model.kind == analysis::ModelKind::Moment) warnings.AddStubbyElements(spec);
     platform::WriteErr(WarningLines(name, warnings.List()));
     tune::TuneState s = tune::InitialState(name, array.design, model, z0);

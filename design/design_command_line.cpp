@@ -1,7 +1,10 @@
 #include "design/design_command_line.h"
 
 #include <cfloat>
+#include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -11,6 +14,7 @@
 #include "base/command_options.h"
 #include "base/number_text.h"
 #include "base/numeric.h"
+#include "base/result_text.h"
 #include "platform/distinct_outputs.h"
 #include "platform/headless.h"
 
@@ -131,15 +135,37 @@ int ListMode(const ParsedArgs& a) {
   });
 }
 
+// Three significant digits, for a note.
+std::string NoteNumber(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3g", v);
+  return base::ShortestNumber(std::strtod(text, nullptr));
+}
+
+// The shortest text that reads back as the 32-bit real (the number as the
+// user gave it).
+std::string FloatText(float v) {
+  char text[64];
+  const auto end = std::to_chars(text, text + sizeof text, v).ptr;
+  return std::string(text, end);
+}
+
+// The note of a height above the interactive program's limit.
+std::string HeightLimitNote(const DesignRun& run, const HeightLimit& limit) {
+  return "Note: the height " + FloatText(run.height) + " m is above 5 wavelengths over real ground (" +
+         NoteNumber(limit.height) + " m at " + FloatText(run.frequencyMHz) +
+         " MHz): written as given, for the moment model of arrmodel's modes; the interactive arrdsign would cut it "
+         "to 5 wavelengths, as the interactive arrmodel and --model emf do when they read it";
+}
+
 int WriteMode(const ParsedArgs& a) {
   DesignRun run = WriteArguments(a);
   return platform::RunHeadless([&] {
     run.scale = ScaleForFrequency(run.frequencyMHz);
+    // The height asked for is written; the interactive program would cut it
+    // to 5 wavelengths, as the interactive analysis does when it reads it.
     const HeightLimit limit = LimitHeight(run.conductivity, run.dielectricConstant, run.height, run.scale.wavelength);
-    if (limit.changed) {
-      platform::WriteErr(std::string(kHeightLimitMessage) + "\n");
-      run.height = limit.height;
-    }
+    if (limit.changed) platform::WriteErr(HeightLimitNote(run, limit) + "\n");
     WriteDesignFile(run);
     return 0;
   });
@@ -167,8 +193,11 @@ const std::vector<Mode>& Modes() {
                            "                              constant (1 to 100) and height (m, above 0, at\n"
                            "                              most 3.4E38); free space when left out or all\n"
                            "                              three 0\n"
-                           "Over real ground a height above 5 wavelengths is set to 5 wavelengths, with\n"
-                           "a message on standard error.\n",
+                           "The height is written as given.  Over real ground a height above 5\n"
+                           "wavelengths, which the interactive program would cut to 5 wavelengths (as the\n"
+                           "interactive arrmodel and arrmodel --model emf do when they read the file), is\n"
+                           "written with a note on standard error; the moment model of arrmodel's modes\n"
+                           "analyses the array at the height written.\n",
        {{"design", true}, {"frequency", true}, {"ground", true}}, WriteMode},
   };
   return modes;

@@ -84,7 +84,10 @@ void AddArraySection(html::HtmlPage& page, const std::string& name, const std::v
   } else {
     for (const LabelledReport& run : runs) AddArrayOf(page, name, run, true);
   }
-  html::AddNote(page, "Lengths and height as the analysis uses them, after the reader's corrections.");
+  bool moment = false;
+  for (const LabelledReport& run : runs) moment = moment || run.report->model == analysis::ModelKind::Moment;
+  html::AddNote(page, std::string("Lengths and height as the analysis uses them, after the reader's corrections") +
+                          (moment ? " (the moment model takes the height of the file)." : "."));
   html::EndSection(page);
 }
 

@@ -58,11 +58,28 @@ PatternFigures ComputePatternFigures(const GainsFunction& gains, bool freeSpace)
 // beamwidth are those of the whole pattern as before.
 PatternFigures ComputePatternFigures(const GainsFunction& gains, bool freeSpace, double figuresTakeoffDeg);
 
+// How the figures are sought.
+struct FigureOptions {
+  // Front-to-back, front-to-rear and the azimuth beamwidth in the azimuth
+  // cut at this take-off angle rather than at that of the maximum.
+  std::optional<double> figuresTakeoffDeg;
+  // The height of the array over the ground in wavelengths.  Above 5
+  // wavelengths the lobes of the ground lie closer than the whole-degree
+  // scan of the maximum: the low elevations are scanned as well, in steps of
+  // a tenth of the lobe spacing, so that a lobe below one degree is found to
+  // 0.01 degree; the elevation edges are sought in the same steps.  0 (or a
+  // height up to 5 wavelengths): the whole-degree scan alone.
+  double heightWavelengths = 0;
+  bool beamwidths = true;  // false: the beamwidths and edges stay empty
+};
+PatternFigures ComputePatternFigures(const GainsFunction& gains, bool freeSpace, const FigureOptions& options);
+
 // The maximum gain, its take-off angle, front-to-back and front-to-rear as
-// ComputePatternFigures(gains, freeSpace) finds them, to the bit, without
-// the search for the -3 dB edges: the beamwidths and edges stay empty.  For
-// a search that ranks many arrays by those figures alone.
-PatternFigures ComputeRatioFigures(const GainsFunction& gains, bool freeSpace);
+// ComputePatternFigures(gains, freeSpace) finds them (with the height
+// of FigureOptions), to the bit, without the search for the -3 dB edges:
+// the beamwidths and edges stay empty.  For a search that ranks many arrays
+// by those figures alone.
+PatternFigures ComputeRatioFigures(const GainsFunction& gains, bool freeSpace, double heightWavelengths = 0);
 
 // GainAt of a gain function.
 double GainAt(const GainsFunction& gains, double elevationDeg, double azimuthDeg);

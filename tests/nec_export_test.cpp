@@ -172,7 +172,7 @@ std::vector<Wire> Wires(const std::vector<std::string>& cards) {
 TEST_F(NecDeckTest, NumbersRoundTripAndCardsStayReadable) {
   // Read from a file: the zeros before the points make room on the cards.
   const base::ArraySpec read =
-      ReadArray("ODD.DAT", " 146.3 , .0051 , 13.7 , 0 , 3\r\n 3.5, 3.7, 4.0\r\n 9, 0.01, 0.9876543\r\n .8, .8, .8\r\n");
+      ReadArray("ODD.DAT", " 146.3 , .0051 , 13.7 , .3141592653589793 , 3\r\n 3.5, 3.7, 4.0\r\n 9, 0.01, 0.9876543\r\n .8, .8, .8\r\n");
   // Made by hand: seven 17-digit values do not fit on one card.
   base::ArraySpec made = read;
   made.height = 1 / 9.0;

@@ -356,7 +356,12 @@ TEST(DesignModes, WriteEqualsTheInteractiveFile) {
     std::vector<std::string> args;
     std::string err;
   };
-  const std::string limit = "Antenna height too high.  It has been set to 5 wavelengths.\n";
+  // Above the interactive program's limit the height asked for is written
+  // (the rest of the file as the interactive program writes it), with a note.
+  const std::string limit =
+      "Note: the height 20 m is above 5 wavelengths over real ground (10.3 m at 146 MHz): written as given, for the "
+      "moment model of arrmodel's modes; the interactive arrdsign would cut it to 5 wavelengths, as the interactive "
+      "arrmodel and --model emf do when they read it\n";
   const std::vector<Case> cases = {
       {{"OUT.DAT", "", "", "", "146", "1"}, {"--design", "1", "--frequency", "146"}, ""},
       {{"OUT.DAT", ".005", "13", "20", "146", "3.5"}, {"--design", "3.5", "--frequency", "146", "--ground", ".005,13,20"}, limit},
@@ -379,7 +384,9 @@ TEST(DesignModes, WriteEqualsTheInteractiveFile) {
     auto r = Arrdsign(dir, args);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, c.err);
-    EXPECT_EQ(dir.Read("OUT.DAT"), ScopedWorkDir::Read("OUT.DAT"));
+    std::string want = ScopedWorkDir::Read("OUT.DAT");
+    if (!c.err.empty()) want.replace(want.find(" 10.26712 "), 10, " 20 ");
+    EXPECT_EQ(dir.Read("OUT.DAT"), want);
   }
 }
 

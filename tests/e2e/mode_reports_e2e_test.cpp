@@ -75,9 +75,22 @@ TEST(ModeWarnings, EveryModeNamesEachCorrectionOnce) {
   auto text = Arrmodel(dir, {"report", "BAD.DAT", "--model", "emf"});
   ASSERT_EQ(text.status, 0) << text.err;
   EXPECT_EQ(Lines(text.err), expected);
+  // The deck, as the moment model, keeps the height of the file: it names
+  // the lengths alone, and the report of both models says whose the height
+  // correction is.
   auto nec = Arrmodel(dir, {"nec", "BAD.DAT", "--segments", "9"});
   ASSERT_EQ(nec.status, 0) << nec.err;
-  EXPECT_EQ(Lines(nec.err), expected);
+  EXPECT_EQ(Lines(nec.err), std::vector<std::string>(expected.begin() + 1, expected.end()));
+  EXPECT_NE(nec.out.find(" 0 0.1 "), std::string::npos) << nec.out;
+  auto moment = Arrmodel(dir, {"report", "BAD.DAT", "--format", "json"});
+  ASSERT_EQ(moment.status, 0) << moment.err;
+  EXPECT_EQ(Lines(moment.err), std::vector<std::string>(expected.begin() + 1, expected.end()));
+  EXPECT_EQ(JsonValue(moment.out, "height_m"), "0.1");
+  auto both = Arrmodel(dir, {"report", "BAD.DAT", "--model", "both"});
+  ASSERT_EQ(both.status, 0) << both.err;
+  EXPECT_EQ(Lines(both.err), (std::vector<std::string>{expected[1], expected[2],
+                                                        "Warning: BAD.DAT: height: 0.1 m in the file, " + h +
+                                                            " m used (below lambda/8; the emf model only)"}));
 
   auto json = Arrmodel(dir, {"report", "BAD.DAT", "--model", "emf", "--format", "json"});
   ASSERT_EQ(json.status, 0) << json.err;
@@ -151,6 +164,38 @@ std::string DeckCounts(const std::string& deck) {
     list += (list.empty() ? "" : ", ") + card.substr(b, card.find(' ', b) - b);
   }
   return "[" + list + "]";
+}
+
+TEST(ModeHeight, TheMomentModelsModesTakeTheFileHeightFromItsLowest) {
+  e2e::WorkDir dir;
+  // A dipole 0.04 m over ground at 146 MHz: under 0.02 wavelengths (0.0411 m).
+  dir.Write("LOW.DAT", " 146 , .005 , 13 , .04 , 1 \r\n 0\r\n .98\r\n .5\r\n");
+  const std::string error = "Error: Bad input: LOW.DAT: the height 0.04 m is below the lowest the moment model takes "
+                            "over ground, 0.02 wavelengths (0.0411 m at 146 MHz)\n";
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"report", "LOW.DAT"},
+           {"report", "LOW.DAT", "--model", "both", "--format", "json"},
+           {"sweep", "LOW.DAT", "--from", "146", "--to", "147", "--step", "1"},
+           {"nec", "LOW.DAT"},
+           {"optimise", "LOW.DAT", "--out", "O.DAT", "--evaluations", "4"}}) {
+    SCOPED_TRACE(args[0]);
+    const e2e::PipedRun r = Arrmodel(dir, args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, error);
+    EXPECT_EQ(r.out, "");
+  }
+  EXPECT_FALSE(dir.Exists("O.DAT"));
+  // The induced-EMF model raises it to lambda/8, with its warning.
+  const e2e::PipedRun emf = Arrmodel(dir, {"report", "LOW.DAT", "--model", "emf", "--format", "json"});
+  EXPECT_EQ(emf.status, 0) << emf.err;
+  EXPECT_EQ(JsonValue(emf.out, "height_m"), Shortest(kLambda / 8));
+  // At 0.05 m the moment model analyses the dipole there, without a warning.
+  dir.Write("LOW.DAT", " 146 , .005 , 13 , .05 , 1 \r\n 0\r\n .98\r\n .5\r\n");
+  const e2e::PipedRun moment = Arrmodel(dir, {"report", "LOW.DAT", "--format", "json"});
+  EXPECT_EQ(moment.status, 0) << moment.err;
+  EXPECT_EQ(moment.err, "");
+  EXPECT_EQ(JsonValue(moment.out, "height_m"), "0.05");
+  EXPECT_NE(Arrmodel(dir, {"nec", "LOW.DAT"}).out.find(" 0 0.05 "), std::string::npos);
 }
 
 TEST(ModeWarnings, StubbyElementsOnceForTheMomentModel) {

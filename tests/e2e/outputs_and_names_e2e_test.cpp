@@ -190,7 +190,8 @@ TEST(OutputOntoInput, MergeSkipsItsOwnOutputAndALinkIsNoClash) {
 TEST(HostileName, NoModePrintsItRaw) {
   e2e::WorkDir dir;
   const std::string h = "W\x1b]0;owned\x07\x1b[2J.DAT";
-  // A height below lambda/8: every mode warns about it, naming the file.
+  // A height below lambda/8: the runs of the induced-EMF model warn about
+  // it, naming the file.
   dir.Write(h, Yagi12With(dir, 0, 3, " 0.1 "));
   fs::create_directory(dir.Path() / "runs");
   const std::vector<std::vector<std::string>> runs = {
@@ -216,8 +217,9 @@ TEST(HostileName, NoModePrintsItRaw) {
     EXPECT_EQ(FirstControl(r.err), "") << args[0] << " " << args.size();
     if (r.err.find("Warning: W\\x1b]0;owned\\x07\\x1b[2J.DAT: height: 0.1 m in the file") != std::string::npos) ++warnings;
   }
-  // Each run of report (4) and sweep (2), nec and tune warn.
-  EXPECT_EQ(warnings, 8);
+  // The runs of the induced-EMF model warn (report --model emf and both):
+  // the moment model takes the height of the file.
+  EXPECT_EQ(warnings, 2);
   const e2e::PipedRun design = e2e::RunPiped(ARRDSIGN_BIN, {"write", "--design", "1", "--frequency", "146", h + "/x"},
                                              dir.Path());
   EXPECT_EQ(design.status, 1);

@@ -319,12 +319,13 @@ TEST(TuneScreen, CorrectionsOfTheFileAreWarnedBeforeTheScreen) {
   EXPECT_EQ(p.WaitExit(), 0);
   for (int r = 1; r <= 3; ++r) EXPECT_EQ(p.RowText(r).substr(0, expected[r - 1].size()), expected[r - 1]);
   // The moment model (the default) warns of nothing of its own, not even
-  // of the 0.26 m director 6 mm thick: the corrections alone come before
-  // the refusal of a run without a terminal.
+  // of the 0.26 m director 6 mm thick: the corrections of the lengths alone
+  // (it takes the height of the file) come before the refusal of a run
+  // without a terminal.
   const e2e::PipedRun piped = e2e::RunPiped(ARRMODEL_BIN, {"tune", "BAD.DAT"}, dir.Path());
   EXPECT_EQ(piped.status, 2);
   EXPECT_EQ(piped.err.substr(0, piped.err.find("This mode needs a terminal")),
-            expected[0] + "\n" + expected[1] + "\n" + expected[2] + "\n")
+            expected[1] + "\n" + expected[2] + "\n")
       << piped.err;
 }
 
