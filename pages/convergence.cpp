@@ -57,7 +57,8 @@ Convergence CompareRuns(const analysis::ArrayReport& chosen, const analysis::Arr
   std::vector<std::string> moved;
   bool withinTuning = true;
   for (FigureId id : kConvergenceFigures) {
-    ConvergenceRow row{id, FigureOf(id).value(chosen), FigureOf(id).value(refined), std::nullopt, Limit(id, chosen), false};
+    ConvergenceRow row{id, FigureOf(id).value(chosen), FigureOf(id).value(refined), std::nullopt, Limit(id, chosen), false,
+                       std::nullopt};
     if (!row.chosen && !row.refined) {
       row.settled = true;
     } else if (row.chosen && row.refined) {
