@@ -1,4 +1,4 @@
-#!/bin/sh
+#!/bin/bash
 # The moment model against nec2c on the same NEC decks (`arrmodel nec` at
 # the default segmentation, the moment model's), whole processes, runs interleaved in one session;
 # prints the wall-clock medians and their ratios:
@@ -37,9 +37,15 @@ for a in D22 D22G BIG90; do "$build/arrmodel" nec $a.DAT $segs > $a.NEC 2> /dev/
 sed 's/^FR .*/FR 0 101 0 0 144 .04/' D22.NEC > SWEEP.NEC
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
-now() { date +%s%N; }
-# Microseconds of one run of a command.
-timed() { t0=$(now); "$@" > /dev/null 2>&1; t1=$(now); echo $(( (t1 - t0) / 1000 )); }
+# Microseconds of one run of a command, from bash's own clock: taking the
+# time with `date` (or in a subshell) would add the start of more
+# processes (some 1.1 ms) to every run.
+timed() {
+  local t0=$EPOCHREALTIME
+  "$@" > /dev/null 2>&1
+  local t1=$EPOCHREALTIME
+  echo $(( 10#${t1/./} - 10#${t0/./} ))
+}
 
 # name | nec2c deck | moment_run arguments
 cases="d22_1|D22|D22.DAT --threads 1
