@@ -118,12 +118,13 @@ TEST(Sommerfeld, LimitsOfNoGroundAPerfectGroundAndAGreatHeight) {
 }
 
 TEST(Sommerfeld, TheTableInterpolatesTheIntegrals) {
-  for (double h : {0.02, 0.1, 0.75}) {
+  for (double h : {0.02, 0.1, 0.75, 2.0}) {
     const mm::SommerfeldGround g{kK0, h, {13, -6.4}};
     const mm::SommerfeldTable t = mm::MakeSommerfeldTable(g, 6.5);
     double worst = 0;
-    for (int i = 0; i < 150; ++i) {
-      const double rho = 6.5 * std::pow((i + 0.5) / 150, 2);
+    // From rho = 0 (an element's own image, straight below it) out.
+    for (int i = 0; i <= 150; ++i) {
+      const double rho = 6.5 * std::pow(i / 150.0, 2);
       const mm::ReflectedKernels want = mm::ReflectedKernelsAt(g, rho), got = mm::TableKernels(t, rho);
       worst = std::max(worst, (std::abs(got.a - want.a) + std::abs(got.k - want.k)) / std::abs(Image(rho, h)));
     }
