@@ -37,11 +37,12 @@ ArrayAnalysis EmfAnalysis(const base::ArraySpec& spec, const emf::GroundIndex& g
 // ground), the feed at the centre of element 2 (element 1 when alone).  A
 // ground that the patterns take as free space (its index within 1e-6 of 1)
 // is free space here too.
-moment::Array MomentArray(const base::ArraySpec& spec, const emf::GroundIndex& ground) {
+moment::Array MomentArray(const base::ArraySpec& spec, const emf::GroundIndex& ground, moment::GroundModel model) {
   moment::Array a;
   a.array = base::ArrayOf(spec);
   a.fedElement = spec.elementCount > 1 ? 1 : 0;
   if (emf::IsFreeSpace(ground)) a.array.ground = base::FreeSpace{};
+  a.groundModel = model;
   return a;
 }
 
@@ -60,7 +61,8 @@ ArrayAnalysis MomentAnalysis(const base::ArraySpec& read, const emf::GroundIndex
   a.model = ModelKind::Moment;
   a.spec = spec;
   a.ground = ground;
-  auto array = std::make_shared<const moment::Array>(MomentArray(spec, ground));
+  auto array = std::make_shared<const moment::Array>(MomentArray(spec, ground, choice.groundModel));
+  if (std::holds_alternative<base::ReflectionGround>(array->array.ground)) a.groundModel = choice.groundModel;
   auto result = std::make_shared<const moment::Result>(moment::Analyse(*array, MomentOptions(choice)));
   a.segments = result->segments;
   a.feedGapM = result->feedGapM;
@@ -101,7 +103,7 @@ ArrayAnalysis AnalyseWith(const base::ArraySpec& spec, const emf::GroundIndex& g
 }
 
 std::vector<int> MomentSegments(const base::ArraySpec& spec, const emf::GroundIndex& ground, const ModelChoice& choice) {
-  return moment::SegmentCounts(MomentArray(WithFileHeight(spec), ground), MomentOptions(choice));
+  return moment::SegmentCounts(MomentArray(WithFileHeight(spec), ground, choice.groundModel), MomentOptions(choice));
 }
 
 std::string SegmentsText(const std::vector<int>& segments) {

@@ -10,12 +10,14 @@
 //           Fresnel reflection coefficients of the ground.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "base/array_spec.h"
 #include "emf/ground.h"
 #include "emf/solution.h"
+#include "moment/model.h"
 #include "patterns/elevation_run.h"
 #include "patterns/far_field.h"
 
@@ -31,6 +33,9 @@ struct ModelChoice {
   int segments = 0;     // per element, moment model only; 0: each element's own (automatic)
   double feedGapM = 0;  // width of the source gap, moment model only; 0: its default
   double refinement = 1;  // the automatic segment counts times this (moment model)
+  // How the moment model takes a real ground: the reflection-coefficient
+  // approximation, or exactly (moment/sommerfeld_ground.h).
+  moment::GroundModel groundModel = moment::GroundModel::Reflection;
 };
 
 // One array analysed by one model.
@@ -38,6 +43,9 @@ struct ArrayAnalysis {
   ModelKind model = ModelKind::Emf;
   std::vector<int> segments;       // of every element as used (moment model), empty for emf
   double feedGapM = 0;             // m, the source gap as used (moment model), 0 for emf
+  // The moment model's real ground as used; none in free space, over a
+  // perfect ground and with the emf model.
+  std::optional<moment::GroundModel> groundModel;
   base::ArraySpec spec;
   emf::GroundIndex ground;
   emf::Solution solution;        // Zin, the current at the centre of every element (A for 1 V at the feed)

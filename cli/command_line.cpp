@@ -28,7 +28,7 @@ const std::vector<Mode>& Modes() {
   static const std::vector<Mode> modes = {
       {"report", kReportUsage, kReportHelp,
        {{"model", true},
-        {"segments", true}, {"feed-gap", true},
+        {"segments", true}, {"feed-gap", true}, {"ground-model", true},
         {"azimuth", true},
         {"takeoff", true},
         {"z0", true},
@@ -45,7 +45,7 @@ const std::vector<Mode>& Modes() {
         {"to", true},
         {"step", true},
         {"model", true},
-        {"segments", true}, {"feed-gap", true},
+        {"segments", true}, {"feed-gap", true}, {"ground-model", true},
         {"z0", true},
         {"format", true},
         {"out", true},
@@ -65,7 +65,7 @@ const std::vector<Mode>& Modes() {
       {"optimise-merge", kOptimiseMergeUsage, kOptimiseMergeHelp,
        {{"out", true}, {"pareto", true}, {"gain-tolerance", true}, {"format", true}, {"allow-missing", false}},
        OptimiseMergeMode},
-      {"tune", kTuneUsage, kTuneHelp, {{"model", true}, {"segments", true}, {"feed-gap", true}, {"z0", true}, {"band", true}}, TuneMode},
+      {"tune", kTuneUsage, kTuneHelp, {{"model", true}, {"segments", true}, {"feed-gap", true}, {"ground-model", true}, {"z0", true}, {"band", true}}, TuneMode},
   };
   return modes;
 }

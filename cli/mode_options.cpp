@@ -67,6 +67,13 @@ analysis::ModelChoice ModelArgument(const base::ParsedArgs& a) {
     if (m.kind != analysis::ModelKind::Moment) throw base::UsageError{"--feed-gap applies to the moment model only"};
     m.feedGapM = *g;
   }
+  if (auto g = a.values.find("ground-model"); g != a.values.end()) {
+    if (m.kind != analysis::ModelKind::Moment) throw base::UsageError{"--ground-model applies to the moment model only"};
+    if (g->second == "sommerfeld")
+      m.groundModel = moment::GroundModel::Sommerfeld;
+    else if (g->second != "reflection")
+      throw base::UsageError{"invalid ground model '" + g->second + "' (reflection or sommerfeld)"};
+  }
   return m;
 }
 
@@ -89,9 +96,14 @@ std::optional<double> FeedGapArgument(const base::ParsedArgs& a) {
 }
 
 std::string ModelLine(const analysis::ArrayAnalysis& r) {
-  if (r.model == analysis::ModelKind::Moment)
+  if (r.model == analysis::ModelKind::Moment) {
+    std::string ground;
+    if (r.groundModel)
+      ground = *r.groundModel == moment::GroundModel::Sommerfeld ? ", the exact (Sommerfeld) ground"
+                                                                 : ", the reflection-coefficient ground";
     return "moment (the whole array solved together, " + analysis::SegmentsText(r.segments) + ", feed gap " +
-           base::Millimetres(r.feedGapM) + ")";
+           base::Millimetres(r.feedGapM) + ground + ")";
+  }
   return "emf (the interactive program's induced-EMF model)";
 }
 
@@ -115,7 +127,12 @@ const char* const kModelHelp =
     "                      3 to 201)\n"
     "  --feed-gap MM       width of the source gap at the centre of the driven\n"
     "                      element, in mm (default: a hundredth of the wavelength,\n"
-    "                      the gap of a split driven element)\n";
+    "                      the gap of a split driven element)\n"
+    "  --ground-model reflection|sommerfeld\n"
+    "                      how the moment model takes a real ground: reflection\n"
+    "                      (default): the reflection-coefficient approximation\n"
+    "                      (NEC-2's GN 0); sommerfeld: exactly, by the Sommerfeld\n"
+    "                      integrals (as NEC-2's GN 2), slower; not yet with optimise\n";
 const char* const kDeckSegmentsHelp =
     "  --segments auto|K   segments per element: auto (default): the moment model's\n"
     "                      own count of each element, so that the deck and the model\n"

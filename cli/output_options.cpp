@@ -108,7 +108,10 @@ std::vector<analysis::ModelChoice> ModelChoices(const base::ParsedArgs& a) {
   base::ParsedArgs moment = a, emf = a;
   moment.values["model"] = "moment";
   emf.values["model"] = "emf";
+  // --segments, --feed-gap and --ground-model are the moment model's.
   emf.values.erase("segments");
+  emf.values.erase("feed-gap");
+  emf.values.erase("ground-model");
   return {ModelArgument(moment), ModelArgument(emf)};
 }
 

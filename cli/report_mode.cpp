@@ -132,6 +132,9 @@ std::string ReportJson(const analysis::ArrayReport& r, const std::string& name, 
     for (int k : r.segments) list += (list.empty() ? "" : ", ") + std::to_string(k);
     j += "  \"segments\": [" + list + "],\n";
     j += "  \"feed_gap_m\": " + base::JsonNumber(r.feedGapM) + ",\n";
+    if (r.groundModel)
+      j += std::string("  \"ground_model\": ") +
+           (*r.groundModel == moment::GroundModel::Sommerfeld ? "\"sommerfeld\"" : "\"reflection\"") + ",\n";
   }
   j += "  \"frequency_mhz\": " + base::JsonNumber(s.frequencyMHz) + ",\n";
   j += "  \"elements\": " + std::to_string(s.elementCount) + ",\n";
@@ -242,7 +245,7 @@ std::string ReportOutput(const std::vector<analysis::ArrayReport>& runs, const s
 
 const char* const kReportUsage =
     "arrmodel report ARRAY [--model moment|emf|both] [--segments auto|K] [--feed-gap MM] [--convergence]\n"
-    "                       [--azimuth DEG] [--takeoff DEG] [--z0 OHMS] [--format text|json|csv|html] [--out FILE]\n"
+    "                       [--ground-model reflection|sommerfeld] [--azimuth DEG] [--takeoff DEG] [--z0 OHMS] [--format text|json|csv|html] [--out FILE]\n"
     "                       [--files] [--plots] [--plot-format png|svg|both] [--out-dir DIR]";
 const std::string kReportHelp =
     std::string("The analysis of ARRAY: input impedance, SWR, maximum gain and its take-off angle,\n"

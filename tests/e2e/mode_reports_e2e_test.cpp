@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -559,4 +560,36 @@ TEST(ReportMode, ConvergenceIsTwoIndependentReportsCompared) {
     EXPECT_EQ(refused.err.substr(0, refused.err.find('\n')), "arrmodel: " + c.message);
   }
   EXPECT_EQ(Arrmodel(dir, {"report", "YAGI12.DAT", "--convergence", "--segments", "99"}).status, 0);
+}
+
+// --ground-model: the moment model's real ground taken exactly (Sommerfeld)
+// or by reflection coefficients, named in the Model line and the JSON; the
+// two agree high over the ground and part low over it, where the exact
+// ground's Zin stands nearer nec2c's GN 2 (README, "The exact ground").
+TEST(ReportMode, GroundModelIsChosenAndNamed) {
+  e2e::WorkDir dir;
+  // Two elements at 146 MHz, 0.2 and 2 wavelengths over average ground.
+  dir.Write("LOW.DAT", " 146, .005, 13, .4107, 2\r\n 0, .41\r\n 1.0, .96\r\n .5, .5\r\n");
+  dir.Write("HIGH.DAT", " 146, .005, 13, 4.107, 2\r\n 0, .41\r\n 1.0, .96\r\n .5, .5\r\n");
+  auto zin = [&](const std::string& file, const std::string& model) {
+    const auto r = Arrmodel(dir, {"report", file, "--format", "json", "--ground-model", model});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(JsonValue(r.out, "ground_model"), "\"" + model + "\"");
+    return std::complex<double>(std::stod(JsonValue(r.out, "r_ohm")), std::stod(JsonValue(r.out, "x_ohm")));
+  };
+  const std::complex<double> lowExact = zin("LOW.DAT", "sommerfeld"), lowReflection = zin("LOW.DAT", "reflection");
+  const std::complex<double> highExact = zin("HIGH.DAT", "sommerfeld"), highReflection = zin("HIGH.DAT", "reflection");
+  EXPECT_GT(std::abs(lowExact - lowReflection), 0.01 * std::abs(lowReflection));
+  EXPECT_LT(std::abs(highExact - highReflection), 0.005 * std::abs(highReflection));
+  const auto text = Arrmodel(dir, {"report", "LOW.DAT", "--ground-model", "sommerfeld"});
+  EXPECT_NE(text.out.find(", the exact (Sommerfeld) ground)\n"), std::string::npos) << text.out;
+  EXPECT_NE(Arrmodel(dir, {"report", "LOW.DAT"}).out.find(", the reflection-coefficient ground)\n"), std::string::npos);
+  // Usage errors: an unknown ground model, and the emf model, which has
+  // its own ground.
+  const auto bad = Arrmodel(dir, {"report", "LOW.DAT", "--ground-model", "exact"});
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_EQ(bad.err.substr(0, bad.err.find('\n')), "arrmodel: invalid ground model 'exact' (reflection or sommerfeld)");
+  const auto emf = Arrmodel(dir, {"report", "LOW.DAT", "--model", "emf", "--ground-model", "sommerfeld"});
+  EXPECT_EQ(emf.status, 2);
+  EXPECT_EQ(emf.err.substr(0, emf.err.find('\n')), "arrmodel: --ground-model applies to the moment model only");
 }
