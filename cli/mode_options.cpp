@@ -95,6 +95,11 @@ std::optional<double> FeedGapArgument(const base::ParsedArgs& a) {
   return base::RangedNumber("feed-gap", it->second, kFeedGapRange) / 1000;
 }
 
+std::string GroundModelKey(const analysis::ArrayAnalysis& r) {
+  if (!r.groundModel) return "";
+  return *r.groundModel == moment::GroundModel::Sommerfeld ? "sommerfeld" : "reflection";
+}
+
 std::string ModelLine(const analysis::ArrayAnalysis& r) {
   if (r.model == analysis::ModelKind::Moment) {
     std::string ground;

@@ -50,6 +50,10 @@ analysis::ModelChoice DefaultModel();
 analysis::ModelChoice ModelArgument(const base::ParsedArgs& a);
 
 // The model line of a text report: its name and what it is.
+// "reflection" or "sommerfeld": the moment model's real ground as the JSON
+// outputs name it; empty where there is none (free space, a perfect ground,
+// the emf model).
+std::string GroundModelKey(const analysis::ArrayAnalysis& r);
 std::string ModelLine(const analysis::ArrayAnalysis& r);
 
 // The help lines of --model and --segments (the moment model's), and of

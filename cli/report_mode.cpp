@@ -132,9 +132,7 @@ std::string ReportJson(const analysis::ArrayReport& r, const std::string& name, 
     for (int k : r.segments) list += (list.empty() ? "" : ", ") + std::to_string(k);
     j += "  \"segments\": [" + list + "],\n";
     j += "  \"feed_gap_m\": " + base::JsonNumber(r.feedGapM) + ",\n";
-    if (r.groundModel)
-      j += std::string("  \"ground_model\": ") +
-           (*r.groundModel == moment::GroundModel::Sommerfeld ? "\"sommerfeld\"" : "\"reflection\"") + ",\n";
+    if (const std::string g = GroundModelKey(r); !g.empty()) j += "  \"ground_model\": " + base::JsonString(g) + ",\n";
   }
   j += "  \"frequency_mhz\": " + base::JsonNumber(s.frequencyMHz) + ",\n";
   j += "  \"elements\": " + std::to_string(s.elementCount) + ",\n";

@@ -174,8 +174,10 @@ std::string PointJsonMembers(const SweepPoint& p) {
 std::string SweepJson(const std::vector<SweepPoint>& points, const std::string& name, double z0,
                       const std::vector<ModeWarning>& warnings) {
   const SweepBands bands = Bands(points);
-  std::string o = "{\n  \"array\": " + base::JsonString(name) + ",\n  \"model\": " + base::JsonString(ModelNameOf(points)) +
-                  ",\n  \"z0_ohm\": " + base::JsonNumber(z0) + ",\n  \"points\": [";
+  std::string o = "{\n  \"array\": " + base::JsonString(name) + ",\n  \"model\": " + base::JsonString(ModelNameOf(points));
+  if (!points.empty())
+    if (const std::string g = GroundModelKey(points.front().report); !g.empty()) o += ",\n  \"ground_model\": " + base::JsonString(g);
+  o += ",\n  \"z0_ohm\": " + base::JsonNumber(z0) + ",\n  \"points\": [";
   for (std::size_t i = 0; i < points.size(); ++i) o += std::string(i ? "," : "") + "\n    " + PointJsonMembers(points[i]);
   return o + "\n  ],\n  \"bandwidth_swr2_mhz\": " + BandJson(bands.swr2) + ",\n  \"bandwidth_swr2_open\": " +
          OpenJson(bands.swr2) + ",\n  \"bandwidth_swr15_mhz\": " + BandJson(bands.swr15) +

@@ -584,6 +584,9 @@ TEST(ReportMode, GroundModelIsChosenAndNamed) {
   const auto text = Arrmodel(dir, {"report", "LOW.DAT", "--ground-model", "sommerfeld"});
   EXPECT_NE(text.out.find(", the exact (Sommerfeld) ground)\n"), std::string::npos) << text.out;
   EXPECT_NE(Arrmodel(dir, {"report", "LOW.DAT"}).out.find(", the reflection-coefficient ground)\n"), std::string::npos);
+  const auto sweep = Arrmodel(dir, {"sweep", "LOW.DAT", "--from", "145", "--to", "147", "--step", "1", "--ground-model",
+                                    "sommerfeld", "--format", "json"});
+  EXPECT_EQ(JsonValue(sweep.out, "ground_model"), "\"sommerfeld\"") << sweep.err;
   // Usage errors: an unknown ground model, and the emf model, which has
   // its own ground.
   const auto bad = Arrmodel(dir, {"report", "LOW.DAT", "--ground-model", "exact"});
