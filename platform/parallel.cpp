@@ -12,6 +12,7 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -33,12 +34,15 @@ std::mutex refusalMutex;
 std::string refusal;
 std::atomic<ThreadStarter> starter{nullptr};
 
-void NoteRefusal(int threads, const char* cause) {
-  {
+// Called on a worker too, where an exception would end the program: with
+// no memory left for the text of the cause, the count alone is kept.
+void NoteRefusal(int threads, const char* cause) noexcept {
+  notStarted.fetch_add(threads);
+  try {
     std::lock_guard lock(refusalMutex);
     if (refusal.empty()) refusal = cause;
+  } catch (...) {
   }
-  notStarted.fetch_add(threads);
 }
 
 // A thread running work, or a std::system_error when none can be started.
@@ -151,13 +155,21 @@ struct Pool {
   // batch never waits for a helper that has not joined it), and its
   // subtree is never planted.
   void Spawn(int index) {
-    try {
-      tree[index] = StartThread([this, index] { Work(index, &treeSlots[index]); });
-    } catch (const std::system_error& e) {
+    // The system refuses a thread with a system_error, or with bad_alloc
+    // when even the thread's own record finds no memory (under a limit on
+    // memory); either way the pool runs on what it has.
+    auto refused = [&](const char* why) {
       int subtree = 0;
       for (int first = index, last = index; first < treeSize; first = 2 * first + 1, last = 2 * last + 2)
         subtree += std::min(last, treeSize - 1) - first + 1;
-      NoteRefusal(subtree, e.what());
+      NoteRefusal(subtree, why);
+    };
+    try {
+      tree[index] = StartThread([this, index] { Work(index, &treeSlots[index]); });
+    } catch (const std::system_error& e) {
+      refused(e.what());
+    } catch (const std::bad_alloc&) {
+      refused("Cannot allocate memory");
     }
   }
 
@@ -186,9 +198,10 @@ struct Pool {
         auto slot = std::make_unique<Slot>();
         try {
           extra.push_back(StartThread([this, index, s = slot.get()] { Work(index, s); }));
-        } catch (const std::system_error& e) {
-          // No more are asked for: the system has said no once.
-          NoteRefusal(n - index, e.what());
+        } catch (const std::exception& e) {
+          // No more are asked for: the system has said no once (a
+          // system_error, or bad_alloc under a limit on memory).
+          NoteRefusal(n - index, dynamic_cast<const std::bad_alloc*>(&e) ? "Cannot allocate memory" : e.what());
           extraRefused = true;
           break;
         }
