@@ -329,6 +329,11 @@ Eigen::MatrixXcd AssembleMatrix(const Problem& pr) {
   for (int p = 0; p < n; ++p)
     for (int q = p; q < n; ++q) pairs.push_back({p, q});
   const SelfTerms self = SelfTermsOf(pr);
+  // The exact ground's quadrature points, once per element for all its
+  // image blocks.
+  std::vector<ImagePoints> imagePoints;
+  if (ground && !ImageByTable(pr.ground))
+    for (const ElementGrid& e : pr.elements) imagePoints.push_back(ImagePointsOf(pr.k, e));
   auto body = [&](int item) {
     const auto [p, q] = pairs[item];
     const ElementGrid &ep = pr.elements[p], &eq = pr.elements[q];
@@ -342,7 +347,8 @@ Eigen::MatrixXcd AssembleMatrix(const Problem& pr) {
       if (ImageByTable(pr.ground))
         MutualBlock(pr, p, q, true, img.data());
       else
-        SommerfeldImageBlock(std::get<SommerfeldGroundStage>(pr.ground.model), pr.k, ep, eq, ep.y - eq.y, img.data());
+        SommerfeldImageBlock(std::get<SommerfeldGroundStage>(pr.ground.model), pr.k, imagePoints[p], imagePoints[q],
+                             ep.y - eq.y, img.data());
       for (int i = 0; i < mp * mq; ++i) block[i] += img[i];
       // The image block of a wire with itself is symmetric in exact
       // arithmetic; its quadrature is made so as well.

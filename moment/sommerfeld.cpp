@@ -208,10 +208,6 @@ Complex Unphase(double k0, double h, double rho) {
   return r2 * std::polar(1.0, k0 * r2);
 }
 
-// The nodes of the near grid: those up to sEnd and two beyond, at least the
-// four of one stencil.
-int NearNodes(const SommerfeldTable& t) { return std::max(4, static_cast<int>(std::ceil(t.sEnd / t.nearStep)) + 3); }
-
 // Cubic Lagrange interpolation through v[0 .. 3] at t (0 .. 3, in steps).
 Complex Lagrange(const Complex* v, double t) {
   const double l0 = -(t - 1) * (t - 2) * (t - 3) / 6, l1 = t * (t - 2) * (t - 3) / 2, l2 = -t * (t - 1) * (t - 3) / 2,
@@ -236,8 +232,10 @@ SommerfeldTable MakeSommerfeldTable(const SommerfeldGround& g, double rhoMax) {
   t.rhoEnd = 2 * h * std::sinh(t.sEnd);
   // Near nodes s = i * step, two beyond sEnd for the stencils; far nodes
   // from rhoEnd - farStep, two beyond rhoMax.
-  const int near = NearNodes(t);
-  for (int i = 0; i < near; ++i) t.rho.push_back(2 * h * std::sinh(i * t.nearStep));
+  // The near nodes: those up to sEnd and two beyond, at least the four of
+  // one stencil.
+  t.nearNodes = std::max(4, static_cast<int>(std::ceil(t.sEnd / t.nearStep)) + 3);
+  for (int i = 0; i < t.nearNodes; ++i) t.rho.push_back(2 * h * std::sinh(i * t.nearStep));
   const int far = t.rhoEnd < rhoMax ? static_cast<int>(std::ceil((rhoMax - t.rhoEnd) / t.farStep)) + 4 : 0;
   for (int i = 0; i < far; ++i) t.rho.push_back(t.rhoEnd + (i - 1) * t.farStep);
   for (double rho : t.rho) {
@@ -252,7 +250,7 @@ SommerfeldTable MakeSommerfeldTable(const SommerfeldGround& g, double rhoMax) {
 
 ReflectedKernels TableKernels(const SommerfeldTable& t, double rho) {
   const SommerfeldGround& g = t.ground;
-  const int near = NearNodes(t);
+  const int near = t.nearNodes;
   // The grid and the place on it: in s up to rhoEnd, in rho beyond.
   int base = 0, nodes = near;
   double x = std::asinh(rho / (2 * g.height)) / t.nearStep;

@@ -78,6 +78,7 @@ struct SommerfeldTable {
   double nearStep = 0;  // of s = asinh(rho / 2h) up to sEnd
   double sEnd = 0, rhoEnd = 0;
   double farStep = 0;   // of rho beyond rhoEnd
+  int nearNodes = 0;    // of the near grid, the first in rho, a, k; the far grid's follow
   // The residues times R' exp(j k0 R'), at every node.
   std::vector<std::complex<double>> a, k;
   std::vector<double> rho;

@@ -20,13 +20,6 @@ namespace {
 
 constexpr int kPoints = 4;  // Gauss points per segment
 
-// The quadrature points of an element's segments and, for each of its
-// unknowns, the weighted values and derivatives of its basis there.
-struct Points {
-  std::vector<double> x;
-  Eigen::MatrixXd value, slope;  // unknowns x points, times the Gauss weights
-};
-
 // A PWS basis's value and slope at x.
 void BasisAt(double k, const Basis& b, double x, double& f, double& df) {
   f = df = 0;
@@ -44,9 +37,9 @@ void BasisAt(double k, const Basis& b, double x, double& f, double& df) {
 // Test points: the segments of the positive half (the centre one first),
 // each test basis alone.  Source points: every segment of the element,
 // each unknown the pair of a basis and its mirror.
-Points PointsOf(double k, const ElementGrid& e, bool pairs) {
+BasisPoints PointsOf(double k, const ElementGrid& e, bool pairs) {
   const GaussRule& g = Gauss(kPoints);
-  Points p;
+  BasisPoints p;
   std::vector<std::pair<double, double>> segments;  // from, to
   for (int c = 0; c <= e.unknowns; ++c) segments.push_back({c == 0 ? -e.x[0] : e.x[c - 1], e.x[c]});
   if (pairs)
@@ -80,9 +73,12 @@ Points PointsOf(double k, const ElementGrid& e, bool pairs) {
 
 }  // namespace
 
-void SommerfeldImageBlock(const SommerfeldGroundStage& g, double k0, const ElementGrid& t, const ElementGrid& s, double dy,
+ImagePoints ImagePointsOf(double k0, const ElementGrid& e) { return {PointsOf(k0, e, false), PointsOf(k0, e, true)}; }
+
+void SommerfeldImageBlock(const SommerfeldGroundStage& g, double k0, const ImagePoints& t, const ImagePoints& s, double dy,
                           std::complex<double>* out) {
-  const Points tp = PointsOf(k0, t, false), sp = PointsOf(k0, s, true);
+  const BasisPoints &tp = t.test, &sp = s.source;
+  const int mt = static_cast<int>(tp.value.rows()), ms = static_cast<int>(sp.value.rows());
   const int nt = static_cast<int>(tp.x.size()), ns = static_cast<int>(sp.x.size());
   Eigen::MatrixXcd ga(nt, ns), gk(nt, ns);
   for (int a = 0; a < nt; ++a)
@@ -95,8 +91,8 @@ void SommerfeldImageBlock(const SommerfeldGroundStage& g, double k0, const Eleme
   const Eigen::MatrixXcd va = tp.value.cast<std::complex<double>>() * ga * sp.value.transpose().cast<std::complex<double>>();
   const Eigen::MatrixXcd vk = tp.slope.cast<std::complex<double>>() * gk * sp.slope.transpose().cast<std::complex<double>>();
   const std::complex<double> vector(0, k0 * kEta0 / (4 * kPi)), scalar(0, -kEta0 / (4 * kPi * k0));
-  for (int j = 0; j < t.unknowns; ++j)
-    for (int l = 0; l < s.unknowns; ++l) out[j * s.unknowns + l] = vector * va(j, l) + scalar * vk(j, l);
+  for (int j = 0; j < mt; ++j)
+    for (int l = 0; l < ms; ++l) out[j * ms + l] = vector * va(j, l) + scalar * vk(j, l);
 }
 
 }  // namespace moment

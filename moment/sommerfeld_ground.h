@@ -13,8 +13,10 @@
 // the image plane, some segments at the least), so a few points serve.
 #pragma once
 
+#include <Eigen/Dense>
 #include <complex>
 #include <memory>
+#include <vector>
 
 #include "moment/reflection_ground.h"
 #include "moment/sommerfeld.h"
@@ -32,9 +34,25 @@ struct SommerfeldGroundStage {
 // wavenumber k0, the table reaching rhoMax.
 SommerfeldGroundStage PrepareSommerfeldGround(const ReflectionGround& fresnel, double k0, double height, double rhoMax);
 
+// The quadrature points of an element's segments and, for each of its
+// unknowns, the weighted values and slopes of its basis there.
+struct BasisPoints {
+  std::vector<double> x;
+  Eigen::MatrixXd value, slope;  // unknowns x points, times the Gauss weights
+};
+
+// The points of an element as test element (the segments of its positive
+// half, each test basis alone) and as source element (every segment, each
+// unknown the pair of a basis and its mirror): made once per element, for
+// all its image blocks.
+struct ImagePoints {
+  BasisPoints test, source;
+};
+ImagePoints ImagePointsOf(double k0, const ElementGrid& e);
+
 // The image block of test element t and source element s (dy = t.y - s.y),
 // M_t x M_s row-major into out, as MutualBlock writes its blocks.
-void SommerfeldImageBlock(const SommerfeldGroundStage& g, double k0, const ElementGrid& t, const ElementGrid& s, double dy,
+void SommerfeldImageBlock(const SommerfeldGroundStage& g, double k0, const ImagePoints& t, const ImagePoints& s, double dy,
                           std::complex<double>* out);
 
 }  // namespace moment

@@ -60,12 +60,15 @@ Peak FindPeak(const Gains& gains, int lo, int hi) {
 constexpr double kWholeDegreeLobesHeight = 5;
 constexpr double kLowLobes = 4;
 
+// The spacing (degrees) of the lobes near the horizon at a height of
+// heightWavelengths.
+double LobeSpacingDeg(double heightWavelengths) { return 90 / (3.14159265358979323846 * heightWavelengths); }
+
 // The step (hundredths of a degree) of the scan of the low elevations at a
 // height of heightWavelengths, 0 when the whole degrees suffice.
 int LowScanStep(double heightWavelengths) {
   if (!(heightWavelengths > kWholeDegreeLobesHeight)) return 0;
-  const double spacingDeg = 90 / (3.14159265358979323846 * heightWavelengths);
-  return std::max(1, static_cast<int>(std::floor(spacingDeg * 10)));
+  return std::max(1, static_cast<int>(std::floor(LobeSpacingDeg(heightWavelengths) * 10)));
 }
 
 // How much the gain of a lobe may read low in a scan of a tenth of its
@@ -192,8 +195,8 @@ PatternFigures Figures(const GainsFunction& gains, bool freeSpace, const FigureO
   // array has its maximum.
   Peak peak = freeSpace ? Peak{0, forward(0)} : FindPeak(forwardGains, 0, 90);
   if (lowStep > 0) {
-    const double spacingDeg = 90 / (3.14159265358979323846 * options.heightWavelengths);
-    const int top = std::min(9000, static_cast<int>(std::ceil((kLowLobes * spacingDeg + 1) * 100)));
+    const int top =
+        std::min(9000, static_cast<int>(std::ceil((kLowLobes * LobeSpacingDeg(options.heightWavelengths) + 1) * 100)));
     const LobePeak low = FindLowPeak(forwardGains, 0, top, lowStep);
     // The peak of the whole-degree scan, ranked the same way.
     const int at = static_cast<int>(std::lround(peak.angle * 100));
