@@ -28,8 +28,19 @@
 
 namespace moment {
 
-// Gain (power ratio, not dB) towards (theta, phi) for the basis currents x
-// and input power pin.
+// The element factors F_p(u) = sum over the pairs of element p of I times
+// its pair's radiation vector, at direction cosine u to the elements: one
+// per element.  F_p is even in u (every current is even in x); the array
+// sum of a direction needs only these and the elements' positions, so a
+// pattern cut, whose directions share a few u (the elevation cut one, the
+// azimuth cut its quarter), computes them once per u.
+std::vector<Complex> ElementFactors(const Problem& pr, const std::vector<Complex>& x, double u);
+
+// Gain (power ratio, not dB) towards (theta, phi) from the element factors
+// at u = sin theta cos phi, for input power pin.
+double GainOfFactors(const Problem& pr, const std::vector<Complex>& factors, double pin, double theta, double phi);
+
+// Both at once, for one direction.
 double GainRatio(const Problem& pr, const std::vector<Complex>& x, double pin, double theta, double phi);
 
 }  // namespace moment

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
 
 #include "moment/assembly.h"
@@ -192,15 +193,32 @@ std::vector<double> Gains(const Array& a, const Result& r, const std::vector<std
   if (r.basisCurrent.size() != static_cast<std::size_t>(pr.unknowns))
     Refuse("the result does not belong to this array");
   if (!(r.inputPowerW > 0)) Refuse("the input power is not positive");
+  // The element factors once per direction cosine u to the elements (to
+  // 1e-12, far below what moves a gain), on the threads; then each
+  // direction's array sum.  Every value is computed alone, so the gains do
+  // not depend on the thread count.
+  std::map<long long, int> slotOf;
+  std::vector<int> slots(directions.size());
+  std::vector<double> cosines;
+  for (std::size_t i = 0; i < directions.size(); ++i) {
+    const double u = std::sin(directions[i].first) * std::cos(directions[i].second);
+    const long long key = std::llround(std::fabs(u) * 1e12);
+    const auto [it, added] = slotOf.emplace(key, static_cast<int>(cosines.size()));
+    if (added) cosines.push_back(static_cast<double>(key) * 1e-12);
+    slots[i] = it->second;
+  }
+  std::vector<std::vector<Complex>> factors(cosines.size());
+  platform::ParallelForAll(
+      static_cast<int>(cosines.size()), [&](int i) { factors[i] = ElementFactors(pr, r.basisCurrent, cosines[i]); }, 4);
   std::vector<double> gains(directions.size());
-  // Chunks of directions per item; every direction computed alone, so the
-  // values are the same for every thread count.
-  constexpr int kChunk = 16;
+  // Chunks of directions per item.
+  constexpr int kChunk = 32;
   const int items = static_cast<int>((directions.size() + kChunk - 1) / kChunk);
   auto body = [&](int item) {
     const std::size_t end = std::min(directions.size(), static_cast<std::size_t>(item + 1) * kChunk);
     for (std::size_t i = static_cast<std::size_t>(item) * kChunk; i < end; ++i) {
-      const double g = GainRatio(pr, r.basisCurrent, r.inputPowerW, directions[i].first, directions[i].second);
+      const double g =
+          GainOfFactors(pr, factors[slots[i]], r.inputPowerW, directions[i].first, directions[i].second);
       gains[i] = g > 0 ? 10 * std::log10(g) : kNullGainDb;
     }
   };

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 
+#include "moment/matvec.h"
 #include "platform/parallel.h"
 #include "base/fault.h"
 
@@ -100,7 +101,7 @@ struct GaussSeidel {
     for (int p = 0; p < Blocks(); ++p) {
       const int o = offsets[p], k = offsets[p + 1] - o;
       t.head(k) = v.segment(o, k);
-      if (o > 0) t.head(k).noalias() -= a.block(o, 0, k, o) * z.head(o);
+      if (o > 0) MultiplyAdd({&a(o, 0), a.outerStride(), k, o, z.data(), t.data(), true}, parallel);
       z.segment(o, k) = lu[p].solve(t.head(k));
     }
   }
@@ -112,19 +113,20 @@ struct GaussSeidel {
   void Apply(const Eigen::Ref<const Eigen::VectorXcd>& v, Eigen::VectorXcd& z, Eigen::VectorXcd& w) {
     Solve(v, z);
     const int n = static_cast<int>(a.rows());
-    ForBlocks(Blocks(), parallel, [&](int p) {
+    w = v;
+    std::vector<BlockProduct> upper;
+    for (int p = 0; p < Blocks(); ++p) {
       const int o = offsets[p], k = offsets[p + 1] - o, e = offsets[p + 1];
-      w.segment(o, k) = v.segment(o, k);
-      if (e < n) w.segment(o, k).noalias() += a.block(o, e, k, n - e) * z.tail(n - e);
-    });
+      if (e < n) upper.push_back({&a(o, e), a.outerStride(), k, n - e, z.data() + e, w.data() + o, false});
+    }
+    MultiplyAdd(upper, parallel);
   }
 
-  // y = A x, block rows on the threads.
+  // y = A x, rows in chunks on the threads.
   void Multiply(const Eigen::VectorXcd& x, Eigen::VectorXcd& y) {
-    ForBlocks(Blocks(), parallel, [&](int p) {
-      const int o = offsets[p], k = offsets[p + 1] - o;
-      y.segment(o, k).noalias() = a.middleRows(o, k) * x;
-    });
+    const int n = static_cast<int>(a.rows());
+    y.setZero();
+    MultiplyAdd({a.data(), a.outerStride(), n, n, x.data(), y.data(), false}, parallel);
   }
 };
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "moment/kernel.h"
+#include "moment/matvec.h"
 #include "moment/reflection_table.h"
 #include "moment/trig.h"
 
@@ -62,3 +63,33 @@ TEST(MomentVectorKernels, BatchReflectionFactorsAreThoseOfFresnelFactors) {
 }
 
 }  // namespace
+
+// The block products of the iterative solver against plain complex sums,
+// for blocks with every remainder of the chunk and lane layout (odd rows,
+// columns not a multiple of four), inside a larger matrix (the stride),
+// added and subtracted, on the threads and not.
+TEST(MomentVectorKernels, BlockProductsAreThoseOfPlainSums) {
+  const int n = 203;
+  std::vector<std::complex<double>> a(static_cast<std::size_t>(n) * n), x(n);
+  for (int i = 0; i < n * n; ++i) a[i] = {std::sin(0.37 * i + 1), std::cos(0.11 * (i * i % 97))};
+  for (int i = 0; i < n; ++i) x[i] = {std::cos(1.3 * i), std::sin(0.7 * i + 0.2)};
+  struct Case {
+    int row, col, rows, cols;
+    bool subtract, parallel;
+  };
+  for (const Case& c : {Case{0, 0, n, n, false, true}, Case{0, 0, n, n, true, false}, Case{5, 17, 1, 1, false, false},
+                        Case{3, 0, 65, 7, true, false}, Case{64, 3, 139, 200, false, true}, Case{1, 2, 2, 3, true, true},
+                        Case{10, 190, 63, 13, false, false}}) {
+    std::vector<std::complex<double>> y(c.rows), want(c.rows);
+    for (int i = 0; i < c.rows; ++i) y[i] = want[i] = {0.5 * i, -0.25 * i};
+    for (int i = 0; i < c.rows; ++i) {
+      std::complex<double> sum = 0;
+      for (int j = 0; j < c.cols; ++j) sum += a[static_cast<std::size_t>(c.col + j) * n + c.row + i] * x[c.col + j];
+      want[i] = c.subtract ? want[i] - sum : want[i] + sum;
+    }
+    moment::MultiplyAdd({&a[static_cast<std::size_t>(c.col) * n + c.row], n, c.rows, c.cols, &x[c.col], y.data(), c.subtract},
+                        c.parallel);
+    for (int i = 0; i < c.rows; ++i)
+      EXPECT_LT(std::abs(y[i] - want[i]), 1e-13 * (1 + std::abs(want[i]))) << c.rows << "x" << c.cols << " row " << i;
+  }
+}
