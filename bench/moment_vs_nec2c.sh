@@ -13,6 +13,11 @@
 #
 #   bench/moment_vs_nec2c.sh [BUILD_DIR] [RUNS] [SEGMENTS]
 #                                       (default: build, 11, the programs' default)
+#
+# On a machine shared with other work (builds, tests), run it at real-time
+# priority, `chrt -f 50 bench/moment_vs_nec2c.sh` (as root), so that the
+# other processes do not take the cores of the all-core cases; the figures
+# of the README were taken so.
 set -eu
 
 build=$(cd "${1:-build}" && pwd)
