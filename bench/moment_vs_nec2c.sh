@@ -7,7 +7,11 @@
 #   - the 90-element array of bench/vs_nec2c.sh (14 MHz, 1 wavelength over
 #     average ground) on all cores;
 #   - a 101-point sweep of the 22-element design in free space, 144 to
-#     148 MHz, against nec2c's own 101-frequency FR run of the same deck.
+#     148 MHz, against nec2c's own 101-frequency FR run of the same deck;
+#   - the 22-element design 0.3 wavelengths over average ground with the
+#     exact ground against nec2c's GN 2 (which computes its Sommerfeld
+#     grid at every run and every frequency), on one thread and on all
+#     cores, and its 101-point sweep.
 # Each moment_run computes what the deck asks nec2c for: the input
 # impedance and the gains of the two pattern cuts (181 + 361 directions).
 #
@@ -31,6 +35,8 @@ cd "$work"
 
 "$build/arrdsign" write --design 11 --frequency 146 D22.DAT > /dev/null
 "$build/arrdsign" write --design 11 --frequency 146 --ground .005,13,2.0534 D22G.DAT > /dev/null
+# 0.3 wavelengths over average ground, for the exact ground against GN 2.
+"$build/arrdsign" write --design 11 --frequency 146 --ground .005,13,0.61601 D22S.DAT > /dev/null
 awk 'BEGIN {
   n = 90; printf "14, .005, 13, 21.414, %d\r\n", n
   for (e = 0; e < n; e++) printf "%s%.4f", (e ? ", " : ""), (e == 0 ? 0 : 4.0 + 4.3 * (e - 1)); printf "\r\n"
@@ -38,8 +44,10 @@ awk 'BEGIN {
   for (e = 0; e < n; e++) printf "%s2.5", (e ? ", " : ""); printf "\r\n"
 }' > BIG90.DAT
 for a in D22 D22G BIG90; do "$build/arrmodel" nec $a.DAT $segs > $a.NEC 2> /dev/null; done
-# The sweep deck: the same cards with a 101-frequency FR card.
+"$build/arrmodel" nec D22S.DAT --ground sommerfeld $segs > D22S.NEC 2> /dev/null
+# The sweep decks: the same cards with a 101-frequency FR card.
 sed 's/^FR .*/FR 0 101 0 0 144 .04/' D22.NEC > SWEEP.NEC
+sed 's/^FR .*/FR 0 101 0 0 144 .04/' D22S.NEC > SWEEPS.NEC
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
 # Microseconds of one run of a command, from bash's own clock: taking the
@@ -59,14 +67,17 @@ d22g_1|D22G|D22G.DAT --threads 1
 d22g_all|D22G|D22G.DAT
 big90_all|BIG90|BIG90.DAT
 sweep_1|SWEEP|D22.DAT --threads 1 --sweep 101 144 .04
-sweep_all|SWEEP|D22.DAT --sweep 101 144 .04"
+sweep_all|SWEEP|D22.DAT --sweep 101 144 .04
+d22s_1|D22S|D22S.DAT --threads 1 --sommerfeld
+d22s_all|D22S|D22S.DAT --sommerfeld
+sweeps_all|SWEEPS|D22S.DAT --sweep 101 144 .04 --sommerfeld"
 
 # nec2c once per deck and run (the slow decks three times at most),
 # moment_run `runs` times, interleaved.
 for i in $(seq "$runs"); do
   echo "$cases" | while IFS='|' read -r name deck args; do
-    if [ "$i" -le 3 ] || [ "$deck" = D22 ] || [ "$deck" = D22G ]; then
-      case "$name" in *_1|big90_all) timed nec2c -i$deck.NEC -o$deck.OUT >> nec_$deck.us ;; esac
+    if [ "$i" -le 3 ] || [ "$deck" = D22 ] || [ "$deck" = D22G ] || [ "$deck" = D22S ]; then
+      case "$name" in *_1|big90_all|sweeps_all) timed nec2c -i$deck.NEC -o$deck.OUT >> nec_$deck.us ;; esac
     fi
     # shellcheck disable=SC2086
     timed "$build/moment_run" $args $segs >> mom_$name.us

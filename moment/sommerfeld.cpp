@@ -1,6 +1,9 @@
 // The Sommerfeld integrals of the reflected kernels and their table.
 #include "moment/sommerfeld.h"
 
+#include "moment/trig.h"
+#include "platform/parallel.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -199,8 +202,12 @@ ReflectedKernels ReflectedKernelsAt(const SommerfeldGround& g, double rho) {
 
 namespace {
 
-constexpr double kNearStep = 0.02;         // of asinh(rho / 2h)
-constexpr double kFarStepWavelengths = 0.025;
+// The grids' steps: halving either moves Zin and the gain of Yagis 0.02 to
+// 0.3 wavelengths over average and very good ground by under 1e-6 (the
+// residues are smooth on the scale of 2h near the source and of the
+// wavelength beyond).
+constexpr double kNearStep = 0.025;         // of asinh(rho / 2h)
+constexpr double kFarStepWavelengths = 0.1;
 
 // R' exp(j k0 R'), the factor the table takes out.
 Complex Unphase(double k0, double h, double rho) {
@@ -225,8 +232,8 @@ SommerfeldTable MakeSommerfeldTable(const SommerfeldGround& g, double rhoMax) {
   const double h = g.height, wavelength = 2 * kPi / g.k0;
   t.nearStep = kNearStep;
   t.farStep = kFarStepWavelengths * wavelength;
-  // The near grid ends where its steps in rho reach the far grid's.
-  const double coshEnd = t.farStep / (2 * h * t.nearStep);
+  // The near grid ends where its steps in rho reach half the far grid's.
+  const double coshEnd = t.farStep / 2 / (2 * h * t.nearStep);
   t.sEnd = coshEnd > 1 ? std::acosh(coshEnd) : 0;
   t.sEnd = std::min(t.sEnd, std::asinh(rhoMax / (2 * h)));
   t.rhoEnd = 2 * h * std::sinh(t.sEnd);
@@ -238,13 +245,20 @@ SommerfeldTable MakeSommerfeldTable(const SommerfeldGround& g, double rhoMax) {
   for (int i = 0; i < t.nearNodes; ++i) t.rho.push_back(2 * h * std::sinh(i * t.nearStep));
   const int far = t.rhoEnd < rhoMax ? static_cast<int>(std::ceil((rhoMax - t.rhoEnd) / t.farStep)) + 4 : 0;
   for (int i = 0; i < far; ++i) t.rho.push_back(t.rhoEnd + (i - 1) * t.farStep);
-  for (double rho : t.rho) {
-    const ReflectedKernels r = ReflectedKernelsAt(g, std::max(rho, 0.0));
-    const double rr = std::max(rho, 0.0);
-    const Complex u = Unphase(g.k0, h, rr);
-    t.a.push_back(r.a * u);
-    t.k.push_back(r.k * u - t.quasiStatic);
-  }
+  // Every node alone, on the analysis threads (some 40 microseconds each).
+  const int nodes = static_cast<int>(t.rho.size());
+  t.a.resize(nodes);
+  t.k.resize(nodes);
+  platform::ParallelForAll(
+      nodes,
+      [&](int i) {
+        const double rr = std::max(t.rho[i], 0.0);
+        const ReflectedKernels r = ReflectedKernelsAt(g, rr);
+        const Complex u = Unphase(g.k0, h, rr);
+        t.a[i] = r.a * u;
+        t.k[i] = r.k * u - t.quasiStatic;
+      },
+      8);
   return t;
 }
 
@@ -263,6 +277,53 @@ ReflectedKernels TableKernels(const SommerfeldTable& t, double rho) {
   const Complex a = Lagrange(&t.a[base + first], x - first), k = Lagrange(&t.k[base + first], x - first);
   const Complex u = 1.0 / Unphase(g.k0, g.height, rho);
   return {a * u, (k + t.quasiStatic) * u};
+}
+
+void TableKernels(const SommerfeldTable& t, const double* rho, int n, Complex* a, Complex* k) {
+  const SommerfeldGround& g = t.ground;
+  const int near = t.nearNodes, all = static_cast<int>(t.rho.size());
+  const double h2 = 4 * g.height * g.height, inverse2h = 1 / (2 * g.height);
+  const double perNearStep = 1 / t.nearStep, perFarStep = 1 / t.farStep, farOrigin = t.rhoEnd - t.farStep;
+  thread_local std::vector<double> arg, inverse, sines, cosines;
+  arg.resize(n);
+  inverse.resize(n);
+  sines.resize(n);
+  cosines.resize(n);
+  for (int i = 0; i < n; ++i) {
+    const double r2 = std::sqrt(rho[i] * rho[i] + h2);
+    arg[i] = g.k0 * r2;
+    inverse[i] = 1 / r2;
+  }
+  SinCos(arg.data(), n, sines.data(), cosines.data());
+  // TableKernels(t, rho) written out: the place on the grid, the cubic's
+  // weights, and the real and imaginary parts apart.
+  const double* ta = reinterpret_cast<const double*>(t.a.data());
+  const double* tk = reinterpret_cast<const double*>(t.k.data());
+  const double qr = t.quasiStatic.real(), qi = t.quasiStatic.imag();
+  for (int i = 0; i < n; ++i) {
+    int base = 0, last = near - 4;
+    double x;
+    if (rho[i] > t.rhoEnd && near < all) {
+      base = near;
+      last = all - near - 4;
+      x = (rho[i] - farOrigin) * perFarStep;
+    } else {
+      x = std::asinh(rho[i] * inverse2h) * perNearStep;
+    }
+    const int first = std::clamp(static_cast<int>(x) - 1, 0, last);
+    const double u = x - first, u1 = u - 1, u2 = u - 2, u3 = u - 3;
+    const double l0 = -u1 * u2 * u3 / 6, l1 = u * u2 * u3 / 2, l2 = -u * u1 * u3 / 2, l3 = u * u1 * u2 / 6;
+    const double* pa = ta + 2 * (base + first);
+    const double* pk = tk + 2 * (base + first);
+    const double ar = l0 * pa[0] + l1 * pa[2] + l2 * pa[4] + l3 * pa[6];
+    const double ai = l0 * pa[1] + l1 * pa[3] + l2 * pa[5] + l3 * pa[7];
+    const double kr = l0 * pk[0] + l1 * pk[2] + l2 * pk[4] + l3 * pk[6] + qr;
+    const double ki = l0 * pk[1] + l1 * pk[3] + l2 * pk[5] + l3 * pk[7] + qi;
+    // exp(-j k0 R') / R'.
+    const double pr = cosines[i] * inverse[i], pi = -sines[i] * inverse[i];
+    a[i] = Complex(ar * pr - ai * pi, ar * pi + ai * pr);
+    k[i] = Complex(kr * pr - ki * pi, kr * pi + ki * pr);
+  }
 }
 
 }  // namespace moment

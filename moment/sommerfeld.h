@@ -69,7 +69,7 @@ ReflectedKernels ReflectedKernelsAt(const SommerfeldGround& g, double rho);
 // The kernels tabulated from rho = 0 to rhoMax for one frequency and
 // height: their residues from the closed-form part exp(-j k0 R') / R'
 // times (0, R_inf), smooth over the table's grid (dense in asinh(rho / 2h)
-// near the source, in steps of a fortieth of the wavelength beyond),
+// near the source, in steps of a twentieth of the wavelength beyond),
 // interpolated by cubic Lagrange polynomials.
 struct SommerfeldTable {
   SommerfeldGround ground;
@@ -88,6 +88,10 @@ SommerfeldTable MakeSommerfeldTable(const SommerfeldGround& g, double rhoMax);
 
 // The kernels at rho (0 .. rhoMax) from the table.
 ReflectedKernels TableKernels(const SommerfeldTable& t, double rho);
+
+// The same at n distances at once, g_A into a[i] and g_K into k[i]: the
+// phases exp(-j k0 R') of all of them in one vector pass (trig.h).
+void TableKernels(const SommerfeldTable& t, const double* rho, int n, std::complex<double>* a, std::complex<double>* k);
 
 // J0(x) for x >= 0 (Abramowitz and Stegun 9.4.1 and 9.4.3: within 5e-8).
 double BesselJ0(double x);

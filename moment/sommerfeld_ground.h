@@ -13,7 +13,6 @@
 // the image plane, some segments at the least), so a few points serve.
 #pragma once
 
-#include <Eigen/Dense>
 #include <complex>
 #include <memory>
 #include <vector>
@@ -35,10 +34,15 @@ struct SommerfeldGroundStage {
 SommerfeldGroundStage PrepareSommerfeldGround(const ReflectionGround& fresnel, double k0, double height, double rhoMax);
 
 // The quadrature points of an element's segments and, for each of its
-// unknowns, the weighted values and slopes of its basis there.
+// unknowns, the weighted values and slopes of its basis at the points
+// where it is not zero (those of its two or four segments).
+struct BasisWeight {
+  int point;
+  double value, slope;  // times the Gauss weight
+};
 struct BasisPoints {
   std::vector<double> x;
-  Eigen::MatrixXd value, slope;  // unknowns x points, times the Gauss weights
+  std::vector<std::vector<BasisWeight>> support;  // per unknown
 };
 
 // The points of an element as test element (the segments of its positive

@@ -3,8 +3,9 @@
 // computes the gains of the two pattern cuts of the NEC deck (181 + 361
 // directions), once or for a sweep of frequencies like NEC's FR card.
 //
-//   moment_run ARRAY [--threads N] [--segments K] [--sweep COUNT FROM_MHZ STEP_MHZ]
+//   moment_run ARRAY [--threads N] [--segments K] [--sweep COUNT FROM_MHZ STEP_MHZ] [--sommerfeld]
 //
+// (--sommerfeld: the exact ground of the moment model, for nec2c's GN 2.)
 // Prints the input impedance and the largest gain of each frequency.
 #include <cmath>
 #include <cstdio>
@@ -34,15 +35,17 @@ std::vector<double> Numbers(const std::string& line) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "Usage: moment_run ARRAY [--threads N] [--segments K] [--sweep COUNT FROM_MHZ STEP_MHZ]\n");
+    std::fprintf(stderr, "Usage: moment_run ARRAY [--threads N] [--segments K] [--sweep COUNT FROM_MHZ STEP_MHZ] [--sommerfeld]\n");
     return 2;
   }
   int threads = 0, count = 1, segments = 0;
+  bool sommerfeld = false;
   double step = 0, from = 0;
   for (int i = 2; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--threads" && i + 1 < argc) threads = std::atoi(argv[++i]);
     else if (a == "--segments" && i + 1 < argc) segments = std::atoi(argv[++i]);
+    else if (a == "--sommerfeld") sommerfeld = true;
     else if (a == "--sweep" && i + 3 < argc)
       count = std::atoi(argv[i + 1]), from = std::atof(argv[i + 2]), step = std::atof(argv[i + 3]), i += 3;
   }
@@ -63,6 +66,7 @@ int main(int argc, char** argv) {
   a.array.heightM = head[3];
   a.array.elements = base::StraightElements(Numbers(l2), Numbers(l3), Numbers(l4));
   a.fedElement = a.array.elements.size() > 1 ? 1 : 0;
+  if (sommerfeld) a.groundModel = mm::GroundModel::Sommerfeld;
 
   constexpr double deg = 3.14159265358979323846 / 180;
   std::vector<std::pair<double, double>> dirs;
