@@ -44,7 +44,7 @@ awk 'BEGIN {
   for (e = 0; e < n; e++) printf "%s2.5", (e ? ", " : ""); printf "\r\n"
 }' > BIG90.DAT
 for a in D22 D22G BIG90; do "$build/arrmodel" nec $a.DAT $segs > $a.NEC 2> /dev/null; done
-"$build/arrmodel" nec D22S.DAT --ground sommerfeld $segs > D22S.NEC 2> /dev/null
+"$build/arrmodel" nec D22S.DAT --ground-model sommerfeld $segs > D22S.NEC 2> /dev/null
 # The sweep decks: the same cards with a 101-frequency FR card.
 sed 's/^FR .*/FR 0 101 0 0 144 .04/' D22.NEC > SWEEP.NEC
 sed 's/^FR .*/FR 0 101 0 0 144 .04/' D22S.NEC > SWEEPS.NEC

@@ -53,7 +53,7 @@ const std::vector<Mode>& Modes() {
         {"plot-format", true},
         {"out-dir", true}},
        SweepMode},
-      {"nec", kNecUsage, kNecHelp, {{"segments", true}, {"feed-gap", true}, {"ground", true}, {"azimuth", true}, {"takeoff", true}}, NecMode},
+      {"nec", kNecUsage, kNecHelp, {{"segments", true}, {"feed-gap", true}, {"ground-model", true}, {"ground", true}, {"azimuth", true}, {"takeoff", true}}, NecMode},
       {"check", kCheckUsage, kCheckHelp, {}, CheckMode},
       {"optimise", kOptimiseUsage, kOptimiseHelp,
        {{"out", true},         {"vary", true},       {"limits", true},    {"min-spacing", true}, {"keep-boom", false},

@@ -24,18 +24,23 @@ analysis::ModelChoice DeckModel(const analysis::NecOptions& deck) {
   if (m.kind != analysis::ModelKind::Moment) return m;
   if (deck.segments >= kFewestModelSegments) m.segments = deck.segments;
   m.feedGapM = deck.feedGapM;
+  if (deck.sommerfeld) m.groundModel = moment::GroundModel::Sommerfeld;
   return m;
 }
 
 }  // namespace
 
 const char* const kNecUsage =
-    "arrmodel nec ARRAY [--segments auto|K] [--feed-gap MM] [--ground reflection|sommerfeld] [--azimuth DEG]\n"
-    "                    [--takeoff DEG]";
+    "arrmodel nec ARRAY [--segments auto|K] [--feed-gap MM] [--ground-model reflection|sommerfeld]\n"
+    "                    [--azimuth DEG] [--takeoff DEG]";
 const std::string kNecHelp = std::string("A NEC-2 card deck of ARRAY on standard output, at the height of the file as the\n"
                                          "moment model takes it (over ground from 0.02 wavelengths up; lower is an\n"
                                          "error).\n\n") + kDeckSegmentsHelp +
-                             "  --ground TYPE       reflection (default) or sommerfeld\n" + kAzimuthHelp +
+                             "  --ground-model reflection|sommerfeld\n"
+                             "                      the real ground as GN 0 (reflection coefficients, the\n"
+                             "                      default) or GN 2 (Sommerfeld-Norton), as the moment\n"
+                             "                      model's option of that name (--ground TYPE: the same)\n" +
+                             kAzimuthHelp +
                              kTakeoffHelp + "\n";
 
 int NecMode(const base::ParsedArgs& a) {
@@ -44,13 +49,16 @@ int NecMode(const base::ParsedArgs& a) {
   analysis::NecOptions options;
   if (const std::optional<int> k = SegmentsArgument(a, kFewestDeckSegments)) options.segments = *k;
   if (const std::optional<double> g = FeedGapArgument(a)) options.feedGapM = *g;
-  if (a.values.count("ground")) {
-    const std::string& g = a.values.at("ground");
-    if (g == "sommerfeld")
-      options.sommerfeld = true;
-    else if (g != "reflection")
-      throw base::UsageError{"invalid ground '" + g + "' (reflection or sommerfeld)"};
-  }
+  // --ground is the older name of --ground-model; given both, they must agree.
+  std::optional<std::string> ground;
+  for (const char* name : {"ground-model", "ground"})
+    if (auto g = a.values.find(name); g != a.values.end()) {
+      if (g->second != "sommerfeld" && g->second != "reflection")
+        throw base::UsageError{"invalid ground model '" + g->second + "' (reflection or sommerfeld)"};
+      if (ground && *ground != g->second) throw base::UsageError{"--ground-model and --ground name different grounds"};
+      ground = g->second;
+    }
+  options.sommerfeld = ground == "sommerfeld";
   options.azimuthDeg = cuts.azimuth;
   return Headless([&] {
     platform::ProgressLine progress("nec " + name, 1, "steps", ProgressShown(a));

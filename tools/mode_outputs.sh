@@ -52,7 +52,7 @@ for a in "${arrays[@]}"; do
   done
   run "report-$a-both" "$m" report "$a" --model both --format json --threads 4
   run "nec-$a" "$m" nec "$a"
-  run "nec-$a-sommerfeld" "$m" nec "$a" --ground sommerfeld --segments 11
+  run "nec-$a-sommerfeld" "$m" nec "$a" --ground-model sommerfeld --segments 11
 done
 for a in YAGI12.DAT D1_144.5.DAT D11_432.DAT D6_14.15.DAT; do
   f=$(head -1 "$a" | tr -d ' ' | cut -d, -f1)

@@ -207,7 +207,7 @@ TEST(SweepMode, PlotsFromCurveFilesOfTheXyPlot) {
 
 TEST(NecMode, OptionsReachTheDeckAndTheTakeoffDefaultsToThatOfTheReport) {
   e2e::WorkDir dir;
-  auto r = Arrmodel(dir, {"nec", "YAGI12.DAT", "--segments", "11", "--ground", "sommerfeld", "--azimuth", "20",
+  auto r = Arrmodel(dir, {"nec", "YAGI12.DAT", "--segments", "11", "--ground-model", "sommerfeld", "--azimuth", "20",
                           "--takeoff", "10"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
@@ -223,6 +223,13 @@ TEST(NecMode, OptionsReachTheDeckAndTheTakeoffDefaultsToThatOfTheReport) {
   EXPECT_NE(d.out.find("\nRP 0 1 361 1000 " + base::ShortestNumber(90 - takeoff) + " 0 0 1\n"), std::string::npos)
       << d.out;
   EXPECT_NE(d.out.find("\nGN 0 "), std::string::npos);
+  // --ground, the older name, still serves; the two must agree.
+  auto old = Arrmodel(dir, {"nec", "YAGI12.DAT", "--ground", "sommerfeld"});
+  ASSERT_EQ(old.status, 0) << old.err;
+  EXPECT_NE(old.out.find("\nGN 2 "), std::string::npos);
+  auto both = Arrmodel(dir, {"nec", "YAGI12.DAT", "--ground", "sommerfeld", "--ground-model", "reflection"});
+  EXPECT_EQ(both.status, 2);
+  EXPECT_NE(both.err.find("--ground-model and --ground name different grounds"), std::string::npos) << both.err;
 }
 
 TEST(CheckMode, EveryComparedQuantityAndAFailure) {
