@@ -156,13 +156,18 @@ class StrictReader {
     for (int i = 0; i < n; ++i) {
       const std::string what = "the position of element " + std::to_string(i + 1) + " in m";
       position[i] = PartItem(positions, what);
-      shifted[i] = i == 0 ? 0 : store(ext(position[i]) - position[0]);
       if (i == 0) continue;
       const std::string before = "that of element " + std::to_string(i) + " (" + base::ShortestNumber(position[i - 1]) + " m)";
-      if (!(shifted[i] > shifted[i - 1]))
+      // Counted from the reflector as the reader counts them; a distance
+      // beyond the range of a 64-bit real is too wide a gap, and is not
+      // stored.
+      const ext fromFirst = ext(position[i]) - position[0];
+      const bool huge = !(std::fabs(fromFirst) <= 1e300L);
+      if (!huge) shifted[i] = store(fromFirst);
+      if (huge ? !(fromFirst > 0) : !(shifted[i] > shifted[i - 1]))
         Refuse(last_, what + ", beyond " + before +
                           ": the positions increase from element 1, the reflector, along the boom");
-      const double spacing = shifted[i] - shifted[i - 1];
+      const double spacing = huge ? HUGE_VAL : shifted[i] - shifted[i - 1];
       if (spacing > kWidestSpacingWavelengths * lambda)
         Refuse(last_, what + ", at most " + base::ShortestNumber(kWidestSpacingWavelengths) + " wavelengths (" +
                           Limit(kWidestSpacingWavelengths * lambda, false) + " m at " + base::ShortestNumber(frequency) +
@@ -195,9 +200,10 @@ class StrictReader {
       diameter[i] = PartItem(diameters, what);
       if (!DiameterFits(length[i], diameter[i])) {
         std::string hint;
-        if (DiameterFits(length[i], diameter[i] / 10))
+        const bool thick = diameter[i] > length[i] * 25;
+        if (thick && DiameterFits(length[i], diameter[i] / 10))
           hint = "it looks like millimetres: diameters are in cm, " + base::ShortestNumber(diameter[i] / 10);
-        else if (DiameterFits(length[i], diameter[i] * 100))
+        else if (!thick && DiameterFits(length[i], diameter[i] * 100))
           hint = "it looks like metres: diameters are in cm, " + base::ShortestNumber(diameter[i] * 100);
         Refuse(last_, what + ", " + Limit(length[i] * 1e-6, true) + " to " + Limit(length[i] * 25, false) +
                           " (a hundred-millionth to a quarter of its length, " + base::ShortestNumber(length[i]) + " m)",
@@ -349,6 +355,7 @@ class StrictReader {
 
   std::string SpacingSlip(double spacing, double lambda) const {
     // The unit that brings the spacing nearest to a quarter of a wavelength.
+    if (!std::isfinite(spacing)) return {};
     const char* unit = nullptr;
     double best = 0, metres = 0;
     for (const auto& [factor, name] : {std::pair{100.0, "centimetres"}, std::pair{1000.0, "millimetres"}}) {

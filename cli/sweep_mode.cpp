@@ -296,10 +296,11 @@ const std::string kSweepHelp =
                 "frequencies, each rounded to 1 Hz), with the 2:1 and 1.5:1 SWR bandwidths.  A band\n"
                 "edge at the first or last frequency is the end of the sweep, not of the band:\n"
                 "it is marked '(sweep end)'.\n\n"
-                "Values of ARRAY the reader corrects at a frequency for the model (an element\n"
-                "length outside lambda/8 to 7 lambda/8; the emf model's height, below) are named\n"
-                "once in a 'Warning:' line on standard error and in the JSON and CSV results,\n"
-                "with the frequencies at which they apply.\n\n") +
+                "ARRAY is read strictly ('arrmodel --help'), at its own frequency; values the\n"
+                "reader corrects at another frequency for the model (an element length outside\n"
+                "lambda/8 to 7 lambda/8 there; the emf model's height, below) are named once in\n"
+                "a 'Warning:' line on standard error and in the JSON and CSV results, with the\n"
+                "frequencies at which they apply.\n\n") +
     kHeightHelp +
     kZ0Help + kFormatHtmlHelp +
     "                      with SWR, R and X, gain and F/B against frequency and a Smith chart\n" + kOutHelp +

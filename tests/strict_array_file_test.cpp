@@ -12,11 +12,14 @@
 #include "base/array_file_text.h"
 #include "base/fault.h"
 #include "base/strict_number.h"
+#include "tests/test_support.h"
 
 namespace {
 
-// The message of a refusal, or "" when the file is read.
+// The message of a refusal, or "" when the file is read: with the
+// arithmetic traps on, as in the modes.
 std::string Refusal(const std::string& bytes, base::Array* read = nullptr) {
+  testing_support::ScopedFpTraps traps;
   try {
     const base::Array a = analysis::ArrayOfStrictText("T.DAT", bytes);
     if (read) *read = a;
@@ -192,6 +195,12 @@ INSTANTIATE_TEST_SUITE_P(
                 "line 1, item 1: found \"1e308\"", "0.000001 to 1000000"},
         Refused{"HugePosition", kHead + "0, .3, 1e308\n" + kLengths + kDiameters, "line 2, item 3: found \"1e308\"",
                 "at most 5 wavelengths"},
+        Refused{"PositionsFarApart", kHead + "-1e308, 1e308, 1.5e308\n" + kLengths + kDiameters,
+                "line 2, item 2: found \"1e308\"", "at most 5 wavelengths"},
+        Refused{"PositionsFarBack", kHead + "1e308, -1e308, 0\n" + kLengths + kDiameters,
+                "line 2, item 2: found \"-1e308\"", "the positions increase"},
+        Refused{"HugeDiameter", kHead + kPositions + kLengths + "1e307, .6, .6\n", "line 4, item 1: found \"1e307\"",
+                "the diameter of element 1 in cm"},
         Refused{"HugeHeight", "146, .005, 13, 1e308, 3\n" + kPositions + kLengths + kDiameters,
                 "line 1, item 4: found \"1e308\"", "the height in m, 0 to 1e+15 wavelengths"},
         Refused{"BeyondTheDoubles", "146, .005, 13, 1e400, 3\n" + kPositions + kLengths + kDiameters,
