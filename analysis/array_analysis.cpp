@@ -5,6 +5,7 @@
 #include "analysis/analysis_stages.h"
 #include "analysis/array_file.h"
 #include "analysis/model_height.h"
+#include "analysis/strict_array_file.h"
 #include "base/fault.h"
 #include "base/number_text.h"
 #include "moment/kernel.h"
@@ -53,17 +54,12 @@ void RequireModelRange(const base::ArraySpec& spec, const analysis::ModelChoice&
 
 ArrayReport Analyse(const std::string& name, const double* frequencyMHz, double z0,
                     const analysis::ModelChoice& choice, std::optional<double> figuresTakeoffDeg) {
-  // The interactive reader asks again for a name it cannot open; here that
-  // is the end, with its cause.  Only a file that can be read is handed to
-  // the reader (which finds it missing only if it went meanwhile).
-  platform::RequireInputFile(name);
+  // The modes read the file strictly: a file that cannot be read, or that
+  // the strict reader refuses, is the end, with its cause.
+  const base::Array items = ReadArrayStrictly(name);
   base::ArraySpec spec;
-  const analysis::ReadOutcome outcome = frequencyMHz ? analysis::ReadArrayFileAt(name, *frequencyMHz, spec)
-                                                      : analysis::ReadArrayFile(name, spec);
-  if (outcome != analysis::ReadOutcome::Ok) {
-    platform::RequireInputFile(name);
-    base::RaiseFault(base::Fault::FileNotFound, name);
-  }
+  if (frequencyMHz) SpecFromItemsAt(name, items, *frequencyMHz, spec);
+  else SpecFromItems(name, items, spec);
   return AnalyseSpec(spec, analysis::GroundOf(spec, name), z0, choice, name, figuresTakeoffDeg);
 }
 

@@ -22,7 +22,8 @@ struct ArrayReport : analysis::ArrayAnalysis {
   double swr = 0;
 };
 
-// Read the array (at frequencyMHz when given) and analyse it with the
+// Read the array strictly (analysis/strict_array_file.h; at frequencyMHz
+// when given, as ReadArrayFileAt reads it) and analyse it with the
 // chosen model.  With figuresTakeoffDeg, front-to-back, front-to-rear and
 // the azimuth beamwidth are taken in the azimuth cut at that take-off angle
 // rather than at that of the maximum gain.

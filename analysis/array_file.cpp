@@ -172,7 +172,9 @@ ReadOutcome ReadArrayFileItems(const std::string& name, base::ArraySpec& spec, b
   return ReadArray(name, nullptr, spec, &items);
 }
 
-void SpecFromItems(const std::string& name, const base::Array& items, base::ArraySpec& spec) {
+namespace {
+
+void SpecOfItems(const std::string& name, const base::Array& items, const double* frequencyMHz, base::ArraySpec& spec) {
   constexpr const char* kUser = "the array file's reader";
   const base::GroundItems ground = base::ItemsOf(items.ground);
   std::vector<double> all = {items.frequencyMHz, ground.conductivity, ground.dielectricConstant, items.heightM,
@@ -186,7 +188,17 @@ void SpecFromItems(const std::string& name, const base::Array& items, base::Arra
                 if (k >= all.size()) base::RaiseFault(base::Fault::PastEnd, name);
                 return all[k++];
               },
-              nullptr, spec);
+              frequencyMHz, spec);
+}
+
+}  // namespace
+
+void SpecFromItems(const std::string& name, const base::Array& items, base::ArraySpec& spec) {
+  SpecOfItems(name, items, nullptr, spec);
+}
+
+void SpecFromItemsAt(const std::string& name, const base::Array& items, double frequencyMHz, base::ArraySpec& spec) {
+  SpecOfItems(name, items, &frequencyMHz, spec);
 }
 
 ElementLimits LimitsAt(double frequencyMHz) {

@@ -44,6 +44,10 @@ ReadOutcome ReadArrayFileItems(const std::string& name, base::ArraySpec& spec, b
 // messages of a fault name).  Every element must have one section.
 void SpecFromItems(const std::string& name, const base::Array& items, base::ArraySpec& spec);
 
+// The same with the frequency item replaced by frequencyMHz, as
+// ReadArrayFileAt reads a file.
+void SpecFromItemsAt(const std::string& name, const base::Array& items, double frequencyMHz, base::ArraySpec& spec);
+
 // What the reader keeps of the element lengths at one frequency: a length
 // from minLength to maxLength (metres) is kept as it is, others are clamped
 // to them.  A frequency beyond the range of the model is an Overflow fault.

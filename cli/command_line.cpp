@@ -84,7 +84,14 @@ std::string ProgramHelp() {
   for (const Mode& m : Modes()) h += "       " + std::string(m.usage) + "\n";
   h += "       arrmodel --help | --version\n\n"
        "Analysis of a horizontal Yagi-Uda array over real ground.  Run without\n"
-       "arguments for the interactive program; 'arrmodel MODE --help' describes a mode.\n";
+       "arguments for the interactive program; 'arrmodel MODE --help' describes a mode.\n\n"
+       "The modes read ARRAY strictly: the frequency (MHz), conductivity (mhos/m),\n"
+       "dielectric constant, height (m) and element count N on the first line, then\n"
+       "the N positions (m), the N lengths (m) and the N diameters (cm), each list from\n"
+       "a line of its own; blanks, tabs and commas separate items.  An item that is not\n"
+       "wholly a number, a count that does not match N, or a value outside its range\n"
+       "(a length outside lambda/8 to 7 lambda/8, say) is an error naming the line, the\n"
+       "item, the text found and what was expected.\n";
   return h;
 }
 

@@ -7,6 +7,7 @@
 
 #include "analysis/analysis_stages.h"
 #include "analysis/array_file.h"
+#include "analysis/strict_array_file.h"
 #include "analysis/model_height.h"
 #include "base/fault.h"
 #include "cli/analysis_modes.h"
@@ -146,15 +147,20 @@ Request ParseRequest(const base::ParsedArgs& a) {
 // The analyses of an array file at the frequencies of the search, through
 // the same seam the search took; none where the search had no figures of
 // it (an array the reader refuses there, or a matrix that cannot be solved).
-pages::OptimiseRun AnalysedRun(const std::string& label, const std::string& file, const optimise::SearchResult& r,
-                        const optimise::Candidate& c, double z0, const analysis::ModelChoice& model) {
+// The start is the array as the strict reader read it (items); the best is
+// read back from the file the search has just written.
+pages::OptimiseRun AnalysedRun(const std::string& label, const std::string& file, const base::Array* items,
+                               const optimise::SearchResult& r, const optimise::Candidate& c, double z0,
+                               const analysis::ModelChoice& model) {
   pages::OptimiseRun run{label, file, {}};
   for (std::size_t i = 0; i < r.frequencies.size(); ++i) {
     std::optional<analysis::ArrayReport> a;
     if (i < c.figures.size() && std::isfinite(c.figures[i].swr)) {
       base::ArraySpec spec;
-      if (analysis::ReadArrayFileAt(file, r.frequencies[i], spec) == analysis::ReadOutcome::Ok)
-        a = analysis::AnalyseSpecIfSolvable(spec, analysis::GroundOf(spec, file), z0, model);
+      bool read = true;
+      if (items) analysis::SpecFromItemsAt(file, *items, r.frequencies[i], spec);
+      else read = analysis::ReadArrayFileAt(file, r.frequencies[i], spec) == analysis::ReadOutcome::Ok;
+      if (read) a = analysis::AnalyseSpecIfSolvable(spec, analysis::GroundOf(spec, file), z0, model);
     }
     run.reports.push_back(std::move(a));
   }
@@ -235,11 +241,9 @@ int OptimiseMode(const base::ParsedArgs& a) {
   const double z0 = Z0Argument(a);
   const analysis::ModelChoice model = ModelArgument(a);
   return Headless([&] {
-    if (!platform::ReadFileBytes(q.array)) base::RaiseFault(base::Fault::FileNotFound, q.array);
+    base::Array items = analysis::ReadArrayStrictly(q.array);
     base::ArraySpec spec;
-    base::Array items;
-    if (analysis::ReadArrayFileItems(q.array, spec, items) != analysis::ReadOutcome::Ok)
-      base::RaiseFault(base::Fault::BadInput, q.array + ": the file is empty");
+    analysis::SpecFromItems(q.array, items, spec);
     analysis::RequireModelRange(spec, model, q.array);
     optimise::Setup& setup = q.setup;
     setup.start = optimise::Geometry{items.elements};
@@ -332,8 +336,8 @@ int OptimiseMode(const base::ParsedArgs& a) {
       case Format::Html: {
         // The start and the best as written, each analysed again at every
         // frequency of the band.
-        const pages::OptimiseRun start = AnalysedRun("start", q.array, chosen, chosen.start, z0, model);
-        const pages::OptimiseRun result = AnalysedRun("result", q.out, chosen, chosen.best, z0, model);
+        const pages::OptimiseRun start = AnalysedRun("start", q.array, &items, chosen, chosen.start, z0, model);
+        const pages::OptimiseRun result = AnalysedRun("result", q.out, nullptr, chosen, chosen.best, z0, model);
         platform::WriteOut(pages::OptimisePage(chosen, id.model, z0, start, result));
         break;
       }

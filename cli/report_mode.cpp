@@ -248,9 +248,9 @@ const char* const kReportUsage =
 const std::string kReportHelp =
     std::string("The analysis of ARRAY: input impedance, SWR, maximum gain and its take-off angle,\n"
                 "front-to-back and front-to-rear ratios, -3 dB beamwidths and the base currents.\n\n"
-                "Values of ARRAY the reader corrects for the model (an element length outside\n"
-                "lambda/8 to 7 lambda/8; the emf model's height, below) are named in a\n"
-                "'Warning:' line on standard error and in the JSON and CSV results.\n\n") +
+                "ARRAY is read strictly ('arrmodel --help'); the values the emf model corrects\n"
+                "(its height, below) are named in a 'Warning:' line on standard error and in the\n"
+                "JSON and CSV results.\n\n") +
     kHeightHelp +
     kZ0Help + kFormatHtmlHelp +
     "                      with the figures, the array drawn to scale and the patterns\n" + kOutHelp +

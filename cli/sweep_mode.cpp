@@ -12,6 +12,7 @@
 #include "platform/parallel.h"
 #include "analysis/analysis_stages.h"
 #include "analysis/array_file.h"
+#include "analysis/strict_array_file.h"
 #include "analysis/swr_band.h"
 #include "pages/html_pages.h"
 #include "cli/mode_options.h"
@@ -251,9 +252,9 @@ std::string SweepOutput(const std::vector<SweepPoint>& points, Format format, co
 
 namespace {
 
-// The points of a moment-model sweep.  The array is read at every
-// frequency first, one after the other, with every clamp, check and fault
-// of the reader; then the analyses run on the analysis threads at once,
+// The points of a moment-model sweep.  The array is read once, strictly,
+// and taken at every frequency first, one after the other, with every
+// clamp, check and fault of the reader; then the analyses run on the analysis threads at once,
 // each whole on its thread.  An analysis that faults is run again on this
 // thread, in order, so the first fault of the sweep ends it as a serial
 // sweep would; the figures are the same on any number of threads.
@@ -262,12 +263,9 @@ std::vector<SweepPoint> MomentSweep(const std::string& name, const std::vector<d
   const int n = static_cast<int>(freqs.size());
   std::vector<base::ArraySpec> specs(freqs.size());
   std::vector<emf::GroundIndex> grounds(freqs.size());
-  platform::RequireInputFile(name);
+  const base::Array items = analysis::ReadArrayStrictly(name);
   for (int i = 0; i < n; ++i) {
-    if (analysis::ReadArrayFileAt(name, freqs[i], specs[i]) != analysis::ReadOutcome::Ok) {
-      platform::RequireInputFile(name);
-      base::RaiseFault(base::Fault::FileNotFound, name);
-    }
+    analysis::SpecFromItemsAt(name, items, freqs[i], specs[i]);
     grounds[i] = analysis::GroundOf(specs[i], name);
   }
   std::vector<std::optional<analysis::ArrayReport>> reports(freqs.size());
@@ -298,10 +296,11 @@ const std::string kSweepHelp =
                 "frequencies, each rounded to 1 Hz), with the 2:1 and 1.5:1 SWR bandwidths.  A band\n"
                 "edge at the first or last frequency is the end of the sweep, not of the band:\n"
                 "it is marked '(sweep end)'.\n\n"
-                "Values of ARRAY the reader corrects at a frequency for the model (an element\n"
-                "length outside lambda/8 to 7 lambda/8; the emf model's height, below) are named\n"
-                "once in a 'Warning:' line on standard error and in the JSON and CSV results,\n"
-                "with the frequencies at which they apply.\n\n") +
+                "ARRAY is read strictly ('arrmodel --help'), at its own frequency; values the\n"
+                "reader corrects at another frequency for the model (an element length outside\n"
+                "lambda/8 to 7 lambda/8 there; the emf model's height, below) are named once in\n"
+                "a 'Warning:' line on standard error and in the JSON and CSV results, with the\n"
+                "frequencies at which they apply.\n\n") +
     kHeightHelp +
     kZ0Help + kFormatHtmlHelp +
     "                      with SWR, R and X, gain and F/B against frequency and a Smith chart\n" + kOutHelp +

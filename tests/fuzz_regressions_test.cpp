@@ -138,6 +138,11 @@ std::vector<Case> Cases() {
       {"LimitsEmpty", fuzzentry::LimitsFile, "", K::Ok},
       {"LimitsElementMinusInf", fuzzentry::LimitsFile, "#\r\n-inf length 0.96 1.02\r\n", K::Fault, Fault::BadInput},
       {"LimitsElementNaN", fuzzentry::LimitsFile, "nan length 0.96 1.02\n", K::Fault, Fault::BadInput},
+      // The strict reader of the modes.
+      {"StrictTabs", fuzzentry::StrictArrayFile, "146\t0\t1\t10\t1\n0\n1\n.6\n", K::Ok},
+      {"StrictCountOfNines", fuzzentry::StrictArrayFile, "146 0 1 10 " + std::string(400, '9'), K::Fault,
+       Fault::BadInput},
+      {"StrictEmptyFile", fuzzentry::StrictArrayFile, "", K::Fault, Fault::BadInput},
       // Line editor.
       {"LineNoKeys", fuzzentry::LineEditor, "", K::Fault, Fault::EndOfInput},
       {"LineLong", fuzzentry::LineEditor, "\x58" + std::string(1000, 'a') + "\r" + std::string(300, '\x7f') + "\r",
@@ -177,6 +182,7 @@ const std::pair<const char*, Entry> kTargets[] = {
     {"gauss32", fuzzentry::GaussFile},        {"checkmod", fuzzentry::CheckmodFile},
     {"line_editor", fuzzentry::LineEditor},   {"whole_run", fuzzentry::WholeRun},
     {"result_file", fuzzentry::ResultFile},   {"limits_file", fuzzentry::LimitsFile},
+    {"strict_array_file", fuzzentry::StrictArrayFile},
 };
 
 // Every seed of the fuzz corpora runs through its entry without a finding;

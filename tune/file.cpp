@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "analysis/strict_array_file.h"
 #include "base/array_file_text.h"
 #include "base/fault.h"
 #include "platform/files.h"
@@ -51,12 +52,16 @@ std::string WriteArrayFile(const std::string& name, const Design& d, const std::
 TuningArray ReadTuningArray(const std::string& name) {
   platform::RequireInputFile(name);
   TuningArray a;
-  // The bytes first: a change after them shows as a change at the next save.
-  if (auto v = platform::ReadFileVersion(name)) a.bytes = std::move(v->bytes);
-  if (analysis::ReadArrayFileItems(name, a.spec, a.design) != analysis::ReadOutcome::Ok) {
+  // The bytes first, read strictly as every mode reads its array: a change
+  // after them shows as a change at the next save.
+  auto v = platform::ReadFileVersion(name);
+  if (!v) {
     platform::RequireInputFile(name);
     base::RaiseFault(base::Fault::FileNotFound, name);
   }
+  a.bytes = std::move(v->bytes);
+  a.design = analysis::ArrayOfStrictText(name, *a.bytes);
+  analysis::SpecFromItems(name, a.design, a.spec);
   // Positions counted from the reflector and lengths within the reader's
   // limits, as the reader made them.
   for (std::size_t i = 0; i < a.design.elements.size(); ++i) {

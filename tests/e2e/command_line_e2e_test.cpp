@@ -306,10 +306,14 @@ TEST(CommandLine, FaultsAreOneErrorLineWithStatus1) {
   ExpectOneErrorLine(Arrmodel(dir, {"report", "NOSUCH.DAT"}), "File not found: NOSUCH.DAT");
   EXPECT_FALSE(dir.Exists("NOSUCH.DAT"));
   dir.Write("BADSPACE.DAT", " 146 , 0 , 1 , 10 , 2 \r\n 0, 0\r\n 1, 1\r\n .6, .6\r\n");
-  ExpectOneErrorLine(Arrmodel(dir, {"report", "BADSPACE.DAT"}), "Error in Element Spacing Data ...");
+  ExpectOneErrorLine(Arrmodel(dir, {"report", "BADSPACE.DAT"}),
+                     "Bad input: BADSPACE.DAT line 2, item 2: found \"0\", expected the position of element 2 in m, "
+                     "beyond that of element 1 (0 m): the positions increase from element 1, the reflector, along the "
+                     "boom");
   dir.Write("SHORT.DAT", " 146 , 0 , 1 , 10 , 2 \r\n 0, .3\r\n 1\r\n");
   ExpectOneErrorLine(Arrmodel(dir, {"sweep", "SHORT.DAT", "--from", "140", "--to", "150", "--step", "5"}),
-                     "Input past end of file: SHORT.DAT");
+                     "Bad input: SHORT.DAT line 4, item 1: found the end of the file, expected the length of element 2 "
+                     "in m; the 2 lengths began on line 3, which holds 1 of them");
   e2e::WorkDir empty(false);
   empty.Write("YAGI12.DAT", dir.Read("YAGI12.DAT"));
   // The induced-EMF model needs the quadrature table; the moment model does not.

@@ -39,13 +39,6 @@ std::vector<std::string> Lines(const std::string& text) {
   return out;
 }
 
-// The number of times needle occurs in haystack.
-std::size_t Count(const std::string& haystack, const std::string& needle) {
-  std::size_t n = 0;
-  for (std::size_t p = haystack.find(needle); p != std::string::npos; p = haystack.find(needle, p + 1)) ++n;
-  return n;
-}
-
 // The shortest text that reads back as v.
 std::string Shortest(double v) {
   char buf[64];
@@ -56,10 +49,13 @@ std::string Shortest(double v) {
   return buf;
 }
 
-// Three elements at 146 MHz with a height below lambda/8, a reflector longer
-// than 7 lambda/8 and a director shorter than lambda/8.  The wavelength is
+// Three elements at 146 MHz with a height below lambda/8, a reflector just
+// under 7 lambda/8 and a director just over lambda/8: the strict reader of
+// the modes takes the lengths at the file's frequency, and a sweep's
+// frequencies move them out of the range (the reflector above 7 lambda/8
+// at 150 MHz, the director below lambda/8 at 140 MHz).  The wavelength is
 // 299.8 m MHz (held as a 32-bit real) over the frequency.
-const char kCorrected[] = " 146 , .005 , 13 , .1 , 3 \r\n 0, .3, .6\r\n 3, 1, .1\r\n .6, .6, .6\r\n";
+const char kCorrected[] = " 146 , .005 , 13 , .1 , 3 \r\n 0, .3, .6\r\n 1.79, 1, .26\r\n .6, .6, .6\r\n";
 const double kLambda = double(299.8f) / 146;
 
 }  // namespace
@@ -67,48 +63,38 @@ const double kLambda = double(299.8f) / 146;
 TEST(ModeWarnings, EveryModeNamesEachCorrectionOnce) {
   e2e::WorkDir dir;
   dir.Write("BAD.DAT", kCorrected);
-  const std::string h = Shortest(kLambda / 8), l1 = Shortest(kLambda * 7 / 8);
-  const std::vector<std::string> expected = {
-      "Warning: BAD.DAT: height: 0.1 m in the file, " + h + " m used (below lambda/8)",
-      "Warning: BAD.DAT: length of element 1: 3 m in the file, " + l1 + " m used (above 7 lambda/8)",
-      "Warning: BAD.DAT: length of element 3: 0.1 m in the file, " + h + " m used (below lambda/8)"};
+  const std::string h = Shortest(kLambda / 8);
+  const std::string expected = "Warning: BAD.DAT: height: 0.1 m in the file, " + h + " m used (below lambda/8)";
 
   auto text = Arrmodel(dir, {"report", "BAD.DAT", "--model", "emf"});
   ASSERT_EQ(text.status, 0) << text.err;
-  EXPECT_EQ(Lines(text.err), expected);
+  EXPECT_EQ(Lines(text.err), std::vector<std::string>{expected});
   // The deck, as the moment model, keeps the height of the file: it names
-  // the lengths alone, and the report of both models says whose the height
+  // nothing, and the report of both models says whose the height
   // correction is.
   auto nec = Arrmodel(dir, {"nec", "BAD.DAT", "--segments", "9"});
   ASSERT_EQ(nec.status, 0) << nec.err;
-  EXPECT_EQ(Lines(nec.err), std::vector<std::string>(expected.begin() + 1, expected.end()));
+  EXPECT_EQ(nec.err, "");
   EXPECT_NE(nec.out.find(" 0 0.1 "), std::string::npos) << nec.out;
   auto moment = Arrmodel(dir, {"report", "BAD.DAT", "--format", "json"});
   ASSERT_EQ(moment.status, 0) << moment.err;
-  EXPECT_EQ(Lines(moment.err), std::vector<std::string>(expected.begin() + 1, expected.end()));
+  EXPECT_EQ(moment.err, "");
   EXPECT_EQ(JsonValue(moment.out, "height_m"), "0.1");
   auto both = Arrmodel(dir, {"report", "BAD.DAT", "--model", "both"});
   ASSERT_EQ(both.status, 0) << both.err;
-  EXPECT_EQ(Lines(both.err), (std::vector<std::string>{expected[1], expected[2],
-                                                        "Warning: BAD.DAT: height: 0.1 m in the file, " + h +
-                                                            " m used (below lambda/8; the emf model only)"}));
+  EXPECT_EQ(Lines(both.err), (std::vector<std::string>{"Warning: BAD.DAT: height: 0.1 m in the file, " + h +
+                                                        " m used (below lambda/8; the emf model only)"}));
 
   auto json = Arrmodel(dir, {"report", "BAD.DAT", "--model", "emf", "--format", "json"});
   ASSERT_EQ(json.status, 0) << json.err;
   EXPECT_EQ(JsonValue(json.out, "height_m"), h);
   EXPECT_EQ(JsonValue(json.out, "warnings"),
             "[\n    {\"item\": \"height\", \"file_value\": 0.1, \"used_value\": " + h +
-                ", \"reason\": \"below lambda/8\"},\n"
-                "    {\"item\": \"length of element 1\", \"file_value\": 3, \"used_value\": " + l1 +
-                ", \"reason\": \"above 7 lambda/8\"},\n"
-                "    {\"item\": \"length of element 3\", \"file_value\": 0.1, \"used_value\": " + h +
                 ", \"reason\": \"below lambda/8\"}\n  ]");
 
   auto csv = Arrmodel(dir, {"report", "BAD.DAT", "--model", "emf", "--format", "csv"});
   ASSERT_EQ(csv.status, 0) << csv.err;
-  EXPECT_NE(csv.out.find("\n\nitem,file_value,used_value,reason\nheight,0.1," + h + ",below lambda/8\n"
-                         "length of element 1,3," + l1 + ",above 7 lambda/8\n"
-                         "length of element 3,0.1," + h + ",below lambda/8\n"),
+  EXPECT_NE(csv.out.find("\n\nitem,file_value,used_value,reason\nheight,0.1," + h + ",below lambda/8\n"),
             std::string::npos)
       << csv.out;
 
@@ -117,7 +103,7 @@ TEST(ModeWarnings, EveryModeNamesEachCorrectionOnce) {
   ASSERT_EQ(page.status, 0) << page.err;
   const std::size_t section = page.out.find(">Warnings</h2>");
   ASSERT_NE(section, std::string::npos);
-  for (const std::string& line : expected) EXPECT_NE(page.out.find(line, section), std::string::npos) << line;
+  EXPECT_NE(page.out.find(expected, section), std::string::npos) << expected;
   auto sweepPage = Arrmodel(dir, {"sweep", "BAD.DAT", "--model", "emf", "--from", "140", "--to", "150", "--step",
                                   "5", "--format", "html"});
   ASSERT_EQ(sweepPage.status, 0) << sweepPage.err;
@@ -126,19 +112,28 @@ TEST(ModeWarnings, EveryModeNamesEachCorrectionOnce) {
 
   // A sweep reads the file at every frequency: each correction once, with
   // the frequencies where it applies and the value used at the first.
-  auto sweep = Arrmodel(dir, {"sweep", "BAD.DAT", "--model", "emf", "--from", "140", "--to", "150", "--step", "5",
-                              "--format", "json"});
-  ASSERT_EQ(sweep.status, 0) << sweep.err;
-  const std::vector<std::string> lines = Lines(sweep.err);
-  ASSERT_EQ(lines.size(), 3u) << sweep.err;
-  EXPECT_EQ(lines[0], "Warning: BAD.DAT: height: 0.1 m in the file, " + Shortest(double(299.8f) / 140 / 8) +
-                          " m used at 140 MHz (below lambda/8; at 3 of the 3 frequencies, 140 to 150 MHz)");
-  EXPECT_EQ(Count(sweep.out, "\"points\": 3"), 3u);
-  EXPECT_NE(sweep.out.find("{\"item\": \"height\", \"file_value\": 0.1, \"used_value\": " +
-                           Shortest(double(299.8f) / 140 / 8) +
-                           ", \"reason\": \"below lambda/8\", \"frequencies_mhz\": [140, 150], \"points\": 3}"),
-            std::string::npos)
-      << sweep.out;
+  const double lambda140 = double(299.8f) / 140, lambda150 = double(299.8f) / 150;
+  for (const char* model : {"emf", "moment"}) {
+    SCOPED_TRACE(model);
+    auto sweep = Arrmodel(dir, {"sweep", "BAD.DAT", "--model", model, "--from", "140", "--to", "150", "--step", "5",
+                                "--format", "json"});
+    ASSERT_EQ(sweep.status, 0) << sweep.err;
+    std::vector<std::string> lines = Lines(sweep.err);
+    std::vector<std::string> want = {
+        "Warning: BAD.DAT: length of element 3: 0.26 m in the file, " + Shortest(lambda140 / 8) +
+            " m used at 140 MHz (below lambda/8; at 1 of the 3 frequencies)",
+        "Warning: BAD.DAT: length of element 1: 1.79 m in the file, " + Shortest(lambda150 * 7 / 8) +
+            " m used at 150 MHz (above 7 lambda/8; at 1 of the 3 frequencies)"};
+    if (std::string(model) == "emf")
+      want.insert(want.begin(), "Warning: BAD.DAT: height: 0.1 m in the file, " + Shortest(lambda140 / 8) +
+                                    " m used at 140 MHz (below lambda/8; at 3 of the 3 frequencies, 140 to 150 MHz)");
+    EXPECT_EQ(lines, want);
+    EXPECT_NE(sweep.out.find("{\"item\": \"length of element 1\", \"file_value\": 1.79, \"used_value\": " +
+                             Shortest(lambda150 * 7 / 8) +
+                             ", \"reason\": \"above 7 lambda/8\", \"frequencies_mhz\": [150, 150], \"points\": 1}"),
+              std::string::npos)
+        << sweep.out;
+  }
 
   // The sample at 146 MHz needs no correction; at 150 MHz its 10 m are more
   // than 5 wavelengths.

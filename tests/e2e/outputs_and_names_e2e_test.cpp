@@ -271,12 +271,13 @@ TEST_P(FaultWithAPlace, NamesTheFileTheItemAndTheValue) {
   EXPECT_EQ(r.err.substr(0, c.err.size()), c.err) << r.err;
 }
 
+// A position or a ground beyond what any array has is refused by the strict
+// reader of the modes, in every mode and for both models, where it stands.
 const std::string kFarPosition =
-    "Error: Overflow: BAD.DAT: the position 1E+308 m of element 12 is beyond the range of the model (at most 1E+15 "
-    "wavelengths, ";
+    "Error: Bad input: BAD.DAT line 2, item 12: found \"1e308\", expected the position of element 12 in m, at most 5 "
+    "wavelengths (10.26 m at 146 MHz) beyond that of element 11";
 const std::string kDenseGround =
-    "Error: Overflow: BAD.DAT: the ground (conductivity .005 mhos/m, dielectric constant 1E+308) is beyond the range of "
-    "the moment model";
+    "Error: Bad input: BAD.DAT line 1, item 3: found \"1e308\", expected the ground's dielectric constant, 1 to 100";
 const std::string kBand = "arrmodel: the band \"";
 const std::string kBandRange = "\" must lie from 1 Hz (0.000001 MHz) to 1e6 MHz";
 
@@ -292,13 +293,13 @@ INSTANTIATE_TEST_SUITE_P(
                     kFarPosition},
         PlacedFault{"DenseGroundMomentSweep", 0, 2, "1e308", {"sweep", "--from", "146", "--to", "147", "--step", "1"}, 1,
                     kDenseGround},
-        PlacedFault{"DenseGroundEmfSweepRuns",
+        PlacedFault{"DenseGroundEmfSweep",
                     0,
                     2,
                     "1e308",
                     {"sweep", "--model", "emf", "--from", "146", "--to", "147", "--step", "1"},
-                    0,
-                    ""},
+                    1,
+                    kDenseGround},
         PlacedFault{"BandBelowOneHertz", 0, 0, "", {"optimise", "--out", "B.DAT", "--band", "1e-7:1:3"}, 2,
                     kBand + "1e-7:1:3" + kBandRange},
         PlacedFault{"BandOfATinyFrequency", 0, 0, "", {"optimise", "--out", "B.DAT", "--band", "1e-300:1e-300:1"}, 2,

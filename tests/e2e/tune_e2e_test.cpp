@@ -291,19 +291,16 @@ TEST(TuneScreen, UsageAndFileErrors) {
 }
 
 // The reader's corrections of the file are named on standard error before
-// the screen opens, and are on the terminal again once it has closed.
+// the screen opens, and are on the terminal again once it has closed; a
+// value the strict reader refuses stops the mode before any screen.
 TEST(TuneScreen, CorrectionsOfTheFileAreWarnedBeforeTheScreen) {
   e2e::WorkDir dir;
-  // 146 MHz: a height below lambda/8, a reflector above 7 lambda/8, a
-  // director below lambda/8 (a wavelength of 299.8 m MHz, a 32-bit real).
-  dir.Write("BAD.DAT", " 146 , .005 , 13 , .1 , 3 \r\n 0, .3, .6\r\n 3, 1, .1\r\n .6, .6, .6\r\n");
+  // 146 MHz: a height below lambda/8 (a wavelength of 299.8 m MHz, a
+  // 32-bit real), the lengths within lambda/8 to 7 lambda/8.
+  dir.Write("BAD.DAT", " 146 , .005 , 13 , .1 , 3 \r\n 0, .3, .6\r\n 1.79, 1, .26\r\n .6, .6, .6\r\n");
   const double lambda = double(299.8f) / 146;
-  const std::vector<std::string> expected = {
-      "Warning: BAD.DAT: height: 0.1 m in the file, " + Shortest(lambda / 8) + " m used (below lambda/8)",
-      "Warning: BAD.DAT: length of element 1: 3 m in the file, " + Shortest(lambda * 7 / 8) +
-          " m used (above 7 lambda/8)",
-      "Warning: BAD.DAT: length of element 3: 0.1 m in the file, " + Shortest(lambda / 8) +
-          " m used (below lambda/8)"};
+  const std::vector<std::string> expected = {"Warning: BAD.DAT: height: 0.1 m in the file, " + Shortest(lambda / 8) +
+                                             " m used (below lambda/8)"};
   e2e::PtyProgram::Options o = TuneOptions({"tune", "BAD.DAT", "--model", "emf"}, 25, 120);
   o.altScreen = true;
   e2e::PtyProgram p(ARRMODEL_BIN, dir.Path(), o);
@@ -313,20 +310,22 @@ TEST(TuneScreen, CorrectionsOfTheFileAreWarnedBeforeTheScreen) {
   std::string before;
   for (const std::string& line : expected) before += line + "\r\n";
   EXPECT_EQ(p.Output().substr(0, enter), before);
-  // The table shows the corrected lengths.
-  EXPECT_NE(p.ScreenText().find(base::Fixed(lambda * 7 / 8, 4)), std::string::npos) << p.ScreenText();
+  EXPECT_NE(p.ScreenText().find("1.7900"), std::string::npos) << p.ScreenText();
   p.Send("q");
   EXPECT_EQ(p.WaitExit(), 0);
-  for (int r = 1; r <= 3; ++r) EXPECT_EQ(p.RowText(r).substr(0, expected[r - 1].size()), expected[r - 1]);
-  // The moment model (the default) warns of nothing of its own, not even
-  // of the 0.26 m director 6 mm thick: the corrections of the lengths alone
-  // (it takes the height of the file) come before the refusal of a run
-  // without a terminal.
+  EXPECT_EQ(p.RowText(1).substr(0, expected[0].size()), expected[0]);
+  // The moment model (the default) takes the height of the file and warns
+  // of nothing before the refusal of a run without a terminal.
   const e2e::PipedRun piped = e2e::RunPiped(ARRMODEL_BIN, {"tune", "BAD.DAT"}, dir.Path());
   EXPECT_EQ(piped.status, 2);
-  EXPECT_EQ(piped.err.substr(0, piped.err.find("This mode needs a terminal")),
-            expected[1] + "\n" + expected[2] + "\n")
-      << piped.err;
+  EXPECT_EQ(piped.err.find("This mode needs a terminal"), 0u) << piped.err;
+  // A reflector of 3 m, above 7 lambda/8, is refused where it stands.
+  dir.Write("BAD.DAT", " 146 , .005 , 13 , .1 , 3 \r\n 0, .3, .6\r\n 3, 1, .26\r\n .6, .6, .6\r\n");
+  const e2e::PipedRun refused = e2e::RunPiped(ARRMODEL_BIN, {"tune", "BAD.DAT"}, dir.Path());
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err.find("Error: Bad input: BAD.DAT line 3, item 1: found \"3\", expected the length of element 1"),
+            0u)
+      << refused.err;
 }
 
 }  // namespace

@@ -28,6 +28,8 @@
 #include <vector>
 
 #include "analysis/array_file.h"
+#include "analysis/strict_array_file.h"
+#include "base/array_file_text.h"
 #include "platform/text_file.h"
 #include "base/number_text.h"
 #include "session/analysis_session.h"
@@ -173,6 +175,37 @@ inline Outcome ArrayFile(const std::uint8_t* data, std::size_t size) {
     for (int e = 1; e <= n; ++e)
       (void)base::FillTemplate("###          ###.###          ###.###         ###.##",
                                   {double(e), spec.length[e - 1], spec.position[e - 1], spec.diameterCm[e - 1]});
+  });
+}
+
+// The array file as the command-line modes read it, strictly: a refusal is
+// a BadInput fault that names the line and the item; an accepted file has
+// nothing of it corrected at its own frequency (but the emf model's height)
+// and reads back as the same array once written as the programs write it.
+inline Outcome StrictArrayFile(const std::uint8_t* data, std::size_t size) {
+  const std::string bytes = Bytes(data, size);
+  return OnVirtualPlatform([&](platform::VirtualPlatform&) {
+    base::Array a;
+    try {
+      a = analysis::ArrayOfStrictText("ARRAY.DAT", bytes);
+    } catch (const base::ProgramFault& f) {
+      if (f.fault != base::Fault::BadInput) Fail("a refusal that is no BadInput fault");
+      if (f.detail.rfind("ARRAY.DAT line ", 0) != 0 || f.detail.find(", item ") == std::string::npos)
+        Fail("a refusal without its line and item");
+      if (f.detail.size() > 2000) Fail("a refusal of more than 2000 characters");
+      throw;
+    }
+    if (a.elements.empty() || a.elements.size() > 90) Fail("element count outside 1 to 90 accepted");
+    base::ArraySpec spec;
+    try {
+      analysis::SpecFromItems("ARRAY.DAT", a, spec);
+    } catch (const base::ProgramEnd&) {
+      Fail("an accepted file ends the interactive reader's checks");
+    }
+    for (const base::Correction& c : spec.corrections)
+      if (c.item != "height") Fail("an accepted file had a value corrected");
+    if (analysis::ArrayOfStrictText("ARRAY.DAT", base::ArrayFileText(a, base::FileNumbers::ShortestPlain)) != a)
+      Fail("the array as written reads back otherwise");
   });
 }
 
