@@ -14,6 +14,12 @@ namespace analysis {
 
 const char* ModelName(ModelKind kind) { return kind == ModelKind::Moment ? "moment" : "emf"; }
 
+const char* GroundModelKey(moment::GroundModel g) { return g == moment::GroundModel::Sommerfeld ? "sommerfeld" : "reflection"; }
+
+const char* GroundModelText(moment::GroundModel g) {
+  return g == moment::GroundModel::Sommerfeld ? "the exact (Sommerfeld) ground" : "the reflection-coefficient ground";
+}
+
 namespace {
 
 ArrayAnalysis EmfAnalysis(const base::ArraySpec& spec, const emf::GroundIndex& ground) {

@@ -38,6 +38,12 @@ struct ModelChoice {
   moment::GroundModel groundModel = moment::GroundModel::Reflection;
 };
 
+// The moment model's real ground as outputs name it: "reflection" or
+// "sommerfeld" (the JSON and CSV), "the reflection-coefficient ground" or
+// "the exact (Sommerfeld) ground" (text and pages).
+const char* GroundModelKey(moment::GroundModel g);
+const char* GroundModelText(moment::GroundModel g);
+
 // One array analysed by one model.
 struct ArrayAnalysis {
   ModelKind model = ModelKind::Emf;

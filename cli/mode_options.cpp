@@ -97,15 +97,13 @@ std::optional<double> FeedGapArgument(const base::ParsedArgs& a) {
 
 std::string GroundModelKey(const analysis::ArrayAnalysis& r) {
   if (!r.groundModel) return "";
-  return *r.groundModel == moment::GroundModel::Sommerfeld ? "sommerfeld" : "reflection";
+  return analysis::GroundModelKey(*r.groundModel);
 }
 
 std::string ModelLine(const analysis::ArrayAnalysis& r) {
   if (r.model == analysis::ModelKind::Moment) {
     std::string ground;
-    if (r.groundModel)
-      ground = *r.groundModel == moment::GroundModel::Sommerfeld ? ", the exact (Sommerfeld) ground"
-                                                                 : ", the reflection-coefficient ground";
+    if (r.groundModel) ground = std::string(", ") + analysis::GroundModelText(*r.groundModel);
     return "moment (the whole array solved together, " + analysis::SegmentsText(r.segments) + ", feed gap " +
            base::Millimetres(r.feedGapM) + ground + ")";
   }

@@ -171,12 +171,12 @@ std::string ReportCsv(const std::vector<analysis::ArrayReport>& runs, const std:
                       const pages::Convergence* convergence) {
   std::string c = "model,frequency_mhz,elements";
   for (pages::FigureId id : pages::kReportCsvFigures) c += std::string(",") + pages::FigureOf(id).key;
-  c += "\n";
+  c += ",ground_model\n";  // the moment model's over a real ground, else empty
   for (const analysis::ArrayReport& r : runs) {
     c += std::string(analysis::ModelName(r.model)) + "," + base::CsvNumber(r.spec.frequencyMHz) + "," +
          std::to_string(r.spec.elementCount);
     for (pages::FigureId id : pages::kReportCsvFigures) c += "," + pages::FigureCsv(id, r);
-    c += "\n";
+    c += "," + GroundModelKey(r) + "\n";
   }
   const bool several = runs.size() > 1;
   c += several ? "\nmodel,element,magnitude_ma,phase_deg,percent\n" : "\nelement,magnitude_ma,phase_deg,percent\n";

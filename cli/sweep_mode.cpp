@@ -190,11 +190,11 @@ std::string SweepCsv(const std::vector<SweepPoint>& points, const std::vector<Mo
   const SweepBands bands = Bands(points);
   std::string o = "model,frequency_mhz";
   for (const pages::FigureColumn& c : pages::kSweepColumns) o += std::string(",") + pages::FigureOf(c.figure).key;
-  o += "\n";
+  o += ",ground_model\n";  // the moment model's over a real ground, else empty
   for (const SweepPoint& p : points) {
     o += std::string(ModelNameOf(points)) + "," + base::CsvNumber(p.frequency);
     for (const pages::FigureColumn& c : pages::kSweepColumns) o += "," + pages::FigureCsv(c.figure, p.report);
-    o += "\n";
+    o += "," + GroundModelKey(p.report) + "\n";
   }
   o += "\nbandwidth,low_mhz,high_mhz,open\n" + BandCsv("swr2", bands.swr2) + BandCsv("swr15", bands.swr15);
   return o + "\n" + WarningsCsv(warnings, true);

@@ -180,7 +180,13 @@ std::string ReportPage(const std::string& name, const std::vector<LabelledReport
   html::HtmlPage page;
   page.title = "Array " + base::ShownText(name);
   html::AddHeading(page, 1, page.title);
-  html::AddNote(page, FrequencyAndGround(*runs.front().report) + "; analysed by " + RunsText(runs) + ". arrmodel " + base::kVersion + ".");
+  std::string ground;
+  for (const LabelledReport& run : runs)
+    if (run.report->groundModel)
+      ground = runs.size() > 1 ? std::string(" (the moment model over ") + analysis::GroundModelText(*run.report->groundModel) + ")"
+                               : std::string(" over ") + analysis::GroundModelText(*run.report->groundModel);
+  html::AddNote(page, FrequencyAndGround(*runs.front().report) + "; analysed by " + RunsText(runs) + ground + ". arrmodel " +
+                          base::kVersion + ".");
   AddWarningsSection(page, warnings);
   AddFiguresSection(page, runs);
   if (convergence) AddConvergenceSection(page, *convergence);

@@ -34,7 +34,11 @@ std::string SweepPage(const std::string& name, double z0, const std::vector<Swee
   const SweepSeries& first = series.front();
   html::AddNote(page, base::ShortestNumber(first.frequencies.front()) + " to " + base::ShortestNumber(first.frequencies.back()) +
                           " MHz, " + std::to_string(first.frequencies.size()) + " frequencies; SWR on " +
-                          base::ShortestNumber(z0) + " ohms. arrmodel " + base::kVersion + ".");
+                          base::ShortestNumber(z0) + " ohms; the " + first.label +
+                          (first.reports.front()->groundModel
+                               ? std::string(" over ") + analysis::GroundModelText(*first.reports.front()->groundModel)
+                               : std::string()) +
+                          ". arrmodel " + base::kVersion + ".");
   AddWarningsSection(page, warnings);
 
   html::BeginSection(page, "array");

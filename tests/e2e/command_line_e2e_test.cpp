@@ -136,7 +136,7 @@ TEST(ReportMode, JsonHoldsTheComputedImpedanceAndEveryKey) {
   EXPECT_EQ(c.out.substr(0, c.out.find('\n')),
             "model,frequency_mhz,elements,r_ohm,x_ohm,z0_ohm,swr,max_gain_dbi,max_gain_dbd,takeoff_deg,figures_takeoff_deg,"
             "front_to_back_db,"
-            "front_to_rear_db,beamwidth_azimuth_deg,beamwidth_elevation_deg");
+            "front_to_rear_db,beamwidth_azimuth_deg,beamwidth_elevation_deg,ground_model");
   EXPECT_NE(c.out.find("\nemf,146,12," + base::ShortestNumber(s.zin.re) + ","), std::string::npos);
 }
 

@@ -582,6 +582,19 @@ TEST(ReportMode, GroundModelIsChosenAndNamed) {
   const auto sweep = Arrmodel(dir, {"sweep", "LOW.DAT", "--from", "145", "--to", "147", "--step", "1", "--ground-model",
                                     "sommerfeld", "--format", "json"});
   EXPECT_EQ(JsonValue(sweep.out, "ground_model"), "\"sommerfeld\"") << sweep.err;
+  // The CSV's last column and the pages name it too.
+  const auto sweepCsv = Arrmodel(dir, {"sweep", "LOW.DAT", "--from", "145", "--to", "147", "--step", "1", "--ground-model",
+                                       "sommerfeld", "--format", "csv"});
+  EXPECT_NE(sweepCsv.out.find(",ground_model\nmoment,145,"), std::string::npos) << sweepCsv.out;
+  EXPECT_NE(sweepCsv.out.find(",sommerfeld\nmoment,146,"), std::string::npos) << sweepCsv.out;
+  const auto reportCsv = Arrmodel(dir, {"report", "LOW.DAT", "--format", "csv"});
+  EXPECT_NE(reportCsv.out.find(",reflection\n"), std::string::npos) << reportCsv.out;
+  for (const char* mode : {"report", "sweep"}) {
+    std::vector<std::string> args = {mode, "LOW.DAT", "--ground-model", "sommerfeld", "--format", "html"};
+    if (std::string(mode) == "sweep") args.insert(args.end(), {"--from", "145", "--to", "147", "--step", "1"});
+    const auto page = Arrmodel(dir, args);
+    EXPECT_NE(page.out.find("the moment model over the exact (Sommerfeld) ground."), std::string::npos) << mode;
+  }
   // Usage errors: an unknown ground model, and the emf model, which has
   // its own ground.
   const auto bad = Arrmodel(dir, {"report", "LOW.DAT", "--ground-model", "exact"});
