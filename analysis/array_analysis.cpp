@@ -51,8 +51,7 @@ void RequireModelRange(const base::ArraySpec& spec, const analysis::ModelChoice&
   if (!low.empty()) base::RaiseFault(base::Fault::BadInput, name + ": " + low);
 }
 
-ArrayReport Analyse(const std::string& name, const double* frequencyMHz, double z0,
-                    const analysis::ModelChoice& choice, std::optional<double> figuresTakeoffDeg) {
+base::ArraySpec ReadAnalysedArray(const std::string& name, const double* frequencyMHz) {
   // The interactive reader asks again for a name it cannot open; here that
   // is the end, with its cause.  Only a file that can be read is handed to
   // the reader (which finds it missing only if it went meanwhile).
@@ -64,6 +63,12 @@ ArrayReport Analyse(const std::string& name, const double* frequencyMHz, double 
     platform::RequireInputFile(name);
     base::RaiseFault(base::Fault::FileNotFound, name);
   }
+  return spec;
+}
+
+ArrayReport Analyse(const std::string& name, const double* frequencyMHz, double z0,
+                    const analysis::ModelChoice& choice, std::optional<double> figuresTakeoffDeg) {
+  const base::ArraySpec spec = ReadAnalysedArray(name, frequencyMHz);
   return AnalyseSpec(spec, analysis::GroundOf(spec, name), z0, choice, name, figuresTakeoffDeg);
 }
 

@@ -22,6 +22,12 @@ struct ArrayReport : analysis::ArrayAnalysis {
   double swr = 0;
 };
 
+// The array of the file name as the reader makes it (at frequencyMHz when
+// given, the frequency item replaced), with the reader's corrections; the
+// file's faults end the program as Analyse's do.  A mode reads first, so
+// that it can name the corrections before an analysis that may fault.
+base::ArraySpec ReadAnalysedArray(const std::string& name, const double* frequencyMHz = nullptr);
+
 // Read the array (at frequencyMHz when given) and analyse it with the
 // chosen model.  With figuresTakeoffDeg, front-to-back, front-to-rear and
 // the azimuth beamwidth are taken in the azimuth cut at that take-off angle

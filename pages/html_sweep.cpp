@@ -31,11 +31,11 @@ std::string SweepPage(const std::string& name, double z0, const std::vector<Swee
   html::HtmlPage page;
   page.title = "Sweep of " + base::ShownText(name);
   html::AddHeading(page, 1, page.title);
+  AddWarningsSection(page, warnings);
   const SweepSeries& first = series.front();
   html::AddNote(page, base::ShortestNumber(first.frequencies.front()) + " to " + base::ShortestNumber(first.frequencies.back()) +
                           " MHz, " + std::to_string(first.frequencies.size()) + " frequencies; SWR on " +
                           base::ShortestNumber(z0) + " ohms. arrmodel " + base::kVersion + ".");
-  AddWarningsSection(page, warnings);
 
   html::BeginSection(page, "array");
   html::AddHeading(page, 2, "The array");

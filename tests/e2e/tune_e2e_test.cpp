@@ -42,16 +42,6 @@ std::vector<std::string> FigureRows(const e2e::PtyProgram& p) {
 
 using e2e::JsonValue;
 
-// The shortest text that reads back as v.
-std::string Shortest(double v) {
-  char buf[64];
-  for (int digits = 1; digits <= 17; ++digits) {
-    std::snprintf(buf, sizeof buf, "%.*g", digits, v);
-    if (std::stod(buf) == v) break;
-  }
-  return buf;
-}
-
 std::string Fixed(const std::string& number, int decimals) { return base::Fixed(std::stod(number), decimals); }
 
 // The screen's figures are report's for the same array and model.
@@ -298,12 +288,12 @@ TEST(TuneScreen, CorrectionsOfTheFileAreWarnedBeforeTheScreen) {
   // director below lambda/8 (a wavelength of 299.8 m MHz, a 32-bit real).
   dir.Write("BAD.DAT", " 146 , .005 , 13 , .1 , 3 \r\n 0, .3, .6\r\n 3, 1, .1\r\n .6, .6, .6\r\n");
   const double lambda = double(299.8f) / 146;
+  // lambda/8 = 0.25668 m, 7 lambda/8 = 1.79675 m, each rounded towards the
+  // limit (a height to the cm, a length to the mm or 0.1 mm).
   const std::vector<std::string> expected = {
-      "Warning: BAD.DAT: height: 0.1 m in the file, " + Shortest(lambda / 8) + " m used (below lambda/8)",
-      "Warning: BAD.DAT: length of element 1: 3 m in the file, " + Shortest(lambda * 7 / 8) +
-          " m used (above 7 lambda/8)",
-      "Warning: BAD.DAT: length of element 3: 0.1 m in the file, " + Shortest(lambda / 8) +
-          " m used (below lambda/8)"};
+      "Warning: BAD.DAT: height: 0.1 m in the file, 0.26 m used (below lambda/8)",
+      "Warning: BAD.DAT: length of element 1: 3 m in the file, 1.796 m used (above 7 lambda/8)",
+      "Warning: BAD.DAT: length of element 3: 0.1 m in the file, 0.2567 m used (below lambda/8)"};
   e2e::PtyProgram::Options o = TuneOptions({"tune", "BAD.DAT", "--model", "emf"}, 25, 120);
   o.altScreen = true;
   e2e::PtyProgram p(ARRMODEL_BIN, dir.Path(), o);
