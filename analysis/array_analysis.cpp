@@ -52,14 +52,19 @@ void RequireModelRange(const base::ArraySpec& spec, const analysis::ModelChoice&
   if (!low.empty()) base::RaiseFault(base::Fault::BadInput, name + ": " + low);
 }
 
-ArrayReport Analyse(const std::string& name, const double* frequencyMHz, double z0,
-                    const analysis::ModelChoice& choice, std::optional<double> figuresTakeoffDeg) {
+base::ArraySpec ReadAnalysedArray(const std::string& name, const double* frequencyMHz) {
   // The modes read the file strictly: a file that cannot be read, or that
   // the strict reader refuses, is the end, with its cause.
   const base::Array items = ReadArrayStrictly(name);
   base::ArraySpec spec;
   if (frequencyMHz) SpecFromItemsAt(name, items, *frequencyMHz, spec);
   else SpecFromItems(name, items, spec);
+  return spec;
+}
+
+ArrayReport Analyse(const std::string& name, const double* frequencyMHz, double z0,
+                    const analysis::ModelChoice& choice, std::optional<double> figuresTakeoffDeg) {
+  const base::ArraySpec spec = ReadAnalysedArray(name, frequencyMHz);
   return AnalyseSpec(spec, analysis::GroundOf(spec, name), z0, choice, name, figuresTakeoffDeg);
 }
 

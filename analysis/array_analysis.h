@@ -22,8 +22,14 @@ struct ArrayReport : analysis::ArrayAnalysis {
   double swr = 0;
 };
 
-// Read the array strictly (analysis/strict_array_file.h; at frequencyMHz
-// when given, as ReadArrayFileAt reads it) and analyse it with the
+// The array of the file name read strictly (analysis/strict_array_file.h;
+// at frequencyMHz when given, as ReadArrayFileAt reads it), with the
+// reader's corrections; the file's faults end the program as Analyse's
+// do.  A mode reads first, so that it can name the corrections before an
+// analysis that may fault.
+base::ArraySpec ReadAnalysedArray(const std::string& name, const double* frequencyMHz = nullptr);
+
+// Read the array strictly (at frequencyMHz when given) and analyse it with the
 // chosen model.  With figuresTakeoffDeg, front-to-back, front-to-rear and
 // the azimuth beamwidth are taken in the azimuth cut at that take-off angle
 // rather than at that of the maximum gain.

@@ -141,9 +141,10 @@ const char* const kDeckSegmentsHelp =
     "                      own count of each element, so that the deck and the model\n"
     "                      solve the same wires; K: K on every element (odd, 1 to\n"
     "                      201).  Segments shorter than 8 wire radii, beyond the\n"
-    "                      reduced thin-wire kernel of NEC-2, give a warning and an\n"
-    "                      EK card (its extended kernel); shorter than 2 radii, a\n"
-    "                      warning that the extended kernel does not reach them\n"
+    "                      reduced thin-wire kernel of NEC-2, give an EK card (its\n"
+    "                      extended kernel, which takes them); shorter than 2\n"
+    "                      radii, a warning that the extended kernel does not\n"
+    "                      reach them\n"
     "  --feed-gap MM       the moment model's source gap, in mm, for its counts of\n"
     "                      auto (default: a hundredth of the wavelength)\n";
 

@@ -1,110 +1,200 @@
 #include "cli/mode_warnings.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "analysis/nec_export.h"
-#include "moment/model.h"
 #include "base/result_text.h"
 #include "base/shown_text.h"
+#include "base/warning_numbers.h"
+#include "moment/model.h"
 
 namespace cli {
 
-void ModeWarnings::Add(const std::string& item, std::optional<double> fileValue, double usedValue,
-                       const std::string& reason, double frequencyMHz, const std::string& shown) {
-  for (ModeWarning& w : list_) {
-    if (w.item != item || w.reason != reason) continue;
-    w.lastMHz = frequencyMHz;
-    ++w.analyses;
-    return;
-  }
-  list_.push_back({item, fileValue, usedValue, reason, shown, frequencyMHz, frequencyMHz, 1});
+namespace {
+
+// The element an item names at its end ("length of element 12": 12), 0
+// for none.
+int ElementOf(const std::string& item) {
+  const std::string key = "element ";
+  const std::size_t at = item.rfind(key);
+  if (at == std::string::npos || at + key.size() >= item.size()) return 0;
+  const std::string digits = item.substr(at + key.size());
+  if (digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 9) return 0;
+  return std::atoi(digits.c_str());
 }
 
+// The kind of an item, its element number left out: "length of element #".
+std::string KindOf(const std::string& item) {
+  const int element = ElementOf(item);
+  return element == 0 ? item : item.substr(0, item.rfind(' ') + 1) + "#";
+}
+
+// The value the reader used, rounded towards the limit it moved the file's
+// value to (base/warning_numbers.h): a height to the centimetre, a length as
+// a tape holds it.
+std::string UsedText(const ModeWarning& w) {
+  const base::Rounding towards = !w.fileValue || w.usedValue == *w.fileValue ? base::Rounding::Nearest
+                                 : w.usedValue > *w.fileValue                ? base::Rounding::Up
+                                                                             : base::Rounding::Down;
+  return w.item == "height" ? base::HeightText(w.usedValue, towards) : base::LengthText(w.usedValue, towards);
+}
+
+}  // namespace
+
+void ModeWarnings::Add(ModeWarning w) {
+  w.others = w.elements.empty() ? 0 : static_cast<int>(w.elements.size()) - 1;
+  for (ModeWarning& seen : list_) {
+    if (seen.cause != w.cause) continue;
+    seen.lastMHz = w.lastMHz;
+    ++seen.analyses;
+    for (int e : w.elements)
+      if (std::find(seen.elements.begin(), seen.elements.end(), e) == seen.elements.end()) seen.elements.push_back(e);
+    seen.others = seen.elements.empty() ? 0 : static_cast<int>(seen.elements.size()) - 1;
+    return;
+  }
+  list_.push_back(std::move(w));
+}
+
+namespace {
+
+// The corrections of one reading as one warning per cause (the kind of
+// item and the reason), in the order of their first items: the item of the
+// largest correction, and every element of the cause.  suffix follows each
+// reason.
+std::vector<ModeWarning> CorrectionWarnings(const std::vector<const base::Correction*>& corrections, double frequencyMHz,
+                                            const std::string& suffix) {
+  std::vector<ModeWarning> causes;
+  for (const base::Correction* c : corrections) {
+    const std::string reason = c->reason + suffix, cause = KindOf(c->item) + "\n" + reason;
+    auto it = std::find_if(causes.begin(), causes.end(), [&](const ModeWarning& w) { return w.cause == cause; });
+    if (it == causes.end()) {
+      ModeWarning w;
+      w.item = c->item;
+      w.fileValue = c->fileValue;
+      w.usedValue = c->usedValue;
+      w.reason = reason;
+      w.firstMHz = w.lastMHz = frequencyMHz;
+      w.analyses = 1;
+      w.cause = cause;
+      causes.push_back(std::move(w));
+      it = causes.end() - 1;
+    } else if (std::fabs(c->fileValue - c->usedValue) > std::fabs(*it->fileValue - it->usedValue)) {
+      it->item = c->item;
+      it->fileValue = c->fileValue;
+      it->usedValue = c->usedValue;
+    }
+    if (const int e = ElementOf(c->item)) it->elements.push_back(e);
+  }
+  return causes;
+}
+
+}  // namespace
+
 void ModeWarnings::AddCorrections(const base::ArraySpec& spec) {
-  for (const base::Correction& c : spec.corrections)
-    Add(c.item, c.fileValue, c.usedValue, c.reason, spec.frequencyMHz);
+  std::vector<const base::Correction*> all;
+  for (const base::Correction& c : spec.corrections) all.push_back(&c);
+  for (ModeWarning& w : CorrectionWarnings(all, spec.frequencyMHz, "")) Add(std::move(w));
 }
 
 void ModeWarnings::AddCorrectionsOfModel(const base::ArraySpec& spec, const base::ArraySpec& first,
                                          const std::string& model) {
+  std::vector<const base::Correction*> own;
   for (const base::Correction& c : spec.corrections) {
     bool shared = false;
     for (const base::Correction& f : first.corrections)
       shared = shared || (f.item == c.item && f.reason == c.reason && f.usedValue == c.usedValue);
-    if (!shared) Add(c.item, c.fileValue, c.usedValue, c.reason + "; the " + model + " only", spec.frequencyMHz);
+    if (!shared) own.push_back(&c);
   }
+  for (ModeWarning& w : CorrectionWarnings(own, spec.frequencyMHz, "; the " + model + " only")) Add(std::move(w));
 }
 
 void ModeWarnings::AddDeckThinWire(const base::ArraySpec& spec, const std::vector<int>& segments) {
   const analysis::ShortestSegments s = analysis::DeckShortestSegments(spec, segments);
-  if (s.element == 0 || s.radii >= analysis::kReducedKernelRadii) return;
+  if (s.element == 0 || !(s.radii < analysis::kExtendedKernelRadii)) return;
+  ModeWarning w;
+  // Every element whose segments are under the limit too.
+  const base::Array array = base::ArrayOf(spec);
+  for (int m = 0; m < spec.elementCount && m < static_cast<int>(segments.size()); ++m) {
+    const base::Section& wire = array.elements[static_cast<std::size_t>(m)].sections.front();
+    if (wire.lengthM / segments[static_cast<std::size_t>(m)] / (wire.diameterCm / 200) < analysis::kExtendedKernelRadii)
+      w.elements.push_back(m + 1);
+  }
+  w.item = "NEC-2 deck: segments of element " + std::to_string(s.element);
+  w.usedValue = s.lengthM;
   // Radii to one decimal, cut rather than rounded, so that a segment under
   // the limit never reads as on it.
-  const std::string radii = base::Fixed(std::floor(s.radii * 10) / 10, 1);
-  const std::string reason =
-      s.radii >= analysis::kExtendedKernelRadii
-          ? "the shortest of the deck: under " + base::ShortestNumber(analysis::kReducedKernelRadii) +
-                " radii, beyond NEC-2's reduced thin-wire kernel; the deck needs its extended kernel and holds an EK "
-                "card for it"
-          : "the shortest of the deck: under " + base::ShortestNumber(analysis::kExtendedKernelRadii) +
-                " radii, beyond even NEC-2's extended thin-wire kernel (the EK card of the deck); NEC-2's figures of "
-                "it are not to be trusted";
-  Add("NEC-2 deck: segments of element " + std::to_string(s.element), std::nullopt, s.lengthM, reason, spec.frequencyMHz,
-      base::Millimetres(s.lengthM) + " long, " + radii + " radii");
+  w.shown = base::Millimetres(s.lengthM) + " long, " + base::Fixed(std::floor(s.radii * 10) / 10, 1) + " radii";
+  w.reason = "the shortest of the deck: under " + base::ShortestNumber(analysis::kExtendedKernelRadii) +
+             " radii, beyond even NEC-2's extended thin-wire kernel (the EK card of the deck); NEC-2's figures of it "
+             "are not to be trusted";
+  w.othersWhat = " under " + base::ShortestNumber(analysis::kExtendedKernelRadii) + " radii";
+  w.firstMHz = w.lastMHz = spec.frequencyMHz;
+  w.analyses = 1;
+  w.cause = "deck thin wire";
+  Add(std::move(w));
 }
 
 void ModeWarnings::AddStubbyElements(const base::ArraySpec& spec) {
   const base::Array array = base::ArrayOf(spec);
   int stubbiest = -1;
   double ratio = 0;
+  ModeWarning w;
   for (int m = 0; m < spec.elementCount; ++m) {
     const base::Section& wire = base::OneSection(array.elements[static_cast<std::size_t>(m)], m, "the moment model");
     const double r = wire.lengthM / (wire.diameterCm / 100);
+    if (r < moment::kStubbyLengthDiameters) w.elements.push_back(m + 1);
     if (stubbiest < 0 || r < ratio) stubbiest = m, ratio = r;
   }
   if (stubbiest < 0 || !(ratio < moment::kStubbyLengthDiameters)) return;
   const base::Section& wire = array.elements[static_cast<std::size_t>(stubbiest)].sections.front();
-  Add("element " + std::to_string(stubbiest + 1), std::nullopt, wire.lengthM,
-      "the stubbiest of the array: under " + base::ShortestNumber(moment::kStubbyLengthDiameters) +
-          " diameters the end faces, which the moment model leaves out as NEC-2 does, begin to matter",
-      spec.frequencyMHz,
-      base::Millimetres(wire.lengthM) + " long, " + base::Millimetres(wire.diameterCm / 100) + " thick, " +
-          base::Fixed(std::floor(ratio * 10) / 10, 1) + " diameters");
+  w.item = "element " + std::to_string(stubbiest + 1);
+  w.usedValue = wire.lengthM;
+  w.shown = base::Millimetres(wire.lengthM) + " long, " + base::Millimetres(wire.diameterCm / 100) + " thick, " +
+            base::Fixed(std::floor(ratio * 10) / 10, 1) + " diameters";
+  w.reason = "the stubbiest of the array: under " + base::ShortestNumber(moment::kStubbyLengthDiameters) +
+             " diameters the end faces, which the moment model leaves out as NEC-2 does, begin to matter";
+  w.othersWhat = " under " + base::ShortestNumber(moment::kStubbyLengthDiameters) + " diameters";
+  w.firstMHz = w.lastMHz = spec.frequencyMHz;
+  w.analyses = 1;
+  w.cause = "stubby";
+  Add(std::move(w));
+}
+
+std::string WarningText(const ModeWarning& w, int analyses) {
+  std::string out = w.item + ": ";
+  if (w.fileValue)
+    out += base::GivenText(*w.fileValue) + " m in the file, " + UsedText(w) + " used";
+  else if (!w.shown.empty())
+    out += w.shown;
+  else
+    out += base::LengthText(w.usedValue) + " long";
+  if (analyses > 0) out += " at " + base::ShortestNumber(w.firstMHz) + " MHz";
+  out += " (" + w.reason;
+  if (w.others > 0)
+    out += "; " + std::to_string(w.others) + " other element" + (w.others > 1 ? "s" : "") + w.othersWhat + " too";
+  if (analyses > 0) {
+    out += "; at " + std::to_string(w.analyses) + " of the " + std::to_string(analyses) + " frequencies";
+    if (w.analyses > 1) out += ", " + base::ShortestNumber(w.firstMHz) + " to " + base::ShortestNumber(w.lastMHz) + " MHz";
+  }
+  return out + ")";
 }
 
 std::string WarningLines(const std::string& name, const std::vector<ModeWarning>& list, int analyses) {
   std::string out;
-  const std::string shown = base::ShownText(name);
-  for (const ModeWarning& w : list) {
-    out += "Warning: " + shown + ": " + w.item + ": ";
-    if (w.fileValue)
-      out += base::ShortestNumber(*w.fileValue) + " m in the file, " + base::ShortestNumber(w.usedValue) + " m used";
-    else if (!w.shown.empty())
-      out += w.shown;
-    else
-      out += base::ShortestNumber(w.usedValue) + " m long";
-    if (analyses > 0) out += " at " + base::ShortestNumber(w.firstMHz) + " MHz";
-    out += " (" + w.reason;
-    if (analyses > 0) {
-      out += "; at " + std::to_string(w.analyses) + " of the " + std::to_string(analyses) + " frequencies";
-      if (w.analyses > 1) out += ", " + base::ShortestNumber(w.firstMHz) + " to " + base::ShortestNumber(w.lastMHz) + " MHz";
-    }
-    out += ")\n";
-  }
+  for (const std::string& line : WarningLineList(name, list, analyses)) out += line + "\n";
   return out;
 }
 
 std::vector<std::string> WarningLineList(const std::string& name, const std::vector<ModeWarning>& list, int analyses) {
   std::vector<std::string> lines;
-  const std::string text = WarningLines(name, list, analyses);
-  for (std::size_t b = 0, e; b < text.size(); b = e + 1) {
-    e = text.find('\n', b);
-    lines.push_back(text.substr(b, e - b));
-  }
+  const std::string shown = base::ShownText(name);
+  for (const ModeWarning& w : list) lines.push_back("Warning: " + shown + ": " + WarningText(w, analyses));
   return lines;
 }
 
-std::string WarningsJson(const std::vector<ModeWarning>& list, bool sweep, const std::string& indent) {
+std::string WarningsJson(const std::vector<ModeWarning>& list, bool sweep, const std::string& indent, int analyses) {
   if (list.empty()) return "[]";
   std::string j = "[";
   for (std::size_t i = 0; i < list.size(); ++i) {
@@ -115,7 +205,7 @@ std::string WarningsJson(const std::vector<ModeWarning>& list, bool sweep, const
     if (sweep)
       j += ", \"frequencies_mhz\": [" + base::JsonNumber(w.firstMHz) + ", " + base::JsonNumber(w.lastMHz) +
            "], \"points\": " + std::to_string(w.analyses);
-    j += "}";
+    j += ", \"others\": " + std::to_string(w.others) + ", \"text\": " + base::JsonString(WarningText(w, analyses)) + "}";
   }
   return j + "\n" + indent + "]";
 }
@@ -132,13 +222,13 @@ std::string CsvText(const std::string& s) {
 
 }  // namespace
 
-std::string WarningsCsv(const std::vector<ModeWarning>& list, bool sweep) {
-  std::string c = sweep ? "item,file_value,used_value,reason,first_mhz,last_mhz,points\n"
-                        : "item,file_value,used_value,reason\n";
+std::string WarningsCsv(const std::vector<ModeWarning>& list, bool sweep, int analyses) {
+  std::string c = sweep ? "item,file_value,used_value,reason,first_mhz,last_mhz,points,others,text\n"
+                        : "item,file_value,used_value,reason,others,text\n";
   for (const ModeWarning& w : list) {
     c += CsvText(w.item) + "," + base::OptionalCsv(w.fileValue) + "," + base::CsvNumber(w.usedValue) + "," + CsvText(w.reason);
     if (sweep) c += "," + base::CsvNumber(w.firstMHz) + "," + base::CsvNumber(w.lastMHz) + "," + std::to_string(w.analyses);
-    c += "\n";
+    c += "," + std::to_string(w.others) + "," + CsvText(WarningText(w, analyses)) + "\n";
   }
   return c;
 }

@@ -5,6 +5,9 @@
 #include "cli/analysis_modes.h"
 #include "cli/mode_options.h"
 #include "cli/mode_warnings.h"
+#include "analysis/analysis_stages.h"
+#include "analysis/array_analysis.h"
+#include "analysis/model_height.h"
 #include "analysis/nec_export.h"
 #include "moment/model.h"
 #include "base/shown_text.h"
@@ -62,12 +65,17 @@ int NecMode(const base::ParsedArgs& a) {
   options.azimuthDeg = cuts.azimuth;
   return Headless([&] {
     platform::ProgressLine progress("nec " + name, 1, "steps", ProgressShown(a));
-    const analysis::ArrayReport r = analysis::Analyse(name, nullptr, 50, DeckModel(options));
+    // What the reader corrected is named first, then what the deck's
+    // segments lack, each before what may fault after it.
+    const base::ArraySpec read = analysis::ReadAnalysedArray(name);
+    const base::ArraySpec spec = analysis::WithFileHeight(read);
+    ModeWarnings corrections, deck;
+    corrections.AddCorrections(spec);
+    platform::WriteErr(WarningLines(name, corrections.List()));
+    deck.AddDeckThinWire(spec, analysis::DeckSegments(spec, options));
+    platform::WriteErr(WarningLines(name, deck.List()));
+    const analysis::ArrayReport r = analysis::AnalyseSpec(read, analysis::GroundOf(read, name), 50, DeckModel(options), name);
     progress.Done();
-    ModeWarnings warnings;
-    warnings.AddCorrections(r.spec);
-    warnings.AddDeckThinWire(r.spec, analysis::DeckSegments(r.spec, options));
-    platform::WriteErr(WarningLines(name, warnings.List()));
     options.takeoffDeg = CutTakeoff(cuts, r);
     WriteOut(analysis::NecDeck(r.spec, base::ShownText(name), options));
     return 0;

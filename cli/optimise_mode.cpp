@@ -6,6 +6,7 @@
 #include <string>
 
 #include "analysis/analysis_stages.h"
+#include "analysis/array_analysis.h"
 #include "analysis/array_file.h"
 #include "analysis/strict_array_file.h"
 #include "analysis/model_height.h"
@@ -13,6 +14,7 @@
 #include "cli/analysis_modes.h"
 #include "pages/html_pages.h"
 #include "cli/mode_options.h"
+#include "cli/mode_warnings.h"
 #include "cli/optimise_evaluator.h"
 #include "cli/optimise_files.h"
 #include "cli/optimise_progress.h"
@@ -167,6 +169,20 @@ pages::OptimiseRun AnalysedRun(const std::string& label, const std::string& file
   return run;
 }
 
+// The warnings of an array file the optimiser reads (the start) or writes
+// (the result) at the file's frequency: what the reader corrected for the
+// model and, for the moment model, an element too stubby for it; written
+// to standard error at once and returned as lines for the page.
+std::vector<std::string> NamedWarnings(const std::string& file, const base::ArraySpec& spec,
+                                       const analysis::ModelChoice& model) {
+  const bool moment = model.kind == analysis::ModelKind::Moment;
+  ModeWarnings warnings;
+  warnings.AddCorrections(moment ? analysis::WithFileHeight(spec) : spec);
+  if (moment) warnings.AddStubbyElements(spec);
+  platform::WriteErr(WarningLines(file, warnings.List()));
+  return WarningLineList(file, warnings.List());
+}
+
 // The limits file: its fault says why it cannot be read (missing, a
 // folder, not readable ...); an empty one sets no limits.
 std::string LimitsFileText(const std::string& name) {
@@ -244,6 +260,9 @@ int OptimiseMode(const base::ParsedArgs& a) {
     base::Array items = analysis::ReadArrayStrictly(q.array);
     base::ArraySpec spec;
     analysis::SpecFromItems(q.array, items, spec);
+    // What the start calls for a warning of is named before anything may
+    // fault; the page shows it too, with the result's.
+    std::vector<std::string> warnings = NamedWarnings(q.array, spec, model);
     analysis::RequireModelRange(spec, model, q.array);
     optimise::Setup& setup = q.setup;
     setup.start = optimise::Geometry{items.elements};
@@ -332,13 +351,15 @@ int OptimiseMode(const base::ParsedArgs& a) {
     chosen.best = optimise::ResultChoice(r, q.gainToleranceDb);
     WriteBestAndResult(best, result, pareto ? &*pareto : nullptr, id, r, chosen.best.geometry);
     if (log) log->Close();
+    for (const std::string& line : NamedWarnings(q.out, analysis::ReadAnalysedArray(q.out), model))
+      warnings.push_back(line);
     switch (format) {
       case Format::Html: {
         // The start and the best as written, each analysed again at every
         // frequency of the band.
         const pages::OptimiseRun start = AnalysedRun("start", q.array, &items, chosen, chosen.start, z0, model);
         const pages::OptimiseRun result = AnalysedRun("result", q.out, nullptr, chosen, chosen.best, z0, model);
-        platform::WriteOut(pages::OptimisePage(chosen, id.model, z0, start, result));
+        platform::WriteOut(pages::OptimisePage(chosen, id.model, z0, start, result, warnings));
         break;
       }
       case Format::Text:

@@ -1,6 +1,10 @@
 // The report mode: the analysis of one array as text, JSON, CSV or an HTML
 // page, and on request the curve files and plots an interactive run writes.
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <iterator>
+#include <string_view>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +21,7 @@
 #include "base/numeric.h"
 #include "analysis/analysis_stages.h"
 #include "analysis/current_report.h"
+#include "analysis/model_height.h"
 #include "emf/ground.h"
 #include "base/shown_text.h"
 #include "platform/progress_line.h"
@@ -57,6 +62,50 @@ std::string ConvergenceText(const pages::Convergence& c) {
   return t + ReportLine("Verdict", c.summary);
 }
 
+// The table of base currents: the columns of the interactive report page
+// ("     ###         ###.##       ####.##         ###.##" under its
+// heading), each widened as a whole for a value that does not fit it (a
+// percent above 999.99 where the driven element's current is small), so
+// that every column stays aligned under its heading.
+std::string CurrentsTable(const emf::Solution& solution, int elements) {
+  struct Column {
+    const char* heading;  // with the blanks before it
+    int gap;              // the blanks before the field
+    const char* field;
+  };
+  constexpr Column kColumns[] = {
+      {"  Elem. No.", 5, "###"}, {"     Mag (mA)", 9, "###.##"}, {"     Phase (deg)", 7, "####.##"}, {"     Percent", 9, "###.##"}};
+  constexpr std::size_t kCount = std::size(kColumns);
+  std::vector<std::array<std::string, kCount>> rows;
+  std::array<std::size_t, kCount> width{};
+  for (std::size_t k = 0; k < kCount; ++k) width[k] = std::string_view(kColumns[k].field).size();
+  for (int e = 1; e <= elements; ++e) {
+    const analysis::ElementFigures c = analysis::CurrentFigures(solution, e);
+    const double values[kCount] = {double(e), c.magnitudeMa, c.relativePhase, c.percent};
+    std::array<std::string, kCount> cells;
+    for (std::size_t k = 0; k < kCount; ++k) {
+      const std::string_view field = kColumns[k].field;
+      cells[k] = base::FillTemplate(field, {values[k]});
+      // A value whose integer part does not fit: in full, without the mark.
+      if (!cells[k].empty() && cells[k].front() == '%') {
+        const std::size_t point = field.find('.');
+        cells[k] = base::Fixed(values[k], point == std::string_view::npos ? 0 : static_cast<int>(field.size() - point - 1));
+      }
+      width[k] = std::max(width[k], cells[k].size());
+    }
+    rows.push_back(cells);
+  }
+  std::string t;
+  for (std::size_t k = 0; k < kCount; ++k)
+    t += std::string(width[k] - std::string_view(kColumns[k].field).size(), ' ') + kColumns[k].heading;
+  t += "\n";
+  for (const auto& cells : rows) {
+    for (std::size_t k = 0; k < kCount; ++k) t += std::string(static_cast<std::size_t>(kColumns[k].gap), ' ') + base::Padded(cells[k], width[k]);
+    t += "\n";
+  }
+  return t;
+}
+
 std::string ReportText(const analysis::ArrayReport& r, const std::string& name) {
   const auto& s = r.spec;
   std::string t = "Array " + base::ShownText(name) + "\n";
@@ -82,16 +131,7 @@ std::string ReportText(const analysis::ArrayReport& r, const std::string& name) 
   } else {
     t += ReportLine("Gain pattern", "none: the array takes no input power");
   }
-  t += "\nBase currents\n";
-  t += "  Elem. No.     Mag (mA)     Phase (deg)     Percent\n";
-  for (int e = 1; e <= s.elementCount; ++e) {
-    const analysis::ElementFigures c = analysis::CurrentFigures(r.solution, e);
-    t += base::FillTemplate("     ###         ###.##       ####.##         ###.##",
-                               {double(e), c.magnitudeMa,
-                                c.relativePhase, c.percent}) +
-         "\n";
-  }
-  return t;
+  return t + "\nBase currents\n" + CurrentsTable(r.solution, s.elementCount);
 }
 
 // "  \"key\": value,\n" of every figure of the list.
@@ -323,17 +363,27 @@ int ReportMode(const base::ParsedArgs& a) {
     std::vector<analysis::ArrayReport> runs;
     std::vector<std::vector<ModeWarning>> runWarnings;
     ModeWarnings all;
+    // The array is read once; the warnings of each model's array are named
+    // before its analysis, which may fault.
+    const base::ArraySpec read = analysis::ReadAnalysedArray(name);
+    std::optional<emf::GroundIndex> ground;
+    std::size_t named = 0;
     for (const analysis::ModelChoice& m : models) {
-      runs.push_back(
-          analysis::Analyse(name, nullptr, z0, m, cuts.takeoff));
-      progress.Update(static_cast<int>(runs.size()));
+      const bool moment = m.kind == analysis::ModelKind::Moment;
+      const base::ArraySpec spec = moment ? analysis::WithFileHeight(read) : read;
       ModeWarnings w;
-      w.AddCorrections(runs.back().spec);
-      if (m.kind == analysis::ModelKind::Moment) w.AddStubbyElements(runs.back().spec);
+      w.AddCorrections(spec);
+      if (moment) w.AddStubbyElements(spec);
       runWarnings.push_back(w.List());
-      if (runs.size() == 1) all.AddCorrections(runs.back().spec);
-      else all.AddCorrectionsOfModel(runs.back().spec, runs.front().spec, ModelLabel(m.kind));
-      if (m.kind == analysis::ModelKind::Moment) all.AddStubbyElements(runs.back().spec);
+      if (runs.empty()) all.AddCorrections(spec);
+      else all.AddCorrectionsOfModel(spec, runs.front().spec, ModelLabel(m.kind));
+      if (moment) all.AddStubbyElements(spec);
+      const std::vector<ModeWarning> newOnes(all.List().begin() + static_cast<std::ptrdiff_t>(named), all.List().end());
+      WriteErr(WarningLines(name, newOnes));
+      named = all.List().size();
+      if (!ground) ground = analysis::GroundOf(read, name);
+      runs.push_back(analysis::AnalyseSpec(read, *ground, z0, m, name, cuts.takeoff));
+      progress.Update(static_cast<int>(runs.size()));
     }
     // The same array at about twice the segments, through the same seam.
     std::optional<pages::Convergence> convergence;
@@ -348,7 +398,6 @@ int ReportMode(const base::ParsedArgs& a) {
       progress.Update(static_cast<int>(runs.size()) + 1);
       convergence = pages::CompareRuns(runs.front(), twice, stretched);
     }
-    WriteErr(WarningLines(name, all.List()));
     const analysis::ArrayReport& r = runs.front();
     // The files of an interactive run given the same answers (of the first
     // model), the PNG plots drawn from the bytes written; the SVG plots

@@ -11,8 +11,10 @@
 #include "pages/figures.h"
 #include "platform/parallel.h"
 #include "analysis/analysis_stages.h"
+#include "analysis/array_analysis.h"
 #include "analysis/array_file.h"
 #include "analysis/strict_array_file.h"
+#include "analysis/model_height.h"
 #include "analysis/swr_band.h"
 #include "pages/html_pages.h"
 #include "cli/mode_options.h"
@@ -183,7 +185,7 @@ std::string SweepJson(const std::vector<SweepPoint>& points, const std::string& 
   return o + "\n  ],\n  \"bandwidth_swr2_mhz\": " + BandJson(bands.swr2) + ",\n  \"bandwidth_swr2_open\": " +
          OpenJson(bands.swr2) + ",\n  \"bandwidth_swr15_mhz\": " + BandJson(bands.swr15) +
          ",\n  \"bandwidth_swr15_open\": " + OpenJson(bands.swr15) + ",\n  \"warnings\": " +
-         WarningsJson(warnings, true, "  ") + "\n}\n";
+         WarningsJson(warnings, true, "  ", static_cast<int>(points.size())) + "\n}\n";
 }
 
 std::string SweepCsv(const std::vector<SweepPoint>& points, const std::vector<ModeWarning>& warnings) {
@@ -197,7 +199,7 @@ std::string SweepCsv(const std::vector<SweepPoint>& points, const std::vector<Mo
     o += "," + GroundModelKey(p.report) + "\n";
   }
   o += "\nbandwidth,low_mhz,high_mhz,open\n" + BandCsv("swr2", bands.swr2) + BandCsv("swr15", bands.swr15);
-  return o + "\n" + WarningsCsv(warnings, true);
+  return o + "\n" + WarningsCsv(warnings, true, static_cast<int>(points.size()));
 }
 
 std::string SweepText(const std::vector<SweepPoint>& points, const std::string& name, double z0) {
@@ -252,22 +254,56 @@ std::string SweepOutput(const std::vector<SweepPoint>& points, Format format, co
 
 namespace {
 
-// The points of a moment-model sweep.  The array is read once, strictly,
-// and taken at every frequency first, one after the other, with every
-// clamp, check and fault of the reader; then the analyses run on the analysis threads at once,
-// each whole on its thread.  An analysis that faults is run again on this
-// thread, in order, so the first fault of the sweep ends it as a serial
-// sweep would; the figures are the same on any number of threads.
-std::vector<SweepPoint> MomentSweep(const std::string& name, const std::vector<double>& freqs, double z0,
+// The warnings of the array as the model takes it at each frequency read.
+ModeWarnings SweepWarnings(const std::vector<base::ArraySpec>& specs, const analysis::ModelChoice& model) {
+  ModeWarnings warnings;
+  for (const base::ArraySpec& spec : specs) {
+    if (model.kind == analysis::ModelKind::Moment) {
+      warnings.AddCorrections(analysis::WithFileHeight(spec));
+      warnings.AddStubbyElements(spec);
+    } else {
+      warnings.AddCorrections(spec);
+    }
+  }
+  return warnings;
+}
+
+// The array read at every frequency, one after the other, with every
+// clamp, check and fault of the reader; then their warnings named, before
+// anything of the analyses may fault (a fault of the reader at a frequency
+// comes after the warnings of the frequencies before it).
+std::vector<base::ArraySpec> ReadSweepArrays(const std::string& name, const std::vector<double>& freqs,
+                                             const analysis::ModelChoice& model, ModeWarnings& warnings) {
+  std::vector<base::ArraySpec> specs;
+  specs.reserve(freqs.size());
+  try {
+    // Read once, strictly, then taken at every frequency.
+    const base::Array items = analysis::ReadArrayStrictly(name);
+    for (double f : freqs) {
+      base::ArraySpec spec;
+      analysis::SpecFromItemsAt(name, items, f, spec);
+      specs.push_back(std::move(spec));
+    }
+  } catch (...) {
+    WriteErr(WarningLines(name, SweepWarnings(specs, model).List(), static_cast<int>(specs.size())));
+    throw;
+  }
+  warnings = SweepWarnings(specs, model);
+  WriteErr(WarningLines(name, warnings.List(), static_cast<int>(specs.size())));
+  return specs;
+}
+
+// The points of a moment-model sweep of the arrays read: the analyses run
+// on the analysis threads at once, each whole on its thread.  An analysis
+// that faults is run again on this thread, in order, so the first fault of
+// the sweep ends it as a serial sweep would; the figures are the same on
+// any number of threads.
+std::vector<SweepPoint> MomentSweep(const std::string& name, const std::vector<double>& freqs,
+                                    const std::vector<base::ArraySpec>& specs, double z0,
                                     const analysis::ModelChoice& model, platform::ProgressLine& progress) {
   const int n = static_cast<int>(freqs.size());
-  std::vector<base::ArraySpec> specs(freqs.size());
   std::vector<emf::GroundIndex> grounds(freqs.size());
-  const base::Array items = analysis::ReadArrayStrictly(name);
-  for (int i = 0; i < n; ++i) {
-    analysis::SpecFromItemsAt(name, items, freqs[i], specs[i]);
-    grounds[i] = analysis::GroundOf(specs[i], name);
-  }
+  for (int i = 0; i < n; ++i) grounds[i] = analysis::GroundOf(specs[i], name);
   std::vector<std::optional<analysis::ArrayReport>> reports(freqs.size());
   std::atomic<int> done{0};
   auto analyse = [&](int i) {
@@ -330,22 +366,18 @@ int SweepMode(const base::ParsedArgs& a) {
     points.reserve(freqs.size());
     ModeWarnings warnings;
     platform::ProgressLine progress("sweep " + name, static_cast<int>(freqs.size()), "points", ProgressShown(a));
+    const std::vector<base::ArraySpec> specs = ReadSweepArrays(name, freqs, model, warnings);
     if (model.kind == analysis::ModelKind::Moment) {
-      points = MomentSweep(name, freqs, z0, model, progress);
+      points = MomentSweep(name, freqs, specs, z0, model, progress);
     } else {
       // The induced-EMF model's analyses share the program's working
       // arrays: one point after the other, each on all the threads.
-      for (double f : freqs) {
-        points.push_back({f, analysis::Analyse(name, &f, z0, model)});
+      for (std::size_t i = 0; i < freqs.size(); ++i) {
+        points.push_back({freqs[i], analysis::AnalyseSpec(specs[i], analysis::GroundOf(specs[i], name), z0, model, name)});
         progress.Update(static_cast<int>(points.size()));
       }
     }
-    for (const SweepPoint& p : points) {
-      warnings.AddCorrections(p.report.spec);
-      if (model.kind == analysis::ModelKind::Moment) warnings.AddStubbyElements(p.report.spec);
-    }
     progress.Done();
-    WriteErr(WarningLines(name, warnings.List(), static_cast<int>(points.size())));
     if (plots.Any()) {
       // The name in a line of the curve file: a line end in it would break
       // the file's layout, and the plot draws the line.

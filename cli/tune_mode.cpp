@@ -82,14 +82,15 @@ int TuneMode(const base::ParsedArgs& a) {
     // reader's limits.
     tune::TuningArray array = tune::ReadTuningArray(name);
     const base::ArraySpec& spec = array.spec;
-    analysis::RequireModelRange(spec, model, name);
-    // What the reader corrected, named before the screen opens: the full
+    // What the reader corrected, named before the screen opens (and before
+    // a height or a span the model cannot take ends the run): the full
     // screen is the terminal's alternate screen, so the lines are there
     // again, untouched, when it closes.
     ModeWarnings warnings;
     warnings.AddCorrections(model.kind == analysis::ModelKind::Moment ? analysis::WithFileHeight(spec) : spec);
     if (model.kind == analysis::ModelKind::Moment) warnings.AddStubbyElements(spec);
     platform::WriteErr(WarningLines(name, warnings.List()));
+    analysis::RequireModelRange(spec, model, name);
     tune::TuneState s = tune::InitialState(name, array.design, model, z0);
     s.fileBytes = std::move(array.bytes);
     s.bandGiven = band.given;

@@ -165,11 +165,12 @@ void AddFront(html::HtmlPage& page, const optimise::SearchResult& r) {
 }  // namespace
 
 std::string OptimisePage(const optimise::SearchResult& r, const std::string& model, double z0,
-                         const OptimiseRun& start, const OptimiseRun& result) {
+                         const OptimiseRun& start, const OptimiseRun& result, const std::vector<std::string>& warnings) {
   const std::vector<const OptimiseRun*> runs = {&result, &start};
   html::HtmlPage page;
   page.title = "Optimisation of " + base::ShownText(start.file);
   html::AddHeading(page, 1, page.title);
+  AddWarningsSection(page, warnings);
   html::AddNote(page, base::ShortestNumber(r.frequencies.front()) + " to " + base::ShortestNumber(r.frequencies.back()) + " MHz, " +
                           std::to_string(r.frequencies.size()) + " frequencies; " + model + " model; SWR on " +
                           base::ShortestNumber(z0) + " ohms. arrmodel " + base::kVersion + ".");

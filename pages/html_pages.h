@@ -21,10 +21,10 @@
 namespace pages {
 
 // The report page of one array under one or more models (report --model
-// both): the warnings of the run (its "Warning: ..." lines), the figures of
-// every run side by side, with convergence whether the moment model's answer
-// has settled (report --convergence), the polar patterns, the array's data
-// and its drawing to scale, the base currents.
+// both): the warnings of the run (its "Warning: ..." lines) in a box at the
+// top, the figures of every run side by side, with convergence whether the
+// moment model's answer has settled (report --convergence), the polar
+// patterns, the array's data and its drawing to scale, the base currents.
 std::string ReportPage(const std::string& name, const std::vector<LabelledReport>& runs,
                        const std::vector<std::string>& warnings = {}, const Convergence* convergence = nullptr);
 
@@ -37,14 +37,14 @@ void AddFiguresSection(plot::html::HtmlPage& page, const std::vector<LabelledRep
 void AddPatternsSection(plot::html::HtmlPage& page, const std::vector<LabelledReport>& runs);
 void AddCurrentsSection(plot::html::HtmlPage& page, const std::vector<LabelledReport>& runs);
 
-// The sweep page: the warnings of the run, the array, the bandwidths, SWR,
-// R and X, gain and F/B against frequency, the Smith chart, and the table
-// of the points.
+// The sweep page: the warnings of the run (a box at the top), the array,
+// the bandwidths, SWR, R and X, gain and F/B against frequency, the Smith
+// chart, and the table of the points.
 std::string SweepPage(const std::string& name, double z0, const std::vector<SweepSeries>& series,
                       const std::vector<std::string>& warnings = {});
 
-// The "Warnings" section of a page: the run's "Warning: ..." lines as
-// standard error has them; nothing for none.
+// The warnings of a page, a box at its top under the title: the run's
+// "Warning: ..." lines as standard error has them; nothing for none.
 void AddWarningsSection(plot::html::HtmlPage& page, const std::vector<std::string>& warnings);
 
 // One array of an optimisation (the start or the result): its file, and
@@ -60,8 +60,9 @@ struct OptimiseRun {
 // start and the result at every frequency side by side, both arrays drawn,
 // both in the pattern plots (at the centre of the band) and against
 // frequency, and the Pareto front of gain against F/B with the SWR shown
-// by colour.
+// by colour; the warnings of the run (its "Warning: ..." lines) at the top.
 std::string OptimisePage(const optimise::SearchResult& r, const std::string& model, double z0,
-                         const OptimiseRun& start, const OptimiseRun& result);
+                         const OptimiseRun& start, const OptimiseRun& result,
+                         const std::vector<std::string>& warnings = {});
 
 }  // namespace pages

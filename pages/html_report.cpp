@@ -169,10 +169,17 @@ void AddCurrentsSection(html::HtmlPage& page, const std::vector<LabelledReport>&
 
 void AddWarningsSection(html::HtmlPage& page, const std::vector<std::string>& warnings) {
   if (warnings.empty()) return;
-  html::BeginSection(page, "warnings");
-  html::AddHeading(page, 2, "Warnings");
-  for (const std::string& w : warnings) html::AddNote(page, w);
-  html::EndSection(page);
+  // A box in the page's own colours for a warning: a dark amber frame on a
+  // pale amber ground, dark text, readable in print too (its own style, so
+  // that the page's style sheet is that of every page).
+  page.body += "<section id=\"warnings\" class=\"warnings\" role=\"alert\" style=\"border: 2px solid #a85a00; "
+               "background: #fff4e0; color: #1a1a1a; border-radius: 4px; padding: 0.2em 0.9em 0.4em; "
+               "margin: 0.6em 0 1em;\">\n";
+  page.body += "<h2 style=\"margin: 0.3em 0; border-bottom: none; color: #7a4100;\">" +
+               html::Escape(warnings.size() == 1 ? "Warning" : std::to_string(warnings.size()) + " warnings") +
+               "</h2>\n<ul style=\"margin: 0.2em 0; padding-left: 1.2em;\">\n";
+  for (const std::string& w : warnings) page.body += "<li>" + html::Escape(w) + "</li>\n";
+  page.body += "</ul>\n</section>\n";
 }
 
 std::string ReportPage(const std::string& name, const std::vector<LabelledReport>& runs,
@@ -180,6 +187,7 @@ std::string ReportPage(const std::string& name, const std::vector<LabelledReport
   html::HtmlPage page;
   page.title = "Array " + base::ShownText(name);
   html::AddHeading(page, 1, page.title);
+  AddWarningsSection(page, warnings);
   std::string ground;
   for (const LabelledReport& run : runs)
     if (run.report->groundModel)
@@ -187,7 +195,7 @@ std::string ReportPage(const std::string& name, const std::vector<LabelledReport
                                : std::string(" over ") + analysis::GroundModelText(*run.report->groundModel);
   html::AddNote(page, FrequencyAndGround(*runs.front().report) + "; analysed by " + RunsText(runs) + ground + ". arrmodel " +
                           base::kVersion + ".");
-  AddWarningsSection(page, warnings);
+
   AddFiguresSection(page, runs);
   if (convergence) AddConvergenceSection(page, *convergence);
   AddPatternsSection(page, runs);

@@ -31,6 +31,7 @@ std::string SweepPage(const std::string& name, double z0, const std::vector<Swee
   html::HtmlPage page;
   page.title = "Sweep of " + base::ShownText(name);
   html::AddHeading(page, 1, page.title);
+  AddWarningsSection(page, warnings);
   const SweepSeries& first = series.front();
   html::AddNote(page, base::ShortestNumber(first.frequencies.front()) + " to " + base::ShortestNumber(first.frequencies.back()) +
                           " MHz, " + std::to_string(first.frequencies.size()) + " frequencies; SWR on " +
@@ -39,7 +40,6 @@ std::string SweepPage(const std::string& name, double z0, const std::vector<Swee
                                ? std::string(" over ") + analysis::GroundModelText(*first.reports.front()->groundModel)
                                : std::string()) +
                           ". arrmodel " + base::kVersion + ".");
-  AddWarningsSection(page, warnings);
 
   html::BeginSection(page, "array");
   html::AddHeading(page, 2, "The array");

@@ -64,7 +64,8 @@ TEST(ModeWarnings, EveryModeNamesEachCorrectionOnce) {
   e2e::WorkDir dir;
   dir.Write("BAD.DAT", kCorrected);
   const std::string h = Shortest(kLambda / 8);
-  const std::string expected = "Warning: BAD.DAT: height: 0.1 m in the file, " + h + " m used (below lambda/8)";
+  // The line rounds the height used towards the limit, to the cm.
+  const std::string expected = "Warning: BAD.DAT: height: 0.1 m in the file, 0.26 m used (below lambda/8)";
 
   auto text = Arrmodel(dir, {"report", "BAD.DAT", "--model", "emf"});
   ASSERT_EQ(text.status, 0) << text.err;
@@ -82,32 +83,30 @@ TEST(ModeWarnings, EveryModeNamesEachCorrectionOnce) {
   EXPECT_EQ(JsonValue(moment.out, "height_m"), "0.1");
   auto both = Arrmodel(dir, {"report", "BAD.DAT", "--model", "both"});
   ASSERT_EQ(both.status, 0) << both.err;
-  EXPECT_EQ(Lines(both.err), (std::vector<std::string>{"Warning: BAD.DAT: height: 0.1 m in the file, " + h +
-                                                        " m used (below lambda/8; the emf model only)"}));
+  EXPECT_EQ(Lines(both.err), (std::vector<std::string>{"Warning: BAD.DAT: height: 0.1 m in the file, 0.26 m used "
+                                                        "(below lambda/8; the emf model only)"}));
 
   auto json = Arrmodel(dir, {"report", "BAD.DAT", "--model", "emf", "--format", "json"});
   ASSERT_EQ(json.status, 0) << json.err;
   EXPECT_EQ(JsonValue(json.out, "height_m"), h);
   EXPECT_EQ(JsonValue(json.out, "warnings"),
             "[\n    {\"item\": \"height\", \"file_value\": 0.1, \"used_value\": " + h +
-                ", \"reason\": \"below lambda/8\"}\n  ]");
+                ", \"reason\": \"below lambda/8\", \"others\": 0, \"text\": \"" + expected.substr(18) + "\"}\n  ]");
 
   auto csv = Arrmodel(dir, {"report", "BAD.DAT", "--model", "emf", "--format", "csv"});
   ASSERT_EQ(csv.status, 0) << csv.err;
-  EXPECT_NE(csv.out.find("\n\nitem,file_value,used_value,reason\nheight,0.1," + h + ",below lambda/8\n"),
+  EXPECT_NE(csv.out.find("\n\nitem,file_value,used_value,reason,others,text\nheight,0.1," + h + ",below lambda/8,0,\"" +
+                         expected.substr(18) + "\"\n"),
             std::string::npos)
       << csv.out;
 
   // The page shows the lines as standard error has them.
   auto page = Arrmodel(dir, {"report", "BAD.DAT", "--model", "emf", "--format", "html"});
   ASSERT_EQ(page.status, 0) << page.err;
-  const std::size_t section = page.out.find(">Warnings</h2>");
-  ASSERT_NE(section, std::string::npos);
-  EXPECT_NE(page.out.find(expected, section), std::string::npos) << expected;
+  EXPECT_NE(page.out.find(expected), std::string::npos) << expected;
   auto sweepPage = Arrmodel(dir, {"sweep", "BAD.DAT", "--model", "emf", "--from", "140", "--to", "150", "--step",
                                   "5", "--format", "html"});
   ASSERT_EQ(sweepPage.status, 0) << sweepPage.err;
-  EXPECT_NE(sweepPage.out.find(">Warnings</h2>"), std::string::npos);
   EXPECT_NE(sweepPage.out.find(Lines(sweepPage.err).front()), std::string::npos) << sweepPage.err;
 
   // A sweep reads the file at every frequency: each correction once, with
@@ -119,18 +118,20 @@ TEST(ModeWarnings, EveryModeNamesEachCorrectionOnce) {
                                 "--format", "json"});
     ASSERT_EQ(sweep.status, 0) << sweep.err;
     std::vector<std::string> lines = Lines(sweep.err);
+    // Rounded towards the limit: lambda/8 at 140 MHz 0.26768 m, 7 lambda/8 at
+    // 150 MHz 1.74883 m.
     std::vector<std::string> want = {
-        "Warning: BAD.DAT: length of element 3: 0.26 m in the file, " + Shortest(lambda140 / 8) +
-            " m used at 140 MHz (below lambda/8; at 1 of the 3 frequencies)",
-        "Warning: BAD.DAT: length of element 1: 1.79 m in the file, " + Shortest(lambda150 * 7 / 8) +
-            " m used at 150 MHz (above 7 lambda/8; at 1 of the 3 frequencies)"};
+        "Warning: BAD.DAT: length of element 3: 0.26 m in the file, 0.2677 m used at 140 MHz (below lambda/8; at 1 of "
+        "the 3 frequencies)",
+        "Warning: BAD.DAT: length of element 1: 1.79 m in the file, 1.748 m used at 150 MHz (above 7 lambda/8; at 1 of "
+        "the 3 frequencies)"};
     if (std::string(model) == "emf")
-      want.insert(want.begin(), "Warning: BAD.DAT: height: 0.1 m in the file, " + Shortest(lambda140 / 8) +
-                                    " m used at 140 MHz (below lambda/8; at 3 of the 3 frequencies, 140 to 150 MHz)");
+      want.insert(want.begin(), "Warning: BAD.DAT: height: 0.1 m in the file, 0.27 m used at 140 MHz (below lambda/8; "
+                                "at 3 of the 3 frequencies, 140 to 150 MHz)");
     EXPECT_EQ(lines, want);
     EXPECT_NE(sweep.out.find("{\"item\": \"length of element 1\", \"file_value\": 1.79, \"used_value\": " +
                              Shortest(lambda150 * 7 / 8) +
-                             ", \"reason\": \"above 7 lambda/8\", \"frequencies_mhz\": [150, 150], \"points\": 1}"),
+                             ", \"reason\": \"above 7 lambda/8\", \"frequencies_mhz\": [150, 150], \"points\": 1, "),
               std::string::npos)
         << sweep.out;
   }
@@ -142,11 +143,12 @@ TEST(ModeWarnings, EveryModeNamesEachCorrectionOnce) {
   EXPECT_EQ(JsonValue(clean.out, "warnings"), "[]");
   auto high = Arrmodel(dir, {"sweep", "YAGI12.DAT", "--model", "emf", "--from", "149", "--to", "151", "--step", "1",
                              "--format", "csv"});
-  EXPECT_EQ(high.err, "Warning: YAGI12.DAT: height: 10 m in the file, " + Shortest(5 * double(299.8f) / 150) +
-                          " m used at 150 MHz (above 5 wavelengths over real ground; at 2 of the 3 frequencies, "
-                          "150 to 151 MHz)\n");
-  EXPECT_NE(high.out.find("\nitem,file_value,used_value,reason,first_mhz,last_mhz,points\nheight,10," +
-                          Shortest(5 * double(299.8f) / 150) + ",above 5 wavelengths over real ground,150,151,2\n"),
+  // 5 wavelengths at 150 MHz: 9.99333 m, cut to the cm below.
+  EXPECT_EQ(high.err, "Warning: YAGI12.DAT: height: 10 m in the file, 9.99 m used at 150 MHz (above 5 wavelengths "
+                      "over real ground; at 2 of the 3 frequencies, 150 to 151 MHz)\n");
+  EXPECT_NE(high.out.find("\nitem,file_value,used_value,reason,first_mhz,last_mhz,points,others,text\nheight,10," +
+                          Shortest(5 * double(299.8f) / 150) + ",above 5 wavelengths over real ground,150,151,2,0,\"" +
+                          high.err.substr(21, high.err.size() - 22) + "\"\n"),
             std::string::npos)
       << high.out;
 }
@@ -195,27 +197,31 @@ TEST(ModeHeight, TheMomentModelsModesTakeTheFileHeightFromItsLowest) {
 }
 
 TEST(ModeWarnings, StubbyElementsOnceForTheMomentModel) {
-  // Two elements at 432 MHz, 0.33 m long; 8 mm (41.3 diameters) gives no
-  // warning, 9 mm (36.6, cut) one line naming element 2, in the moment model's
-  // report and sweep and not in the induced-EMF model's.
+  // Two elements at 432 MHz, 0.34 and 0.33 m long; 8 mm (42.5 and 41.3
+  // diameters) gives no warning, 9 mm (37.8 and 36.6, cut) one line naming
+  // element 2 and counting element 1, in the moment model's report and sweep
+  // and not in the induced-EMF model's.
   e2e::WorkDir dir;
   dir.Write("THICK8.DAT", " 432, 0, 1, 3, 2\r\n 0, .15\r\n .34, .33\r\n .8, .8\r\n");
   dir.Write("THICK9.DAT", " 432, 0, 1, 3, 2\r\n 0, .15\r\n .34, .33\r\n .9, .9\r\n");
   EXPECT_EQ(Arrmodel(dir, {"report", "THICK8.DAT"}).err, "");
   const std::string line =
       "Warning: THICK9.DAT: element 2: 330.0 mm long, 9.0 mm thick, 36.6 diameters (the stubbiest of the array: under "
-      "40 diameters the end faces, which the moment model leaves out as NEC-2 does, begin to matter)\n";
+      "40 diameters the end faces, which the moment model leaves out as NEC-2 does, begin to matter; 1 other element "
+      "under 40 diameters too)\n";
   EXPECT_EQ(Arrmodel(dir, {"report", "THICK9.DAT"}).err, line);
   EXPECT_EQ(Arrmodel(dir, {"report", "THICK9.DAT", "--model", "emf"}).err, "");
   const auto sweep = Arrmodel(dir, {"sweep", "THICK9.DAT", "--from", "430", "--to", "434", "--step", "2"});
   EXPECT_EQ(Lines(sweep.err).size(), 1u) << sweep.err;
 }
 
-TEST(ModeWarnings, SegmentsShorterThanEightWireRadii) {
+TEST(ModeWarnings, SegmentsShorterThanTwoWireRadii) {
   // YAGI12.DAT: elements 0.76 to 1.03 m long, 0.724161 cm thick (radius
   // 3.62 mm); the shortest, element 6, is 0.7557123 m.  21 segments of it
-  // are 9.9 radii long; 41 are 18.4 mm, 5.09 radii; 201 are 3.8 mm, 1.04
-  // radii.
+  // are 9.9 radii long; 41 are 18.4 mm, 5.09 radii: the deck holds NEC-2's
+  // extended kernel (EK), which takes them, without a warning; 201 are
+  // 3.8 mm, 1.04 radii, beyond it (and 201 on the longest, 1.028 m, 1.41
+  // radii: every element).
   e2e::WorkDir dir;
   const double radius = 0.724161 / 200, shortest = 0.7557123;
   auto fine = Arrmodel(dir, {"nec", "YAGI12.DAT", "--segments", "21"});
@@ -227,11 +233,10 @@ TEST(ModeWarnings, SegmentsShorterThanEightWireRadii) {
     double radii;  // of element 6's segments
     std::string line;
   } cases[] = {
-      {"41", 5.09, "segments of element 6: 18.4 mm long, 5.0 radii (the shortest of the deck: under 8 radii, beyond "
-             "NEC-2's reduced thin-wire kernel; the deck needs its extended kernel and holds an EK card for it)"},
-      {"201", 1.04, "segments of element 6: 3.8 mm long, 1.0 radii (the shortest of the deck: under 2 radii, beyond even "
-              "NEC-2's extended thin-wire kernel (the EK card of the deck); NEC-2's figures of it are not to be "
-              "trusted)"},
+      {"41", 5.09, ""},
+      {"201", 1.04, "Warning: YAGI12.DAT: NEC-2 deck: segments of element 6: 3.8 mm long, 1.0 radii (the shortest of "
+              "the deck: under 2 radii, beyond even NEC-2's extended thin-wire kernel (the EK card of the deck); "
+              "NEC-2's figures of it are not to be trusted; 11 other elements under 2 radii too)\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.segments);
@@ -239,7 +244,7 @@ TEST(ModeWarnings, SegmentsShorterThanEightWireRadii) {
     auto thin = Arrmodel(dir, {"nec", "YAGI12.DAT", "--segments", c.segments});
     ASSERT_EQ(thin.status, 0);
     // One line for the array, not one per element.
-    EXPECT_EQ(thin.err, "Warning: YAGI12.DAT: NEC-2 deck: " + c.line + "\n");
+    EXPECT_EQ(thin.err, c.line);
     EXPECT_NE(thin.out.find("\nGN 0 0 0 0 13 0.005\nEK 0\nEX "), std::string::npos) << thin.out;
   }
   // By default the deck takes the moment model's own counts, element by

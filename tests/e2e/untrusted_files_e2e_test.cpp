@@ -278,7 +278,13 @@ TEST(ModeSignals, EndWithStatusAndLineAndNoCore) {
                                           "--threads", "1"}, o);
     EXPECT_TRUE(r.exited) << "signal " << c.sig << " killed the program (core: " << r.core << ")";
     EXPECT_EQ(r.code, 128 + c.sig) << c.sig;
-    EXPECT_EQ(r.err, std::string("Stopped by ") + c.name + "\n");
+    // The warning of the lengths the reader cuts above 255 MHz is named
+    // before the analyses begin; the stop is the last line.
+    const std::string stopped = std::string("Stopped by ") + c.name + "\n";
+    const std::string warned = r.err.substr(0, r.err.size() >= stopped.size() ? r.err.size() - stopped.size() : 0);
+    EXPECT_EQ(r.err, warned + stopped);
+    EXPECT_EQ(warned.rfind("Warning: YAGI12.DAT: length of element 1: ", 0), 0u) << r.err;
+    EXPECT_EQ(std::count(warned.begin(), warned.end(), '\n'), 1) << r.err;
   }
   EXPECT_FALSE(fs::exists(dir.Path() / "core"));
 }
