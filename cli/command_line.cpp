@@ -72,7 +72,8 @@ const std::vector<Mode>& Modes() {
 
 const char* kCommonHelp =
     "\nCommon options:\n"
-    "  --threads N         use at most N threads, 1 to 9999 (default: all cores)\n"
+    "  --threads N         use at most N threads, 1 to 9999 (default: as many as the\n"
+    "                      CPUs this process may use)\n"
     "  --quiet             no progress line (shown on a terminal while a mode runs\n"
     "                      for more than a second)\n"
     "  --help              show this help\n\n"
