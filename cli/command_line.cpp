@@ -130,8 +130,8 @@ int RunAnalysisCommand(int argc, char** argv) {
       // files.
       if (Analyses(m)) platform::StartThreads();
       // A data file that is not in the current folder is read from the
-      // installed data folder.
-      platform::SetDataFolder(platform::InstalledDataFolder());
+      // installed data folder; one in neither names both.
+      platform::SearchInstalledDataFolder();
       return m.run(a);
     } catch (const base::UsageError& e) {
       platform::WriteErr(base::UsageReport("arrmodel", e.message, m.name));
