@@ -65,7 +65,7 @@ std::string ReportText(const analysis::ArrayReport& r, const std::string& name) 
   t += ReportLine("Elements", std::to_string(s.elementCount));
   t += ReportLine("Ground", emf::IsFreeSpace(r.ground)
                           ? std::string("free space")
-                          : "conductivity " + base::ShortestNumber(s.conductivity) + " mhos/m, dielectric constant " +
+                          : "conductivity " + base::ShortestNumber(s.conductivity) + " S/m, dielectric constant " +
                                 base::ShortestNumber(s.dielectricConstant) + ", height " + base::ShortestNumber(s.height) + " m");
   t += ReportLine("Input impedance", pages::ImpedanceText(r, " ") + " " + pages::FigureOf(pages::FigureId::R).unit);
   t += ReportLine("SWR (" + base::ShortestNumber(r.z0) + " ohms)", pages::FigureText(pages::FigureId::Swr, r));
@@ -136,7 +136,7 @@ std::string ReportJson(const analysis::ArrayReport& r, const std::string& name, 
   }
   j += "  \"frequency_mhz\": " + base::JsonNumber(s.frequencyMHz) + ",\n";
   j += "  \"elements\": " + std::to_string(s.elementCount) + ",\n";
-  j += "  \"conductivity_mhos_per_m\": " + base::JsonNumber(s.conductivity) + ",\n";
+  j += "  \"conductivity_s_per_m\": " + base::JsonNumber(s.conductivity) + ",\n";
   j += "  \"dielectric_constant\": " + base::JsonNumber(s.dielectricConstant) + ",\n";
   j += "  \"height_m\": " + base::JsonNumber(s.height) + ",\n";
   j += std::string("  \"free_space\": ") + (emf::IsFreeSpace(r.ground) ? "true" : "false") + ",\n";

@@ -102,7 +102,7 @@ DesignRun WriteArguments(const ParsedArgs& a) {
     };
     const char* epsrRange = "SIGMA,EPSR,HEIGHT with the dielectric constant EPSR 1 to 100";
     const char* heightRange = "SIGMA,EPSR,HEIGHT with the height HEIGHT above 0 m (at most 3.4E38 m)";
-    sigma = part(g.substr(0, c1), {0, 1000000000, "SIGMA,EPSR,HEIGHT with the conductivity SIGMA 0 to 1E9 mhos/m"});
+    sigma = part(g.substr(0, c1), {0, 1000000000, "SIGMA,EPSR,HEIGHT with the conductivity SIGMA 0 to 1E9 S/m"});
     epsr = part(g.substr(c1 + 1, c2 - c1 - 1), {0, 100, epsrRange});
     h = part(g.substr(c2 + 1), {0, FLT_MAX, heightRange});
     if (!(sigma == 0 && epsr == 0 && h == 0)) {
@@ -189,7 +189,7 @@ const std::vector<Mode>& Modes() {
       {"write", kWriteUsage,
        "Write design D (1 to 11) at the frequency (1 to 9999 MHz) as the array file\n"
                            "OUTFILE, byte for byte as the interactive program writes it.\n\n"
-                           "  --ground SIGMA,EPSR,HEIGHT  ground conductivity (0 to 1E9 mhos/m), dielectric\n"
+                           "  --ground SIGMA,EPSR,HEIGHT  ground conductivity (0 to 1E9 S/m), dielectric\n"
                            "                              constant (1 to 100) and height (m, above 0, at\n"
                            "                              most 3.4E38); free space when left out or all\n"
                            "                              three 0\n"

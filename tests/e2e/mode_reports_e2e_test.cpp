@@ -413,7 +413,7 @@ TEST(CommandLine, NumericOptionsOutsideTheirRangeNameTheOptionAndTheRange) {
       {ARRDSIGN_BIN, {"write", "--design", "1", "--frequency", "146", "--ground", "0.005,nan,10", "OUT.DAT"},
        "--ground must be SIGMA,EPSR,HEIGHT with the dielectric constant EPSR 1 to 100, not '0.005,nan,10'"},
       {ARRDSIGN_BIN, {"write", "--design", "1", "--frequency", "146", "--ground", "2e9,13,10", "OUT.DAT"},
-       "--ground must be SIGMA,EPSR,HEIGHT with the conductivity SIGMA 0 to 1E9 mhos/m, not '2e9,13,10'"},
+       "--ground must be SIGMA,EPSR,HEIGHT with the conductivity SIGMA 0 to 1E9 S/m, not '2e9,13,10'"},
       {ARRDSIGN_BIN, {"write", "--design", "1", "--frequency", "146", "--ground", "0.005,13,1e39", "OUT.DAT"},
        "--ground must be SIGMA,EPSR,HEIGHT with the height HEIGHT above 0 m (at most 3.4E38 m), not '0.005,13,1e39'"},
   };

@@ -275,7 +275,7 @@ const std::string kFarPosition =
     "Error: Overflow: BAD.DAT: the position 1E+308 m of element 12 is beyond the range of the model (at most 1E+15 "
     "wavelengths, ";
 const std::string kDenseGround =
-    "Error: Overflow: BAD.DAT: the ground (conductivity .005 mhos/m, dielectric constant 1E+308) is beyond the range of "
+    "Error: Overflow: BAD.DAT: the ground (conductivity .005 S/m, dielectric constant 1E+308) is beyond the range of "
     "the moment model";
 const std::string kBand = "arrmodel: the band \"";
 const std::string kBandRange = "\" must lie from 1 Hz (0.000001 MHz) to 1e6 MHz";

@@ -1,0 +1,86 @@
+// The words of the modes' outputs: one name for a unit in every text, page
+// and help, and counts in the singular for one.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/e2e/harness.h"
+
+namespace {
+
+e2e::PipedRun Arrmodel(const e2e::WorkDir& dir, const std::vector<std::string>& args) {
+  return e2e::RunPiped(ARRMODEL_BIN, args, dir.Path());
+}
+
+// Every output of the modes names the conductivity's unit S/m (the curve
+// files of --files keep the interactive program's own header line).
+TEST(ModeWording, OneConductivityUnit) {
+  e2e::WorkDir dir;
+  const std::vector<std::string> sweep = {"sweep", "YAGI12.DAT", "--from", "145", "--to", "147", "--step", "1"};
+  struct Run {
+    std::vector<std::string> args;
+    const char* unit;  // the text that must be there, or nullptr
+  };
+  std::vector<Run> runs = {
+      {{"report", "YAGI12.DAT"}, "conductivity 0.005 S/m,"},
+      {{"report", "YAGI12.DAT", "--model", "emf"}, "conductivity 0.005 S/m,"},
+      {{"report", "YAGI12.DAT", "--format", "json"}, "\"conductivity_s_per_m\": 0.005,"},
+      {{"report", "YAGI12.DAT", "--format", "csv"}, nullptr},
+      {{"report", "YAGI12.DAT", "--format", "html"}, "Ground conductivity (S/m)"},
+      {{"nec", "YAGI12.DAT"}, " S/m "},
+      {{"--help"}, nullptr},
+  };
+  for (const char* format : {"text", "json", "csv", "html"}) {
+    runs.push_back({sweep, nullptr});
+    runs.back().args.insert(runs.back().args.end(), {"--format", format});
+  }
+  for (const char* mode : {"report", "sweep", "nec", "check", "optimise", "optimise-merge", "tune"})
+    runs.push_back({{mode, "--help"}, nullptr});
+  for (const Run& r : runs) {
+    const e2e::PipedRun out = Arrmodel(dir, r.args);
+    SCOPED_TRACE(r.args[0] + " " + r.args.back());
+    EXPECT_EQ(out.status, 0) << out.err;
+    EXPECT_EQ(out.out.find("mhos"), std::string::npos);
+    EXPECT_EQ(out.err.find("mhos"), std::string::npos);
+    if (r.unit) {
+      EXPECT_NE(out.out.find(r.unit), std::string::npos) << out.out.substr(0, 600);
+    }
+  }
+  // arrdsign's --ground: its help and its range.
+  const e2e::PipedRun help = e2e::RunPiped(ARRDSIGN_BIN, {"write", "--help"}, dir.Path());
+  EXPECT_NE(help.out.find("ground conductivity (0 to 1E9 S/m)"), std::string::npos) << help.out;
+  const e2e::PipedRun range =
+      e2e::RunPiped(ARRDSIGN_BIN, {"write", "--design", "1", "--frequency", "146", "--ground", "-1,13,10", "O.DAT"},
+                    dir.Path());
+  EXPECT_EQ(range.status, 2);
+  EXPECT_NE(range.err.find("SIGMA 0 to 1E9 S/m"), std::string::npos) << range.err;
+  EXPECT_EQ(range.err.find("mhos"), std::string::npos) << range.err;
+}
+
+// Counts of one are in the singular; a band of one frequency is named as
+// that frequency.
+TEST(ModeWording, CountsOfOne) {
+  e2e::WorkDir dir;
+  const e2e::PipedRun one =
+      Arrmodel(dir, {"sweep", "YAGI12.DAT", "--from", "146", "--to", "146", "--step", "1", "--format", "html"});
+  ASSERT_EQ(one.status, 0) << one.err;
+  EXPECT_NE(one.out.find("146 MHz, 1 frequency; SWR on 50 ohms."), std::string::npos);
+  const e2e::PipedRun three =
+      Arrmodel(dir, {"sweep", "YAGI12.DAT", "--from", "145", "--to", "147", "--step", "1", "--format", "html"});
+  EXPECT_NE(three.out.find("145 to 147 MHz, 3 frequencies; SWR on 50 ohms."), std::string::npos);
+
+  const e2e::PipedRun few = Arrmodel(dir, {"optimise", "YAGI12.DAT", "--out", "B.DAT", "--evaluations", "1"});
+  EXPECT_EQ(few.status, 1);
+  EXPECT_NE(few.err.find("1 evaluation is too few for 1 shard and 1 element count: each shard needs at least 3"),
+            std::string::npos)
+      << few.err;
+  const e2e::PipedRun more =
+      Arrmodel(dir, {"optimise", "YAGI12.DAT", "--out", "B.DAT", "--evaluations", "4", "--shards", "2", "--elements",
+                     "11:12"});
+  EXPECT_NE(more.err.find("4 evaluations are too few for 2 shards and 2 element counts"), std::string::npos)
+      << more.err;
+  EXPECT_FALSE(dir.Exists("B.DAT"));
+}
+
+}  // namespace
