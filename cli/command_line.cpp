@@ -6,6 +6,7 @@
 
 #include "cli/analysis_modes.h"
 #include "cli/mode_options.h"
+#include "base/usage_text.h"
 #include "base/command_options.h"
 #include "platform/parallel.h"
 #include "platform/data_files.h"
@@ -82,18 +83,21 @@ const char* kCommonHelp =
 
 std::string ProgramHelp() {
   std::string h = "Usage: arrmodel                 the interactive analysis program\n";
-  for (const Mode& m : Modes()) h += "       " + std::string(m.usage) + "\n";
+  for (const Mode& m : Modes()) h += base::UsageLines("       ", m.usage);
   h += "       arrmodel --help | --version\n\n"
        "Analysis of a horizontal Yagi-Uda array over real ground.  Run without\n"
        "arguments for the interactive program; 'arrmodel MODE --help' describes a mode.\n";
   return h;
 }
 
-// A mode that runs an analysis is one that takes a model.
-bool Analyses(const Mode& m) {
+// Whether the mode takes the option.
+bool Takes(const Mode& m, const std::string& option) {
   return std::any_of(m.options.begin(), m.options.end(),
-                     [](const base::OptionSpec& o) { return std::string(o.name) == "model"; });
+                     [&option](const base::OptionSpec& o) { return o.name == option; });
 }
+
+// A mode that runs an analysis is one that takes a model.
+bool Analyses(const Mode& m) { return Takes(m, "model"); }
 
 }  // namespace
 
@@ -116,8 +120,9 @@ int RunAnalysisCommand(int argc, char** argv) {
       const base::ParsedArgs a = base::ParseArgs(argc, argv, 2, options);
       if (a.help) {
         const bool modelled = Analyses(m);
-        platform::WriteOut("Usage: " + std::string(m.usage) + " [--threads N] [--quiet]\n\n" + m.help +
-                           (modelled ? kModelHelp : "") + kCommonHelp);
+        platform::WriteOut(base::UsageLines("Usage: ", std::string(m.usage) + " [--threads N] [--quiet]") + "\n" + m.help +
+                           (modelled ? kModelHelp : "") + (Takes(m, "ground-model") ? kGroundModelHelp : "") +
+                           kCommonHelp);
         return 0;
       }
       if (a.values.count("threads")) {

@@ -246,17 +246,20 @@ const char* const kReportUsage =
     "                       [--ground-model reflection|sommerfeld] [--azimuth DEG] [--takeoff DEG] [--z0 OHMS] [--format text|json|csv|html] [--out FILE]\n"
     "                       [--files] [--plots] [--plot-format png|svg|both] [--out-dir DIR]";
 const std::string kReportHelp =
-    std::string("The analysis of ARRAY: input impedance, SWR, maximum gain and its take-off angle,\n"
-                "front-to-back and front-to-rear ratios, -3 dB beamwidths and the base currents.\n\n"
+    std::string("The analysis of ARRAY: input impedance, SWR, maximum gain and its take-off\n"
+                "angle, front-to-back and front-to-rear ratios, -3 dB beamwidths and the base\n"
+                "currents.\n\n"
                 "Values of ARRAY the reader corrects for the model (an element length outside\n"
                 "lambda/8 to 7 lambda/8; the emf model's height, below) are named in a\n"
                 "'Warning:' line on standard error and in the JSON and CSV results.\n\n") +
     kHeightHelp +
     kZ0Help + kFormatHtmlHelp +
-    "                      with the figures, the array drawn to scale and the patterns\n" + kOutHelp +
-    "  --files             write IB_AMPL.DAT, IB_PHASE.DAT, ELEVPATT.DAT and AZIMPATT.DAT\n"
-    "                      in the formats of an interactive run (with --model emf, the\n"
-    "                      files an interactive run with the same answers writes)\n"
+    "                      page with the figures, the array drawn to scale and the\n"
+    "                      patterns\n" + kOutHelp +
+    "  --files             write IB_AMPL.DAT, IB_PHASE.DAT, ELEVPATT.DAT and\n"
+    "                      AZIMPATT.DAT in the formats of an interactive run (with\n"
+    "                      --model emf, the files an interactive run with the same\n"
+    "                      answers writes)\n"
     "  --plots             also write the six plots as PNG files\n" +
     kPlotFormatHelp +
     "                      (IB_AMPL.SVG ... AZIMPOLR.SVG instead), or both\n" +

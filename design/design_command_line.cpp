@@ -15,6 +15,7 @@
 #include "base/number_text.h"
 #include "base/numeric.h"
 #include "base/result_text.h"
+#include "base/usage_text.h"
 #include "platform/distinct_outputs.h"
 #include "platform/headless.h"
 
@@ -208,9 +209,9 @@ const std::vector<Mode>& Modes() {
 int RunDesignCommand(int argc, char** argv) {
   const std::string mode = argv[1];
   if (mode == "--help" || mode == "-h") {
-    platform::WriteOut(std::string("Usage: arrdsign                 the interactive design program\n       ") +
-                       kListUsage + "\n       " + kWriteUsage +
-                       "\n       arrdsign --help | --version\n\n"
+    platform::WriteOut(std::string("Usage: arrdsign                 the interactive design program\n") +
+                       base::UsageLines("       ", kListUsage) + base::UsageLines("       ", kWriteUsage) +
+                       "       arrdsign --help | --version\n\n"
                        "Stock Yagi-Uda designs of 12 to 22 elements as array files for arrmodel.\n"
                        "'arrdsign MODE --help' describes a mode.\n");
     return 0;
@@ -224,7 +225,7 @@ int RunDesignCommand(int argc, char** argv) {
     try {
       const ParsedArgs a = base::ParseArgs(argc, argv, 2, m.options);
       if (a.help) {
-        platform::WriteOut(std::string("Usage: ") + m.usage + "\n\n" + m.help);
+        platform::WriteOut(base::UsageLines("Usage: ", m.usage) + "\n" + m.help);
         return 0;
       }
       return m.run(a);

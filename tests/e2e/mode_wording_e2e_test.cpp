@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/e2e/harness.h"
@@ -81,6 +82,38 @@ TEST(ModeWording, CountsOfOne) {
   EXPECT_NE(more.err.find("4 evaluations are too few for 2 shards and 2 element counts"), std::string::npos)
       << more.err;
   EXPECT_FALSE(dir.Exists("B.DAT"));
+}
+
+// Every line of every help fits an 80-column terminal, usage lines too (an
+// option in brackets is never split), and a mode's help lists only options
+// the mode takes.
+TEST(ModeWording, HelpFitsEightyColumns) {
+  e2e::WorkDir dir(false);
+  const std::vector<std::pair<const char*, std::vector<std::string>>> programs = {
+      {ARRMODEL_BIN, {"report", "sweep", "nec", "check", "optimise", "optimise-merge", "tune"}},
+      {ARRDSIGN_BIN, {"list", "write"}}};
+  for (const auto& [program, modes] : programs) {
+    std::vector<std::vector<std::string>> helps = {{"--help"}};
+    for (const std::string& m : modes) helps.push_back({m, "--help"});
+    for (const auto& args : helps) {
+      const e2e::PipedRun r = e2e::RunPiped(program, args, dir.Path());
+      SCOPED_TRACE(std::string(program) + " " + args[0]);
+      EXPECT_EQ(r.status, 0);
+      std::size_t lines = 0;
+      int brackets = 0;
+      for (std::size_t b = 0, e; (e = r.out.find('\n', b)) != std::string::npos; b = e + 1, ++lines) {
+        const std::string line = r.out.substr(b, e - b);
+        EXPECT_LE(line.size(), 80u) << line;
+        for (char c : line) brackets += c == '[' ? 1 : c == ']' ? -1 : 0;
+        EXPECT_EQ(brackets, 0) << line;  // each line closes what it opens
+      }
+      EXPECT_GT(lines, 2u);
+    }
+  }
+  // optimise does not take --ground-model, so its help does not offer it.
+  const e2e::PipedRun optimise = Arrmodel(dir, {"optimise", "--help"});
+  EXPECT_EQ(optimise.out.find("--ground-model"), std::string::npos);
+  EXPECT_NE(Arrmodel(dir, {"report", "--help"}).out.find("--ground-model reflection|sommerfeld\n"), std::string::npos);
 }
 
 }  // namespace
