@@ -54,7 +54,9 @@ const std::vector<Mode>& Modes() {
         {"plot-format", true},
         {"out-dir", true}},
        SweepMode},
-      {"nec", kNecUsage, kNecHelp, {{"segments", true}, {"feed-gap", true}, {"ground", true}, {"azimuth", true}, {"takeoff", true}}, NecMode},
+      {"nec", kNecUsage, kNecHelp,
+       {{"segments", true}, {"feed-gap", true}, {"ground-model", true}, {"ground", true}, {"azimuth", true}, {"takeoff", true}},
+       NecMode},
       {"check", kCheckUsage, kCheckHelp, {}, CheckMode},
       {"optimise", kOptimiseUsage, kOptimiseHelp,
        {{"out", true},         {"vary", true},       {"limits", true},    {"min-spacing", true}, {"keep-boom", false},
@@ -121,7 +123,7 @@ int RunAnalysisCommand(int argc, char** argv) {
       if (a.help) {
         const bool modelled = Analyses(m);
         platform::WriteOut(base::UsageLines("Usage: ", std::string(m.usage) + " [--threads N] [--quiet]") + "\n" + m.help +
-                           (modelled ? kModelHelp : "") + (Takes(m, "ground-model") ? kGroundModelHelp : "") +
+                           (modelled ? kModelHelp : "") + (modelled && Takes(m, "ground-model") ? kGroundModelHelp : "") +
                            kCommonHelp);
         return 0;
       }

@@ -30,12 +30,18 @@ analysis::ModelChoice DeckModel(const analysis::NecOptions& deck) {
 }  // namespace
 
 const char* const kNecUsage =
-    "arrmodel nec ARRAY [--segments auto|K] [--feed-gap MM] [--ground reflection|sommerfeld] [--azimuth DEG]\n"
-    "                    [--takeoff DEG]";
+    "arrmodel nec ARRAY [--segments auto|K] [--feed-gap MM] [--ground-model reflection|sommerfeld]\n"
+    "                    [--azimuth DEG] [--takeoff DEG]";
 const std::string kNecHelp = std::string("A NEC-2 card deck of ARRAY on standard output, at the height of the file as the\n"
                                          "moment model takes it (over ground from 0.02 wavelengths up; lower is an\n"
                                          "error).\n\n") + kDeckSegmentsHelp +
-                             "  --ground TYPE       reflection (default) or sommerfeld\n" + kAzimuthHelp +
+                             "  --ground-model reflection|sommerfeld\n"
+                             "                      the deck's real ground: reflection (default): the\n"
+                             "                      reflection-coefficient approximation (GN 0);\n"
+                             "                      sommerfeld: the Sommerfeld integrals (GN 2)\n"
+                             "  --ground reflection|sommerfeld\n"
+                             "                      the same (its name in earlier versions)\n" +
+                             kAzimuthHelp +
                              kTakeoffHelp + "\n";
 
 int NecMode(const base::ParsedArgs& a) {
@@ -44,13 +50,19 @@ int NecMode(const base::ParsedArgs& a) {
   analysis::NecOptions options;
   if (const std::optional<int> k = SegmentsArgument(a, kFewestDeckSegments)) options.segments = *k;
   if (const std::optional<double> g = FeedGapArgument(a)) options.feedGapM = *g;
-  if (a.values.count("ground")) {
-    const std::string& g = a.values.at("ground");
-    if (g == "sommerfeld")
-      options.sommerfeld = true;
-    else if (g != "reflection")
-      throw base::UsageError{"invalid ground '" + g + "' (reflection or sommerfeld)"};
+  // --ground-model, as the other modes name it, or its older name --ground.
+  for (const char* option : {"ground-model", "ground"}) {
+    if (!a.values.count(option)) continue;
+    const std::string& g = a.values.at(option);
+    if (g != "sommerfeld" && g != "reflection")
+      throw base::UsageError{std::string(option == std::string("ground") ? "invalid ground '" : "invalid ground model '") +
+                             g + "' (reflection or sommerfeld)"};
   }
+  if (a.values.count("ground-model") && a.values.count("ground") && a.values.at("ground-model") != a.values.at("ground"))
+    throw base::UsageError{"--ground-model and --ground (its older name) disagree"};
+  options.sommerfeld = (a.values.count("ground-model") ? a.values.at("ground-model")
+                        : a.values.count("ground")     ? a.values.at("ground")
+                                                       : std::string()) == "sommerfeld";
   options.azimuthDeg = cuts.azimuth;
   return Headless([&] {
     platform::ProgressLine progress("nec " + name, 1, "steps", ProgressShown(a));

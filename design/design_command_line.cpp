@@ -91,7 +91,7 @@ DesignRun WriteArguments(const ParsedArgs& a) {
     const std::string& g = a.values.at("ground");
     const auto c1 = g.find(','), c2 = c1 == std::string::npos ? c1 : g.find(',', c1 + 1);
     if (c2 == std::string::npos || g.find(',', c2 + 1) != std::string::npos)
-      throw UsageError{"--ground takes SIGMA,EPSR,HEIGHT"};
+      throw UsageError{"--ground must be SIGMA,EPSR,HEIGHT, three numbers separated by commas, not '" + g + "'"};
     // Each value in its range; three zeros are free space.  A usage error
     // shows the whole --ground value.
     const auto part = [&g](const std::string& text, const base::NumberRange& range) {

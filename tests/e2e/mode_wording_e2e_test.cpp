@@ -116,4 +116,39 @@ TEST(ModeWording, HelpFitsEightyColumns) {
   EXPECT_NE(Arrmodel(dir, {"report", "--help"}).out.find("--ground-model reflection|sommerfeld\n"), std::string::npos);
 }
 
+// The deck's ground is --ground-model, as in the other modes; --ground, its
+// older name, still works.  arrdsign's --ground of the wrong form shows it.
+TEST(ModeWording, GroundOptionsNamedAlike) {
+  e2e::WorkDir dir;
+  auto deck = [&](const std::vector<std::string>& more) {
+    std::vector<std::string> args = {"nec", "YAGI12.DAT"};
+    args.insert(args.end(), more.begin(), more.end());
+    return Arrmodel(dir, args);
+  };
+  const e2e::PipedRun exact = deck({"--ground-model", "sommerfeld"});
+  ASSERT_EQ(exact.status, 0) << exact.err;
+  EXPECT_NE(exact.out.find("\nGN 2 "), std::string::npos);
+  EXPECT_EQ(deck({"--ground", "sommerfeld"}).out, exact.out);
+  EXPECT_EQ(deck({"--ground-model", "sommerfeld", "--ground", "sommerfeld"}).out, exact.out);
+  const e2e::PipedRun plain = deck({"--ground-model", "reflection"});
+  EXPECT_NE(plain.out.find("\nGN 0 "), std::string::npos);
+  EXPECT_EQ(deck({}).out, plain.out);
+  const e2e::PipedRun both = deck({"--ground-model", "sommerfeld", "--ground", "reflection"});
+  EXPECT_EQ(both.status, 2);
+  EXPECT_EQ(both.err.rfind("arrmodel: --ground-model and --ground (its older name) disagree\n", 0), 0u) << both.err;
+  const e2e::PipedRun bad = deck({"--ground-model", "perfect"});
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_EQ(bad.err.rfind("arrmodel: invalid ground model 'perfect' (reflection or sommerfeld)\n", 0), 0u) << bad.err;
+
+  const e2e::PipedRun two = e2e::RunPiped(
+      ARRDSIGN_BIN, {"write", "--design", "1", "--frequency", "146", "--ground", "0.005,13", "O.DAT"}, dir.Path());
+  EXPECT_EQ(two.status, 2);
+  EXPECT_EQ(two.err.rfind("arrdsign: --ground must be SIGMA,EPSR,HEIGHT, three numbers separated by commas, not "
+                          "'0.005,13'\n",
+                          0),
+            0u)
+      << two.err;
+  EXPECT_FALSE(dir.Exists("O.DAT"));
+}
+
 }  // namespace
