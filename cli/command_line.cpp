@@ -129,9 +129,7 @@ int RunAnalysisCommand(int argc, char** argv) {
       }
       if (a.values.count("threads")) {
         // The range ARRMODEL_THREADS has in the interactive program.
-        const int n = base::IntegerArgument("threads", a.values.at("threads"));
-        if (n < 1 || n > 9999) throw base::UsageError{"--threads must be a whole number from 1 to 9999"};
-        platform::SetThreadLimit(n);
+        platform::SetThreadLimit(base::RangedCount("threads", a.values.at("threads"), 1, 9999, false));
       }
       // The worker threads of an analysing mode start while it reads its
       // files.

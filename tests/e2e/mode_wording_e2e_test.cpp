@@ -116,6 +116,17 @@ TEST(ModeWording, HelpFitsEightyColumns) {
   EXPECT_NE(Arrmodel(dir, {"report", "--help"}).out.find("--ground-model reflection|sommerfeld\n"), std::string::npos);
 }
 
+// A --threads value out of its range is named as every other option's.
+TEST(ModeWording, ThreadCountErrorShowsTheValue) {
+  e2e::WorkDir dir;
+  for (const char* v : {"0", "abc", "1.5", "10000", "-1"}) {
+    const e2e::PipedRun r = Arrmodel(dir, {"check", "--threads", v});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, std::string("arrmodel: --threads must be a whole number from 1 to 9999, not '") + v +
+                         "'\nTry 'arrmodel check --help' for more information.\n");
+  }
+}
+
 // The deck's ground is --ground-model, as in the other modes; --ground, its
 // older name, still works.  arrdsign's --ground of the wrong form shows it.
 TEST(ModeWording, GroundOptionsNamedAlike) {
