@@ -277,8 +277,8 @@ const std::string kFarPosition =
 const std::string kDenseGround =
     "Error: Overflow: BAD.DAT: the ground (conductivity .005 S/m, dielectric constant 1E+308) is beyond the range of "
     "the moment model";
-const std::string kBand = "arrmodel: the band \"";
-const std::string kBandRange = "\" must lie from 1 Hz (0.000001 MHz) to 1e6 MHz";
+const std::string kBand = "arrmodel: the band '";
+const std::string kBandRange = "' must lie from 1 Hz (0.000001 MHz) to 1e6 MHz";
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, FaultWithAPlace,
