@@ -38,11 +38,11 @@ patterns::PatternInputs MakePatternInputs(const base::ArraySpec& spec, const emf
   return in;
 }
 
-emf::GroundIndex GroundOf(const base::ArraySpec& spec, const std::string& fileName) {
+emf::GroundIndex GroundOf(const base::ArraySpec& spec, const std::string& fileName, const char* conductivityUnit) {
   emf::GroundIndex ground;
   analysis::CheckedDerivation(fileName,
-                               "the ground (conductivity " + base::CompactNumber(spec.conductivity, 15) +
-                                   " mhos/m, dielectric constant " +
+                               "the ground (conductivity " + base::CompactNumber(spec.conductivity, 15) + " " +
+                                   conductivityUnit + ", dielectric constant " +
                                    base::CompactNumber(spec.dielectricConstant, 15) + ")",
                                [&spec, &ground] {
                                  ground = emf::ComputeGroundIndex(spec.dielectricConstant, spec.conductivity,

@@ -19,8 +19,10 @@ patterns::PatternInputs MakePatternInputs(const base::ArraySpec& spec, const emf
 
 // The ground of the run (its refractive index), from the array as read.  A
 // ground whose index or reflection leaves the range of the model is a fault
-// naming the file and the ground.
-emf::GroundIndex GroundOf(const base::ArraySpec& spec, const std::string& fileName);
+// naming the file and the ground, its conductivity in conductivityUnit
+// (the interactive program's screens say "mhos/m").
+emf::GroundIndex GroundOf(const base::ArraySpec& spec, const std::string& fileName,
+                          const char* conductivityUnit = "S/m");
 
 // Impedance matrix and solution of the array: the working arrays are taken
 // from the pool, and every change of it, the stage headings and pauses of

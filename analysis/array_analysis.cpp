@@ -37,7 +37,7 @@ std::string BeyondModelRange(const base::ArraySpec& spec, const analysis::ModelC
     const double omega = 2 * moment::kPi * spec.frequencyMHz * 1e6;
     const double loss = spec.conductivity / (omega * moment::kEpsilon0);
     if (!(std::hypot(spec.dielectricConstant, loss) <= kMaxMomentPermittivity))
-      return "the ground (conductivity " + Value(spec.conductivity) + " mhos/m, dielectric constant " +
+      return "the ground (conductivity " + Value(spec.conductivity) + " S/m, dielectric constant " +
              Value(spec.dielectricConstant) + ") is beyond the range of the moment model (a complex permittivity of at most " +
              Value(kMaxMomentPermittivity) + " in magnitude)";
   }

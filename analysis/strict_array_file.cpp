@@ -131,9 +131,9 @@ class StrictReader {
         hint = "it looks like Hz: the frequency is in MHz, " + base::ShortestNumber(frequency / 1e6);
       Refuse(last_, "the frequency in MHz, 0.000001 to 1000000", hint);
     }
-    const double conductivity = PartItem(head, "the ground's conductivity in mhos/m");
+    const double conductivity = PartItem(head, "the ground's conductivity in S/m");
     if (!(conductivity >= 0 && conductivity <= kHighestConductivity))
-      Refuse(last_, "the ground's conductivity in mhos/m, 0 to 1E9 (0, with a dielectric constant of 1, for free space)");
+      Refuse(last_, "the ground's conductivity in S/m, 0 to 1E9 (0, with a dielectric constant of 1, for free space)");
     const double permittivity = PartItem(head, "the ground's dielectric constant");
     if (!(permittivity >= kLowestDielectricConstant && permittivity <= kHighestDielectricConstant))
       Refuse(last_, "the ground's dielectric constant, 1 to 100 (1, with a conductivity of 0, for free space)");

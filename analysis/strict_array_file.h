@@ -9,7 +9,7 @@
 //   analysis::SpecFromItems("YAGI12.DAT", a, spec);  // the reader's derivations
 //
 // The layout: the first line holds the frequency (MHz), the ground's
-// conductivity (mhos/m) and dielectric constant, the height (m) and the
+// conductivity (S/m) and dielectric constant, the height (m) and the
 // number of elements N; then the N positions (m), the N lengths (m) and the
 // N diameters (cm), each list beginning on a line of its own (a list may go
 // on over several lines).  Blanks, tabs and commas separate the items of a
@@ -31,7 +31,7 @@ namespace analysis {
 // value outside one is refused, not corrected.
 constexpr double kLowestFileFrequencyMHz = 0.000001;
 constexpr double kHighestFileFrequencyMHz = 1000000;
-constexpr double kHighestConductivity = 1e9;  // mhos/m, as the design program takes it
+constexpr double kHighestConductivity = 1e9;  // S/m, as the design program takes it
 constexpr double kLowestDielectricConstant = 1, kHighestDielectricConstant = 100;
 constexpr int kMostElements = 90;  // the impedance matrix is sized for it
 // Neighbours further apart than this many wavelengths are taken as a slip

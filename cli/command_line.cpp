@@ -6,6 +6,7 @@
 
 #include "cli/analysis_modes.h"
 #include "cli/mode_options.h"
+#include "base/usage_text.h"
 #include "base/command_options.h"
 #include "platform/parallel.h"
 #include "platform/data_files.h"
@@ -53,7 +54,9 @@ const std::vector<Mode>& Modes() {
         {"plot-format", true},
         {"out-dir", true}},
        SweepMode},
-      {"nec", kNecUsage, kNecHelp, {{"segments", true}, {"feed-gap", true}, {"ground-model", true}, {"ground", true}, {"azimuth", true}, {"takeoff", true}}, NecMode},
+      {"nec", kNecUsage, kNecHelp,
+       {{"segments", true}, {"feed-gap", true}, {"ground-model", true}, {"ground", true}, {"azimuth", true}, {"takeoff", true}},
+       NecMode},
       {"check", kCheckUsage, kCheckHelp, {}, CheckMode},
       {"optimise", kOptimiseUsage, kOptimiseHelp,
        {{"out", true},         {"vary", true},       {"limits", true},    {"min-spacing", true}, {"keep-boom", false},
@@ -72,7 +75,8 @@ const std::vector<Mode>& Modes() {
 
 const char* kCommonHelp =
     "\nCommon options:\n"
-    "  --threads N         use at most N threads, 1 to 9999 (default: all cores)\n"
+    "  --threads N         use at most N threads, 1 to 9999 (default: as many as the\n"
+    "                      CPUs this process may use)\n"
     "  --quiet             no progress line (shown on a terminal while a mode runs\n"
     "                      for more than a second)\n"
     "  --help              show this help\n\n"
@@ -81,11 +85,11 @@ const char* kCommonHelp =
 
 std::string ProgramHelp() {
   std::string h = "Usage: arrmodel                 the interactive analysis program\n";
-  for (const Mode& m : Modes()) h += "       " + std::string(m.usage) + "\n";
+  for (const Mode& m : Modes()) h += base::UsageLines("       ", m.usage);
   h += "       arrmodel --help | --version\n\n"
        "Analysis of a horizontal Yagi-Uda array over real ground.  Run without\n"
        "arguments for the interactive program; 'arrmodel MODE --help' describes a mode.\n\n"
-       "The modes read ARRAY strictly: the frequency (MHz), conductivity (mhos/m),\n"
+       "The modes read ARRAY strictly: the frequency (MHz), conductivity (S/m),\n"
        "dielectric constant, height (m) and element count N on the first line, then\n"
        "the N positions (m), the N lengths (m) and the N diameters (cm), each list from\n"
        "a line of its own; blanks, tabs and commas separate items.  An item that is not\n"
@@ -95,11 +99,14 @@ std::string ProgramHelp() {
   return h;
 }
 
-// A mode that runs an analysis is one that takes a model.
-bool Analyses(const Mode& m) {
+// Whether the mode takes the option.
+bool Takes(const Mode& m, const std::string& option) {
   return std::any_of(m.options.begin(), m.options.end(),
-                     [](const base::OptionSpec& o) { return std::string(o.name) == "model"; });
+                     [&option](const base::OptionSpec& o) { return o.name == option; });
 }
+
+// A mode that runs an analysis is one that takes a model.
+bool Analyses(const Mode& m) { return Takes(m, "model"); }
 
 }  // namespace
 
@@ -122,22 +129,21 @@ int RunAnalysisCommand(int argc, char** argv) {
       const base::ParsedArgs a = base::ParseArgs(argc, argv, 2, options);
       if (a.help) {
         const bool modelled = Analyses(m);
-        platform::WriteOut("Usage: " + std::string(m.usage) + " [--threads N] [--quiet]\n\n" + m.help +
-                           (modelled ? kModelHelp : "") + kCommonHelp);
+        platform::WriteOut(base::UsageLines("Usage: ", std::string(m.usage) + " [--threads N] [--quiet]") + "\n" + m.help +
+                           (modelled ? kModelHelp : "") + (modelled && Takes(m, "ground-model") ? kGroundModelHelp : "") +
+                           kCommonHelp);
         return 0;
       }
       if (a.values.count("threads")) {
         // The range ARRMODEL_THREADS has in the interactive program.
-        const int n = base::IntegerArgument("threads", a.values.at("threads"));
-        if (n < 1 || n > 9999) throw base::UsageError{"--threads must be a whole number from 1 to 9999"};
-        platform::SetThreadLimit(n);
+        platform::SetThreadLimit(base::RangedCount("threads", a.values.at("threads"), 1, 9999, false));
       }
       // The worker threads of an analysing mode start while it reads its
       // files.
       if (Analyses(m)) platform::StartThreads();
       // A data file that is not in the current folder is read from the
-      // installed data folder.
-      platform::SetDataFolder(platform::InstalledDataFolder());
+      // installed data folder; one in neither names both.
+      platform::SearchInstalledDataFolder();
       return m.run(a);
     } catch (const base::UsageError& e) {
       platform::WriteErr(base::UsageReport("arrmodel", e.message, m.name));

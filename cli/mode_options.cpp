@@ -130,7 +130,8 @@ const char* const kModelHelp =
     "                      3 to 201)\n"
     "  --feed-gap MM       width of the source gap at the centre of the driven\n"
     "                      element, in mm (default: a hundredth of the wavelength,\n"
-    "                      the gap of a split driven element)\n"
+    "                      the gap of a split driven element)\n";
+const char* const kGroundModelHelp =
     "  --ground-model reflection|sommerfeld\n"
     "                      how the moment model takes a real ground: reflection\n"
     "                      (default): the reflection-coefficient approximation\n"
@@ -149,15 +150,17 @@ const char* const kDeckSegmentsHelp =
     "                      auto (default: a hundredth of the wavelength)\n";
 
 const char* const kZ0Help =
-    "  --z0 OHMS           reference impedance of the SWR, above 0 and at most 1000000\n"
-    "                      (default 50)\n";
-const char* const kOutDirHelp = "  --out-dir DIR       write the files into the folder DIR (default: the current one)\n";
+    "  --z0 OHMS           reference impedance of the SWR, above 0 and at most\n"
+    "                      1000000 (default 50)\n";
+const char* const kOutDirHelp =
+    "  --out-dir DIR       write the files into the folder DIR (default: the current\n"
+    "                      one)\n";
 const char* const kAzimuthHelp = "  --azimuth DEG       azimuth of the elevation cut, -90 to 90 (default 0)\n";
 const char* const kTakeoffHelp =
-    "  --takeoff DEG       take-off angle of the azimuth cut, 0 to 89 (default: that of\n"
-    "                      the maximum gain)";
+    "  --takeoff DEG       take-off angle of the azimuth cut, 0 to 89 (default: that\n"
+    "                      of the maximum gain)";
 const char* const kFormatHtmlHelp =
-    "  --format FORMAT     text (default), json, csv, or html: one self-contained page\n";
+    "  --format FORMAT     text (default), json, csv, or html: one self-contained\n";
 
 const std::string& OneArray(const base::ParsedArgs& a) {
   if (a.positional.size() != 1) throw base::UsageError{a.positional.empty() ? "missing ARRAY" : "only one ARRAY may be given"};

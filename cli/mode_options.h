@@ -56,11 +56,13 @@ analysis::ModelChoice ModelArgument(const base::ParsedArgs& a);
 std::string GroundModelKey(const analysis::ArrayAnalysis& r);
 std::string ModelLine(const analysis::ArrayAnalysis& r);
 
-// The help lines of --model and --segments (the moment model's), and of
-// --segments of a NEC-2 deck.
 // The height rules of the two models, a paragraph of the modes' help.
 extern const char* const kHeightHelp;
+// The help lines of --model, --segments and --feed-gap (the moment
+// model's), of --ground-model (for the modes that take it), and of
+// --segments of a NEC-2 deck.
 extern const char* const kModelHelp;
+extern const char* const kGroundModelHelp;
 extern const char* const kDeckSegmentsHelp;
 
 // The help lines of the options several modes share, each beside its parser

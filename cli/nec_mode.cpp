@@ -40,9 +40,11 @@ const std::string kNecHelp = std::string("A NEC-2 card deck of ARRAY on standard
                                          "moment model takes it (over ground from 0.02 wavelengths up; lower is an\n"
                                          "error).\n\n") + kDeckSegmentsHelp +
                              "  --ground-model reflection|sommerfeld\n"
-                             "                      the real ground as GN 0 (reflection coefficients, the\n"
-                             "                      default) or GN 2 (Sommerfeld-Norton), as the moment\n"
-                             "                      model's option of that name (--ground TYPE: the same)\n" +
+                             "                      the deck's real ground: reflection (default): the\n"
+                             "                      reflection-coefficient approximation (GN 0);\n"
+                             "                      sommerfeld: the Sommerfeld integrals (GN 2)\n"
+                             "  --ground reflection|sommerfeld\n"
+                             "                      the same (its name in earlier versions)\n" +
                              kAzimuthHelp +
                              kTakeoffHelp + "\n";
 
@@ -52,16 +54,19 @@ int NecMode(const base::ParsedArgs& a) {
   analysis::NecOptions options;
   if (const std::optional<int> k = SegmentsArgument(a, kFewestDeckSegments)) options.segments = *k;
   if (const std::optional<double> g = FeedGapArgument(a)) options.feedGapM = *g;
-  // --ground is the older name of --ground-model; given both, they must agree.
-  std::optional<std::string> ground;
-  for (const char* name : {"ground-model", "ground"})
-    if (auto g = a.values.find(name); g != a.values.end()) {
-      if (g->second != "sommerfeld" && g->second != "reflection")
-        throw base::UsageError{"invalid ground model '" + g->second + "' (reflection or sommerfeld)"};
-      if (ground && *ground != g->second) throw base::UsageError{"--ground-model and --ground name different grounds"};
-      ground = g->second;
-    }
-  options.sommerfeld = ground == "sommerfeld";
+  // --ground-model, as the other modes name it, or its older name --ground.
+  for (const char* option : {"ground-model", "ground"}) {
+    if (!a.values.count(option)) continue;
+    const std::string& g = a.values.at(option);
+    if (g != "sommerfeld" && g != "reflection")
+      throw base::UsageError{std::string(option == std::string("ground") ? "invalid ground '" : "invalid ground model '") +
+                             g + "' (reflection or sommerfeld)"};
+  }
+  if (a.values.count("ground-model") && a.values.count("ground") && a.values.at("ground-model") != a.values.at("ground"))
+    throw base::UsageError{"--ground-model and --ground (its older name) disagree"};
+  options.sommerfeld = (a.values.count("ground-model") ? a.values.at("ground-model")
+                        : a.values.count("ground")     ? a.values.at("ground")
+                                                       : std::string()) == "sommerfeld";
   options.azimuthDeg = cuts.azimuth;
   return Headless([&] {
     platform::ProgressLine progress("nec " + name, 1, "steps", ProgressShown(a));

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/result_text.h"
+#include "base/count_text.h"
 #include "base/shown_text.h"
 #include "pages/figures.h"
 #include "pages/goals_text.h"
@@ -159,7 +160,8 @@ std::string ReportText(const optimise::SearchResult& r, const ArrayIdentity& id,
     }
     o += "\n";
   }
-  o += "Best: " + std::to_string(b.geometry.elements.size()) + " elements, evaluation " + std::to_string(b.evaluation) +
+  o += "Best: " + base::Counted(static_cast<long long>(b.geometry.elements.size()), "element") + ", evaluation " +
+       std::to_string(b.evaluation) +
        (r.shardCount > 1 ? " of shard " + std::to_string(b.shard) : "") + ", written to " + base::ShownText(names.out) + "\n";
   o += met ? "Every goal is met.\n" : "The goals are not met: " + pages::MissText(r.goals, b.score) + ".\n";
   return o;

@@ -114,7 +114,7 @@ std::string ReportText(const analysis::ArrayReport& r, const std::string& name) 
   t += ReportLine("Elements", std::to_string(s.elementCount));
   t += ReportLine("Ground", emf::IsFreeSpace(r.ground)
                           ? std::string("free space")
-                          : "conductivity " + base::ShortestNumber(s.conductivity) + " mhos/m, dielectric constant " +
+                          : "conductivity " + base::ShortestNumber(s.conductivity) + " S/m, dielectric constant " +
                                 base::ShortestNumber(s.dielectricConstant) + ", height " + base::ShortestNumber(s.height) + " m");
   t += ReportLine("Input impedance", pages::ImpedanceText(r, " ") + " " + pages::FigureOf(pages::FigureId::R).unit);
   t += ReportLine("SWR (" + base::ShortestNumber(r.z0) + " ohms)", pages::FigureText(pages::FigureId::Swr, r));
@@ -176,7 +176,7 @@ std::string ReportJson(const analysis::ArrayReport& r, const std::string& name, 
   }
   j += "  \"frequency_mhz\": " + base::JsonNumber(s.frequencyMHz) + ",\n";
   j += "  \"elements\": " + std::to_string(s.elementCount) + ",\n";
-  j += "  \"conductivity_mhos_per_m\": " + base::JsonNumber(s.conductivity) + ",\n";
+  j += "  \"conductivity_s_per_m\": " + base::JsonNumber(s.conductivity) + ",\n";
   j += "  \"dielectric_constant\": " + base::JsonNumber(s.dielectricConstant) + ",\n";
   j += "  \"height_m\": " + base::JsonNumber(s.height) + ",\n";
   j += std::string("  \"free_space\": ") + (emf::IsFreeSpace(r.ground) ? "true" : "false") + ",\n";
@@ -286,17 +286,20 @@ const char* const kReportUsage =
     "                       [--ground-model reflection|sommerfeld] [--azimuth DEG] [--takeoff DEG] [--z0 OHMS] [--format text|json|csv|html] [--out FILE]\n"
     "                       [--files] [--plots] [--plot-format png|svg|both] [--out-dir DIR]";
 const std::string kReportHelp =
-    std::string("The analysis of ARRAY: input impedance, SWR, maximum gain and its take-off angle,\n"
-                "front-to-back and front-to-rear ratios, -3 dB beamwidths and the base currents.\n\n"
+    std::string("The analysis of ARRAY: input impedance, SWR, maximum gain and its take-off\n"
+                "angle, front-to-back and front-to-rear ratios, -3 dB beamwidths and the base\n"
+                "currents.\n\n"
                 "ARRAY is read strictly ('arrmodel --help'); the values the emf model corrects\n"
-                "(its height, below) are named in a 'Warning:' line on standard error and in the\n"
-                "JSON and CSV results.\n\n") +
+                "(its height, below) are named in a 'Warning:' line on standard error and in\n"
+                "the JSON and CSV results.\n\n") +
     kHeightHelp +
     kZ0Help + kFormatHtmlHelp +
-    "                      with the figures, the array drawn to scale and the patterns\n" + kOutHelp +
-    "  --files             write IB_AMPL.DAT, IB_PHASE.DAT, ELEVPATT.DAT and AZIMPATT.DAT\n"
-    "                      in the formats of an interactive run (with --model emf, the\n"
-    "                      files an interactive run with the same answers writes)\n"
+    "                      page with the figures, the array drawn to scale and the\n"
+    "                      patterns\n" + kOutHelp +
+    "  --files             write IB_AMPL.DAT, IB_PHASE.DAT, ELEVPATT.DAT and\n"
+    "                      AZIMPATT.DAT in the formats of an interactive run (with\n"
+    "                      --model emf, the files an interactive run with the same\n"
+    "                      answers writes)\n"
     "  --plots             also write the six plots as PNG files\n" +
     kPlotFormatHelp +
     "                      (IB_AMPL.SVG ... AZIMPOLR.SVG instead), or both\n" +

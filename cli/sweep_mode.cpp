@@ -329,18 +329,20 @@ const char* const kSweepUsage =
 const std::string kSweepHelp =
     std::string("ARRAY (positions, lengths and diameters kept) analysed at each frequency from\n"
                 "--from to --to in --step steps (each 0.000001 to 1000000 MHz; at most 2001\n"
-                "frequencies, each rounded to 1 Hz), with the 2:1 and 1.5:1 SWR bandwidths.  A band\n"
-                "edge at the first or last frequency is the end of the sweep, not of the band:\n"
-                "it is marked '(sweep end)'.\n\n"
+                "frequencies, each rounded to 1 Hz), with the 2:1 and 1.5:1 SWR bandwidths.\n"
+                "A band edge at the first or last frequency is the end of the sweep, not of the\n"
+                "band: it is marked '(sweep end)'.\n\n"
                 "ARRAY is read strictly ('arrmodel --help'), at its own frequency; values the\n"
                 "reader corrects at another frequency for the model (an element length outside\n"
-                "lambda/8 to 7 lambda/8 there; the emf model's height, below) are named once in\n"
-                "a 'Warning:' line on standard error and in the JSON and CSV results, with the\n"
-                "frequencies at which they apply.\n\n") +
+                "lambda/8 to 7 lambda/8 there; the emf model's height, below) are named once\n"
+                "in a 'Warning:' line on standard error and in the JSON and CSV results, with\n"
+                "the frequencies at which they apply.\n\n") +
     kHeightHelp +
     kZ0Help + kFormatHtmlHelp +
-    "                      with SWR, R and X, gain and F/B against frequency and a Smith chart\n" + kOutHelp +
-    "  --plots             write SWEEPSWR.DAT and SWEEPGAN.DAT and their plots as PNG files\n" +
+    "                      page with SWR, R and X, gain and F/B against frequency\n"
+    "                      and a Smith chart\n" + kOutHelp +
+    "  --plots             write SWEEPSWR.DAT and SWEEPGAN.DAT and their plots as\n"
+    "                      PNG files\n" +
     kPlotFormatHelp +
     "                      (SWEEPSWR.SVG and SWEEPGAN.SVG instead), or both\n" +
     kOutDirHelp;

@@ -68,8 +68,9 @@ const char* const kTuneHelp =
     "file, over ground from 0.02 wavelengths up.\n\n"
     "  --z0 OHMS           reference impedance of the SWR: above 0 and at most\n"
     "                      1000000 ohms (default 50)\n"
-    "  --band F1:F2        the band of the SWR curve in MHz, F1 below F2, each 0.000001\n"
-    "                      to 1000000 (default: 3 % either side of the design frequency)\n";
+    "  --band F1:F2        the band of the SWR curve in MHz, F1 below F2, each\n"
+    "                      0.000001 to 1000000 (default: 3 % either side of the\n"
+    "                      design frequency)\n";
 
 int TuneMode(const base::ParsedArgs& a) {
   const std::string name = OneArray(a);

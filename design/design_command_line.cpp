@@ -15,6 +15,7 @@
 #include "base/number_text.h"
 #include "base/numeric.h"
 #include "base/result_text.h"
+#include "base/usage_text.h"
 #include "platform/distinct_outputs.h"
 #include "platform/headless.h"
 
@@ -90,7 +91,7 @@ DesignRun WriteArguments(const ParsedArgs& a) {
     const std::string& g = a.values.at("ground");
     const auto c1 = g.find(','), c2 = c1 == std::string::npos ? c1 : g.find(',', c1 + 1);
     if (c2 == std::string::npos || g.find(',', c2 + 1) != std::string::npos)
-      throw UsageError{"--ground takes SIGMA,EPSR,HEIGHT"};
+      throw UsageError{"--ground must be SIGMA,EPSR,HEIGHT, three numbers separated by commas, not '" + g + "'"};
     // Each value in its range; three zeros are free space.  A usage error
     // shows the whole --ground value.
     const auto part = [&g](const std::string& text, const base::NumberRange& range) {
@@ -102,7 +103,7 @@ DesignRun WriteArguments(const ParsedArgs& a) {
     };
     const char* epsrRange = "SIGMA,EPSR,HEIGHT with the dielectric constant EPSR 1 to 100";
     const char* heightRange = "SIGMA,EPSR,HEIGHT with the height HEIGHT above 0 m (at most 3.4E38 m)";
-    sigma = part(g.substr(0, c1), {0, 1000000000, "SIGMA,EPSR,HEIGHT with the conductivity SIGMA 0 to 1E9 mhos/m"});
+    sigma = part(g.substr(0, c1), {0, 1000000000, "SIGMA,EPSR,HEIGHT with the conductivity SIGMA 0 to 1E9 S/m"});
     epsr = part(g.substr(c1 + 1, c2 - c1 - 1), {0, 100, epsrRange});
     h = part(g.substr(c2 + 1), {0, FLT_MAX, heightRange});
     if (!(sigma == 0 && epsr == 0 && h == 0)) {
@@ -189,7 +190,7 @@ const std::vector<Mode>& Modes() {
       {"write", kWriteUsage,
        "Write design D (1 to 11) at the frequency (1 to 9999 MHz) as the array file\n"
                            "OUTFILE, byte for byte as the interactive program writes it.\n\n"
-                           "  --ground SIGMA,EPSR,HEIGHT  ground conductivity (0 to 1E9 mhos/m), dielectric\n"
+                           "  --ground SIGMA,EPSR,HEIGHT  ground conductivity (0 to 1E9 S/m), dielectric\n"
                            "                              constant (1 to 100) and height (m, above 0, at\n"
                            "                              most 3.4E38); free space when left out or all\n"
                            "                              three 0\n"
@@ -208,9 +209,9 @@ const std::vector<Mode>& Modes() {
 int RunDesignCommand(int argc, char** argv) {
   const std::string mode = argv[1];
   if (mode == "--help" || mode == "-h") {
-    platform::WriteOut(std::string("Usage: arrdsign                 the interactive design program\n       ") +
-                       kListUsage + "\n       " + kWriteUsage +
-                       "\n       arrdsign --help | --version\n\n"
+    platform::WriteOut(std::string("Usage: arrdsign                 the interactive design program\n") +
+                       base::UsageLines("       ", kListUsage) + base::UsageLines("       ", kWriteUsage) +
+                       "       arrdsign --help | --version\n\n"
                        "Stock Yagi-Uda designs of 12 to 22 elements as array files for arrmodel.\n"
                        "'arrdsign MODE --help' describes a mode.\n");
     return 0;
@@ -224,7 +225,7 @@ int RunDesignCommand(int argc, char** argv) {
     try {
       const ParsedArgs a = base::ParseArgs(argc, argv, 2, m.options);
       if (a.help) {
-        platform::WriteOut(std::string("Usage: ") + m.usage + "\n\n" + m.help);
+        platform::WriteOut(base::UsageLines("Usage: ", m.usage) + "\n" + m.help);
         return 0;
       }
       return m.run(a);

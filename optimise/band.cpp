@@ -18,7 +18,7 @@ double CentreOf(const Band& band) { return RoundToHz((band.f1MHz + band.f2MHz) /
 }  // namespace
 
 Band ParseBand(std::string_view text) {
-  const std::string form = "the band \"" + std::string(text) + "\"";
+  const std::string form = "the band '" + std::string(text) + "'";
   size_t a = text.find(':');
   size_t b = a == std::string_view::npos ? a : text.find(':', a + 1);
   if (b == std::string_view::npos || text.find(':', b + 1) != std::string_view::npos)

@@ -13,7 +13,7 @@ namespace {
 int Count(std::string_view word, std::string_view text) {
   auto v = ParseNumber(word);
   if (!v || !(*v >= 2 && *v <= 90) || *v != std::floor(*v))
-    throw SetupError("the element count \"" + std::string(text) + "\" must be N or A:B, each from 2 to 90");
+    throw SetupError("the element count '" + std::string(text) + "' must be N or A:B, each from 2 to 90");
   return static_cast<int>(*v);
 }
 
@@ -26,7 +26,7 @@ ElementCounts ParseElementCounts(std::string_view text) {
     return {n, n};
   }
   ElementCounts c{Count(text.substr(0, colon), text), Count(text.substr(colon + 1), text)};
-  if (c.min > c.max) throw SetupError("the element count range \"" + std::string(text) + "\" does not increase");
+  if (c.min > c.max) throw SetupError("the element count range '" + std::string(text) + "' does not increase");
   return c;
 }
 

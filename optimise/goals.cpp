@@ -70,7 +70,7 @@ Shortfall ShortfallOf(const Goals& goals, const Score& s) {
 Objective ParseObjective(std::string_view name) {
   if (name == "worst-gain") return Objective::WorstGain;
   if (name == "centre-gain" || name == "center-gain") return Objective::CentreGain;
-  throw SetupError("unknown objective \"" + std::string(name) + "\" (worst-gain or centre-gain)");
+  throw SetupError("unknown objective '" + std::string(name) + "' (worst-gain or centre-gain)");
 }
 
 const char* ObjectiveName(Objective o) { return o == Objective::CentreGain ? "centre-gain" : "worst-gain"; }

@@ -53,7 +53,7 @@ Limits ParseLimits(std::string_view text) {
     if (w[1] == "position" || w[1] == "positions") q = Quantity::Position;
     else if (w[1] == "length" || w[1] == "lengths") q = Quantity::Length;
     else if (w[1] == "diameter" || w[1] == "diameters") q = Quantity::Diameter;
-    else throw SetupError(where + "unknown quantity \"" + std::string(w[1]) + "\" (position, length or diameter)");
+    else throw SetupError(where + "unknown quantity '" + std::string(w[1]) + "' (position, length or diameter)");
     auto lo = ParseNumber(w[2]), hi = ParseNumber(w[3]);
     if (!lo || !hi || !std::isfinite(*lo) || !std::isfinite(*hi) || std::fabs(*lo) > 1e6 || std::fabs(*hi) > 1e6)
       throw SetupError(where + "min and max must be numbers from -1e6 to 1e6");
@@ -67,7 +67,7 @@ Limits ParseLimits(std::string_view text) {
     }
     auto n = ParseNumber(w[0]);
     if (!n || !(*n >= 1 && *n <= 90) || *n != std::floor(*n))
-      throw SetupError(where + "the element must be a number from 1 to 90 or \"all\"");
+      throw SetupError(where + "the element must be a number from 1 to 90 or 'all'");
     size_t index = static_cast<size_t>(*n) - 1;
     while (limits.elements.size() <= index) limits.elements.push_back(limits.all);
     Apply(limits.elements[index], q, r);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/count_text.h"
 #include "optimise/band.h"
 #include "optimise/element_counts.h"
 #include "optimise/global_search.h"
@@ -106,9 +107,10 @@ SearchResult Optimise(const Setup& setup, const Evaluator& evaluate, const Searc
   const long budget = ShardEvaluations(options.evaluations, options.shard);
   const long counts = static_cast<long>(spaces.size());
   if (budget < 1 + 2 * counts)
-    throw SetupError(std::to_string(options.evaluations) + " evaluations are too few for " +
-                     std::to_string(options.shard.count) + " shard(s) and " + std::to_string(counts) +
-                     " element count(s): each shard needs at least " + std::to_string(1 + 2 * counts));
+    throw SetupError(base::Counted(options.evaluations, "evaluation") +
+                     (options.evaluations == 1 ? " is" : " are") + " too few for " +
+                     base::Counted(options.shard.count, "shard") + " and " + base::Counted(counts, "element count") +
+                     ": each shard needs at least " + std::to_string(1 + 2 * counts));
 
   SearchResult result;
   result.setupKey = SetupKey(setup);

@@ -22,7 +22,7 @@ std::uint64_t SplitMix(std::uint64_t x) {
 }  // namespace
 
 Shard ParseShard(std::string_view text) {
-  const std::string bad = "the shard \"" + std::string(text) + "\" must be I/N with 0 <= I < N (N at most 100000)";
+  const std::string bad = "the shard '" + std::string(text) + "' must be I/N with 0 <= I < N (N at most 100000)";
   size_t slash = text.find('/');
   if (slash == std::string_view::npos) throw SetupError(bad);
   auto i = ParseNumber(text.substr(0, slash)), n = ParseNumber(text.substr(slash + 1));

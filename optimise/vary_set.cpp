@@ -19,8 +19,8 @@ VarySet ParseVarySet(std::string_view text) {
     else if (word == "positions" || word == "position") flag = &v.positions;
     else if (word == "diameters" || word == "diameter") flag = &v.diameters;
     if (word.empty()) throw SetupError("the vary list is empty or has an empty item; give lengths, positions and/or diameters");
-    if (!flag) throw SetupError("cannot vary \"" + std::string(word) + "\"; give lengths, positions and/or diameters");
-    if (*flag) throw SetupError("\"" + std::string(word) + "\" is given twice in the vary list");
+    if (!flag) throw SetupError("cannot vary '" + std::string(word) + "'; give lengths, positions and/or diameters");
+    if (*flag) throw SetupError("'" + std::string(word) + "' is given twice in the vary list");
     *flag = true;
     any = true;
     start = comma + 1;

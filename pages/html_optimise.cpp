@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/count_text.h"
 #include "base/shown_text.h"
 #include "base/command_options.h"
 #include "base/result_text.h"
@@ -138,7 +139,7 @@ void AddFront(html::HtmlPage& page, const optimise::SearchResult& r) {
   html::AddHeading(page, 2, "Pareto front");
   plot::svg::ScatterPlot p;
   p.title = "Pareto front";
-  p.subtitle = std::to_string(r.front.size()) + " arrays; colour: the worst SWR over the band";
+  p.subtitle = base::Counted(static_cast<long long>(r.front.size()), "array") + "; colour: the worst SWR over the band";
   p.xLabel = "worst F/B (dB)";
   p.yLabel = optimise::ObjectiveName(r.goals.objective) + std::string(" (dBi)");
   p.series = {{"SWR < 1.5", {}, {}, {}}, {"1.5 to 2", {}, {}, {}}, {"2 to 3", {}, {}, {}}, {"3 or more", {}, {}, {}}};
@@ -150,8 +151,9 @@ void AddFront(html::HtmlPage& page, const optimise::SearchResult& r) {
     to.x.push_back(s.worstFbDb);
     to.y.push_back(s.objective);
     to.hints.push_back(base::Fixed(s.objective, 2) + " dBi, F/B " + base::Fixed(s.worstFbDb, 2) + " dB, SWR " +
-                       base::Fixed(s.worstSwr, 2) + ", " + std::to_string(c.geometry.elements.size()) +
-                       " elements, evaluation " + std::to_string(c.evaluation));
+                       base::Fixed(s.worstSwr, 2) + ", " +
+                       base::Counted(static_cast<long long>(c.geometry.elements.size()), "element") + ", evaluation " +
+                       std::to_string(c.evaluation));
   }
   for (const auto& [c, label] : {std::pair{&r.start, "start"}, std::pair{&r.best, "result"}})
     if (known(c->score.objective) && known(c->score.worstFbDb))
@@ -171,8 +173,9 @@ std::string OptimisePage(const optimise::SearchResult& r, const std::string& mod
   page.title = "Optimisation of " + base::ShownText(start.file);
   html::AddHeading(page, 1, page.title);
   AddWarningsSection(page, warnings);
-  html::AddNote(page, base::ShortestNumber(r.frequencies.front()) + " to " + base::ShortestNumber(r.frequencies.back()) + " MHz, " +
-                          std::to_string(r.frequencies.size()) + " frequencies; " + model + " model; SWR on " +
+  const std::string from = base::ShortestNumber(r.frequencies.front()), to = base::ShortestNumber(r.frequencies.back());
+  const std::string count = base::Counted(static_cast<long long>(r.frequencies.size()), "frequency", "frequencies");
+  html::AddNote(page, (from == to ? from : from + " to " + to) + " MHz, " + count + "; " + model + " model; SWR on " +
                           base::ShortestNumber(z0) + " ohms. arrmodel " + base::kVersion + ".");
   AddSummary(page, r, start, result);
   AddBandFigures(page, r, runs, z0);

@@ -1,5 +1,6 @@
 // The sweep page: the array, the bandwidths, the plots against frequency,
 // the Smith chart and the points.
+#include "base/count_text.h"
 #include "base/shown_text.h"
 #include "base/command_options.h"
 #include "base/result_text.h"
@@ -33,8 +34,10 @@ std::string SweepPage(const std::string& name, double z0, const std::vector<Swee
   html::AddHeading(page, 1, page.title);
   AddWarningsSection(page, warnings);
   const SweepSeries& first = series.front();
-  html::AddNote(page, base::ShortestNumber(first.frequencies.front()) + " to " + base::ShortestNumber(first.frequencies.back()) +
-                          " MHz, " + std::to_string(first.frequencies.size()) + " frequencies; SWR on " +
+  const std::string from = base::ShortestNumber(first.frequencies.front()),
+                    to = base::ShortestNumber(first.frequencies.back());
+  const std::string count = base::Counted(static_cast<long long>(first.frequencies.size()), "frequency", "frequencies");
+  html::AddNote(page, (from == to ? from : from + " to " + to) + " MHz, " + count + "; SWR on " +
                           base::ShortestNumber(z0) + " ohms; the " + first.label +
                           (first.reports.front()->groundModel
                                ? std::string(" over ") + analysis::GroundModelText(*first.reports.front()->groundModel)

@@ -13,6 +13,11 @@ namespace platform {
 void SetDataFolder(const std::string& folder);
 const std::string& DataFolder();
 
+// The command-line modes: the installed data folder is searched after the
+// current folder (when it exists), and a data file found in neither is
+// reported with both places (MissingFileDetail).
+void SearchInstalledDataFolder();
+
 // The names of the data files.
 inline constexpr const char* kDataFileNames[] = {"GAUSS32.DAT", "HDWRE.CFG", "CHECKMOD.TXT"};
 
@@ -28,5 +33,16 @@ std::string ResolveDataFile(const std::string& name);
 // bin/ folder holding the running executable; empty when that folder does
 // not exist (a program run from its build folder).
 std::string InstalledDataFolder();
+
+// Where that folder is, whether it exists or not; empty when the running
+// executable cannot be found.
+std::string InstalledDataFolderPath();
+
+// The detail of the fault of a file that is not found: the name, and for a
+// data file after SearchInstalledDataFolder the places looked in as well:
+//   GAUSS32.DAT (looked in the current folder /home/a/arrays and in the
+//   installed data folder /usr/share/yagi-arrays)
+// ("..., which does not exist" after a data folder that is not there).
+std::string MissingFileDetail(const std::string& name);
 
 }  // namespace platform

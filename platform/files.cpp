@@ -105,7 +105,7 @@ std::string ReadRequiredFile(const std::string& name) {
     const InputProblem p = CheckInputFile(path).problem;
     if (p != InputProblem::NotFound && p != InputProblem::None && p != InputProblem::Empty) RequireInputFile(path);
   }
-  if (!d) base::RaiseFault(base::Fault::FileNotFound, name);
+  if (!d) base::RaiseFault(base::Fault::FileNotFound, MissingFileDetail(name));
   return std::move(*d);
 }
 

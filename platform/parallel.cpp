@@ -19,6 +19,7 @@
 
 #include "platform/fp_traps.h"
 #include "platform/threads.h"
+#include "platform/usable_cpus.h"
 
 namespace platform {
 
@@ -70,13 +71,10 @@ bool RunClean(const std::function<void(int)>& body, int i) {
   return fetestexcept(platform::kFpTraps) == 0;
 }
 
-// The count of cores is read once (the library reads it from a system
-// file on every call, and an optimiser asks thousands of times).
+// The CPUs the process may use (its affinity mask, cgroup quota and Slurm
+// allocation), read once: an optimiser asks thousands of times.
 int Cores() {
-  static const int cores = [] {
-    const unsigned n = std::thread::hardware_concurrency();
-    return n > 0 ? static_cast<int>(n) : 1;
-  }();
+  static const int cores = UsableCpus(ProcessCpuBounds());
   return cores;
 }
 
@@ -140,8 +138,8 @@ struct Pool {
   // the caller goes on: with its own share of the first batch, or with
   // reading the array file when StartThreads is called at program start.  A
   // worker that comes up while a batch is open joins it.  The tree is as
-  // wide as the cores; a batch that asks for more helpers (a thread limit
-  // above the cores) has the caller start the rest itself.
+  // wide as the usable CPUs; a batch that asks for more helpers (a thread
+  // limit above them) has the caller start the rest itself.
   std::mutex growMutex;
   bool planted = false;
   int treeSize = 0;                       // set once, before the first worker starts
@@ -291,7 +289,7 @@ std::string ThreadShortfall() {
          "); the work runs on the threads that could";
 }
 
-// No more workers than cores are started ahead: a larger limit only has
+// No more workers than usable CPUs are started ahead: a larger limit only has
 // more of them started by the batches that can use them.
 void StartThreads() {
   const int n = std::min(ThreadLimit(), Cores());

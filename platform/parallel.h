@@ -10,8 +10,8 @@
 
 namespace platform {
 
-// Limit the worker threads to n (n <= 0: all cores).  Set once, before an
-// analysis starts.
+// Limit the worker threads to n (n <= 0: the CPUs the process may use,
+// platform/usable_cpus.h).  Set once, before an analysis starts.
 void SetThreadLimit(int n);
 
 // Starts the worker threads of ThreadLimit() now, in the background, so

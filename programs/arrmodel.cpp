@@ -12,8 +12,8 @@
 
 namespace {
 
-// ARRMODEL_THREADS limits the threads of the analysis (unset or empty: all
-// cores).  The results are the same for any count.
+// ARRMODEL_THREADS limits the threads of the analysis (unset or empty: the
+// CPUs the process may use).  The results are the same for any count.
 bool TakeThreadLimit() {
   const char* v = std::getenv("ARRMODEL_THREADS");
   if (!v || !*v) return true;

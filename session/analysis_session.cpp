@@ -61,7 +61,7 @@ emf::GroundIndex AskForArrayFile(base::ArraySpec& spec) {
     name = base::TextAnswer(platform::PromptLine("YAGI FILENAME (including extension)"));
     if (analysis::ReadArrayFile(name, spec) == analysis::ReadOutcome::Ok) break;
   }
-  return analysis::GroundOf(spec, name);
+  return analysis::GroundOf(spec, name, "mhos/m");
 }
 
 void ShowEnvironment(const base::ArraySpec& spec) {

@@ -54,7 +54,7 @@ TEST(OptimiseSetup, RefusesFormsThatMakeNoSense) {
     const char* message;
   } cases[] = {
       {"empty vary", [] { ParseVarySet(""); }, "empty"},
-      {"unknown vary", [] { ParseVarySet("lengths,heights"); }, "cannot vary \"heights\""},
+      {"unknown vary", [] { ParseVarySet("lengths,heights"); }, "cannot vary 'heights'"},
       {"vary twice", [] { ParseVarySet("lengths,lengths"); }, "twice"},
       {"band falling", [] { ParseBand("146:144:5"); }, "does not increase"},
       {"band flat", [] { ParseBand("144:144:3"); }, "does not increase"},

@@ -229,7 +229,7 @@ TEST(NecMode, OptionsReachTheDeckAndTheTakeoffDefaultsToThatOfTheReport) {
   EXPECT_NE(old.out.find("\nGN 2 "), std::string::npos);
   auto both = Arrmodel(dir, {"nec", "YAGI12.DAT", "--ground", "sommerfeld", "--ground-model", "reflection"});
   EXPECT_EQ(both.status, 2);
-  EXPECT_NE(both.err.find("--ground-model and --ground name different grounds"), std::string::npos) << both.err;
+  EXPECT_NE(both.err.find("--ground-model and --ground (its older name) disagree"), std::string::npos) << both.err;
 }
 
 TEST(CheckMode, EveryComparedQuantityAndAFailure) {
@@ -316,10 +316,20 @@ TEST(CommandLine, FaultsAreOneErrorLineWithStatus1) {
                      "in m; the 2 lengths began on line 3, which holds 1 of them");
   e2e::WorkDir empty(false);
   empty.Write("YAGI12.DAT", dir.Read("YAGI12.DAT"));
-  // The induced-EMF model needs the quadrature table; the moment model does not.
-  ExpectOneErrorLine(Arrmodel(empty, {"report", "YAGI12.DAT", "--model", "emf"}), "File not found: GAUSS32.DAT");
+  // The induced-EMF model needs the quadrature table; the moment model does
+  // not.  A data file that is nowhere names both places it was looked for:
+  // beside a build's program the installed data folder does not exist.
+  const std::string here = fs::canonical(empty.Path()).string();
+  const std::string installed = (fs::canonical(ARRMODEL_BIN).parent_path().parent_path() / "share/yagi-arrays").string();
+  auto missing = [&](const std::string& name) {
+    return "File not found: " + name + " (looked in the current folder " + here + " and in the installed data folder " +
+           installed + ", which does not exist)";
+  };
+  ASSERT_FALSE(fs::exists(installed));
+  ExpectOneErrorLine(Arrmodel(empty, {"report", "YAGI12.DAT", "--model", "emf"}), missing("GAUSS32.DAT"));
   EXPECT_EQ(Arrmodel(empty, {"report", "YAGI12.DAT"}).status, 0);
-  ExpectOneErrorLine(Arrmodel(empty, {"check"}), "File not found: GAUSS32.DAT");
+  ExpectOneErrorLine(Arrmodel(empty, {"check"}), missing("GAUSS32.DAT"));
+  ExpectOneErrorLine(Arrmodel(empty, {"report", "YAGI12.DAT", "--plots"}), missing("HDWRE.CFG"));
   ExpectOneErrorLine(Arrdsign(dir, {"write", "--design", "1", "--frequency", "146", "NO/SUCH/DIR.DAT"}),
                      "File cannot be created: NO/SUCH/DIR.DAT: No such file or directory");
 }
@@ -359,6 +369,13 @@ TEST(CommandLine, InstalledProgramFindsItsDataFiles) {
   // The current folder comes first: a broken table there is the one read.
   work.Write("GAUSS32.DAT", "1, 2\r\n");
   EXPECT_EQ(e2e::RunPiped(bin, {"check"}, work.Path()).err, "Error: Input past end of file: GAUSS32.DAT\n");
+  // A data file in neither place names both.
+  fs::remove(work.Path() / "GAUSS32.DAT");
+  fs::remove(prefix.Path() / "share/yagi-arrays/GAUSS32.DAT");
+  EXPECT_EQ(e2e::RunPiped(bin, {"report", "YAGI12.DAT", "--model", "emf"}, work.Path()).err,
+            "Error: File not found: GAUSS32.DAT (looked in the current folder " + fs::canonical(work.Path()).string() +
+                " and in the installed data folder " + fs::canonical(prefix.Path() / "share/yagi-arrays").string() +
+                ")\n");
 }
 
 TEST(DesignModes, WriteEqualsTheInteractiveFile) {

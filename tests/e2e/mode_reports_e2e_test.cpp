@@ -111,7 +111,7 @@ TEST(ModeWarnings, EveryModeNamesEachCorrectionOnce) {
 
   // A sweep reads the file at every frequency: each correction once, with
   // the frequencies where it applies and the value used at the first.
-  const double lambda140 = double(299.8f) / 140, lambda150 = double(299.8f) / 150;
+  const double lambda150 = double(299.8f) / 150;
   for (const char* model : {"emf", "moment"}) {
     SCOPED_TRACE(model);
     auto sweep = Arrmodel(dir, {"sweep", "BAD.DAT", "--model", model, "--from", "140", "--to", "150", "--step", "5",
@@ -413,7 +413,7 @@ TEST(CommandLine, NumericOptionsOutsideTheirRangeNameTheOptionAndTheRange) {
       {ARRDSIGN_BIN, {"write", "--design", "1", "--frequency", "146", "--ground", "0.005,nan,10", "OUT.DAT"},
        "--ground must be SIGMA,EPSR,HEIGHT with the dielectric constant EPSR 1 to 100, not '0.005,nan,10'"},
       {ARRDSIGN_BIN, {"write", "--design", "1", "--frequency", "146", "--ground", "2e9,13,10", "OUT.DAT"},
-       "--ground must be SIGMA,EPSR,HEIGHT with the conductivity SIGMA 0 to 1E9 mhos/m, not '2e9,13,10'"},
+       "--ground must be SIGMA,EPSR,HEIGHT with the conductivity SIGMA 0 to 1E9 S/m, not '2e9,13,10'"},
       {ARRDSIGN_BIN, {"write", "--design", "1", "--frequency", "146", "--ground", "0.005,13,1e39", "OUT.DAT"},
        "--ground must be SIGMA,EPSR,HEIGHT with the height HEIGHT above 0 m (at most 3.4E38 m), not '0.005,13,1e39'"},
   };

@@ -241,7 +241,7 @@ TEST(OptimiseMode, BadRequestsAreUsageErrorsOrOneErrorLine) {
   EXPECT_NE(limits.err.find("exclude its start value 0.9905794"), std::string::npos) << limits.err;
   dir.Write("LIMITS.TXT", "2 size 1 2\n");
   auto form = Arrmodel(dir, Search({"--limits", "LIMITS.TXT"}));
-  EXPECT_EQ(form.err, "Error: Bad input: LIMITS.TXT: limits line 1: unknown quantity \"size\" (position, length or diameter)\n");
+  EXPECT_EQ(form.err, "Error: Bad input: LIMITS.TXT: limits line 1: unknown quantity 'size' (position, length or diameter)\n");
   auto fixed = Arrmodel(dir, Search({"--vary", "positions", "--limits", "ALL.TXT"}));
   EXPECT_EQ(fixed.err, "Error: File not found: ALL.TXT\n");
   // Nothing the runs did not produce was touched.

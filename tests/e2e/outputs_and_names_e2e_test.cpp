@@ -278,8 +278,8 @@ const std::string kFarPosition =
     "wavelengths (10.26 m at 146 MHz) beyond that of element 11";
 const std::string kDenseGround =
     "Error: Bad input: BAD.DAT line 1, item 3: found \"1e308\", expected the ground's dielectric constant, 1 to 100";
-const std::string kBand = "arrmodel: the band \"";
-const std::string kBandRange = "\" must lie from 1 Hz (0.000001 MHz) to 1e6 MHz";
+const std::string kBand = "arrmodel: the band '";
+const std::string kBandRange = "' must lie from 1 Hz (0.000001 MHz) to 1e6 MHz";
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, FaultWithAPlace,

@@ -468,7 +468,8 @@ TEST(OpenFailures, NameTheirCause) {
   const Ended cfg = Arrmodel(folderCfg.Path(), {"report", "YAGI12.DAT", "--plots"});
   EXPECT_EQ(cfg.err, "Error: File cannot be read: HDWRE.CFG: it is a folder\n");
   fs::remove(folderCfg.Path() / "GAUSS32.DAT");
-  EXPECT_EQ(Arrmodel(folderCfg.Path(), {"check"}).err, "Error: File not found: GAUSS32.DAT\n");
+  EXPECT_EQ(Arrmodel(folderCfg.Path(), {"check"}).err.rfind("Error: File not found: GAUSS32.DAT (looked in the current folder ", 0),
+            0u);
 
   if (geteuid() == 0) {  // root reads a file of mode 000: ask as nobody
     fs::permissions(dir.Path(), fs::perms::all);
