@@ -60,7 +60,7 @@ const char* const kTuneHelp =
     "an element and change its length (Shift: its position, Ctrl or Alt: its\n"
     "diameter), + - the step, f the frequency, m the model, u r undo and redo,\n"
     "s save (the old file kept as ARRAY.bak), w write to a new file, ? all keys,\n"
-    "q quit.\n\n"
+    "q or Ctrl-C quit (with unsaved changes both ask first).\n\n"
     "The values of ARRAY the reader corrects for the model (a length outside lambda/8\n"
     "to 7 lambda/8; with the emf model, a height below lambda/8 or, over real ground,\n"
     "above 5 wavelengths) are named in 'Warning:' lines on standard error before the\n"

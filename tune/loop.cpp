@@ -3,6 +3,7 @@
 #include "base/fault.h"
 #include "tune/figures.h"
 #include "tune/file.h"
+#include "tune/keys.h"
 #include "tune/view.h"
 #include "platform/distinct_outputs.h"
 #include "platform/file_version.h"
@@ -11,6 +12,10 @@
 namespace tune {
 
 namespace {
+
+// The status of a program ended by Ctrl-C: 128 + SIGINT, as the shell
+// expects of an interrupted program.
+constexpr int kInterruptedStatus = 130;
 
 enum class WriteResult { Written, Asked, Failed };
 
@@ -98,10 +103,14 @@ int RunTuner(platform::FullScreen& screen, TuneState s) {
     }
     // Keys pressed while the window is too small for the screen do nothing
     // (the user cannot see what they would do); q still quits when nothing
-    // is unsaved, and Ctrl-C ends the program as ever.
+    // is unsaved, and Ctrl-C quits or, with unsaved changes, asks as ever
+    // (the question is shown once the window is large enough).
     if (shownTooSmall) {
-      for (const platform::KeyPress& k : keys)
+      for (const platform::KeyPress& k : keys) {
         if (!k.pasted && k.code == 'q' && s.prompt == Prompt::None && !Unsaved(s)) return 0;
+        if (!k.pasted && CommandOf(k) == Command::Interrupt && HandleKey(s, k) == Action::Interrupt)
+          return kInterruptedStatus;
+      }
       screen.Beep();
       continue;
     }
@@ -144,6 +153,8 @@ int RunTuner(platform::FullScreen& screen, TuneState s) {
         }
         case Action::Quit:
           return 0;
+        case Action::Interrupt:
+          return kInterruptedStatus;
       }
       // A question answered by staying: the quit that waited on it is off.
       if ((action == Action::None || action == Action::Beep) && s.prompt == Prompt::None) s.quitAfterWrite = false;

@@ -8,7 +8,8 @@
 
 namespace tune {
 
-// Run the screen until the user quits; returns the exit status (0).
+// Run the screen until the user quits; returns the exit status (0; 130
+// when Ctrl-C ended it).
 int RunTuner(platform::FullScreen& screen, TuneState state);
 
 }  // namespace tune

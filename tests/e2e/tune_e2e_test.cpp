@@ -194,7 +194,8 @@ TEST(TuneScreen, SaveUnderASignalIsCompleteOrAbsent) {
 }
 
 // Ctrl-Z gives the terminal back (the normal screen, cooked mode); fg draws
-// the whole screen again; Ctrl-C ends the program with the terminal put back.
+// the whole screen again; Ctrl-C with a change unsaved asks, and a second
+// Ctrl-C ends the program with the terminal put back.
 TEST(TuneScreen, CtrlZAndCtrlC) {
   e2e::WorkDir dir;
   e2e::PtyProgram::Options o = TuneOptions({"tune", "YAGI12.DAT", "--model", "emf"});
@@ -212,8 +213,18 @@ TEST(TuneScreen, CtrlZAndCtrlC) {
   ASSERT_TRUE(WaitIdle(p));
   EXPECT_EQ(FigureRows(p), before);
   EXPECT_EQ(p.ScreenText().find("shell prompt"), std::string::npos);
+  // With a change unsaved, Ctrl-C asks first; a second one quits without
+  // saving.
+  const std::string old = dir.Read("YAGI12.DAT");
+  p.Send("\x1b[C");
+  ASSERT_TRUE(p.WaitForText("0.9848", kWaitMs)) << p.ScreenText();
+  p.Send("\x03");
+  ASSERT_TRUE(p.WaitForText("before quitting?", kWaitMs)) << p.ScreenText();
+  EXPECT_TRUE(p.Running());
+  p.Pump(100);  // two keys in one burst would be taken as pasted text
   p.Send("\x03");
   EXPECT_EQ(p.WaitExit(), 130);
+  EXPECT_EQ(dir.Read("YAGI12.DAT"), old);
   EXPECT_TRUE(e2e::SameModes(p.ModesAtStart(), p.Modes()));
   EXPECT_TRUE(p.CursorVisible());
   // Bracketed paste was on while the screen was, and is off again.
