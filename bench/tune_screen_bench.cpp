@@ -1,10 +1,10 @@
 // The tuning screen's latency as a user sees it: the real arrmodel tune on a
 // pseudo-terminal (read back through libvterm), with the 22-element stock
-// design (bench/data/DESIGN22.DAT).  Each key (Right or Left, lengthening or
-// shortening the driven element by 1 mm) is sent to the idle screen, and the
-// time runs until the screen shows the new length with everything it holds
-// for it: its figures, both polar plots and the whole SWR curve over the
-// band (no "computing" left on the screen).  Reported: the median and the
+// design (bench/data/DESIGN22.DAT).  Each key (Right, lengthening the driven
+// element by 1 mm, so that no key shows a design shown before) is sent to
+// the idle screen, and the time runs until the screen shows the new length
+// with everything it holds for it: its figures, both polar plots and the
+// whole SWR curve over the band (no "computing" left on the screen).  Reported: the median and the
 // 95th percentile over the keys, in milliseconds, and the median time to
 // the first frame that shows the new length (first_frame_ms).
 #include <benchmark/benchmark.h>
@@ -12,6 +12,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -63,12 +64,13 @@ void KeyToRedraw(benchmark::State& state, const char* model) {
     return;
   }
   std::vector<double> complete, first;
-  bool right = true;
+  int keys = 0;
   for (auto _ : state) {
     const double t0 = NowMs();
-    p.Send(right ? "\x1b[C" : "\x1b[D");
-    const std::string length = right ? "0.9848" : "0.9838";  // its length was 0.9837945 m
-    right = !right;
+    p.Send("\x1b[C");
+    // Its length was 0.9837945 m; every key gives a design not shown before.
+    char length[32];
+    std::snprintf(length, sizeof length, "%.4f", 0.9837945 + 0.001 * ++keys);
     double firstMs = -1;
     for (;;) {
       p.Pump(1);

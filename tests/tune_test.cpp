@@ -469,6 +469,74 @@ TEST(TuneRun, FramesShowTheFiguresOfTheirTable) {
   EXPECT_FALSE(std::filesystem::exists("YAGI12.DAT.bak"));
 }
 
+// The SWR curve of the moment model computed in rounds on the analysis
+// threads is, point for point, the curve computed one point after the
+// other.
+TEST(TuneRun, BandOnAllCoresIsTheBandPointByPoint) {
+  ScopedWorkDir dir;
+  ScopedVirtualPlatform vp;
+  TuneState s = SampleState();
+  s.model.kind = analysis::ModelKind::Moment;
+  Len(s.design, 3) = 0.60;  // a director far off: a curve that varies over the band
+  tune::BandCurve serial = tune::StartBand(s), rounds = tune::StartBand(s);
+  while (!serial.Complete()) tune::ComputeBandPoint(serial, s.fileName);
+  int batches = 0;
+  while (!rounds.Complete()) {
+    ASSERT_GT(tune::BandBatch(rounds), 0);
+    tune::ComputeBandPoints(rounds, s.fileName, tune::BandBatch(rounds));
+    ++batches;
+  }
+  EXPECT_LE(batches, tune::kBandPoints);
+  ASSERT_EQ(serial.swr.size(), rounds.swr.size());
+  for (std::size_t i = 0; i < serial.swr.size(); ++i) {
+    ASSERT_TRUE(serial.swr[i].has_value()) << i;
+    EXPECT_EQ(serial.swr[i], rounds.swr[i]) << i;
+  }
+  EXPECT_NE(serial.swr.front(), serial.swr.back());
+}
+
+// A design shown again (a key and its opposite) comes back with its figures
+// and whole SWR curve at once; with a fixed band the curve stays when only
+// the design frequency changes.
+TEST(TuneRun, DesignShownAgainIsNotAnalysedAgain) {
+  ScopedWorkDir dir;
+  ScopedVirtualPlatform vp;
+  platform::VirtualFullScreen screen;
+  auto idle = [&] {
+    for (int i = 0; i < tune::kBandPoints + 2; ++i) screen.QueueKeys({});
+  };
+  idle();
+  screen.QueueKeys({Key(platform::kKeyRight)});
+  screen.QueueKeys({Key(platform::kKeyLeft)});
+  screen.QueueText("f145\r");
+  screen.QueueText("qn");
+  TuneState s = SampleState();
+  s.bandGiven = true;
+  s.bandFrom = 140;
+  s.bandTo = 150;
+  EXPECT_EQ(tune::RunTuner(screen, s), 0);
+  const std::vector<std::string> atStart = FigureRows(screen.frames.front());
+  bool sawBack = false, sawFrequency = false;
+  bool afterRight = false;
+  for (const platform::CellGrid& g : screen.frames) {
+    const std::string text = g.Text();
+    const bool lengthened = g.RowText(3).find("0.9848") != std::string::npos;
+    afterRight |= lengthened;
+    if (afterRight && !lengthened && !sawBack) {
+      sawBack = true;  // the first frame after Left
+      EXPECT_EQ(FigureRows(g), atStart);
+      EXPECT_EQ(text.find("computing"), std::string::npos) << text;
+    }
+    if (!sawFrequency && text.find(" 145 MHz") != std::string::npos) {
+      sawFrequency = true;  // the first frame of the new frequency
+      EXPECT_NE(FigureRows(g), atStart);
+      EXPECT_EQ(text.find("computing"), std::string::npos) << text;
+    }
+  }
+  EXPECT_TRUE(sawBack);
+  EXPECT_TRUE(sawFrequency);
+}
+
 // w onto a data file of the program (here the quadrature table, asked
 // about as any existing file) is refused with the reason; the table stays.
 TEST(TuneRun, WriteOntoADataFileIsRefused) {

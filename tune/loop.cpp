@@ -70,17 +70,24 @@ bool TooSmall(platform::WindowSize size) { return size.cols < kMinCols || size.r
 int RunTuner(platform::FullScreen& screen, TuneState s) {
   TuneFigures figures;
   BandCurve band;
+  ShownResults kept;  // of the designs shown last: not analysed again
   bool haveFigures = false, haveBand = false, redraw = true;
   bool shownTooSmall = false;  // the last frame is the notice of a window too small
   for (;;) {
     // The figures of what the table shows, before the screen shows it.
     if (!haveFigures || !FiguresOf(figures, s)) {
-      figures = ComputeFigures(s);
+      if (const TuneFigures* k = KeptFigures(kept, s)) {
+        figures = *k;
+      } else {
+        figures = ComputeFigures(s);
+        Keep(kept, figures);
+      }
       haveFigures = true;
       redraw = true;
     }
     if (!haveBand || !CurveOf(band, s)) {
-      band = StartBand(s);
+      const BandCurve* k = KeptBand(kept, s);
+      band = k ? *k : StartBand(s);
       haveBand = true;
       redraw = true;
     }
@@ -96,7 +103,10 @@ int RunTuner(platform::FullScreen& screen, TuneState s) {
     const std::vector<platform::KeyPress> keys = screen.TakeKeys(band.Complete() ? -1 : 0);
     if (keys.empty()) {
       if (!band.Complete()) {
-        ComputeBandPoint(band, s.fileName);
+        // The next round of points (all cores under the moment model);
+        // keys are looked at again after it.
+        ComputeBandPoints(band, s.fileName, BandBatch(band));
+        Keep(kept, band);
         redraw = true;
       }
       continue;
