@@ -27,6 +27,7 @@
 #include "tune/state.h"
 #include "tune/view.h"
 #include "platform/keys.h"
+#include "platform/parallel.h"
 #include "platform/virtual.h"
 #include "tests/test_support.h"
 
@@ -470,8 +471,9 @@ TEST(TuneRun, FramesShowTheFiguresOfTheirTable) {
 }
 
 // The SWR curve of the moment model computed in rounds on the analysis
-// threads is, point for point, the curve computed one point after the
-// other.
+// threads, its first round beside the design's own analysis, is point for
+// point the curve computed one point after the other, and the figures and
+// cuts are those computed alone.
 TEST(TuneRun, BandOnAllCoresIsTheBandPointByPoint) {
   ScopedWorkDir dir;
   ScopedVirtualPlatform vp;
@@ -480,6 +482,15 @@ TEST(TuneRun, BandOnAllCoresIsTheBandPointByPoint) {
   Len(s.design, 3) = 0.60;  // a director far off: a curve that varies over the band
   tune::BandCurve serial = tune::StartBand(s), rounds = tune::StartBand(s);
   while (!serial.Complete()) tune::ComputeBandPoint(serial, s.fileName);
+  const tune::TuneFigures alone = tune::ComputeFigures(s);
+  const tune::TuneFigures beside = tune::ComputeFiguresWithBand(s, rounds, tune::BandBatch(rounds, true));
+  ASSERT_TRUE(alone.error.empty()) << alone.error;
+  if (platform::ThreadLimit() > 1) EXPECT_GT(rounds.done, 0u);  // points were computed beside the design
+  EXPECT_EQ(tune::FigureLines(beside), tune::FigureLines(alone));
+  EXPECT_EQ(beside.report.solution.zin.re, alone.report.solution.zin.re);
+  EXPECT_EQ(beside.report.figures.maxGainDbi, alone.report.figures.maxGainDbi);
+  EXPECT_EQ(beside.azimuthGainsDbi, alone.azimuthGainsDbi);
+  EXPECT_EQ(beside.elevationGainsDbi, alone.elevationGainsDbi);
   int batches = 0;
   while (!rounds.Complete()) {
     ASSERT_GT(tune::BandBatch(rounds), 0);

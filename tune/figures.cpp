@@ -30,15 +30,40 @@ bool FiguresOf(const TuneFigures& f, const TuneState& s) {
   return SameDesign(f.design, s.design) && SameModel(f.model, s.model) && f.z0 == s.z0;
 }
 
-TuneFigures ComputeFigures(const TuneState& s) {
-  TuneFigures f;
+namespace {
+
+// ComputeFigures in two steps: the analysis of the design (which may run
+// on an analysis thread), then the figures of its report and the cuts.
+struct FiguresStart {
+  TuneFigures figures;                       // the design, the model, Z0; an error
+  std::optional<analysis::ArrayAnalysis> analysis;
+};
+
+constexpr const char* kNotAnalysed = "Error: the array cannot be analysed";
+
+FiguresStart StartFigures(const TuneState& s) {
+  FiguresStart start;
+  TuneFigures& f = start.figures;
   f.design = s.design;
   f.model = s.model;
   f.z0 = s.z0;
   try {
     base::ArraySpec spec;
     analysis::SpecFromItems(s.fileName, s.design, spec);
-    f.report = analysis::AnalyseSpec(spec, analysis::GroundOf(spec, s.fileName), s.z0, s.model, s.fileName);
+    start.analysis = analysis::AnalyseSolvable(spec, analysis::GroundOf(spec, s.fileName), s.model, s.fileName);
+  } catch (const base::ProgramFault& e) {
+    f.error = e.Message();
+  } catch (const base::ProgramEnd&) {
+    f.error = kNotAnalysed;
+  }
+  return start;
+}
+
+TuneFigures FinishFigures(FiguresStart start) {
+  TuneFigures f = std::move(start.figures);
+  if (!start.analysis) return f;
+  try {
+    f.report = analysis::ReportOf(std::move(*start.analysis), f.z0);
     if (f.report.patternDefined) {
       f.cutTakeoffDeg = f.report.figures.takeoffDeg;
       f.azimuthGainsDbi = Cut(f.report.gains, true, f.cutTakeoffDeg, 360);
@@ -47,10 +72,14 @@ TuneFigures ComputeFigures(const TuneState& s) {
   } catch (const base::ProgramFault& e) {
     f.error = e.Message();
   } catch (const base::ProgramEnd&) {
-    f.error = "Error: the array cannot be analysed";
+    f.error = kNotAnalysed;
   }
   return f;
 }
+
+}  // namespace
+
+TuneFigures ComputeFigures(const TuneState& s) { return FinishFigures(StartFigures(s)); }
 
 bool CurveOf(const BandCurve& c, const TuneState& s) {
   if (!(SameModel(c.model, s.model) && c.z0 == s.z0)) return false;
@@ -115,12 +144,33 @@ void ComputeBandPoints(BandCurve& c, const std::string& fileName, int count) {
   c.done += static_cast<std::size_t>(n);
 }
 
-int BandBatch(const BandCurve& c) {
+int BandBatch(const BandCurve& c, bool beside) {
   const int left = static_cast<int>(c.frequencies.size() - std::min(c.done, c.frequencies.size()));
-  if (c.model.kind != analysis::ModelKind::Moment || left <= 0) return std::min(left, 1);
+  if (c.model.kind != analysis::ModelKind::Moment || left <= 0) return beside ? 0 : std::min(left, 1);
   const int threads = std::max(1, platform::ThreadLimit());
+  if (beside) return std::min(left, threads - 1);
   const int rounds = (left + threads - 1) / threads;
   return (left + rounds - 1) / rounds;
+}
+
+TuneFigures ComputeFiguresWithBand(const TuneState& s, BandCurve& c, int count) {
+  const int left = static_cast<int>(c.frequencies.size() - std::min(c.done, c.frequencies.size()));
+  const int n = c.model.kind == analysis::ModelKind::Moment ? std::clamp(count, 0, left) : 0;
+  if (n == 0) return ComputeFigures(s);
+  // The design's analysis beside the points, each whole on its thread; the
+  // figures of its pattern then on all of them.
+  const std::size_t first = c.done;
+  FiguresStart start;
+  std::vector<std::optional<double>> swr(static_cast<std::size_t>(n));
+  platform::ParallelForAll(n + 1, [&](int k) {
+    if (k == 0)
+      start = StartFigures(s);
+    else
+      swr[k - 1] = BandSwr(c, first + static_cast<std::size_t>(k - 1), s.fileName);
+  });
+  for (int k = 0; k < n; ++k) c.swr[first + static_cast<std::size_t>(k)] = swr[k];
+  c.done += static_cast<std::size_t>(n);
+  return FinishFigures(std::move(start));
 }
 
 namespace {

@@ -60,8 +60,16 @@ void ComputeBandPoints(BandCurve& c, const std::string& fileName, int count);
 // How many points ComputeBandPoints takes at a time: the rest of the curve
 // shared evenly over as few rounds of the analysis threads as it needs (one
 // at a time under the induced-EMF model), so that keys are taken between
-// the rounds.
-int BandBatch(const BandCurve& c);
+// the rounds.  With beside, one thread of the round is taken by the figures
+// (ComputeFiguresWithBand): the points of the others.
+int BandBatch(const BandCurve& c, bool beside = false);
+
+// The figures of s and the next count points of c, a curve of s, in one
+// round of the analysis threads under the moment model (the figures whole
+// on one thread, each point on its own): what ComputeFigures and
+// ComputeBandPoints give one after the other.  Under the induced-EMF model,
+// the figures alone.
+TuneFigures ComputeFiguresWithBand(const TuneState& s, BandCurve& c, int count);
 
 // The figures and the complete curves of the designs shown last, so that
 // a design shown again (undo, redo, a key and its opposite, the model

@@ -75,20 +75,23 @@ int RunTuner(platform::FullScreen& screen, TuneState s) {
   bool shownTooSmall = false;  // the last frame is the notice of a window too small
   for (;;) {
     // The figures of what the table shows, before the screen shows it.
-    if (!haveFigures || !FiguresOf(figures, s)) {
-      if (const TuneFigures* k = KeptFigures(kept, s)) {
-        figures = *k;
-      } else {
-        figures = ComputeFigures(s);
-        Keep(kept, figures);
-      }
-      haveFigures = true;
-      redraw = true;
-    }
     if (!haveBand || !CurveOf(band, s)) {
       const BandCurve* k = KeptBand(kept, s);
       band = k ? *k : StartBand(s);
       haveBand = true;
+      redraw = true;
+    }
+    if (!haveFigures || !FiguresOf(figures, s)) {
+      if (const TuneFigures* k = KeptFigures(kept, s)) {
+        figures = *k;
+      } else {
+        // The first round of the curve's points beside the figures (on the
+        // threads the figures leave free under the moment model).
+        figures = ComputeFiguresWithBand(s, band, BandBatch(band, true));
+        Keep(kept, figures);
+        Keep(kept, band);
+      }
+      haveFigures = true;
       redraw = true;
     }
     if (screen.TakeRedraw()) redraw = true;
