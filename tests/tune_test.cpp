@@ -485,7 +485,9 @@ TEST(TuneRun, BandOnAllCoresIsTheBandPointByPoint) {
   const tune::TuneFigures alone = tune::ComputeFigures(s);
   const tune::TuneFigures beside = tune::ComputeFiguresWithBand(s, rounds, tune::BandBatch(rounds, true));
   ASSERT_TRUE(alone.error.empty()) << alone.error;
-  if (platform::ThreadLimit() > 1) EXPECT_GT(rounds.done, 0u);  // points were computed beside the design
+  if (platform::ThreadLimit() > 1) {
+    EXPECT_GT(rounds.done, 0u);  // points were computed beside the design
+  }
   EXPECT_EQ(tune::FigureLines(beside), tune::FigureLines(alone));
   EXPECT_EQ(beside.report.solution.zin.re, alone.report.solution.zin.re);
   EXPECT_EQ(beside.report.figures.maxGainDbi, alone.report.figures.maxGainDbi);
