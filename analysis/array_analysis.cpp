@@ -104,12 +104,29 @@ std::optional<ArrayReport> AnalyseRatiosIfSolvable(const base::ArraySpec& spec, 
 ArrayReport AnalyseSpec(const base::ArraySpec& spec, const emf::GroundIndex& ground, double z0,
                         const analysis::ModelChoice& choice, const std::string& name,
                         std::optional<double> figuresTakeoffDeg) {
+  return ReportOf(AnalyseSolvable(spec, ground, choice, name), z0, figuresTakeoffDeg);
+}
+
+ArrayAnalysis AnalyseSolvable(const base::ArraySpec& spec, const emf::GroundIndex& ground,
+                              const analysis::ModelChoice& choice, const std::string& name) {
   RequireModelRange(spec, choice, name);
-  std::optional<ArrayReport> r = AnalyseSpecIfSolvable(spec, ground, z0, choice, figuresTakeoffDeg);
-  if (!r)
+  ArrayAnalysis a = analysis::AnalyseWith(spec, ground, choice);
+  if (!a.solution.solved)
     base::RaiseFault(base::Fault::BadInput,
                          name + ": the impedance matrix of this array cannot be solved; no currents can be computed");
-  return std::move(*r);
+  return a;
+}
+
+ArrayReport ReportOf(ArrayAnalysis analysis, double z0, std::optional<double> figuresTakeoffDeg) {
+  ArrayReport r;
+  static_cast<analysis::ArrayAnalysis&>(r) = std::move(analysis);
+  if (r.patternDefined)
+    r.figures = patterns::ComputePatternFigures(
+        r.gains, emf::IsFreeSpace(r.ground),
+        {.figuresTakeoffDeg = figuresTakeoffDeg, .heightWavelengths = r.spec.height / r.spec.wavelength});
+  r.z0 = z0;
+  r.swr = patterns::StandingWaveRatio(r.solution.zin, z0);
+  return r;
 }
 
 std::optional<double> Figure(const ArrayReport& r, double patterns::PatternFigures::*field) {

@@ -62,6 +62,14 @@ ArrayReport AnalyseSpec(const base::ArraySpec& spec, const emf::GroundIndex& gro
                         const analysis::ModelChoice& choice, const std::string& name,
                         std::optional<double> figuresTakeoffDeg = std::nullopt);
 
+// AnalyseSpec in its two steps, for a caller that runs the analysis on a
+// thread of its own and the figures after it: the analysis (with the faults
+// of AnalyseSpec, a matrix that cannot be solved among them), then the
+// figures of its report.
+ArrayAnalysis AnalyseSolvable(const base::ArraySpec& spec, const emf::GroundIndex& ground,
+                              const analysis::ModelChoice& choice, const std::string& name);
+ArrayReport ReportOf(ArrayAnalysis analysis, double z0, std::optional<double> figuresTakeoffDeg = std::nullopt);
+
 // The same, or nothing when the impedance matrix cannot be solved (the
 // optimiser meets such arrays on its way and passes them by).
 std::optional<ArrayReport> AnalyseSpecIfSolvable(const base::ArraySpec& spec, const emf::GroundIndex& ground,

@@ -60,7 +60,7 @@ const char* const kTuneHelp =
     "an element and change its length (Shift: its position, Ctrl or Alt: its\n"
     "diameter), + - the step, f the frequency, m the model, u r undo and redo,\n"
     "s save (the old file kept as ARRAY.bak), w write to a new file, ? all keys,\n"
-    "q quit.\n\n"
+    "q or Ctrl-C quit (with unsaved changes both ask first).\n\n"
     "ARRAY is read strictly ('arrmodel --help').  The values of ARRAY the emf model\n"
     "corrects (a height below lambda/8 or, over real ground, above 5 wavelengths) are\n"
     "named in 'Warning:' lines on standard error before the screen opens; they are\n"

@@ -82,9 +82,11 @@ bool TerminalFullScreen::Start(int minCols, int minRows, std::string* error) {
   sigset_t old;
   BlockTerminatingSignals(&old);
   if (tcgetattr(in_, &saved_) == 0) {
-    // Ctrl-C ends the program and Ctrl-Z suspends it, each with the
-    // terminal put back.
+    // Ctrl-C comes as a key (the character 3), so that the screen can ask
+    // about unsaved changes first; Ctrl-Z suspends the program and
+    // Ctrl-Backslash ends it, each with the terminal put back.
     struct termios raw = RawMode(saved_);
+    raw.c_cc[VINTR] = _POSIX_VDISABLE;
     if (tcsetattr(in_, TCSANOW, &raw) == 0) {
       rawSet_ = true;
       raw_ = raw;

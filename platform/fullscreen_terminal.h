@@ -1,7 +1,8 @@
 // The full-screen seam on the real terminal: the alternate screen in raw
 // mode, the window's size, keys with their modifiers, a redraw after a
 // resize or a suspension, and the terminal put back on every way out (the
-// end, a fault, a signal, Ctrl-Z; fg sets it up again).
+// end, a fault, a signal, Ctrl-Z; fg sets it up again).  Ctrl-C is a key
+// here (the character 3), not a signal: the program decides what it does.
 #pragma once
 
 #include <termios.h>

@@ -11,6 +11,8 @@
 
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -25,6 +27,7 @@
 #include "tune/state.h"
 #include "tune/view.h"
 #include "platform/keys.h"
+#include "platform/parallel.h"
 #include "platform/virtual.h"
 #include "tests/test_support.h"
 
@@ -214,8 +217,8 @@ TEST(TuneView, KeyLineAndHelpBoxTellTheKeys) {
     std::string t = tune::RenderView(s, nullptr, nullptr, {cols, 25}).RowText(24);
     return t.erase(t.find_last_not_of(' ') + 1);
   };
-  EXPECT_EQ(keyLine(80), "?Help <>Dia S-<>Pos C-<>Dia +-Step fFreq mModel uUndo rRedo sSave wWrite qQuit");
-  EXPECT_EQ(keyLine(100), "?Help Up/DnElem <>Dia S-<>Pos C-<>Dia +-Step fFreq mModel uUndo rRedo sSave wWrite qQuit");
+  EXPECT_EQ(keyLine(80), "?Help Lt/RtLen []Pos <>Dia +-Step fFreq mModel uUndo rRedo sSave wWrite qQuit");
+  EXPECT_EQ(keyLine(100), "?Help Up/DnElem Lt/RtLen []Pos <>Dia +-Step fFreq mModel uUndo rRedo sSave wWrite qQuit");
 
   for (int key : {int('?'), int('h'), platform::kKeyF1}) {
     TuneState t = s;
@@ -235,6 +238,163 @@ TEST(TuneView, KeyLineAndHelpBoxTellTheKeys) {
     EXPECT_EQ(tune::HandleKey(t, Key('x')), Action::None);  // any key closes it
     EXPECT_EQ(t.prompt, tune::Prompt::None);
   }
+}
+
+// The text of rows first to last of a frame with every blank taken out: a
+// message broken over rows reads as one.
+std::string Squeezed(const std::string& text) {
+  std::string out;
+  for (char c : text)
+    if (c != ' ' && c != '\n') out += c;
+  return out;
+}
+std::string FrameText(const platform::CellGrid& g) { return Squeezed(g.Text()); }
+
+// Every label of the key line does what it says: its keys, pressed
+// without modifiers, give the commands its name stands for (both of a pair).
+TEST(TuneView, KeyLabelsMatchWhatTheirKeysDo) {
+  using C = tune::Command;
+  const std::map<std::string, std::vector<C>> meaning = {
+      {"Help", {C::Help}},           {"Elem", {C::Previous, C::Next}},  {"Len", {C::Shorten, C::Lengthen}},
+      {"Pos", {C::MoveBack, C::MoveForward}}, {"Dia", {C::Thinner, C::Thicker}},
+      {"Step", {C::LargerStep, C::SmallerStep}}, {"Freq", {C::TypeFrequency}}, {"Model", {C::SwitchModel}},
+      {"Undo", {C::Undo}},           {"Redo", {C::Redo}},               {"Save", {C::Save}},
+      {"Write", {C::WriteNew}},      {"Quit", {C::Quit}}};
+  const std::map<std::string, int> arrows = {{"Lt", platform::kKeyLeft}, {"Rt", platform::kKeyRight},
+                                             {"Up", platform::kKeyUp}, {"Dn", platform::kKeyDown}};
+  for (const tune::KeyLabel& l : tune::KeyLineLabels()) {
+    SCOPED_TRACE(std::string(l.key) + l.name);
+    std::vector<int> presses;
+    const std::string key = l.key;
+    if (key.find('/') != std::string::npos) {
+      presses = {arrows.at(key.substr(0, key.find('/'))), arrows.at(key.substr(key.find('/') + 1))};
+    } else {
+      for (char c : key) presses.push_back(c);
+    }
+    ASSERT_TRUE(meaning.count(l.name));
+    std::set<C> done;
+    for (int p : presses) {
+      const std::optional<C> c = tune::CommandOf(Key(p));
+      ASSERT_TRUE(c.has_value()) << p;
+      done.insert(*c);
+    }
+    EXPECT_EQ(done, std::set<C>(meaning.at(l.name).begin(), meaning.at(l.name).end()));
+  }
+}
+
+// Ctrl-C quits at once when nothing is unsaved; with unsaved changes it
+// asks as q does, from any prompt, and a second Ctrl-C quits without
+// saving.  A run ended by Ctrl-C has the status of an interrupted program.
+TEST(TuneKeys, CtrlCAsksAboutUnsavedChanges) {
+  ScopedWorkDir dir;
+  ScopedVirtualPlatform vp;
+  const KeyPress ctrlC = Key(tune::kCtrlC);
+  TuneState s = SampleState();
+  EXPECT_EQ(tune::HandleKey(s, ctrlC), Action::Interrupt);
+  tune::HandleKey(s, Key(platform::kKeyRight));
+  tune::HandleKey(s, Key('d'));  // a prompt open: Ctrl-C still asks
+  tune::HandleKey(s, Key('1'));
+  EXPECT_EQ(tune::HandleKey(s, ctrlC), Action::None);
+  EXPECT_EQ(s.prompt, tune::Prompt::QuitUnsaved);
+  EXPECT_TRUE(s.entry.empty());
+  {
+    TuneState t = s;
+    EXPECT_EQ(tune::HandleKey(t, Key('y')), Action::SaveAndQuit);
+    t = s;
+    EXPECT_EQ(tune::HandleKey(t, Key('n')), Action::Quit);
+    t = s;
+    EXPECT_EQ(tune::HandleKey(t, Key(platform::kKeyEsc)), Action::None);
+    EXPECT_EQ(t.prompt, tune::Prompt::None);
+  }
+  EXPECT_EQ(tune::HandleKey(s, ctrlC), Action::Interrupt);
+
+  // Whole runs: the question shown, then y saves; Ctrl-C twice leaves the
+  // file as it was.
+  const std::string old = ScopedWorkDir::Read("YAGI12.DAT");
+  {
+    platform::VirtualFullScreen screen;
+    screen.QueueKeys({Key(platform::kKeyRight)});
+    screen.QueueKeys({ctrlC});
+    screen.QueueKeys({ctrlC});
+    EXPECT_EQ(tune::RunTuner(screen, SampleState()), 130);
+    EXPECT_NE(FrameText(screen.frames.back()).find(Squeezed("Save the changes to YAGI12.DAT before quitting?")),
+              std::string::npos)
+        << screen.frames.back().Text();
+    EXPECT_EQ(ScopedWorkDir::Read("YAGI12.DAT"), old);
+  }
+  {
+    platform::VirtualFullScreen screen;
+    screen.QueueKeys({Key(platform::kKeyRight)});
+    screen.QueueKeys({ctrlC});
+    screen.QueueText("y");
+    EXPECT_EQ(tune::RunTuner(screen, SampleState()), 0);
+    EXPECT_NE(ScopedWorkDir::Read("YAGI12.DAT").find(" .9847945,"), std::string::npos);
+  }
+  {
+    platform::VirtualFullScreen screen;  // nothing changed: Ctrl-C ends it
+    screen.QueueKeys({ctrlC});
+    EXPECT_EQ(tune::RunTuner(screen, SampleState()), 130);
+  }
+}
+
+// The title fits the window: the gaps narrow, the step takes its short
+// name and a long file name gives way in its middle, while the count, the
+// frequency, the model and the step stay whole.  One element is "1 element".
+TEST(TuneView, TitleFitsTheWindow) {
+  ScopedWorkDir dir;
+  ScopedVirtualPlatform vp;
+  TuneState s = SampleState();
+  auto title = [&](int cols) {
+    std::string t = tune::RenderView(s, nullptr, nullptr, {cols, 25}).RowText(0);
+    return t.erase(t.find_last_not_of(' ') + 1);
+  };
+  EXPECT_EQ(title(80), " YAGI12.DAT   12 elements   146 MHz   height 10 m   model emf   step 1 mm");
+  s.step = 4;  // 0.1 % of a wavelength
+  tune::HandleKey(s, Key(platform::kKeyRight));
+  EXPECT_EQ(title(80), " YAGI12.DAT*  12 elements  146 MHz  height 10 m  model emf  step 0.1 % wl");
+  EXPECT_EQ(title(120),
+            " YAGI12.DAT [modified]   12 elements   146 MHz   height 10 m   model emf   step 0.1 % of a wavelength");
+  s.fileName = "/home/someone/antennas/projects/2m-band/long-boom-yagi-second-try.DAT";
+  const std::string t = title(80);
+  EXPECT_LE(t.size(), 80u);
+  EXPECT_EQ(t.substr(0, 7), " /home/") << t;
+  EXPECT_NE(t.find("...try.DAT*  12 elements  146 MHz  height 10 m  model emf  step 0.1 % wl"),
+            std::string::npos)
+      << t;
+  s.design.elements.resize(1);
+  s.selected = 0;
+  EXPECT_NE(title(120).find("  1 element  "), std::string::npos) << title(120);
+}
+
+// A lone element is the driven one, named as the pages name it.
+TEST(TuneView, LoneElementIsTheDrivenOne) {
+  EXPECT_EQ(tune::ElementName(0, 1), "DE");
+  EXPECT_EQ(tune::ElementName(0, 2), "REF");
+  EXPECT_EQ(tune::ElementName(1, 2), "DE");
+  EXPECT_EQ(tune::ElementName(3, 12), "D2");
+}
+
+// A refused length names its limits as the table shows lengths (m to
+// 0.1 mm), rounded inward: each limit shown is itself taken, the value
+// 0.1 mm beyond it refused.
+TEST(TuneKeys, RefusedLengthNamesItsLimitsInTheTablesUnits) {
+  ScopedWorkDir dir;
+  ScopedVirtualPlatform vp;
+  TuneState s = SampleState();
+  auto type = [&](const std::string& text) {
+    tune::HandleKey(s, Key('l'));
+    for (char c : text) tune::HandleKey(s, Key(c));
+    return tune::HandleKey(s, Key(platform::kKeyEnter));
+  };
+  ASSERT_EQ(type("3"), Action::Beep);
+  // At 146 MHz a wavelength is 299.7925 / 146 = 2.0533733 m: 1/8 of it
+  // 0.25667 m, 7/8 of it 1.79670 m.
+  EXPECT_EQ(s.message, "Not changed: the length of element 2 (DE) must stay within 0.2567 and 1.7967 m "
+                       "(1/8 to 7/8 of a wavelength).");
+  EXPECT_EQ(type("0.2567"), Action::None);
+  EXPECT_EQ(type("1.7967"), Action::None);
+  EXPECT_EQ(type("0.2566"), Action::Beep);
+  EXPECT_EQ(type("1.7968"), Action::Beep);
 }
 
 // The table gives a press one command at most: two rows that took the same
@@ -310,6 +470,86 @@ TEST(TuneRun, FramesShowTheFiguresOfTheirTable) {
   EXPECT_FALSE(std::filesystem::exists("YAGI12.DAT.bak"));
 }
 
+// The SWR curve of the moment model computed in rounds on the analysis
+// threads, its first round beside the design's own analysis, is point for
+// point the curve computed one point after the other, and the figures and
+// cuts are those computed alone.
+TEST(TuneRun, BandOnAllCoresIsTheBandPointByPoint) {
+  ScopedWorkDir dir;
+  ScopedVirtualPlatform vp;
+  TuneState s = SampleState();
+  s.model.kind = analysis::ModelKind::Moment;
+  Len(s.design, 3) = 0.60;  // a director far off: a curve that varies over the band
+  tune::BandCurve serial = tune::StartBand(s), rounds = tune::StartBand(s);
+  while (!serial.Complete()) tune::ComputeBandPoint(serial, s.fileName);
+  const tune::TuneFigures alone = tune::ComputeFigures(s);
+  const tune::TuneFigures beside = tune::ComputeFiguresWithBand(s, rounds, tune::BandBatch(rounds, true));
+  ASSERT_TRUE(alone.error.empty()) << alone.error;
+  if (platform::ThreadLimit() > 1) {
+    EXPECT_GT(rounds.done, 0u);  // points were computed beside the design
+  }
+  EXPECT_EQ(tune::FigureLines(beside), tune::FigureLines(alone));
+  EXPECT_EQ(beside.report.solution.zin.re, alone.report.solution.zin.re);
+  EXPECT_EQ(beside.report.figures.maxGainDbi, alone.report.figures.maxGainDbi);
+  EXPECT_EQ(beside.azimuthGainsDbi, alone.azimuthGainsDbi);
+  EXPECT_EQ(beside.elevationGainsDbi, alone.elevationGainsDbi);
+  int batches = 0;
+  while (!rounds.Complete()) {
+    ASSERT_GT(tune::BandBatch(rounds), 0);
+    tune::ComputeBandPoints(rounds, s.fileName, tune::BandBatch(rounds));
+    ++batches;
+  }
+  EXPECT_LE(batches, tune::kBandPoints);
+  ASSERT_EQ(serial.swr.size(), rounds.swr.size());
+  for (std::size_t i = 0; i < serial.swr.size(); ++i) {
+    ASSERT_TRUE(serial.swr[i].has_value()) << i;
+    EXPECT_EQ(serial.swr[i], rounds.swr[i]) << i;
+  }
+  EXPECT_NE(serial.swr.front(), serial.swr.back());
+}
+
+// A design shown again (a key and its opposite) comes back with its figures
+// and whole SWR curve at once; with a fixed band the curve stays when only
+// the design frequency changes.
+TEST(TuneRun, DesignShownAgainIsNotAnalysedAgain) {
+  ScopedWorkDir dir;
+  ScopedVirtualPlatform vp;
+  platform::VirtualFullScreen screen;
+  auto idle = [&] {
+    for (int i = 0; i < tune::kBandPoints + 2; ++i) screen.QueueKeys({});
+  };
+  idle();
+  screen.QueueKeys({Key(platform::kKeyRight)});
+  screen.QueueKeys({Key(platform::kKeyLeft)});
+  screen.QueueText("f145\r");
+  screen.QueueText("qn");
+  TuneState s = SampleState();
+  s.bandGiven = true;
+  s.bandFrom = 140;
+  s.bandTo = 150;
+  EXPECT_EQ(tune::RunTuner(screen, s), 0);
+  const std::vector<std::string> atStart = FigureRows(screen.frames.front());
+  bool sawBack = false, sawFrequency = false;
+  bool afterRight = false;
+  for (const platform::CellGrid& g : screen.frames) {
+    const std::string text = g.Text();
+    const bool lengthened = g.RowText(3).find("0.9848") != std::string::npos;
+    afterRight |= lengthened;
+    if (afterRight && !lengthened && !sawBack) {
+      sawBack = true;  // the first frame after Left
+      EXPECT_EQ(FigureRows(g), atStart);
+      EXPECT_EQ(text.find("computing"), std::string::npos) << text;
+    }
+    if (!sawFrequency && text.find(" 145 MHz") != std::string::npos) {
+      sawFrequency = true;  // the first frame of the new frequency
+      EXPECT_NE(FigureRows(g), atStart);
+      EXPECT_EQ(text.find("computing"), std::string::npos) << text;
+    }
+  }
+  EXPECT_TRUE(sawBack);
+  EXPECT_TRUE(sawFrequency);
+}
+
 // w onto a data file of the program (here the quadrature table, asked
 // about as any existing file) is refused with the reason; the table stays.
 TEST(TuneRun, WriteOntoADataFileIsRefused) {
@@ -346,15 +586,6 @@ TEST(TuneRun, ModelFaultIsShownNotFatal) {
   EXPECT_NE(g.RowText(1).find("Error: "), std::string::npos) << g.Text();
 }
 
-// The text of rows first to last of a frame with every blank taken out: a
-// message broken over rows reads as one.
-std::string Squeezed(const std::string& text) {
-  std::string out;
-  for (char c : text)
-    if (c != ' ' && c != '\n') out += c;
-  return out;
-}
-std::string FrameText(const platform::CellGrid& g) { return Squeezed(g.Text()); }
 
 // The files of the current folder but the delivered ones.
 std::set<std::string> NewFiles() {

@@ -41,8 +41,13 @@ enum class Command {
   Save,
   WriteNew,
   Quit,
+  Interrupt,      // Ctrl-C: quit at once, or ask first when changes are unsaved
   Help
 };
+
+// Ctrl-C as the screen receives it: a key (the full screen takes it from
+// the terminal as a character, not as a signal).
+constexpr int kCtrlC = 3;
 
 // The modifiers a press must have: any at all (keys that are characters),
 // or, for the arrows, none, Shift alone, or Ctrl or Alt (with or without
@@ -57,7 +62,8 @@ struct KeyBinding {
 
 // A label of the key line: the key in bold, its name in reverse video.
 // place: its place on the line (0 first); spare: left out when the line
-// does not fit in the window.
+// does not fit in the window.  The key is written as it is typed ("<>",
+// "[]", "+-", "f") or as the names of arrow keys ("Lt/Rt", "Up/Dn").
 struct KeyLabel {
   const char* key;
   const char* name;

@@ -3,6 +3,7 @@
 #include "base/fault.h"
 #include "tune/figures.h"
 #include "tune/file.h"
+#include "tune/keys.h"
 #include "tune/view.h"
 #include "platform/distinct_outputs.h"
 #include "platform/file_version.h"
@@ -11,6 +12,10 @@
 namespace tune {
 
 namespace {
+
+// The status of a program ended by Ctrl-C: 128 + SIGINT, as the shell
+// expects of an interrupted program.
+constexpr int kInterruptedStatus = 130;
 
 enum class WriteResult { Written, Asked, Failed };
 
@@ -65,18 +70,28 @@ bool TooSmall(platform::WindowSize size) { return size.cols < kMinCols || size.r
 int RunTuner(platform::FullScreen& screen, TuneState s) {
   TuneFigures figures;
   BandCurve band;
+  ShownResults kept;  // of the designs shown last: not analysed again
   bool haveFigures = false, haveBand = false, redraw = true;
   bool shownTooSmall = false;  // the last frame is the notice of a window too small
   for (;;) {
     // The figures of what the table shows, before the screen shows it.
-    if (!haveFigures || !FiguresOf(figures, s)) {
-      figures = ComputeFigures(s);
-      haveFigures = true;
+    if (!haveBand || !CurveOf(band, s)) {
+      const BandCurve* k = KeptBand(kept, s);
+      band = k ? *k : StartBand(s);
+      haveBand = true;
       redraw = true;
     }
-    if (!haveBand || !CurveOf(band, s)) {
-      band = StartBand(s);
-      haveBand = true;
+    if (!haveFigures || !FiguresOf(figures, s)) {
+      if (const TuneFigures* k = KeptFigures(kept, s)) {
+        figures = *k;
+      } else {
+        // The first round of the curve's points beside the figures (on the
+        // threads the figures leave free under the moment model).
+        figures = ComputeFiguresWithBand(s, band, BandBatch(band, true));
+        Keep(kept, figures);
+        Keep(kept, band);
+      }
+      haveFigures = true;
       redraw = true;
     }
     if (screen.TakeRedraw()) redraw = true;
@@ -91,17 +106,24 @@ int RunTuner(platform::FullScreen& screen, TuneState s) {
     const std::vector<platform::KeyPress> keys = screen.TakeKeys(band.Complete() ? -1 : 0);
     if (keys.empty()) {
       if (!band.Complete()) {
-        ComputeBandPoint(band, s.fileName);
+        // The next round of points (all cores under the moment model);
+        // keys are looked at again after it.
+        ComputeBandPoints(band, s.fileName, BandBatch(band));
+        Keep(kept, band);
         redraw = true;
       }
       continue;
     }
     // Keys pressed while the window is too small for the screen do nothing
     // (the user cannot see what they would do); q still quits when nothing
-    // is unsaved, and Ctrl-C ends the program as ever.
+    // is unsaved, and Ctrl-C quits or, with unsaved changes, asks as ever
+    // (the question is shown once the window is large enough).
     if (shownTooSmall) {
-      for (const platform::KeyPress& k : keys)
+      for (const platform::KeyPress& k : keys) {
         if (!k.pasted && k.code == 'q' && s.prompt == Prompt::None && !Unsaved(s)) return 0;
+        if (!k.pasted && CommandOf(k) == Command::Interrupt && HandleKey(s, k) == Action::Interrupt)
+          return kInterruptedStatus;
+      }
       screen.Beep();
       continue;
     }
@@ -144,6 +166,8 @@ int RunTuner(platform::FullScreen& screen, TuneState s) {
         }
         case Action::Quit:
           return 0;
+        case Action::Interrupt:
+          return kInterruptedStatus;
       }
       // A question answered by staying: the quit that waited on it is off.
       if ((action == Action::None || action == Action::Beep) && s.prompt == Prompt::None) s.quitAfterWrite = false;

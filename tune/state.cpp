@@ -42,6 +42,20 @@ void Inform(TuneState& s, const std::string& what) {
 // the lengths it keeps as they are).
 analysis::ElementLimits Limits(const Design& d) { return analysis::LimitsAt(d.frequencyMHz); }
 
+// A limit in metres as the table shows lengths, to 0.1 mm, rounded inward:
+// the least (the greatest) value of 0.1 mm steps that, typed as shown, lies
+// within the limit.
+double TableCeil(double m) {
+  double k = std::floor(m * 1e4) - 1;
+  while (RoundMetres(k / 1e4) < m) ++k;
+  return k / 1e4;
+}
+double TableFloor(double m) {
+  double k = std::ceil(m * 1e4) + 1;
+  while (RoundMetres(k / 1e4) > m) --k;
+  return k / 1e4;
+}
+
 // The one tube of element i: the screen edits one length and one diameter
 // an element.
 constexpr const char* kScreen = "the tuning screen";
@@ -59,14 +73,14 @@ std::string Problem(const Design& d) {
   const auto lim = Limits(d);
   const int n = static_cast<int>(d.elements.size());
   for (int i = 0; i < n; ++i) {
-    const std::string who = "element " + std::to_string(i + 1) + " (" + ElementName(i) + ")";
+    const std::string who = "element " + std::to_string(i + 1) + " (" + ElementName(i, n) + ")";
     const base::Section& tube = OneTube(d, i);
     if (i + 1 < n && !(d.elements[i + 1].positionM > d.elements[i].positionM))
       return "the elements must stay in order along the boom: " + who + " would reach element " +
              std::to_string(i + 2);
     if (!(tube.lengthM >= lim.minLength && tube.lengthM <= lim.maxLength))
-      return "the length of " + who + " must stay within " + ValueText(lim.minLength) + " and " +
-             ValueText(lim.maxLength) + " m (1/8 to 7/8 of a wavelength)";
+      return "the length of " + who + " must stay within " + base::Fixed(TableCeil(lim.minLength), 4) + " and " +
+             base::Fixed(TableFloor(lim.maxLength), 4) + " m (1/8 to 7/8 of a wavelength)";
     if (!analysis::DiameterFits(tube.lengthM, tube.diameterCm))
       return "the diameter of " + who + " must stay below a quarter of its length and above zero";
   }
@@ -278,15 +292,16 @@ bool SameDesign(const Design& a, const Design& b) {
 
 const std::vector<StepSize>& StepSizes() {
   static const std::vector<StepSize> steps = {
-      {"0.1 mm", 1e-4, 0}, {"1 mm", 1e-3, 0}, {"5 mm", 5e-3, 0}, {"1 cm", 1e-2, 0},
-      {"0.1 % of a wavelength", 0, 1e-3}, {"1 % of a wavelength", 0, 1e-2}};
+      {"0.1 mm", "0.1 mm", 1e-4, 0}, {"1 mm", "1 mm", 1e-3, 0}, {"5 mm", "5 mm", 5e-3, 0},
+      {"1 cm", "1 cm", 1e-2, 0}, {"0.1 % of a wavelength", "0.1 % wl", 0, 1e-3},
+      {"1 % of a wavelength", "1 % wl", 0, 1e-2}};
   return steps;
 }
 
 std::string ValueText(double v) { return base::ShortestNumber(v); }
 
-std::string ElementName(int i) {
-  if (i == 0) return "REF";
+std::string ElementName(int i, int count) {
+  if (i == 0) return count == 1 ? "DE" : "REF";
   if (i == 1) return "DE";
   return "D" + std::to_string(i - 1);
 }
@@ -318,6 +333,14 @@ void BandOf(const TuneState& s, double* from, double* to) {
 Action HandleKey(TuneState& s, const KeyPress& k) {
   using namespace platform;
   if (k.pasted) return PastedKey(s, k);
+  if (CommandOf(k) == Command::Interrupt) {
+    if (!Unsaved(s) || s.prompt == Prompt::QuitUnsaved) return Action::Interrupt;
+    // Whatever was open gives way to the question of q.
+    s.prompt = Prompt::QuitUnsaved;
+    s.entry.clear();
+    s.quitAfterWrite = false;
+    return Action::None;
+  }
   switch (s.prompt) {
     case Prompt::Number:
       return NumberKey(s, k);
@@ -459,6 +482,8 @@ Action HandleKey(TuneState& s, const KeyPress& k) {
         return Action::None;
       }
       return Action::Quit;
+    case Command::Interrupt:  // taken above
+      return Action::Interrupt;
     case Command::Help:
       s.prompt = Prompt::Help;
       return Action::None;

@@ -25,6 +25,7 @@ enum class Field { Position, Length, Diameter };
 // The step of the arrow keys: a length, or a fraction of the wavelength.
 struct StepSize {
   const char* label;
+  const char* shortLabel;  // where the title has no room for label
   double metres;
   double wavelengths;
 };
@@ -88,12 +89,15 @@ enum class Action {
   WriteOver,   // the same, replacing the existing file
   SaveAndQuit,
   Quit,
+  Interrupt,   // quit as Ctrl-C does (the status of an interrupted program)
   SaveOver,    // write s.fileName although another program changed it (its version to the backup)
   Reload       // read s.fileName again as the other program left it
 };
 
 // A key outside a prompt does the command the table of tune/keys.h
-// gives it.
+// gives it.  Ctrl-C is taken at any prompt: with unsaved changes it asks
+// as q does (a second Ctrl-C then quits without saving), otherwise it
+// quits.
 Action HandleKey(TuneState& s, const platform::KeyPress& key);
 
 // The outcomes of the actions, told back to the state.
@@ -115,7 +119,8 @@ void NoteReloadFailed(TuneState& s, const std::string& error);
 
 // Text of a value as the file holds it and the table shows it.
 std::string ValueText(double v);
-// The name of element i (0-based): "REF", "DE", "D1" ...
-std::string ElementName(int i);
+// The name of element i (0-based) of count: "REF", "DE", "D1" ...; a lone
+// element is the driven one, "DE".
+std::string ElementName(int i, int count);
 
 }  // namespace tune

@@ -28,7 +28,7 @@ const CellStyle kError{1, platform::kDefaultColour, true, false};  // red reads 
 
 
 std::string PromptText(const TuneState& s) {
-  const std::string who = "element " + std::to_string(s.selected + 1) + " (" + ElementName(s.selected) + ")";
+  const std::string who = "element " + std::to_string(s.selected + 1) + " (" + ElementName(s.selected, static_cast<int>(s.design.elements.size())) + ")";
   switch (s.prompt) {
     case Prompt::Number: {
       const char* f = s.entryField == Field::Position ? "Position" : s.entryField == Field::Length ? "Length" : "Diameter";
@@ -87,16 +87,46 @@ void MessageRows(CellGrid& g, int bottom, const std::string& text, const CellSty
   }
 }
 
-void TitleRow(CellGrid& g, const TuneState& s) {
-  g.Fill(0, 0, g.cols, kReverse);
+// Text of at most width characters: its middle given way to "...".
+std::string Elided(const std::string& text, std::size_t width) {
+  if (text.size() <= width) return text;
+  if (width <= 3) return text.substr(0, width);
+  const std::size_t keep = width - 3, head = keep / 2;
+  return text.substr(0, head) + "..." + text.substr(text.size() - (keep - head));
+}
+
+// The title in at most cols columns: the file, whether it is modified, the
+// elements, the frequency, the ground, the model and the step.  Where they
+// do not fit, the gaps narrow, the step takes its short name, "[modified]"
+// becomes "*" and then the file's name gives way in its middle; what is
+// left is cut with "...".
+std::string TitleText(const TuneState& s, int cols) {
   const Design& d = s.design;
-  std::string t = " " + base::ShownText(s.fileName) + (Unsaved(s) ? " [modified]" : "") + "   " + std::to_string(d.elements.size()) +
-                  " elements   " + ValueText(d.frequencyMHz) + " MHz   ";
+  const std::size_t n = d.elements.size();
   const base::GroundItems ground = base::ItemsOf(d.ground);
   const bool free = ground.conductivity == 0 && ground.dielectricConstant == 1;
-  t += free ? "free space" : "height " + ValueText(d.heightM) + " m";
-  t += "   model " + std::string(analysis::ModelName(s.model.kind)) + "   step " + StepSizes()[s.step].label;
-  g.Put(0, 0, t, kReverse);
+  const std::string name = base::ShownText(s.fileName);
+  const bool unsaved = Unsaved(s);
+  const StepSize& step = StepSizes()[static_cast<std::size_t>(s.step)];
+  auto rest = [&](const char* gap, bool shortForms) {
+    return (unsaved ? (shortForms ? "*" : " [modified]") : "") + std::string(gap) + std::to_string(n) +
+           (n == 1 ? " element" : " elements") + gap + ValueText(d.frequencyMHz) + " MHz" + gap +
+           (free ? std::string("free space") : "height " + ValueText(d.heightM) + " m") + gap + "model " +
+           analysis::ModelName(s.model.kind) + gap + "step " + (shortForms ? step.shortLabel : step.label);
+  };
+  const std::size_t width = static_cast<std::size_t>(std::max(cols, 1));
+  for (const std::string& tail : {rest("   ", false), rest("  ", false), rest("  ", true)})
+    if (1 + name.size() + tail.size() <= width) return " " + name + tail;
+  const std::string tail = rest("  ", true);
+  constexpr std::size_t kLeastName = 12;
+  if (1 + kLeastName + tail.size() <= width) return " " + Elided(name, width - 1 - tail.size()) + tail;
+  const std::string all = " " + Elided(name, kLeastName) + tail;
+  return all.substr(0, width - 3) + "...";
+}
+
+void TitleRow(CellGrid& g, const TuneState& s) {
+  g.Fill(0, 0, g.cols, kReverse);
+  g.Put(0, 0, TitleText(s, g.cols), kReverse);
 }
 
 void ElementTable(CellGrid& g, const TuneState& s, int top, int bottom) {
@@ -112,7 +142,7 @@ void ElementTable(CellGrid& g, const TuneState& s, int top, int bottom) {
     const base::Element& e = s.design.elements[static_cast<std::size_t>(i)];
     const base::Section& tube = base::OneSection(e, i, "the tuning screen's table");
     char line[96];
-    std::snprintf(line, sizeof line, " %2d %-4s %8s %9s %8s", i + 1, ElementName(i).c_str(),
+    std::snprintf(line, sizeof line, " %2d %-4s %8s %9s %8s", i + 1, ElementName(i, n).c_str(),
                   base::Fixed(e.positionM, 4).c_str(), base::Fixed(tube.lengthM, 4).c_str(),
                   base::Fixed(tube.diameterCm, 3).c_str());
     const bool sel = i == s.selected;

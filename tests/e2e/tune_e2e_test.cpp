@@ -184,7 +184,8 @@ TEST(TuneScreen, SaveUnderASignalIsCompleteOrAbsent) {
 }
 
 // Ctrl-Z gives the terminal back (the normal screen, cooked mode); fg draws
-// the whole screen again; Ctrl-C ends the program with the terminal put back.
+// the whole screen again; Ctrl-C with a change unsaved asks, and a second
+// Ctrl-C ends the program with the terminal put back.
 TEST(TuneScreen, CtrlZAndCtrlC) {
   e2e::WorkDir dir;
   e2e::PtyProgram::Options o = TuneOptions({"tune", "YAGI12.DAT", "--model", "emf"});
@@ -202,8 +203,18 @@ TEST(TuneScreen, CtrlZAndCtrlC) {
   ASSERT_TRUE(WaitIdle(p));
   EXPECT_EQ(FigureRows(p), before);
   EXPECT_EQ(p.ScreenText().find("shell prompt"), std::string::npos);
+  // With a change unsaved, Ctrl-C asks first; a second one quits without
+  // saving.
+  const std::string old = dir.Read("YAGI12.DAT");
+  p.Send("\x1b[C");
+  ASSERT_TRUE(p.WaitForText("0.9848", kWaitMs)) << p.ScreenText();
+  p.Send("\x03");
+  ASSERT_TRUE(p.WaitForText("before quitting?", kWaitMs)) << p.ScreenText();
+  EXPECT_TRUE(p.Running());
+  p.Pump(100);  // two keys in one burst would be taken as pasted text
   p.Send("\x03");
   EXPECT_EQ(p.WaitExit(), 130);
+  EXPECT_EQ(dir.Read("YAGI12.DAT"), old);
   EXPECT_TRUE(e2e::SameModes(p.ModesAtStart(), p.Modes()));
   EXPECT_TRUE(p.CursorVisible());
   // Bracketed paste was on while the screen was, and is off again.
@@ -288,7 +299,6 @@ TEST(TuneScreen, CorrectionsOfTheFileAreWarnedBeforeTheScreen) {
   // 146 MHz: a height below lambda/8 (a wavelength of 299.8 m MHz, a
   // 32-bit real), the lengths within lambda/8 to 7 lambda/8.
   dir.Write("BAD.DAT", " 146 , .005 , 13 , .1 , 3 \r\n 0, .3, .6\r\n 1.79, 1, .26\r\n .6, .6, .6\r\n");
-  const double lambda = double(299.8f) / 146;
   const std::vector<std::string> expected = {"Warning: BAD.DAT: height: 0.1 m in the file, 0.26 m used (below lambda/8)"};
   e2e::PtyProgram::Options o = TuneOptions({"tune", "BAD.DAT", "--model", "emf"}, 25, 120);
   o.altScreen = true;
