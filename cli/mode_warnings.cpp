@@ -174,7 +174,7 @@ std::string WarningText(const ModeWarning& w, int analyses) {
   out += " (" + w.reason;
   if (w.others > 0)
     out += "; " + std::to_string(w.others) + " other element" + (w.others > 1 ? "s" : "") + w.othersWhat + " too";
-  if (analyses > 0) {
+  if (analyses > 1) {  // a sweep of one frequency has said which
     out += "; at " + std::to_string(w.analyses) + " of the " + std::to_string(analyses) + " frequencies";
     if (w.analyses > 1) out += ", " + base::ShortestNumber(w.firstMHz) + " to " + base::ShortestNumber(w.lastMHz) + " MHz";
   }
