@@ -32,6 +32,8 @@ std::string Padded(const std::string& s, std::size_t width);
 
 // ShortestNumber for a finite value, "" otherwise (an empty CSV field).
 std::string CsvNumber(double v);
+// A CSV field of text: quoted when it holds a comma, a quote or a line end.
+std::string CsvText(const std::string& s);
 
 // A value that may be missing: null in JSON, an empty CSV field, "-" in text.
 std::string OptionalJson(const std::optional<double>& v);

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "base/fault.h"
+#include "base/result_text.h"
 #include "moment/model.h"
 #include "platform/files.h"
 
@@ -197,6 +198,24 @@ double CutTakeoff(const Cuts& cuts, const analysis::ArrayReport& r) {
   if (cuts.takeoff) return *cuts.takeoff;
   if (!r.patternDefined) return 0;
   return r.figures.takeoffDeg > patterns::kMaxTakeOffDeg ? patterns::kMaxTakeOffDeg : r.figures.takeoffDeg;
+}
+
+int Headless(const std::function<int()>& body, Format format) {
+  platform::NameOpenFailureCauses(true);
+  std::function<std::string(const std::string&)> faultOutput;
+  auto text = [](const std::string& line) { return line.rfind("Error: ", 0) == 0 ? line.substr(7) : line; };
+  if (format == Format::Json)
+    faultOutput = [text](const std::string& line) { return "{\"error\": " + base::JsonString(text(line)) + "}\n"; };
+  else if (format == Format::Csv)
+    faultOutput = [text](const std::string& line) { return "error\n" + base::CsvText(text(line)) + "\n"; };
+  return platform::RunHeadless(
+      [&] {
+        const int status = body();
+        const std::string shortfall = platform::ThreadShortfall();
+        if (!shortfall.empty()) platform::WriteErr("Warning: " + shortfall + "\n");
+        return status;
+      },
+      faultOutput);
 }
 
 }  // namespace cli

@@ -107,14 +107,10 @@ inline bool ProgressShown(const base::ParsedArgs& a) { return !a.Has("quiet"); }
 // data folder of the modes is set where the mode is chosen).
 // A mode that ran on fewer threads than it asked for, the system refusing
 // the others, says so once in a warning line when it ends well.
-inline int Headless(const std::function<int()>& body) {
-  platform::NameOpenFailureCauses(true);
-  return platform::RunHeadless([&] {
-    const int status = body();
-    const std::string shortfall = platform::ThreadShortfall();
-    if (!shortfall.empty()) platform::WriteErr("Warning: " + shortfall + "\n");
-    return status;
-  });
-}
+// With the format of a mode's results, a fault's error line is also
+// written on standard output in that format, for a program that reads the
+// results: {"error": "..."} for JSON, a one-column table headed error for
+// CSV (the line's text after "Error: ").
+int Headless(const std::function<int()>& body, Format format = Format::Text);
 
 }  // namespace cli

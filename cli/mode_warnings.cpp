@@ -210,25 +210,13 @@ std::string WarningsJson(const std::vector<ModeWarning>& list, bool sweep, const
   return j + "\n" + indent + "]";
 }
 
-namespace {
-
-// A CSV field of text: quoted when it holds a comma, a quote or a line end.
-std::string CsvText(const std::string& s) {
-  if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
-  std::string q = "\"";
-  for (char c : s) q += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return q + "\"";
-}
-
-}  // namespace
-
 std::string WarningsCsv(const std::vector<ModeWarning>& list, bool sweep, int analyses) {
   std::string c = sweep ? "item,file_value,used_value,reason,first_mhz,last_mhz,points,others,text\n"
                         : "item,file_value,used_value,reason,others,text\n";
   for (const ModeWarning& w : list) {
-    c += CsvText(w.item) + "," + base::OptionalCsv(w.fileValue) + "," + base::CsvNumber(w.usedValue) + "," + CsvText(w.reason);
+    c += base::CsvText(w.item) + "," + base::OptionalCsv(w.fileValue) + "," + base::CsvNumber(w.usedValue) + "," + base::CsvText(w.reason);
     if (sweep) c += "," + base::CsvNumber(w.firstMHz) + "," + base::CsvNumber(w.lastMHz) + "," + std::to_string(w.analyses);
-    c += "," + std::to_string(w.others) + "," + CsvText(WarningText(w, analyses)) + "\n";
+    c += "," + std::to_string(w.others) + "," + base::CsvText(WarningText(w, analyses)) + "\n";
   }
   return c;
 }

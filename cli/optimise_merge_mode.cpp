@@ -161,7 +161,7 @@ int OptimiseMergeMode(const base::ParsedArgs& a) {
     std::string what = std::to_string(files.size()) + " shard result" + (files.size() == 1 ? "" : "s");
     platform::WriteOut(OptimiseReport(chosen, *id, {what, outName}, format));
     return 0;
-  });
+  }, format);
 }
 
 }  // namespace cli

@@ -370,7 +370,7 @@ int OptimiseMode(const base::ParsedArgs& a) {
         break;
     }
     return r.stopped ? 128 + platform::StopRequest::Signal() : 0;
-  });
+  }, format);
 }
 
 }  // namespace cli

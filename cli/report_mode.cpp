@@ -420,7 +420,7 @@ int ReportMode(const base::ParsedArgs& a) {
     progress.Done();
     out.Write(ReportOutput(runs, runWarnings, all.List(), convergence ? &*convergence : nullptr, format, name));
     return 0;
-  });
+  }, a.values.count("out") ? Format::Text : format);  // the results, and so the error, on standard output
 }
 
 }  // namespace cli

@@ -397,7 +397,7 @@ int SweepMode(const base::ParsedArgs& a) {
     }
     out.Write(SweepOutput(points, format, name, z0, warnings.List()));
     return 0;
-  });
+  }, a.values.count("out") ? Format::Text : format);  // the results, and so the error, on standard output
 }
 
 }  // namespace cli

@@ -22,7 +22,7 @@ std::string* g_capture = nullptr;
 
 }  // namespace
 
-int RunHeadless(const std::function<int()>& body) {
+int RunHeadless(const std::function<int()>& body, const std::function<std::string(const std::string& line)>& faultOutput) {
   HeadlessPlatform hp;
   SetCurrent(&hp);
   struct sigaction oldFpe {};
@@ -37,11 +37,22 @@ int RunHeadless(const std::function<int()>& body) {
     report = "Error: " + (ended->message.empty() ? std::string("the program ended with a failure") : ended->message);
   sigaction(SIGFPE, &oldFpe, nullptr);
   SetCurrent(nullptr);
+  bool outputFailed = false;
   if (std::fflush(stdout) != 0 && report.empty()) {
     status = 1;
+    outputFailed = true;
     report = base::ProgramFault{base::Fault::FileWrite, "standard output"}.Message();
   }
-  if (!report.empty()) WriteErr(base::ShownText(report) + "\n");
+  if (!report.empty()) {
+    WriteErr(base::ShownText(report) + "\n");
+    if (faultOutput && status != 0 && !outputFailed) {
+      const std::string text = faultOutput(base::ShownText(report));
+      if (!g_capture && (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0))
+        WriteErr(base::ProgramFault{base::Fault::FileWrite, "standard output"}.Message() + "\n");
+      else if (g_capture)
+        g_capture->append(text);
+    }
+  }
   return status;
 }
 

@@ -29,7 +29,12 @@ class HeadlessPlatform : public Platform {
 // on standard error and gives status 1; a routine that ends the program
 // with a failure status after showing a message gives "Error: message"
 // (the message of its ProgramEnd) and that status.  An arithmetic trap reports its fault and exits with 1.
-int RunHeadless(const std::function<int()>& body);
+// With faultOutput, a run that ends with an error line also writes
+// faultOutput(line) on standard output (the line as standard error has it) (the JSON or CSV form of the error,
+// for a program that reads the results), unless a write to standard output
+// itself failed.
+int RunHeadless(const std::function<int()>& body,
+                const std::function<std::string(const std::string& line)>& faultOutput = {});
 
 // Results and error lines of the command-line modes.
 void WriteOut(std::string_view text);  // standard output; a failed write is a FileWrite fault

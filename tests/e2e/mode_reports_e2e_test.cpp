@@ -180,7 +180,8 @@ TEST(ModeHeight, TheMomentModelsModesTakeTheFileHeightFromItsLowest) {
     const e2e::PipedRun r = Arrmodel(dir, args);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, error);
-    EXPECT_EQ(r.out, "");
+    // JSON results carry the error in their own form.
+    EXPECT_EQ(r.out, args.back() == "json" ? "{\"error\": " + base::JsonString(error.substr(7, error.size() - 8)) + "}\n" : "");
   }
   EXPECT_FALSE(dir.Exists("O.DAT"));
   // The induced-EMF model raises it to lambda/8, with its warning.

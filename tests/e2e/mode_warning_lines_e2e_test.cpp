@@ -177,7 +177,8 @@ TEST(WarningLines, ComeBeforeTheErrorOfAFaultAfterThem) {
     for (std::size_t i = 0; i + 1 < lines.size(); ++i) EXPECT_EQ(lines[i].rfind("Warning: FAT.DAT: ", 0), 0u) << lines[i];
     EXPECT_EQ(lines.back(), "Error: Bad input: moment model: elements 1 and 2 touch: their axes are 30.0 mm apart and "
                             "their radii add up to 60.0 mm");
-    EXPECT_EQ(r.out, "");
+    // JSON results carry the error in their own form.
+    EXPECT_EQ(r.out, args.back() == "json" ? "{\"error\": \"" + lines.back().substr(7) + "\"}\n" : "");
   }
   EXPECT_FALSE(dir.Exists("O.DAT"));
 }

@@ -4,11 +4,14 @@
 // interactive program reads them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "base/result_text.h"
 #include "analysis/array_file.h"
 #include "analysis/strict_array_file.h"
 #include "tests/e2e/harness.h"
@@ -87,7 +90,15 @@ TEST(StrictReading, EveryModeRefusesABadFileWhereItStandsAndWritesNothing) {
       EXPECT_EQ(r.status, 1);
       EXPECT_EQ(r.err.rfind(f.error, 0), 0u) << r.err;
       EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
-      EXPECT_EQ(r.out, "");
+      // Results on standard output in JSON or CSV carry the error there too.
+      const bool noOut = std::find(args.begin(), args.end(), "--out") == args.end();
+      const std::string message = r.err.substr(7, r.err.size() - 8);
+      if (noOut && std::find(args.begin(), args.end(), "json") != args.end())
+        EXPECT_EQ(r.out, "{\"error\": " + base::JsonString(message) + "}\n");
+      else if (noOut && std::find(args.begin(), args.end(), "csv") != args.end())
+        EXPECT_EQ(r.out, "error\n" + base::CsvText(message) + "\n");
+      else
+        EXPECT_EQ(r.out, "");
       for (const std::string& out : run.outputs) EXPECT_FALSE(dir.Exists(out)) << out;
     }
     EXPECT_EQ(dir.Read("BAD.DAT"), f.bytes);
