@@ -116,12 +116,8 @@ std::string SweepSmithSvg(const std::vector<SweepSeries>& series, double z0) {
   c.z0Ohm = z0;
   for (const SweepSeries& s : series) {
     svg::SmithLocus l{s.label, {}};
-    const std::size_t n = s.reports.size();
-    // About five frequencies written along the locus, the ends always.
-    const std::size_t every = n > 5 ? (n + 4) / 5 : 1;
-    for (std::size_t k = 0; k < n; ++k)
-      l.points.push_back({s.reports[k]->solution.zin.re, s.reports[k]->solution.zin.im, s.frequencies[k],
-                          k % every == 0 || k + 1 == n});
+    for (std::size_t k = 0; k < s.reports.size(); ++k)
+      l.points.push_back({s.reports[k]->solution.zin.re, s.reports[k]->solution.zin.im, s.frequencies[k]});
     c.loci.push_back(l);
   }
   return svg::SmithSvg(c);
