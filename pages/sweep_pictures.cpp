@@ -92,16 +92,20 @@ std::string SweepImpedanceSvg(const std::vector<SweepSeries>& series) {
 }
 
 std::string SweepGainSvg(const std::vector<SweepSeries>& series) {
+  // Gain on the left axis, front-to-back on the right, each over the nice
+  // range of its own values: a gain that changes by a few tenths of a dB
+  // stays visible beside a front-to-back ratio that changes by ten.
   svg::XyPlot p;
   p.title = "Gain and front-to-back";
   p.subtitle = Models(series);
   p.xLabel = "Frequency (MHz)";
-  p.yLabel = "dBi, dB";
+  p.yLabel = "Gain (dBi)";
+  p.yRightLabel = "F/B (dB)";
   for (const SweepSeries& s : series) {
     p.curves.push_back({Prefixed(series, s, "gain (dBi)"), s.frequencies,
                         Values(s, [](const analysis::ArrayReport& r) { return r.patternDefined ? r.figures.maxGainDbi : kNone; }),
                         true, "dBi"});
-    p.curves.push_back(
+    p.rightCurves.push_back(
         {Prefixed(series, s, "F/B (dB)"), s.frequencies,
          Values(s, [](const analysis::ArrayReport& r) { return r.patternDefined ? r.figures.frontToBackDb : kNone; }), true,
          "dB"});
