@@ -33,7 +33,8 @@ struct FrequencyMark {
 
 // The round frequencies of a locus (the nice ticks of its range that lie
 // in it), each where the locus passes it, interpolated along the line
-// between the two points of the sweep around it.
+// between the two points of the sweep around it.  `shown` points into the
+// locus's own points, in their order.
 std::vector<FrequencyMark> RoundFrequencies(const std::vector<std::pair<Point, const SmithPoint*>>& shown) {
   std::vector<FrequencyMark> marks;
   if (shown.empty()) return marks;
@@ -54,7 +55,10 @@ std::vector<FrequencyMark> RoundFrequencies(const std::vector<std::pair<Point, c
         marks.push_back({shown[k].first, TickLabel(v, ticks) + " MHz"});
         break;
       }
+      // Between two neighbours of the sweep only, not across a gap of the
+      // locus (a point without a coefficient).
       if (k + 1 == shown.size()) break;
+      if (shown[k + 1].second != shown[k].second + 1) continue;
       const double f1 = shown[k + 1].second->frequencyMHz;
       if (!((f0 < v && v < f1) || (f1 < v && v < f0))) continue;
       const double t = (v - f0) / (f1 - f0);
