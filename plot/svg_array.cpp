@@ -73,7 +73,9 @@ std::string ArraySvg(const ArrayDrawing& drawing) {
                    [&](std::size_t a, std::size_t b) { return Clean(els[a].positionM) < Clean(els[b].positionM); });
   std::vector<std::pair<std::size_t, int>> nameRows;
   int rowsUsed = 1;
-  for (std::size_t stride = 1; stride <= n; ++stride) {
+  // Strides 1, 2, 3, 4, 5, 6, 7, 8, 10, 12 ... (a quarter more each time
+  // from 4 on), so that a very long array takes few tries.
+  for (std::size_t stride = 1; stride <= n; stride += std::max<std::size_t>(1, stride / 4)) {
     const auto named = [&](std::size_t i) {
       if (i == 0 || i == fed || i + 1 == n) return true;
       return (i > fed ? i - fed : fed - i) % stride == 0;
