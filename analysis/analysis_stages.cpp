@@ -76,51 +76,52 @@ emf::Solution AnalyseArray(const base::ArraySpec& spec, emf::Progress& progress)
 
 namespace {
 
-void Xy(const char* fileName, bool fromWritten) {
+void Xy(const char* fileName, bool fromWritten, const std::string& footer) {
   if (fromWritten)
-    plot::XyPlotOfWrittenFile(fileName);
+    plot::XyPlotOfWrittenFile(fileName, footer);
   else
     plot::XyPlot(fileName);
 }
 
 }  // namespace
 
-void PlotCurrentFiles(int elementCount, bool fromWritten) {
+void PlotCurrentFiles(int elementCount, bool fromWritten, const std::string& footer) {
   // A lone dipole has one point on each current curve and nothing to plot
   // it against; its current files are written all the same.
   if (elementCount < 2) return;
   ClearScreen();
-  Xy("IB_AMPL.DAT", fromWritten);
+  Xy("IB_AMPL.DAT", fromWritten, footer);
   ClearScreen();
-  Xy("IB_PHASE.DAT", fromWritten);
+  Xy("IB_PHASE.DAT", fromWritten, footer);
 }
 
 namespace {
 
 // The polar plot of a pattern file, then its XY plot, each on a clear screen.
-void PlotPattern(const char* fileName, bool fromWritten) {
+void PlotPattern(const char* fileName, bool fromWritten, const std::string& footer) {
   ClearScreen();
   if (fromWritten)
-    plot::PolarPlotOfWrittenFile(fileName);
+    plot::PolarPlotOfWrittenFile(fileName, footer);
   else
     plot::PolarPlot(fileName);
   ClearScreen();
-  Xy(fileName, fromWritten);
+  Xy(fileName, fromWritten, footer);
 }
 
 }  // namespace
 
 void PatternFilesAndPlots(const patterns::PatternInputs& inputs, double azimuthDeg, double takeOffDeg, bool plots,
-                          bool fromWritten) {
-  PatternFilesAndPlots(inputs, patterns::FarFieldGains(inputs), azimuthDeg, takeOffDeg, plots, fromWritten);
+                          bool fromWritten, const std::string& footer) {
+  PatternFilesAndPlots(inputs, patterns::FarFieldGains(inputs), azimuthDeg, takeOffDeg, plots, fromWritten, footer);
 }
 
 void PatternFilesAndPlots(const patterns::PatternInputs& inputs, const patterns::GainsFunction& gains,
-                          double azimuthDeg, double takeOffDeg, bool plots, bool fromWritten) {
+                          double azimuthDeg, double takeOffDeg, bool plots, bool fromWritten,
+                          const std::string& footer) {
   patterns::ElevationPatternRun(inputs, azimuthDeg, gains);
-  if (plots) PlotPattern("ELEVPATT.DAT", fromWritten);
+  if (plots) PlotPattern("ELEVPATT.DAT", fromWritten, footer);
   patterns::AzimuthPatternRun(inputs, takeOffDeg, gains);
-  if (plots) PlotPattern("AZIMPATT.DAT", fromWritten);
+  if (plots) PlotPattern("AZIMPATT.DAT", fromWritten, footer);
 }
 
 }  // namespace analysis

@@ -32,17 +32,20 @@ emf::Solution AnalyseArray(const base::ArraySpec& spec, emf::Progress& progress)
 // The plots of the two current files (IB_AMPL.DAT, IB_PHASE.DAT); none for
 // a lone dipole, whose curves have a single point.  The interactive run
 // reads the files; with fromWritten (the command-line modes) the plots are
-// drawn from the bytes this run wrote, whatever happened to the files since.
-void PlotCurrentFiles(int elementCount, bool fromWritten = false);
+// drawn from the bytes this run wrote, whatever happened to the files since,
+// with `footer` on their bottom line in place of the key prompt.
+void PlotCurrentFiles(int elementCount, bool fromWritten = false, const std::string& footer = "");
 
 // The elevation run at azimuthDeg and the azimuth run at takeOffDeg
 // (ELEVPATT.DAT, AZIMPATT.DAT), each followed by its polar and XY plots
-// when plots is set (from the bytes written with fromWritten, as above).
+// when plots is set (from the bytes written with fromWritten and footer, as
+// above).
 void PatternFilesAndPlots(const patterns::PatternInputs& inputs, double azimuthDeg, double takeOffDeg, bool plots,
-                          bool fromWritten = false);
+                          bool fromWritten = false, const std::string& footer = "");
 
 // The same with the gains of any model (the file headers from inputs).
 void PatternFilesAndPlots(const patterns::PatternInputs& inputs, const patterns::GainsFunction& gains,
-                          double azimuthDeg, double takeOffDeg, bool plots, bool fromWritten = false);
+                          double azimuthDeg, double takeOffDeg, bool plots, bool fromWritten = false,
+                          const std::string& footer = "");
 
 }  // namespace analysis

@@ -408,9 +408,10 @@ int ReportMode(const base::ParsedArgs& a) {
     if (files || plots.Any()) {
       const double takeoff = CutTakeoff(cuts, r);
       analysis::WriteCurrentReport(r.solution, r.spec.elementCount);
-      if (plots.png) analysis::PlotCurrentFiles(r.spec.elementCount, true);
+      const std::string footer = "arrmodel report, " + ModelLabel(r.model);
+      if (plots.png) analysis::PlotCurrentFiles(r.spec.elementCount, true, footer);
       if (r.patternDefined)
-        analysis::PatternFilesAndPlots(r.inputs, r.gains, cuts.azimuth, takeoff, plots.png, true);
+        analysis::PatternFilesAndPlots(r.inputs, r.gains, cuts.azimuth, takeoff, plots.png, true, footer);
       if (plots.svg) {
         std::vector<pages::LabelledReport> labelled;
         for (const analysis::ArrayReport& run : runs) labelled.push_back({ModelLabel(run.model), &run});

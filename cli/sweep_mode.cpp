@@ -139,14 +139,17 @@ std::string BandCsv(const char* name, const std::optional<Band>& b) {
   return std::string(name) + "," + (b ? base::CsvNumber(b->low) + "," + base::CsvNumber(b->high) : ",") + "," + OpenCsv(b) + "\n";
 }
 
-// What the subtitle of the SWR plot says of open edges of the 2:1 band.
-std::string OpenBandMark(const std::optional<Band>& b) {
-  if (!b || !(b->lowOpen || b->highOpen)) return "";
-  std::string m = "   2:1 band ";
-  if (b->lowOpen) m += "<= " + base::ShortestNumber(b->low) + " MHz";
-  if (b->lowOpen && b->highOpen) m += " and ";
-  if (b->highOpen) m += ">= " + base::ShortestNumber(b->high) + " MHz";
-  return m + (b->lowOpen && b->highOpen ? " (sweep ends)" : " (sweep end)");
+// What the subtitle of the SWR plot says of the 2:1 band: both edges, to
+// three figures of its width, an edge that is only the end of the sweep
+// marked so.  In words and digits alone, which the plot's lettering has.
+std::string BandMark(const std::optional<Band>& b) {
+  if (!b) return "   no 2:1 band";
+  const double width = b->high - b->low;
+  const int decimals = width >= 1 ? 1 : width >= 0.1 ? 2 : 3;
+  const std::string low = base::Fixed(b->low, decimals), high = base::Fixed(b->high, decimals);
+  if (b->lowOpen && b->highOpen) return "   2:1 band " + low + " to " + high + " MHz (sweep ends)";
+  return "   2:1 band " + low + (b->lowOpen ? " (sweep end)" : "") + " to " + high + " MHz" +
+         (b->highOpen ? " (sweep end)" : "");
 }
 
 struct SweepBands {
@@ -385,13 +388,14 @@ int SweepMode(const base::ParsedArgs& a) {
       // the file's layout, and the plot draws the line.
       const std::string z0Line = base::ShownText(name) + "   Z0=" + base::ShortestNumber(z0) + " ohms";
       WriteSweepCurveFile("SWEEPSWR.DAT", "Yagi SWR against Frequency", "SWR", "Frequency (MHz)   SWR   2:1 Line", 2,
-                          points, z0Line + OpenBandMark(Bands(points).swr2), SwrRecord);
+                          points, z0Line + BandMark(Bands(points).swr2), SwrRecord);
       WriteSweepCurveFile("SWEEPGAN.DAT", "Yagi Gain and Front-to-Back against Frequency",
                           "Gain (dBi) and F/B (dB)", "Frequency (MHz)   Gain (dBi)   F/B (dB)", 1, points, z0Line,
                           GainRecord);
       if (plots.png) {
-        plot::XyPlotOfWrittenFile("SWEEPSWR.DAT");
-        plot::XyPlotOfWrittenFile("SWEEPGAN.DAT");
+        const std::string footer = "arrmodel sweep, " + ModelLabel(points.front().report.model);
+        plot::XyPlotOfWrittenFile("SWEEPSWR.DAT", footer);
+        plot::XyPlotOfWrittenFile("SWEEPGAN.DAT", footer);
       }
       if (plots.svg) pages::WriteSweepSvgFiles({SeriesOf(points)}, z0);
     }

@@ -92,16 +92,20 @@ std::string SweepImpedanceSvg(const std::vector<SweepSeries>& series) {
 }
 
 std::string SweepGainSvg(const std::vector<SweepSeries>& series) {
+  // Gain on the left axis, front-to-back on the right, each over the nice
+  // range of its own values: a gain that changes by a few tenths of a dB
+  // stays visible beside a front-to-back ratio that changes by ten.
   svg::XyPlot p;
   p.title = "Gain and front-to-back";
   p.subtitle = Models(series);
   p.xLabel = "Frequency (MHz)";
-  p.yLabel = "dBi, dB";
+  p.yLabel = "Gain (dBi)";
+  p.yRightLabel = "F/B (dB)";
   for (const SweepSeries& s : series) {
     p.curves.push_back({Prefixed(series, s, "gain (dBi)"), s.frequencies,
                         Values(s, [](const analysis::ArrayReport& r) { return r.patternDefined ? r.figures.maxGainDbi : kNone; }),
                         true, "dBi"});
-    p.curves.push_back(
+    p.rightCurves.push_back(
         {Prefixed(series, s, "F/B (dB)"), s.frequencies,
          Values(s, [](const analysis::ArrayReport& r) { return r.patternDefined ? r.figures.frontToBackDb : kNone; }), true,
          "dB"});
@@ -116,12 +120,8 @@ std::string SweepSmithSvg(const std::vector<SweepSeries>& series, double z0) {
   c.z0Ohm = z0;
   for (const SweepSeries& s : series) {
     svg::SmithLocus l{s.label, {}};
-    const std::size_t n = s.reports.size();
-    // About five frequencies written along the locus, the ends always.
-    const std::size_t every = n > 5 ? (n + 4) / 5 : 1;
-    for (std::size_t k = 0; k < n; ++k)
-      l.points.push_back({s.reports[k]->solution.zin.re, s.reports[k]->solution.zin.im, s.frequencies[k],
-                          k % every == 0 || k + 1 == n});
+    for (std::size_t k = 0; k < s.reports.size(); ++k)
+      l.points.push_back({s.reports[k]->solution.zin.re, s.reports[k]->solution.zin.im, s.frequencies[k]});
     c.loci.push_back(l);
   }
   return svg::SmithSvg(c);

@@ -98,7 +98,9 @@ std::string PolarPlotTitle(const std::string& titleLine, const std::string& file
 namespace {
 
 // The plot of the pattern file that open gives (opened once per pass).
-void DrawPolarPlot(const std::string& fileName, const std::function<base::TextFile()>& open, bool readBack) {
+// A batch footer (the modes' plots) takes the place of the key prompt.
+void DrawPolarPlot(const std::string& fileName, const std::function<base::TextFile()>& open, bool readBack,
+                   const std::string* batchFooter) {
   const bool azimuthFile = fileName == "AZIMPATT.DAT";
 
   // First pass: count the data lines (one text item each).
@@ -158,7 +160,11 @@ void DrawPolarPlot(const std::string& fileName, const std::function<base::TextFi
                  ToInt16(static_cast<ext>(H) * c32(0.17f)), textSize, W);
   DrawVectorText(s, base::CompactNumber(sc.dbPerDivision, 15) + " DB/DIV" + std::string(53, ' '), 1,
                  ToInt16(static_cast<ext>(H) * c32(0.22f)), textSize, W);
-  DrawVectorText(s, std::string(65, ' ') + "Any key ...", 1, ToInt16(static_cast<ext>(H) * c32(0.97f)), 1, W);
+  if (!batchFooter)
+    DrawVectorText(s, std::string(65, ' ') + "Any key ...", 1, ToInt16(static_cast<ext>(H) * c32(0.97f)), 1, W);
+  else if (!batchFooter->empty())  // ending where the prompt ends
+    DrawVectorText(s, std::string(batchFooter->size() < 76 ? 76 - batchFooter->size() : 0, ' ') + *batchFooter, 1,
+                   ToInt16(static_cast<ext>(H) * c32(0.97f)), 1, W);
 
   // The pattern, and for the azimuth file its mirror image below the axis.
   const double radPerDeg = store(base::Atan(static_cast<ext>(1)) / 45);
@@ -227,13 +233,15 @@ void DrawPolarPlot(const std::string& fileName, const std::function<base::TextFi
 }  // namespace
 
 void PolarPlot(const std::string& fileName) {
-  DrawPolarPlot(fileName, [&] { return platform::OpenTextFile(fileName); }, true);
+  DrawPolarPlot(fileName, [&] { return platform::OpenTextFile(fileName); }, true, nullptr);
 }
 
-void PolarPlotOfBytes(const std::string& fileName, const std::string& bytes) {
-  DrawPolarPlot(fileName, [&] { return base::TextOfBytes(fileName, bytes); }, false);
+void PolarPlotOfBytes(const std::string& fileName, const std::string& bytes, const std::string& footer) {
+  DrawPolarPlot(fileName, [&] { return base::TextOfBytes(fileName, bytes); }, false, &footer);
 }
 
-void PolarPlotOfWrittenFile(const std::string& fileName) { PolarPlotOfBytes(fileName, WrittenBytes(fileName)); }
+void PolarPlotOfWrittenFile(const std::string& fileName, const std::string& footer) {
+  PolarPlotOfBytes(fileName, WrittenBytes(fileName), footer);
+}
 
 }  // namespace plot

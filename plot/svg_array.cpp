@@ -61,21 +61,44 @@ std::string ArraySvg(const ArrayDrawing& drawing) {
   const double x0 = left + (spanW - boom * scale) / 2;
   const auto px = [&](double pos) { return x0 + (Clean(pos) - lo) * scale; };
 
-  // Names above the elements, in up to three staggered rows where they
-  // would run into each other.
+  // Names above the elements, in up to three staggered rows; where even
+  // three rows cannot hold every name apart, every n-th director (and
+  // reflector) is named, the first element, the driven one and the last
+  // always.
   const double nameTop = drawing.subtitle.empty() ? 48 : 62;
-  std::vector<double> rowEnd(3, -1e9);
+  const std::size_t fed = DrivenIndex(drawing);
+  std::vector<std::size_t> byPosition(n);
+  for (std::size_t i = 0; i < n; ++i) byPosition[i] = i;
+  std::stable_sort(byPosition.begin(), byPosition.end(),
+                   [&](std::size_t a, std::size_t b) { return Clean(els[a].positionM) < Clean(els[b].positionM); });
   std::vector<std::pair<std::size_t, int>> nameRows;
   int rowsUsed = 1;
-  for (std::size_t i = 0; i < n; ++i) {
-    const std::string name = ArrayElementName(drawing, i);
-    const double w = TextWidth(name, kSmallFontSize) + 4;
-    const double x = px(els[i].positionM);
-    int row = 0;
-    while (row < 2 && rowEnd[static_cast<std::size_t>(row)] > x - w / 2) ++row;
-    rowEnd[static_cast<std::size_t>(row)] = x + w / 2;
-    rowsUsed = std::max(rowsUsed, row + 1);
-    nameRows.push_back({i, row});
+  // Strides 1, 2, 3, 4, 5, 6, 7, 8, 10, 12 ... (a quarter more each time
+  // from 4 on), so that a very long array takes few tries.
+  for (std::size_t stride = 1; stride <= n; stride += std::max<std::size_t>(1, stride / 4)) {
+    const auto named = [&](std::size_t i) {
+      if (i == 0 || i == fed || i + 1 == n) return true;
+      return (i > fed ? i - fed : fed - i) % stride == 0;
+    };
+    std::vector<double> rowEnd(3, -1e9);
+    nameRows.clear();
+    rowsUsed = 1;
+    bool fits = true;
+    for (std::size_t i : byPosition) {
+      if (!named(i)) continue;
+      const double w = TextWidth(ArrayElementName(drawing, i), kSmallFontSize) + 4;
+      const double x = px(els[i].positionM);
+      int row = 0;
+      while (row < 3 && rowEnd[static_cast<std::size_t>(row)] > x - w / 2) ++row;
+      if (row == 3) {
+        fits = false;
+        break;
+      }
+      rowEnd[static_cast<std::size_t>(row)] = x + w / 2;
+      rowsUsed = std::max(rowsUsed, row + 1);
+      nameRows.push_back({i, row});
+    }
+    if (fits) break;
   }
   const double elTop = nameTop + 14.0 * rowsUsed + 8;
   const double halfH = longest * scale / 2;
@@ -85,7 +108,6 @@ std::string ArraySvg(const ArrayDrawing& drawing) {
   Line(doc, {px(lo), cy}, {px(hi), cy}, Stroke{"#9a9a9a", 3});
 
   // Elements.
-  const std::size_t fed = DrivenIndex(drawing);
   for (std::size_t i = 0; i < n; ++i) {
     const ArrayElement& e = els[i];
     const double x = px(e.positionM), h = std::fabs(Clean(e.lengthM)) * scale / 2;
@@ -122,27 +144,30 @@ std::string ArraySvg(const ArrayDrawing& drawing) {
 
   // Spacings of neighbours (in position order) under the elements: level
   // where they fit, turned upright where the gaps are narrow.
-  std::vector<std::size_t> order(n);
-  for (std::size_t i = 0; i < n; ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(),
-                   [&](std::size_t a, std::size_t b) { return Clean(els[a].positionM) < Clean(els[b].positionM); });
+  const std::vector<std::size_t>& order = byPosition;
   double y = cy + std::max(halfH, 8.0) + 16;
   bool upright = false;
   for (std::size_t k = 0; k + 1 < n; ++k) {
     const double gap = (Clean(els[order[k + 1]].positionM) - Clean(els[order[k]].positionM)) * scale;
     if (gap < TextWidth(Metres(9.999), kSmallFontSize - 1) + 4) upright = true;
   }
+  // Upright, a spacing takes one line height across; where the gaps are
+  // narrower still, a spacing is written only clear of the one before.
+  double lastEnd = -1e9;
   for (std::size_t k = 0; k + 1 < n; ++k) {
     const double a = px(els[order[k]].positionM), b = px(els[order[k + 1]].positionM);
     const std::string t = Metres(Clean(els[order[k + 1]].positionM) - Clean(els[order[k]].positionM));
     Line(doc, {a, y - 12}, {a, y - 6}, Stroke{kMuted, 0.7});
     Line(doc, {b, y - 12}, {b, y - 6}, Stroke{kMuted, 0.7});
     Line(doc, {a, y - 9}, {b, y - 9}, Stroke{kMuted, 0.7});
+    const double mid = (a + b) / 2;
+    const double half = upright ? (kSmallFontSize - 1) / 2 + 1 : TextWidth(t, kSmallFontSize - 1) / 2 + 2;
+    if (mid - half < lastEnd) continue;
+    lastEnd = mid + half;
     if (upright)
-      Text(doc, {(a + b) / 2 + 3.5, y - 3}, t,
-           {.size = kSmallFontSize - 1, .anchor = Anchor::End, .colour = kMuted, .rotateDeg = -90});
+      Text(doc, {mid + 3.5, y - 3}, t, {.size = kSmallFontSize - 1, .anchor = Anchor::End, .colour = kMuted, .rotateDeg = -90});
     else
-      Text(doc, {(a + b) / 2, y + 5}, t, {.size = kSmallFontSize - 1, .anchor = Anchor::Middle, .colour = kMuted});
+      Text(doc, {mid, y + 5}, t, {.size = kSmallFontSize - 1, .anchor = Anchor::Middle, .colour = kMuted});
   }
   if (n > 1) y += upright ? 40 : 16;
 

@@ -3,15 +3,19 @@
 //   SmithChart s;
 //   s.title = "Input impedance"; s.z0Ohm = 50;
 //   SmithLocus l{"moment model"};
-//   for (...) l.points.push_back({rOhm, xOhm, mhz, labelled});
+//   for (...) l.points.push_back({rOhm, xOhm, mhz});
 //   s.loci.push_back(l);
 //   std::string svg = SmithSvg(s);
 //
 // The chart is the reflection-coefficient plane G = (z - 1)/(z + 1),
 // z = Zin / Z0, inside the unit circle: the circles of constant r and the
 // arcs of constant x (labelled in normalised units), the SWR 2:1 circle
-// (|G| = 1/3), and each locus as a line through its points, with the
-// frequency written beside the labelled ones (first and last always).
+// (|G| = 1/3), and each locus as a line through its points.  The locus is
+// marked at round frequencies (the nice ticks of its range, about five,
+// placed between the sweep's points where they fall between), each written
+// beside its mark where it keeps clear of every other text of the chart
+// and left out where it cannot; every point reads out its own frequency
+// and impedance on hover.
 // A point with negative resistance lies outside the unit circle and is
 // drawn on its rim.
 #pragma once
@@ -26,7 +30,6 @@ namespace plot::svg {
 struct SmithPoint {
   double rOhm = 0, xOhm = 0;
   double frequencyMHz = 0;
-  bool labelled = false;  // write the frequency beside it
 };
 
 struct SmithLocus {

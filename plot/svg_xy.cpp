@@ -115,6 +115,8 @@ std::string XySvg(const XyPlot& plot) {
   // unless fixed.
   std::vector<const std::vector<double>*> xs, ys;
   for (const XyCurve& c : plot.curves) xs.push_back(&c.x), ys.push_back(&c.y);
+  std::vector<const std::vector<double>*> rys;
+  for (const XyCurve& c : plot.rightCurves) xs.push_back(&c.x), rys.push_back(&c.y);
   double xLo = 0, xHi = 1, yLo = 0, yHi = 1;
   Extent(xs, xLo, xHi);
   std::vector<double> refs;
@@ -130,7 +132,13 @@ std::string XySvg(const XyPlot& plot) {
   if (!fixedY) yLo = yt.lo, yHi = yt.hi;
 
   const double top = plot.subtitle.empty() ? 40 : 56;
-  const Frame f{58, top, 380, 210, xLo, xHi, yLo, yHi};
+  const bool right = !plot.rightCurves.empty();
+  const Frame f{58, top, right ? 350.0 : 380.0, 210, xLo, xHi, yLo, yHi};
+  double rLo = 0, rHi = 1;
+  Extent(rys, rLo, rHi);
+  const AxisTicks rt = NiceTicks(rLo, rHi, 5);
+  Frame fr = f;
+  fr.yLo = rt.lo, fr.yHi = rt.hi;
 
   // Grid and tick labels.
   const Stroke grid{kGridMinor, 0.8};
@@ -189,8 +197,7 @@ std::string XySvg(const XyPlot& plot) {
   }
 
   // The curves, clipped to the frame, with their points and read-outs.
-  for (std::size_t ci = 0; ci < plot.curves.size(); ++ci) {
-    const XyCurve& c = plot.curves[ci];
+  const auto drawCurve = [&](const XyCurve& c, std::size_t ci, const Frame& f) {
     const Stroke pen{CurveColour(ci), kCurveWidth, CurveDash(ci)};
     const std::size_t n = std::min(c.x.size(), c.y.size());
     const auto ok = [&](std::size_t k) { return std::isfinite(c.x[k]) && std::isfinite(c.y[k]); };
@@ -220,10 +227,26 @@ std::string XySvg(const XyPlot& plot) {
                      (c.unit.empty() ? "" : " " + c.unit));
     }
     EndGroup(doc);
+  };
+  for (std::size_t ci = 0; ci < plot.curves.size(); ++ci) drawCurve(plot.curves[ci], ci, f);
+
+  // The second axis: its tick labels at the right of the frame (its grid
+  // would only cross the first's), its caption turned the other way.
+  if (right) {
+    for (double v : rt.values) {
+      if (v < fr.yLo - rt.step * 1e-6 || v > fr.yHi + rt.step * 1e-6) continue;
+      const double py = fr.Py(v);
+      Line(doc, {fr.left + fr.width, py}, {fr.left + fr.width + 4, py}, Stroke{kInk, 0.9});
+      Text(doc, {fr.left + fr.width + 7, py + 4}, TickLabel(v, rt));
+    }
+    Text(doc, {doc.width - 12, fr.top + fr.height / 2}, plot.yRightLabel, {.anchor = Anchor::Middle, .rotateDeg = 90});
+    for (std::size_t ci = 0; ci < plot.rightCurves.size(); ++ci)
+      drawCurve(plot.rightCurves[ci], plot.curves.size() + ci, fr);
   }
 
   std::vector<std::string> labels;
   for (const XyCurve& c : plot.curves) labels.push_back(c.label);
+  for (const XyCurve& c : plot.rightCurves) labels.push_back(c.label);
   FrameAndLegend(doc, f, plot.xLabel, plot.yLabel, labels, 30, [&doc](std::size_t ci, double x, double y) {
     Line(doc, {x, y - 4}, {x + 24, y - 4}, Stroke{CurveColour(ci), kCurveWidth + 0.4, CurveDash(ci)});
   });

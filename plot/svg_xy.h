@@ -15,7 +15,8 @@
 // that is not finite (an infinite SWR) breaks the curve there.  A band is
 // shaded between its edges; an edge that is only the end of the sweep (the
 // band may go on beyond it) is drawn dashed with an arrow and "open".  The
-// legend, under the plot, names every curve that has a label.
+// legend, under the plot, names every curve that has a label.  With
+// rightCurves the plot has a second y axis at the right for them.
 #pragma once
 
 #include <optional>
@@ -53,6 +54,11 @@ struct XyPlot {
   std::vector<XyBand> bands;
   std::optional<double> yMin, yMax;  // fixed axis ends (else from the data)
   bool zeroLine = false;             // a darker line at y = 0 (reactance)
+  // Curves of a second quantity on an axis of its own at the right, with
+  // its own nice range from their data (gain on the left, F/B on the
+  // right); they take the colours after those of `curves`.
+  std::vector<XyCurve> rightCurves;
+  std::string yRightLabel;
 };
 
 std::string XySvg(const XyPlot& plot);

@@ -101,7 +101,9 @@ std::int16_t WholeLength(double v) {
 }
 
 // The plot of the curve file that open gives (opened once per pass).
-void DrawXyPlot(const std::string& fileName, const std::function<base::TextFile()>& open) {
+// A batch footer (the modes' plots) takes the place of the key prompt.
+void DrawXyPlot(const std::string& fileName, const std::function<base::TextFile()>& open,
+                const std::string* batchFooter) {
   const HardwareConfig hw = ReadHardwareConfig();
   const std::int16_t W = hw.screenWidth, H = hw.screenHeight;
 
@@ -255,7 +257,9 @@ void DrawXyPlot(const std::string& fileName, const std::function<base::TextFile(
                  spec.yCaptionSize, W);
 
   const bool wait = spec.pauseFlag == "ON";
-  if (wait)
+  if (batchFooter)
+    DrawVectorText(s, *batchFooter, 0, ToInt16(ext(H) * c32(0.98f)), 1, W);
+  else if (wait)
     DrawVectorText(s, "Any key...", ToInt16(ext(W) * c32(0.38f)),
                    ToInt16(ext(H) * c32(0.98f)), 1, W);
   FinishPlot(XyPlotPngName(fileName), wait);
@@ -264,13 +268,15 @@ void DrawXyPlot(const std::string& fileName, const std::function<base::TextFile(
 }  // namespace
 
 void XyPlot(const std::string& fileName) {
-  DrawXyPlot(fileName, [&] { return platform::OpenTextFile(fileName); });
+  DrawXyPlot(fileName, [&] { return platform::OpenTextFile(fileName); }, nullptr);
 }
 
-void XyPlotOfBytes(const std::string& fileName, const std::string& bytes) {
-  DrawXyPlot(fileName, [&] { return base::TextOfBytes(fileName, bytes); });
+void XyPlotOfBytes(const std::string& fileName, const std::string& bytes, const std::string& footer) {
+  DrawXyPlot(fileName, [&] { return base::TextOfBytes(fileName, bytes); }, &footer);
 }
 
-void XyPlotOfWrittenFile(const std::string& fileName) { XyPlotOfBytes(fileName, WrittenBytes(fileName)); }
+void XyPlotOfWrittenFile(const std::string& fileName, const std::string& footer) {
+  XyPlotOfBytes(fileName, WrittenBytes(fileName), footer);
+}
 
 }  // namespace plot

@@ -132,7 +132,7 @@ std::string ReportPage() {
   sc.title = "Smith chart";
   sc.subtitle = "moment model";
   SmithLocus locus{"moment model", {}};
-  for (std::size_t k = 0; k < sweep.size(); ++k) locus.points.push_back({r[k], x[k], f[k], k % 5 == 0});
+  for (std::size_t k = 0; k < sweep.size(); ++k) locus.points.push_back({r[k], x[k], f[k]});
   sc.loci = {locus};
   AddFigure(page, SmithSvg(sc));
   EndFigureRow(page);

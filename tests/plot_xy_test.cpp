@@ -173,6 +173,34 @@ TEST(XyPlot, PauseFlagOnlyExactlyOnWaits) {
   }
 }
 
+// The plots of the modes wait for no key: their bottom line says what
+// drew them, where the interactive plots ask for a key, whatever the pause
+// flag of the file.
+TEST(XyPlot, ModesPlotsCarryTheirFooterAndNoKeyPrompt) {
+  const auto drawn = [](const std::string& text, int left, int baseline) {
+    platform::Surface s(*platform::LookupGraphicsMode(9));
+    s.SetColours(15, 1);
+    s.Clear();
+    plot::DrawVectorText(s, text, static_cast<std::int16_t>(left), static_cast<std::int16_t>(baseline), 1, 640);
+    return s;
+  };
+  const std::string footer = "arrmodel report, moment model";
+  {
+    XyRun run(ElevationFile(Lobe));
+    run.v.vp.Type("kkk");
+    plot::XyPlotOfBytes("ELEVPATT.DAT", ElevationFile(Lobe), footer);
+    EXPECT_FALSE(Contains(run.S(), drawn("Any key...", 243, 343)));
+    EXPECT_TRUE(Contains(run.S(), drawn(footer, 0, 343)));
+  }
+  {
+    XyRun run(ElevationFile(Lobe));
+    run.v.vp.Type("kkk");
+    plot::PolarPlotOfBytes("ELEVPATT.DAT", ElevationFile(Lobe), footer);
+    EXPECT_FALSE(Contains(run.S(), drawn(std::string(65, ' ') + "Any key ...", 1, 340)));
+    EXPECT_TRUE(Contains(run.S(), drawn(std::string(76 - footer.size(), ' ') + footer, 1, 340)));
+  }
+}
+
 TEST(XyPlot, HugeConfiguredSizeClipsOnTheModesSurface) {
   XyRun run(ElevationFile(Lobe), "9,30000,30000\r\n");
   run.v.vp.Type("kk");
@@ -197,9 +225,9 @@ TEST(PlotsOfWrittenBytes, DrawWhatWasWrittenWhateverIsOnDisk) {
     out.Close();
   }
   run.v.vp.Type("kkkkkk");
-  plot::XyPlot("ELEVPATT.DAT");
+  plot::XyPlotOfBytes("ELEVPATT.DAT", ElevationFile(Lobe), "footer");
   const std::string xyFromFile = ScopedWorkDir::Read("ELEVPATT.PNG");
-  plot::PolarPlot("ELEVPATT.DAT");
+  plot::PolarPlotOfBytes("ELEVPATT.DAT", ElevationFile(Lobe), "footer");
   const std::string polarFromFile = ScopedWorkDir::Read("ELEVPOLR.PNG");
 
   // Replaced by another run's file, x running backwards, and a scale file
@@ -209,8 +237,8 @@ TEST(PlotsOfWrittenBytes, DrawWhatWasWrittenWhateverIsOnDisk) {
   ScopedWorkDir::Write("POL_PLOT.CFG", "1,1,1,1,1\r\n");
   std::filesystem::remove("ELEVPATT.PNG");
   std::filesystem::remove("ELEVPOLR.PNG");
-  plot::XyPlotOfWrittenFile("ELEVPATT.DAT");
-  plot::PolarPlotOfWrittenFile("ELEVPATT.DAT");
+  plot::XyPlotOfWrittenFile("ELEVPATT.DAT", "footer");
+  plot::PolarPlotOfWrittenFile("ELEVPATT.DAT", "footer");
   EXPECT_EQ(ScopedWorkDir::Read("ELEVPATT.PNG"), xyFromFile);
   EXPECT_EQ(ScopedWorkDir::Read("ELEVPOLR.PNG"), polarFromFile);
 

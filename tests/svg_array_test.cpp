@@ -8,7 +8,9 @@
 #include <cmath>
 #include <limits>
 #include <regex>
+#include <set>
 
+#include "svg_label_boxes.h"
 #include "svg_samples.h"
 #include "test_support.h"
 #include "xml_check.h"
@@ -59,6 +61,41 @@ TEST(SvgArray, OddArraysGiveAWellFormedPicture) {
   EXPECT_EQ(ArrayElementName(one, 0), "DE");
   EXPECT_EQ(ArrayElementName(odd, 4), "DE");  // the driven index is clamped to the elements
   EXPECT_EQ(ArrayElementName(odd, 2), "R3");
+}
+
+// A long array: the reflector, the driven element 0.2 wavelengths ahead,
+// then directors 0.1 wavelengths apart at first, widening to 0.4.
+ArrayDrawing LongArray(int count) {
+  const double wl = 2.05;
+  ArrayDrawing d{"long", std::to_string(count) + " elements", {{0, 0.5 * wl, 0.01}}, 1};
+  double at = 0.2 * wl;
+  for (int i = 1; i < count; ++i) {
+    d.elements.push_back({at, (0.47 - 0.0005 * i) * wl, 0.01});
+    at += std::min(0.4, 0.1 + 0.02 * i) * wl;
+  }
+  return d;
+}
+
+TEST(SvgArray, NoTwoTextsOverlapHoweverManyElements) {
+  for (int count : {3, 12, 45, 90}) {
+    const ArrayDrawing d = LongArray(count);
+    const auto boxes = svg_label_boxes::TextBoxes(ArraySvg(d));
+    const auto pairs = svg_label_boxes::OverlappingPairs(boxes);
+    EXPECT_TRUE(pairs.empty()) << count << " elements: " << pairs.size() << " overlaps, the first " << pairs.front();
+    std::set<std::string> texts;
+    for (const auto& b : boxes) texts.insert(b.text);
+    // The reflector, the driven element and the last director always named.
+    for (const std::string& name : {std::string("R"), std::string("DE"), "D" + std::to_string(count - 2)})
+      EXPECT_TRUE(texts.count(name)) << count << " elements: " << name;
+    // Every element named where there is room, most of them still at 45.
+    int named = 0;
+    for (std::size_t i = 0; i < d.elements.size(); ++i) named += texts.count(ArrayElementName(d, i)) ? 1 : 0;
+    if (count <= 12) {
+      EXPECT_EQ(named, count);
+    } else if (count == 45) {
+      EXPECT_GE(named, count / 4);
+    }
+  }
 }
 
 }  // namespace

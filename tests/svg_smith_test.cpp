@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <limits>
 #include <regex>
 
 #include "plot/svg_document.h"
+#include "svg_label_boxes.h"
 #include "test_support.h"
 #include "xml_check.h"
 
@@ -71,8 +73,8 @@ TEST(SvgSmith, ChartIsWellFormedWithItsLabelsEscaped) {
   SmithChart s;
   s.title = "Zin <sweep> & co";
   s.z0Ohm = 50;
-  s.loci.push_back({"moment \"model\"", {{38, -34, 144, true}, {43, -0.5, 146, true}, {-50, 0, 146.5, false},
-                                          {nan, 1, 147, false}, {-10, 5, 147.5, false}, {48, 34, 148, true}}});
+  s.loci.push_back({"moment \"model\"", {{38, -34, 144}, {43, -0.5, 146}, {-50, 0, 146.5},
+                                          {nan, 1, 147}, {-10, 5, 147.5}, {48, 34, 148}}});
   s.loci.push_back({"emf model", {}});
   const auto parsed = xml_check::Parse(SmithSvg(s));
   ASSERT_TRUE(parsed.ok) << parsed.error;
@@ -80,6 +82,52 @@ TEST(SvgSmith, ChartIsWellFormedWithItsLabelsEscaped) {
   EXPECT_TRUE(parsed.HasText("moment \"model\""));
   EXPECT_TRUE(parsed.HasText("146 MHz"));
   EXPECT_TRUE(parsed.HasText("SWR 2:1"));
+}
+
+// A sweep of a resonant array from `from` to `to` MHz in `count` points:
+// R rises and X passes through zero at 146 MHz.
+SmithLocus Sweep(const std::string& label, double from, double to, int count, double scale) {
+  SmithLocus l{label, {}};
+  for (int k = 0; k < count; ++k) {
+    const double f = from + (to - from) * k / (count - 1);
+    const double d = (f - 146) / 146;
+    l.points.push_back({28 + scale * 900 * d * d, scale * 900 * d, f});
+  }
+  return l;
+}
+
+TEST(SvgSmith, FrequenciesAreRoundAndNoTwoTextsOverlap) {
+  struct Case {
+    const char* name;
+    std::vector<SmithLocus> loci;
+  } cases[] = {
+      {"narrow", {Sweep("moment model", 145.9, 146.1, 21, 40)}},
+      {"wide", {Sweep("moment model", 100, 200, 101, 1)}},
+      {"many points", {Sweep("moment model", 143.37, 148.91, 1001, 3)}},
+      {"two models", {Sweep("moment model", 140, 150, 41, 3), Sweep("emf model", 140, 150, 41, 3.2)}},
+  };
+  for (const Case& c : cases) {
+    SmithChart s;
+    s.title = "Smith chart";
+    s.loci = c.loci;
+    const auto boxes = svg_label_boxes::TextBoxes(SmithSvg(s));
+    const auto pairs = svg_label_boxes::OverlappingPairs(boxes);
+    EXPECT_TRUE(pairs.empty()) << c.name << ": " << pairs.size() << " overlaps, the first " << pairs.front();
+    // The frequencies written: at least two, each a whole multiple of one
+    // step of 1, 2 or 5 times a power of ten.
+    std::vector<double> mhz;
+    for (const auto& b : boxes)
+      if (b.text.size() > 4 && b.text.substr(b.text.size() - 4) == " MHz") mhz.push_back(std::stod(b.text));
+    ASSERT_GE(mhz.size(), 2u) << c.name;
+    std::sort(mhz.begin(), mhz.end());
+    double step = 1e300;
+    for (std::size_t i = 1; i < mhz.size(); ++i)
+      if (mhz[i] - mhz[i - 1] > 1e-9) step = std::min(step, mhz[i] - mhz[i - 1]);
+    const double mantissa = step / std::pow(10, std::floor(std::log10(step) + 1e-9));
+    EXPECT_TRUE(std::fabs(mantissa - 1) < 1e-6 || std::fabs(mantissa - 2) < 1e-6 || std::fabs(mantissa - 5) < 1e-6)
+        << c.name << ": step " << step;
+    for (double v : mhz) EXPECT_NEAR(v / step, std::round(v / step), 1e-6) << c.name << ": " << v;
+  }
 }
 
 }  // namespace

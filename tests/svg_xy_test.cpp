@@ -10,6 +10,8 @@
 #include <limits>
 #include <regex>
 
+#include "pages/sweep_pictures.h"
+#include "svg_label_boxes.h"
 #include "svg_samples.h"
 #include "test_support.h"
 #include "xml_check.h"
@@ -108,6 +110,71 @@ TEST(SvgScatter, DrawsTheFinitePointsOfEachSeriesAndNamesTheMarks) {
   EXPECT_EQ(count("fill=\"" + CurveColour(1) + "\""), 1 + 1);
   EXPECT_NE(svg.find(">one<"), std::string::npos);
   EXPECT_EQ(svg.find(">two<"), std::string::npos);
+}
+
+// The gain and front-to-back plot of a sweep (the sweep's and the
+// optimisation's pages, SWEEPGAN.SVG): gain on the left axis and F/B on the
+// right, each axis over a nice range that holds its own values closely, so
+// that a gain change of half a dB fills most of the frame's height.
+TEST(SvgXy, GainAndFrontToBackTakeAxesOfTheirOwn) {
+  std::vector<analysis::ArrayReport> reports(11);
+  pages::SweepSeries series{"moment model", {}, {}, std::nullopt, std::nullopt};
+  for (int k = 0; k < 11; ++k) {
+    analysis::ArrayReport& r = reports[static_cast<std::size_t>(k)];
+    r.patternDefined = true;
+    r.figures.maxGainDbi = 7.12 + 0.05 * k;    // 7.12 .. 7.62 dBi
+    r.figures.frontToBackDb = 12.4 + 1.6 * k;  // 12.4 .. 28.4 dB
+    series.frequencies.push_back(144 + 0.2 * k);
+    series.reports.push_back(&r);
+  }
+  const std::string svg = pages::SweepGainSvg({series});
+  const std::regex frame(R"re(<rect x="([-0-9.]+)" y="([-0-9.]+)" width="([-0-9.]+)" height="([-0-9.]+)" fill="none")re");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(svg, m, frame));
+  const double left = std::stod(m[1]), top = std::stod(m[2]), right = left + std::stod(m[3]),
+               bottom = top + std::stod(m[4]);
+  // The tick labels of each axis: beside the frame's left and right edges,
+  // at the heights of their values.
+  std::vector<std::pair<double, double>> leftTicks, rightTicks;  // (value, y)
+  for (const auto& b : svg_label_boxes::TextBoxes(svg)) {
+    char* end = nullptr;
+    const double v = std::strtod(b.text.c_str(), &end);
+    if (b.text.empty() || *end != '\0' || b.bottom < top - 10 || b.top > bottom + 10) continue;
+    const double y = (b.top + b.bottom) / 2;
+    if (b.right <= left && b.right > left - 12) leftTicks.push_back({v, y});
+    if (b.left >= right && b.left < right + 12) rightTicks.push_back({v, y});
+  }
+  ASSERT_GE(leftTicks.size(), 3u);
+  ASSERT_GE(rightTicks.size(), 3u);
+  const auto range = [](const std::vector<std::pair<double, double>>& t) {
+    double lo = 1e300, hi = -1e300;
+    for (const auto& [v, y] : t) lo = std::min(lo, v), hi = std::max(hi, v);
+    return std::pair{lo, hi};
+  };
+  const auto [gLo, gHi] = range(leftTicks);
+  const auto [fLo, fHi] = range(rightTicks);
+  EXPECT_LE(gLo, 7.12);
+  EXPECT_GE(gHi, 7.62);
+  EXPECT_LT(gHi - gLo, 2 * 0.5) << gLo << " to " << gHi;
+  EXPECT_LE(fLo, 12.4);
+  EXPECT_GE(fHi, 28.4);
+  EXPECT_LT(fHi - fLo, 2 * 16) << fLo << " to " << fHi;
+  // Each curve where its own axis puts it: the first and last gain, the
+  // first and last F/B, against the heights of the tick labels.
+  const auto yOf = [](const std::vector<std::pair<double, double>>& t, double v) {
+    const auto [v0, y0] = t.front();
+    const auto [v1, y1] = t.back();
+    return y0 + (v - v0) / (v1 - v0) * (y1 - y0);
+  };
+  std::vector<std::vector<std::pair<double, double>>> curves;
+  for (std::size_t g = svg.find("<g class=\"curve\">"); g != std::string::npos; g = svg.find("<g class=\"curve\">", g + 1))
+    curves.push_back(PolylinePoints(svg.substr(g, svg.find("</g>", g) - g)));
+  ASSERT_EQ(curves.size(), 2u);
+  EXPECT_NEAR(curves[0].front().second, yOf(leftTicks, 7.12), 2);
+  EXPECT_NEAR(curves[0].back().second, yOf(leftTicks, 7.62), 2);
+  EXPECT_NEAR(curves[1].front().second, yOf(rightTicks, 12.4), 2);
+  EXPECT_NEAR(curves[1].back().second, yOf(rightTicks, 28.4), 2);
+  EXPECT_GT(curves[0].front().second - curves[0].back().second, 0.5 * (bottom - top));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // files against those of a scripted interactive run, their figures against
 // each other where they must agree, their errors and usage errors.
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <algorithm>
 #include <cmath>
@@ -65,9 +66,23 @@ void InteractiveRun(const std::string& azimuth, const std::string& takeoff) {
   platform::DisableFpTraps();
 }
 
-const char* const kRunFiles[] = {"IB_AMPL.DAT", "IB_PHASE.DAT", "ELEVPATT.DAT", "AZIMPATT.DAT", "POL_PLOT.CFG",
-                                 "IB_AMPL.PNG", "IB_PHASE.PNG", "ELEVPOLR.PNG", "ELEVPATT.PNG", "AZIMPOLR.PNG",
+const char* const kRunFiles[] = {"IB_AMPL.DAT", "IB_PHASE.DAT", "ELEVPATT.DAT", "AZIMPATT.DAT", "POL_PLOT.CFG"};
+const char* const kRunPlots[] = {"IB_AMPL.PNG", "IB_PHASE.PNG", "ELEVPOLR.PNG", "ELEVPATT.PNG", "AZIMPOLR.PNG",
                                  "AZIMPATT.PNG"};
+
+// The rows of a PNG file's pixels, RGB; none when it does not decode.
+std::vector<std::vector<png_byte>> PngRows(const std::string& path) {
+  png_image img{};
+  img.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&img, path.c_str())) return {};
+  img.format = PNG_FORMAT_RGB;
+  std::vector<png_byte> buf(PNG_IMAGE_SIZE(img));
+  if (!png_image_finish_read(&img, nullptr, buf.data(), 0, nullptr)) return {};
+  std::vector<std::vector<png_byte>> rows;
+  const std::size_t stride = 3 * std::size_t(img.width);
+  for (std::size_t y = 0; y < img.height; ++y) rows.emplace_back(buf.begin() + y * stride, buf.begin() + (y + 1) * stride);
+  return rows;
+}
 
 }  // namespace
 
@@ -81,6 +96,17 @@ TEST(ReportMode, FilesAndPlotsEqualThoseOfAnInteractiveRun) {
   for (const char* f : kRunFiles) {
     ASSERT_TRUE(fs::exists(f)) << f;
     EXPECT_EQ(dir.Read(f), ScopedWorkDir::Read(f)) << f;
+  }
+  // The plots are those of the interactive run but for their bottom line,
+  // which asks for a key there and names the mode and model here.
+  for (const char* f : kRunPlots) {
+    const auto batch = PngRows((dir.Path() / f).string()), shown = PngRows(f);
+    ASSERT_FALSE(shown.empty()) << f;
+    ASSERT_EQ(batch.size(), shown.size()) << f;
+    const std::size_t bottom = batch.size() * 93 / 100;
+    for (std::size_t y = 0; y < bottom; ++y) ASSERT_EQ(batch[y], shown[y]) << f << " row " << y;
+    EXPECT_FALSE(std::equal(batch.begin() + std::ptrdiff_t(bottom), batch.end(), shown.begin() + std::ptrdiff_t(bottom)))
+        << f;
   }
 }
 

@@ -353,9 +353,9 @@ TEST(SweepMode, BandEdgesAtTheEndsOfTheSweepAreMarked) {
     const std::string row = csv.out.substr(b + 33, csv.out.find('\n', b + 33) - b - 33);
     EXPECT_EQ(row.substr(row.rfind(',') + 1), c.csvOpen) << row;
   }
-  // The SWR plot names the open edge.
+  // The SWR plot names both edges, the open one marked.
   Arrmodel(dir, {"sweep", "YAGI12.DAT", "--model", "emf", "--from", "146", "--to", "151", "--step", "1", "--plots"});
-  EXPECT_NE(dir.Read("SWEEPSWR.DAT").find("\r\nYAGI12.DAT   Z0=50 ohms   2:1 band <= 146 MHz (sweep end)\r\n"),
+  EXPECT_NE(dir.Read("SWEEPSWR.DAT").find("\r\nYAGI12.DAT   Z0=50 ohms   2:1 band 146.0 (sweep end) to 150.9 MHz\r\n"),
             std::string::npos);
 }
 
