@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "analysis/current_report.h"
+#include "base/count_text.h"
 #include "base/result_text.h"
 #include "emf/ground.h"
 #include "patterns/pattern_figures.h"
@@ -181,7 +182,7 @@ std::string FrequencyAndGround(const analysis::ArrayReport& r) {
 std::string ArrayDrawingSvg(const std::string& name, const analysis::ArrayReport& r) {
   svg::ArrayDrawing d;
   d.title = "Array " + name;
-  d.subtitle = std::to_string(r.spec.elementCount) + " elements, " + base::ShortestNumber(r.spec.frequencyMHz) + " MHz";
+  d.subtitle = base::Counted(r.spec.elementCount, "element") + ", " + base::ShortestNumber(r.spec.frequencyMHz) + " MHz";
   // Each element drawn as one tube of its diameter.
   const base::Array array = base::ArrayOf(r.spec);
   for (std::size_t i = 0; i < array.elements.size(); ++i) {
