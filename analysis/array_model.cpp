@@ -14,10 +14,28 @@ namespace analysis {
 
 const char* ModelName(ModelKind kind) { return kind == ModelKind::Moment ? "moment" : "emf"; }
 
-const char* GroundModelKey(moment::GroundModel g) { return g == moment::GroundModel::Sommerfeld ? "sommerfeld" : "reflection"; }
+const char* GroundModelKey(moment::GroundModel g) {
+  switch (g) {
+    case moment::GroundModel::Sommerfeld:
+      return "sommerfeld";
+    case moment::GroundModel::Automatic:
+      return "auto";
+    case moment::GroundModel::Reflection:
+      break;
+  }
+  return "reflection";
+}
 
 const char* GroundModelText(moment::GroundModel g) {
-  return g == moment::GroundModel::Sommerfeld ? "the exact (Sommerfeld) ground" : "the reflection-coefficient ground";
+  switch (g) {
+    case moment::GroundModel::Sommerfeld:
+      return "the exact (Sommerfeld) ground";
+    case moment::GroundModel::Automatic:
+      return "the ground the height chooses";
+    case moment::GroundModel::Reflection:
+      break;
+  }
+  return "the reflection-coefficient ground";
 }
 
 namespace {
@@ -68,7 +86,7 @@ ArrayAnalysis MomentAnalysis(const base::ArraySpec& read, const emf::GroundIndex
   a.spec = spec;
   a.ground = ground;
   auto array = std::make_shared<const moment::Array>(MomentArray(spec, ground, choice.groundModel));
-  if (std::holds_alternative<base::ReflectionGround>(array->array.ground)) a.groundModel = choice.groundModel;
+  if (std::holds_alternative<base::ReflectionGround>(array->array.ground)) a.groundModel = moment::GroundModelUsed(*array);
   auto result = std::make_shared<const moment::Result>(moment::Analyse(*array, MomentOptions(choice)));
   a.segments = result->segments;
   a.feedGapM = result->feedGapM;

@@ -34,13 +34,15 @@ struct ModelChoice {
   double feedGapM = 0;  // width of the source gap, moment model only; 0: its default
   double refinement = 1;  // the automatic segment counts times this (moment model)
   // How the moment model takes a real ground: the reflection-coefficient
-  // approximation, or exactly (moment/sommerfeld_ground.h).
-  moment::GroundModel groundModel = moment::GroundModel::Reflection;
+  // approximation, exactly (moment/sommerfeld_ground.h), or by the height
+  // (moment::GroundModelUsed).
+  moment::GroundModel groundModel = moment::GroundModel::Automatic;
 };
 
 // The moment model's real ground as outputs name it: "reflection" or
 // "sommerfeld" (the JSON and CSV), "the reflection-coefficient ground" or
-// "the exact (Sommerfeld) ground" (text and pages).
+// "the exact (Sommerfeld) ground" (text and pages); "auto" and "the ground
+// the height chooses" for the choice.
 const char* GroundModelKey(moment::GroundModel g);
 const char* GroundModelText(moment::GroundModel g);
 

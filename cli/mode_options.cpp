@@ -72,8 +72,10 @@ analysis::ModelChoice ModelArgument(const base::ParsedArgs& a) {
     if (m.kind != analysis::ModelKind::Moment) throw base::UsageError{"--ground-model applies to the moment model only"};
     if (g->second == "sommerfeld")
       m.groundModel = moment::GroundModel::Sommerfeld;
-    else if (g->second != "reflection")
-      throw base::UsageError{"invalid ground model '" + g->second + "' (reflection or sommerfeld)"};
+    else if (g->second == "reflection")
+      m.groundModel = moment::GroundModel::Reflection;
+    else if (g->second != "auto")
+      throw base::UsageError{"invalid ground model '" + g->second + "' (auto, reflection or sommerfeld)"};
   }
   return m;
 }
@@ -132,12 +134,14 @@ const char* const kModelHelp =
     "  --feed-gap MM       width of the source gap at the centre of the driven\n"
     "                      element, in mm (default: a hundredth of the wavelength,\n"
     "                      the gap of a split driven element)\n";
+static_assert(moment::kExactGroundBelowWavelengths == 0.75, "the help below gives the height");
 const char* const kGroundModelHelp =
-    "  --ground-model reflection|sommerfeld\n"
-    "                      how the moment model takes a real ground: reflection\n"
-    "                      (default): the reflection-coefficient approximation\n"
-    "                      (NEC-2's GN 0); sommerfeld: exactly, by the Sommerfeld\n"
-    "                      integrals (as NEC-2's GN 2), slower; not yet with optimise\n";
+    "  --ground-model auto|reflection|sommerfeld\n"
+    "                      how the moment model takes a real ground: sommerfeld:\n"
+    "                      exactly, by the Sommerfeld integrals (as NEC-2's GN 2);\n"
+    "                      reflection: the reflection-coefficient approximation\n"
+    "                      (NEC-2's GN 0), faster; auto (default): exactly below\n"
+    "                      0.75 wavelengths, where the two part, else reflection\n";
 const char* const kDeckSegmentsHelp =
     "  --segments auto|K   segments per element: auto (default): the moment model's\n"
     "                      own count of each element, so that the deck and the model\n"

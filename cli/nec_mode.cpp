@@ -22,28 +22,30 @@ namespace {
 // The model whose maximum gain gives the default take-off angle of the
 // deck's azimuth cut: that of the modes, the moment model at the deck's own
 // segmentation and source gap.
-analysis::ModelChoice DeckModel(const analysis::NecOptions& deck) {
+analysis::ModelChoice DeckModel(const analysis::NecOptions& deck, moment::GroundModel ground) {
   analysis::ModelChoice m = DefaultModel();
   if (m.kind != analysis::ModelKind::Moment) return m;
   if (deck.segments >= kFewestModelSegments) m.segments = deck.segments;
   m.feedGapM = deck.feedGapM;
-  if (deck.sommerfeld) m.groundModel = moment::GroundModel::Sommerfeld;
+  m.groundModel = ground;
   return m;
 }
 
 }  // namespace
 
 const char* const kNecUsage =
-    "arrmodel nec ARRAY [--segments auto|K] [--feed-gap MM] [--ground-model reflection|sommerfeld]\n"
+    "arrmodel nec ARRAY [--segments auto|K] [--feed-gap MM] [--ground-model auto|reflection|sommerfeld]\n"
     "                    [--azimuth DEG] [--takeoff DEG]";
 const std::string kNecHelp = std::string("A NEC-2 card deck of ARRAY on standard output, at the height of the file as the\n"
                                          "moment model takes it (over ground from 0.02 wavelengths up; lower is an\n"
                                          "error).\n\n") + kDeckSegmentsHelp +
-                             "  --ground-model reflection|sommerfeld\n"
-                             "                      the deck's real ground: reflection (default): the\n"
+                             "  --ground-model auto|reflection|sommerfeld\n"
+                             "                      the deck's real ground: reflection: the\n"
                              "                      reflection-coefficient approximation (GN 0);\n"
-                             "                      sommerfeld: the Sommerfeld integrals (GN 2)\n"
-                             "  --ground reflection|sommerfeld\n"
+                             "                      sommerfeld: the Sommerfeld integrals (GN 2); auto\n"
+                             "                      (default): as the moment model's auto, GN 2 below\n"
+                             "                      0.75 wavelengths, else GN 0\n"
+                             "  --ground auto|reflection|sommerfeld\n"
                              "                      the same (its name in earlier versions)\n" +
                              kAzimuthHelp +
                              kTakeoffHelp + "\n";
@@ -58,15 +60,18 @@ int NecMode(const base::ParsedArgs& a) {
   for (const char* option : {"ground-model", "ground"}) {
     if (!a.values.count(option)) continue;
     const std::string& g = a.values.at(option);
-    if (g != "sommerfeld" && g != "reflection")
+    if (g != "sommerfeld" && g != "reflection" && g != "auto")
       throw base::UsageError{std::string(option == std::string("ground") ? "invalid ground '" : "invalid ground model '") +
-                             g + "' (reflection or sommerfeld)"};
+                             g + "' (auto, reflection or sommerfeld)"};
   }
   if (a.values.count("ground-model") && a.values.count("ground") && a.values.at("ground-model") != a.values.at("ground"))
     throw base::UsageError{"--ground-model and --ground (its older name) disagree"};
-  options.sommerfeld = (a.values.count("ground-model") ? a.values.at("ground-model")
-                        : a.values.count("ground")     ? a.values.at("ground")
-                                                       : std::string()) == "sommerfeld";
+  const std::string named = a.values.count("ground-model") ? a.values.at("ground-model")
+                            : a.values.count("ground")     ? a.values.at("ground")
+                                                           : std::string("auto");
+  const moment::GroundModel ground = named == "sommerfeld"   ? moment::GroundModel::Sommerfeld
+                                     : named == "reflection" ? moment::GroundModel::Reflection
+                                                             : moment::GroundModel::Automatic;
   options.azimuthDeg = cuts.azimuth;
   return Headless([&] {
     platform::ProgressLine progress("nec " + name, 1, "steps", ProgressShown(a));
@@ -79,8 +84,11 @@ int NecMode(const base::ParsedArgs& a) {
     platform::WriteErr(WarningLines(name, corrections.List()));
     deck.AddDeckThinWire(spec, analysis::DeckSegments(spec, options));
     platform::WriteErr(WarningLines(name, deck.List()));
-    const analysis::ArrayReport r = analysis::AnalyseSpec(read, analysis::GroundOf(read, name), 50, DeckModel(options), name);
+    const analysis::ArrayReport r =
+        analysis::AnalyseSpec(read, analysis::GroundOf(read, name), 50, DeckModel(options, ground), name);
     progress.Done();
+    // GN 2 or GN 0 as the moment model took the ground.
+    options.sommerfeld = r.groundModel == moment::GroundModel::Sommerfeld;
     options.takeoffDeg = CutTakeoff(cuts, r);
     WriteOut(analysis::NecDeck(r.spec, base::ShownText(name), options));
     return 0;

@@ -283,7 +283,7 @@ std::string ReportOutput(const std::vector<analysis::ArrayReport>& runs, const s
 
 const char* const kReportUsage =
     "arrmodel report ARRAY [--model moment|emf|both] [--segments auto|K] [--feed-gap MM] [--convergence]\n"
-    "                       [--ground-model reflection|sommerfeld] [--azimuth DEG] [--takeoff DEG] [--z0 OHMS] [--format text|json|csv|html] [--out FILE]\n"
+    "                       [--ground-model auto|reflection|sommerfeld] [--azimuth DEG] [--takeoff DEG] [--z0 OHMS] [--format text|json|csv|html] [--out FILE]\n"
     "                       [--files] [--plots] [--plot-format png|svg|both] [--out-dir DIR]";
 const std::string kReportHelp =
     std::string("The analysis of ARRAY: input impedance, SWR, maximum gain and its take-off\n"

@@ -326,7 +326,7 @@ std::vector<SweepPoint> MomentSweep(const std::string& name, const std::vector<d
 
 const char* const kSweepUsage =
     "arrmodel sweep ARRAY --from MHZ --to MHZ --step MHZ [--model moment|emf] [--segments auto|K]\n"
-    "                      [--feed-gap MM] [--ground-model reflection|sommerfeld] [--z0 OHMS]\n"
+    "                      [--feed-gap MM] [--ground-model auto|reflection|sommerfeld] [--z0 OHMS]\n"
     "                      [--format text|json|csv|html] [--out FILE] [--plots]\n"
     "                      [--plot-format png|svg|both] [--out-dir DIR]";
 const std::string kSweepHelp =

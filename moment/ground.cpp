@@ -39,10 +39,14 @@ GroundStage PrepareGround(const Array& a) {
       // A ground with the constants of vacuum reflects nothing.
       if (r.conductivity == 0 && r.dielectricConstant == 1) return;
       const ReflectionGround fresnel = ReflectionGroundOf(a.array.frequencyMHz, r.conductivity, r.dielectricConstant);
-      if (a.groundModel == GroundModel::Sommerfeld) {
+      if (GroundModelUsed(a) == GroundModel::Sommerfeld) {
         const double k0 = 2 * kPi * a.array.frequencyMHz / kSpeedOfLight;
-        // A little beyond the span, for the interpolation's last cell.
-        g.model = PrepareSommerfeldGround(fresnel, k0, a.array.heightM, 1.01 * Span(a) + 0.1 * kSpeedOfLight / a.array.frequencyMHz);
+        // A little beyond the span, for the interpolation's last cell, in
+        // whole half wavelengths: arrays that differ a little in length
+        // (an optimiser's candidates) share one table (sommerfeld_ground.h).
+        const double half = kSpeedOfLight / a.array.frequencyMHz / 2;
+        const double reach = std::ceil((1.01 * Span(a) + 0.2 * half) / half) * half;
+        g.model = PrepareSommerfeldGround(fresnel, k0, a.array.heightM, reach);
       } else {
         g.model = fresnel;
       }

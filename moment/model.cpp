@@ -137,6 +137,13 @@ void CheckOptions(const Options& o) {
 
 }  // namespace
 
+GroundModel GroundModelUsed(const Array& a) {
+  if (a.groundModel != GroundModel::Automatic) return a.groundModel;
+  const bool below = a.array.heightM < kExactGroundBelowWavelengths * Wavelength(a);
+  return std::holds_alternative<base::ReflectionGround>(a.array.ground) && below ? GroundModel::Sommerfeld
+                                                                                  : GroundModel::Reflection;
+}
+
 double DefaultFeedGap(const Array& a) {
   ValidateArray(a);
   return Wavelength(a) * kFeedGapWavelengths;

@@ -65,13 +65,22 @@ namespace moment {
 // How a real ground is taken: by the reflection-coefficient approximation
 // (reflection_ground.h, NEC-2's GN 0) or exactly, by the Sommerfeld
 // integrals (sommerfeld_ground.h, as NEC-2's GN 2).
-enum class GroundModel { Reflection, Sommerfeld };
+// Automatic: exactly where the two part (below kExactGroundBelowWavelengths
+// over a real ground: at half a wavelength the reflection-coefficient
+// ground's gain still stands within 0.06 dB of NEC-2's GN 2, at a quarter
+// 0.8 dB off), by reflection coefficients above.
+enum class GroundModel { Reflection, Sommerfeld, Automatic };
+constexpr double kExactGroundBelowWavelengths = 0.75;
 
 struct Array {
   base::Array array;
   int fedElement = 1;  // 0-based: element 2 is fed, element 1 in a one-element array
   GroundModel groundModel = GroundModel::Reflection;
 };
+
+// The model the array's real ground is taken by: its own, Automatic
+// resolved by the height at the array's frequency.
+GroundModel GroundModelUsed(const Array& a);
 
 constexpr double kSpeedOfLight = 299.792458;  // m MHz: the wavelength is kSpeedOfLight / frequencyMHz
 

@@ -2,7 +2,10 @@
 #include "moment/sommerfeld_ground.h"
 
 #include <Eigen/Dense>
+#include <algorithm>
 #include <cmath>
+#include <deque>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -11,10 +14,43 @@
 
 namespace moment {
 
+namespace {
+
+constexpr std::size_t kKeptTables = 8;
+
+struct KeptTable {
+  double k0, height, rhoMax;
+  std::complex<double> permittivity;
+  std::shared_ptr<const SommerfeldTable> table;
+};
+
+std::mutex g_keptLock;
+std::deque<KeptTable> g_kept;  // the newest first
+
+}  // namespace
+
 SommerfeldGroundStage PrepareSommerfeldGround(const ReflectionGround& fresnel, double k0, double height, double rhoMax) {
   SommerfeldGroundStage g;
   g.fresnel = fresnel;
+  auto same = [&](const KeptTable& t) {
+    return t.k0 == k0 && t.height == height && t.rhoMax == rhoMax && t.permittivity == fresnel.permittivity;
+  };
+  {
+    const std::lock_guard<std::mutex> hold(g_keptLock);
+    for (const KeptTable& t : g_kept)
+      if (same(t)) {
+        g.table = t.table;
+        return g;
+      }
+  }
+  // Made outside the lock (its nodes on the analysis threads); two threads
+  // that make one table at once make the same.
   g.table = std::make_shared<const SommerfeldTable>(MakeSommerfeldTable({k0, height, fresnel.permittivity}, rhoMax));
+  const std::lock_guard<std::mutex> hold(g_keptLock);
+  if (std::none_of(g_kept.begin(), g_kept.end(), same)) {
+    g_kept.push_front({k0, height, rhoMax, fresnel.permittivity, g.table});
+    if (g_kept.size() > kKeptTables) g_kept.pop_back();
+  }
   return g;
 }
 

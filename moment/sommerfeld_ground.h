@@ -30,7 +30,10 @@ struct SommerfeldGroundStage {
 };
 
 // The stage for an array at height h over a ground of permittivity ec at
-// wavenumber k0, the table reaching rhoMax.
+// wavenumber k0, the table reaching rhoMax.  The last few tables made are
+// kept (the table depends on these four numbers alone, and one made again
+// is the same): the analyses of an optimiser or a tuning screen at one
+// frequency share one.
 SommerfeldGroundStage PrepareSommerfeldGround(const ReflectionGround& fresnel, double k0, double height, double rhoMax);
 
 // The quadrature points of an element's segments and, for each of its

@@ -90,6 +90,7 @@ TEST(MomentHeight, TheFileHeightWithinItsRangeTheInteractiveRulesForEmf) {
     // The moment model's Zin at the file's height, not at the reader's.
     moment::Array direct = moment_nec::MomentArray(spec);
     direct.array.heightM = c.fileHeight;
+    direct.groundModel = moment::GroundModel::Automatic;  // the modes' default
     if (c.freeSpace) direct.array.ground = base::FreeSpace{};
     const std::complex<double> z = moment::Analyse(direct, {}).zin;
     EXPECT_NEAR(moment.solution.zin.re, z.real(), 1e-9 * std::abs(z));

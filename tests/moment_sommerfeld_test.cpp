@@ -165,4 +165,22 @@ TEST(SommerfeldGround, TendsToThePerfectGroundAndHighUpToTheReflectionGround) {
   }
 }
 
+// The automatic ground model: exact below 0.75 wavelengths over a real
+// ground, by reflection coefficients above and never over a perfect one.
+// The tables of the exact ground are kept: an array analysed again after
+// others at other heights gives the figures of its first analysis.
+TEST(SommerfeldGround, ChosenByTheHeightAndItsTablesKept) {
+  const base::ReflectionGround average{0.005, 13};
+  EXPECT_EQ(mm::GroundModelUsed(Design1(0.74, average, mm::GroundModel::Automatic)), mm::GroundModel::Sommerfeld);
+  EXPECT_EQ(mm::GroundModelUsed(Design1(0.76, average, mm::GroundModel::Automatic)), mm::GroundModel::Reflection);
+  EXPECT_EQ(mm::GroundModelUsed(Design1(0.3, base::PerfectGround{}, mm::GroundModel::Automatic)),
+            mm::GroundModel::Reflection);
+  EXPECT_EQ(mm::GroundModelUsed(Design1(2, average, mm::GroundModel::Sommerfeld)), mm::GroundModel::Sommerfeld);
+
+  const mm::Array a = Design1(0.3, average, mm::GroundModel::Automatic);
+  const mm::Result first = mm::Analyse(a, {});
+  for (double h : {0.2, 0.25, 0.35}) (void)mm::Analyse(Design1(h, average, mm::GroundModel::Sommerfeld), {});
+  EXPECT_EQ(mm::Analyse(a, {}).zin, first.zin);
+}
+
 }  // namespace

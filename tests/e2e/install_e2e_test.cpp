@@ -143,7 +143,7 @@ TEST(BashCompletion, ModesOptionsTheirValuesAndArrayFiles) {
       {m, {{"report", "--format", ""}, "csv\nhtml\njson\ntext\n"}},
       {m, {{"report", "--plot-format", ""}, "both\npng\nsvg\n"}},
       {m, {{"sweep", "--model", "m"}, "moment\n"}},
-      {m, {{"nec", "--ground-model", ""}, "reflection\nsommerfeld\n"}},
+      {m, {{"nec", "--ground-model", ""}, "auto\nreflection\nsommerfeld\n"}},
       {m, {{"report", "--z0", ""}, ""}},
       {m, {{"sweep", "--st"}, "--step\n"}},
       {m, {{"report", "--takeoff", "10", ""}, "MY146.DAT\nYAGI12.DAT\narrays\n"}},

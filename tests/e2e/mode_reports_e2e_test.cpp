@@ -584,7 +584,12 @@ TEST(ReportMode, GroundModelIsChosenAndNamed) {
   EXPECT_LT(std::abs(highExact - highReflection), 0.005 * std::abs(highReflection));
   const auto text = Arrmodel(dir, {"report", "LOW.DAT", "--ground-model", "sommerfeld"});
   EXPECT_NE(text.out.find(", the exact (Sommerfeld) ground)\n"), std::string::npos) << text.out;
-  EXPECT_NE(Arrmodel(dir, {"report", "LOW.DAT"}).out.find(", the reflection-coefficient ground)\n"), std::string::npos);
+  // By default the ground is taken exactly below 0.75 wavelengths, by
+  // reflection coefficients above.
+  EXPECT_NE(Arrmodel(dir, {"report", "LOW.DAT"}).out.find(", the exact (Sommerfeld) ground)\n"), std::string::npos);
+  EXPECT_NE(Arrmodel(dir, {"report", "HIGH.DAT"}).out.find(", the reflection-coefficient ground)\n"), std::string::npos);
+  EXPECT_EQ(Arrmodel(dir, {"report", "LOW.DAT", "--ground-model", "auto"}).out,
+            Arrmodel(dir, {"report", "LOW.DAT", "--ground-model", "sommerfeld"}).out);
   const auto sweep = Arrmodel(dir, {"sweep", "LOW.DAT", "--from", "145", "--to", "147", "--step", "1", "--ground-model",
                                     "sommerfeld", "--format", "json"});
   EXPECT_EQ(JsonValue(sweep.out, "ground_model"), "\"sommerfeld\"") << sweep.err;
@@ -594,7 +599,9 @@ TEST(ReportMode, GroundModelIsChosenAndNamed) {
   EXPECT_NE(sweepCsv.out.find(",ground_model\nmoment,145,"), std::string::npos) << sweepCsv.out;
   EXPECT_NE(sweepCsv.out.find(",sommerfeld\nmoment,146,"), std::string::npos) << sweepCsv.out;
   const auto reportCsv = Arrmodel(dir, {"report", "LOW.DAT", "--format", "csv"});
-  EXPECT_NE(reportCsv.out.find(",reflection\n"), std::string::npos) << reportCsv.out;
+  EXPECT_NE(reportCsv.out.find(",sommerfeld\n"), std::string::npos) << reportCsv.out;
+  EXPECT_NE(Arrmodel(dir, {"nec", "LOW.DAT"}).out.find("\nGN 2 "), std::string::npos);
+  EXPECT_NE(Arrmodel(dir, {"nec", "HIGH.DAT"}).out.find("\nGN 0 "), std::string::npos);
   for (const char* mode : {"report", "sweep"}) {
     std::vector<std::string> args = {mode, "LOW.DAT", "--ground-model", "sommerfeld", "--format", "html"};
     if (std::string(mode) == "sweep") args.insert(args.end(), {"--from", "145", "--to", "147", "--step", "1"});
@@ -605,7 +612,7 @@ TEST(ReportMode, GroundModelIsChosenAndNamed) {
   // its own ground.
   const auto bad = Arrmodel(dir, {"report", "LOW.DAT", "--ground-model", "exact"});
   EXPECT_EQ(bad.status, 2);
-  EXPECT_EQ(bad.err.substr(0, bad.err.find('\n')), "arrmodel: invalid ground model 'exact' (reflection or sommerfeld)");
+  EXPECT_EQ(bad.err.substr(0, bad.err.find('\n')), "arrmodel: invalid ground model 'exact' (auto, reflection or sommerfeld)");
   const auto emf = Arrmodel(dir, {"report", "LOW.DAT", "--model", "emf", "--ground-model", "sommerfeld"});
   EXPECT_EQ(emf.status, 2);
   EXPECT_EQ(emf.err.substr(0, emf.err.find('\n')), "arrmodel: --ground-model applies to the moment model only");

@@ -113,7 +113,7 @@ TEST(ModeWording, HelpFitsEightyColumns) {
   // optimise does not take --ground-model, so its help does not offer it.
   const e2e::PipedRun optimise = Arrmodel(dir, {"optimise", "--help"});
   EXPECT_EQ(optimise.out.find("--ground-model"), std::string::npos);
-  EXPECT_NE(Arrmodel(dir, {"report", "--help"}).out.find("--ground-model reflection|sommerfeld\n"), std::string::npos);
+  EXPECT_NE(Arrmodel(dir, {"report", "--help"}).out.find("--ground-model auto|reflection|sommerfeld\n"), std::string::npos);
 }
 
 // A --threads value out of its range is named as every other option's.
@@ -149,7 +149,7 @@ TEST(ModeWording, GroundOptionsNamedAlike) {
   EXPECT_EQ(both.err.rfind("arrmodel: --ground-model and --ground (its older name) disagree\n", 0), 0u) << both.err;
   const e2e::PipedRun bad = deck({"--ground-model", "perfect"});
   EXPECT_EQ(bad.status, 2);
-  EXPECT_EQ(bad.err.rfind("arrmodel: invalid ground model 'perfect' (reflection or sommerfeld)\n", 0), 0u) << bad.err;
+  EXPECT_EQ(bad.err.rfind("arrmodel: invalid ground model 'perfect' (auto, reflection or sommerfeld)\n", 0), 0u) << bad.err;
 
   const e2e::PipedRun two = e2e::RunPiped(
       ARRDSIGN_BIN, {"write", "--design", "1", "--frequency", "146", "--ground", "0.005,13", "O.DAT"}, dir.Path());
