@@ -356,6 +356,11 @@ TEST(CommandLine, FaultsAreOneErrorLineWithStatus1) {
   EXPECT_EQ(Arrmodel(empty, {"report", "YAGI12.DAT"}).status, 0);
   ExpectOneErrorLine(Arrmodel(empty, {"check"}), missing("GAUSS32.DAT"));
   ExpectOneErrorLine(Arrmodel(empty, {"report", "YAGI12.DAT", "--plots"}), missing("HDWRE.CFG"));
+  // ... and before any result file is written.
+  ExpectOneErrorLine(Arrmodel(empty, {"report", "YAGI12.DAT", "--files", "--plots"}), missing("HDWRE.CFG"));
+  ExpectOneErrorLine(Arrmodel(empty, {"sweep", "YAGI12.DAT", "--from", "145", "--to", "147", "--step", "1", "--plots"}),
+                     missing("HDWRE.CFG"));
+  for (const char* f : {"IB_AMPL.DAT", "IB_PHASE.DAT", "ELEVPATT.DAT", "SWEEPSWR.DAT"}) EXPECT_FALSE(empty.Exists(f)) << f;
   ExpectOneErrorLine(Arrdsign(dir, {"write", "--design", "1", "--frequency", "146", "NO/SUCH/DIR.DAT"}),
                      "File cannot be created: NO/SUCH/DIR.DAT: No such file or directory");
 }
