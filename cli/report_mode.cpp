@@ -18,6 +18,7 @@
 #include "cli/mode_warnings.h"
 #include "cli/output_options.h"
 #include "pages/svg_plots.h"
+#include "base/warning_numbers.h"
 #include "base/number_text.h"
 #include "base/numeric.h"
 #include "analysis/analysis_stages.h"
@@ -116,7 +117,7 @@ std::string ReportText(const analysis::ArrayReport& r, const std::string& name) 
   t += ReportLine("Ground", emf::IsFreeSpace(r.ground)
                           ? std::string("free space")
                           : "conductivity " + base::ShortestNumber(s.conductivity) + " S/m, dielectric constant " +
-                                base::ShortestNumber(s.dielectricConstant) + ", height " + base::ShortestNumber(s.height) + " m");
+                                base::ShortestNumber(s.dielectricConstant) + ", height " + base::GivenText(s.height) + " m");
   t += ReportLine("Input impedance", pages::ImpedanceText(r, " ") + " " + pages::FigureOf(pages::FigureId::R).unit);
   t += ReportLine("SWR (" + base::ShortestNumber(r.z0) + " ohms)", pages::FigureText(pages::FigureId::Swr, r));
   if (r.patternDefined) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "analysis/current_report.h"
+#include "base/warning_numbers.h"
 #include "base/count_text.h"
 #include "base/result_text.h"
 #include "emf/ground.h"
@@ -175,7 +176,7 @@ std::string FrequencyAndGround(const analysis::ArrayReport& r) {
   const auto& s = r.spec;
   std::string t = base::ShortestNumber(s.frequencyMHz) + " MHz, ";
   if (emf::IsFreeSpace(r.ground)) return t + "free space";
-  return t + "height " + base::ShortestNumber(s.height) + " m over ground of " + base::ShortestNumber(s.conductivity) +
+  return t + "height " + base::GivenText(s.height) + " m over ground of " + base::ShortestNumber(s.conductivity) +
          " S/m, dielectric constant " + base::ShortestNumber(s.dielectricConstant);
 }
 
