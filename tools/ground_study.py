@@ -41,7 +41,7 @@ def main():
     p.add_argument("--heights", default="0.2,0.25,0.3,0.375,0.5,0.75,1")
     args = p.parse_args()
     args.arrmodel, args.arrdsign = os.path.abspath(args.arrmodel), os.path.abspath(args.arrdsign)
-    print("| design | MHz | ground | height (wl) | nec2c GN 2: gain dBi, take-off | exact: gain, take-off, Zin "
+    print("| design | MHz | ground | height (wl) | nec2c GN 2: gain dBi, take-off deg | exact: gain, take-off, Zin "
           "| reflection: gain, take-off, Zin |")
     print("|---|---|---|---|---|---|---|")
     with tempfile.TemporaryDirectory() as cwd:
@@ -54,18 +54,22 @@ def main():
                                    cwd=cwd, capture_output=True, check=True)
                     deck = subprocess.run([args.arrmodel, "nec", "A.DAT", "--ground-model", "sommerfeld", "--quiet"],
                                           cwd=cwd, capture_output=True, text=True, check=True).stdout
+                    # The elevation cut in steps of 0.01 degree, for the low
+                    # lobes of high arrays (the deck's own cut has 1 degree).
+                    deck = "\n".join("RP 0 18001 1 1000 -90 90 0.01 0" if l.startswith("RP 0 181 ") else l
+                                      for l in deck.split("\n"))
                     impedances, patterns = accuracy.run_nec2c(args, cwd, deck)
                     if not impedances or not patterns or not patterns[0]:
                         print("| %d | %g | %s | %g | no result | | |" % (design, mhz, name, h))
                         continue
                     z = impedances[0]
                     theta, _, gain = max(patterns[0], key=lambda t: t[2])
-                    takeoff = 90 - abs(theta)
+                    takeoff = 90 - abs(theta)  # theta from the zenith
                     cells = []
                     for model in ("sommerfeld", "reflection"):
                         zm, gm, tm = moment(args, cwd, model)
-                        cells.append("%+.2f dB, %+.1f deg, %.1f %%" % (gm - gain, tm - takeoff, abs(zm - z) / abs(z) * 100))
-                    print("| %d | %g | %s | %g | %.2f, %.0f | %s | %s |" % (design, mhz, name, h, gain, takeoff, cells[0],
+                        cells.append("%+.2f dB, %+.2f deg, %.1f %%" % (gm - gain, tm - takeoff, abs(zm - z) / abs(z) * 100))
+                    print("| %d | %g | %s | %g | %.2f, %.2f | %s | %s |" % (design, mhz, name, h, gain, takeoff, cells[0],
                                                                           cells[1]))
                     sys.stdout.flush()
 
