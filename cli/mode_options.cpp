@@ -12,6 +12,7 @@
 #include "base/fault.h"
 #include "base/result_text.h"
 #include "moment/model.h"
+#include "plot/plot_config.h"
 #include "platform/files.h"
 
 namespace cli {
@@ -70,14 +71,16 @@ analysis::ModelChoice ModelArgument(const base::ParsedArgs& a) {
   }
   if (auto g = a.values.find("ground-model"); g != a.values.end()) {
     if (m.kind != analysis::ModelKind::Moment) throw base::UsageError{"--ground-model applies to the moment model only"};
-    if (g->second == "sommerfeld")
-      m.groundModel = moment::GroundModel::Sommerfeld;
-    else if (g->second == "reflection")
-      m.groundModel = moment::GroundModel::Reflection;
-    else if (g->second != "auto")
-      throw base::UsageError{"invalid ground model '" + g->second + "' (auto, reflection or sommerfeld)"};
+    m.groundModel = GroundModelNamed(g->second, "ground model");
   }
   return m;
+}
+
+moment::GroundModel GroundModelNamed(const std::string& value, const std::string& what) {
+  for (moment::GroundModel g :
+       {moment::GroundModel::Automatic, moment::GroundModel::Reflection, moment::GroundModel::Sommerfeld})
+    if (value == analysis::GroundModelKey(g)) return g;
+  throw base::UsageError{"invalid " + what + " '" + value + "' (auto, reflection or sommerfeld)"};
 }
 
 std::optional<int> SegmentsArgument(const base::ParsedArgs& a, int fewest) {
@@ -186,7 +189,10 @@ std::string OutDirArgument(const base::ParsedArgs& a) {
   return it->second;
 }
 
-void PrepareResultFiles(const std::string& folder) {
+void PrepareResultFiles(const std::string& folder, bool pngPlots) {
+  // The PNG plots read the plot set-up: a missing one is the fault it is
+  // before any file is written, not after the first of them.
+  if (pngPlots) (void)plot::ReadHardwareConfig();
   if (!folder.empty()) {
     struct stat st {};
     if (::stat(folder.c_str(), &st) != 0)

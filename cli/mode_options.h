@@ -49,6 +49,10 @@ analysis::ModelChoice DefaultModel();
 // --model emf|moment and --segments K: the model of the analysis.
 analysis::ModelChoice ModelArgument(const base::ParsedArgs& a);
 
+// The ground model of a --ground-model value (auto, reflection or
+// sommerfeld); another is a usage error naming it as `what`.
+moment::GroundModel GroundModelNamed(const std::string& value, const std::string& what);
+
 // The model line of a text report: its name and what it is.
 // "reflection" or "sommerfeld": the moment model's real ground as the JSON
 // outputs name it; empty where there is none (free space, a perfect ground,
@@ -97,8 +101,10 @@ std::string OutDirArgument(const base::ParsedArgs& a);
 // Before a mode writes result files: they go into folder (empty: the
 // current one), which must exist; stale temporary files of earlier runs
 // there are removed, and the bytes of every file written are kept for the
-// plots, which are drawn from them.
-void PrepareResultFiles(const std::string& folder);
+// plots, which are drawn from them.  With pngPlots the plot set-up
+// (HDWRE.CFG) is read first, so that a missing one ends the run before any
+// file is written.
+void PrepareResultFiles(const std::string& folder, bool pngPlots = false);
 
 // Whether the mode shows its progress line (on a terminal): not with --quiet.
 inline bool ProgressShown(const base::ParsedArgs& a) { return !a.Has("quiet"); }

@@ -57,21 +57,12 @@ int NecMode(const base::ParsedArgs& a) {
   if (const std::optional<int> k = SegmentsArgument(a, kFewestDeckSegments)) options.segments = *k;
   if (const std::optional<double> g = FeedGapArgument(a)) options.feedGapM = *g;
   // --ground-model, as the other modes name it, or its older name --ground.
-  for (const char* option : {"ground-model", "ground"}) {
-    if (!a.values.count(option)) continue;
-    const std::string& g = a.values.at(option);
-    if (g != "sommerfeld" && g != "reflection" && g != "auto")
-      throw base::UsageError{std::string(option == std::string("ground") ? "invalid ground '" : "invalid ground model '") +
-                             g + "' (auto, reflection or sommerfeld)"};
-  }
+  moment::GroundModel ground = moment::GroundModel::Automatic;
+  for (const char* option : {"ground-model", "ground"})
+    if (a.values.count(option))
+      ground = GroundModelNamed(a.values.at(option), option == std::string("ground") ? "ground" : "ground model");
   if (a.values.count("ground-model") && a.values.count("ground") && a.values.at("ground-model") != a.values.at("ground"))
     throw base::UsageError{"--ground-model and --ground (its older name) disagree"};
-  const std::string named = a.values.count("ground-model") ? a.values.at("ground-model")
-                            : a.values.count("ground")     ? a.values.at("ground")
-                                                           : std::string("auto");
-  const moment::GroundModel ground = named == "sommerfeld"   ? moment::GroundModel::Sommerfeld
-                                     : named == "reflection" ? moment::GroundModel::Reflection
-                                                             : moment::GroundModel::Automatic;
   options.azimuthDeg = cuts.azimuth;
   return Headless([&] {
     platform::ProgressLine progress("nec " + name, 1, "steps", ProgressShown(a));

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "cli/analysis_modes.h"
-#include "plot/plot_config.h"
 #include "pages/convergence.h"
 #include "pages/figures.h"
 #include "pages/html_pages.h"
@@ -360,10 +359,7 @@ int ReportMode(const base::ParsedArgs& a) {
   RequireDistinctOutputs({{"ARRAY", name}}, ReportResultFiles(files, plots, outDir), a);
   return Headless([&] {
     ResultOutput out(a);
-    if (files || plots.Any()) PrepareResultFiles(outDir);
-    // The PNG plots read the plot set-up: a missing one is the fault it is
-    // before any file is written, not after the first of them.
-    if (plots.png) (void)plot::ReadHardwareConfig();
+    if (files || plots.Any()) PrepareResultFiles(outDir, plots.png);
     // The steps: the analysis of each model with its figures, and the files
     // and plots.
     const int steps = static_cast<int>(models.size()) + (refined ? 1 : 0) + (files || plots.Any() ? 1 : 0);

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "cli/analysis_modes.h"
-#include "plot/plot_config.h"
 #include "pages/figures.h"
 #include "platform/parallel.h"
 #include "analysis/analysis_stages.h"
@@ -367,10 +366,7 @@ int SweepMode(const base::ParsedArgs& a) {
   RequireDistinctOutputs({{"ARRAY", name}}, SweepResultFiles(plots, outDir), a);
   return Headless([&] {
     ResultOutput out(a);
-    if (plots.Any()) PrepareResultFiles(outDir);
-    // The PNG plots read the plot set-up: a missing one is the fault it is
-    // before any file is written, not after the first of them.
-    if (plots.png) (void)plot::ReadHardwareConfig();
+    if (plots.Any()) PrepareResultFiles(outDir, plots.png);
     std::vector<SweepPoint> points;
     points.reserve(freqs.size());
     ModeWarnings warnings;

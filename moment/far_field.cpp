@@ -97,9 +97,4 @@ double GainOfFactors(const Problem& pr, const std::vector<Complex>& factors, dou
   return k * k * kEta0 * s2 / (8 * kPi * pin);
 }
 
-double GainRatio(const Problem& pr, const std::vector<Complex>& x, double pin, double theta, double phi) {
-  const double u = std::sin(theta) * std::cos(phi);
-  return GainOfFactors(pr, ElementFactors(pr, x, std::fabs(u)), pin, theta, phi);
-}
-
 }  // namespace moment

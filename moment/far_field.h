@@ -40,7 +40,4 @@ std::vector<Complex> ElementFactors(const Problem& pr, const std::vector<Complex
 // at u = sin theta cos phi, for input power pin.
 double GainOfFactors(const Problem& pr, const std::vector<Complex>& factors, double pin, double theta, double phi);
 
-// Both at once, for one direction.
-double GainRatio(const Problem& pr, const std::vector<Complex>& x, double pin, double theta, double phi);
-
 }  // namespace moment

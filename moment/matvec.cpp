@@ -2,6 +2,7 @@
 // each summed over the columns in order into sums of its own (they stay in
 // the first-level cache while the columns stream past), then added to y.
 #include "moment/matvec.h"
+#include "moment/vector_unit.h"
 
 #include <algorithm>
 #include <vector>
@@ -35,11 +36,6 @@ void ChunkPlain(const Complex* a, long stride, int rows, int cols, const Complex
 }
 
 #if ARR_MATVEC_AVX2
-bool HasAvx2Fma() {
-  static const bool yes = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-  return yes;
-}
-
 // The same with a lane pair of two complex entries: p = sum a Re x and
 // q = sum a Im x, then a x = (p_re - q_im, p_im + q_re), the add-subtract of
 // p and q with its halves swapped.  An odd last row goes through a lane pair
@@ -109,31 +105,36 @@ void Chunk(const Complex* a, long stride, int rows, int cols, const Complex* x, 
 
 }  // namespace
 
-void MultiplyAdd(const BlockProduct& p, bool parallel) { MultiplyAdd(std::vector<BlockProduct>{p}, parallel); }
+void MultiplyAdd(const BlockProduct& p, bool parallel) { MultiplyAdd(std::span<const BlockProduct>(&p, 1), parallel); }
 
-void MultiplyAdd(const std::vector<BlockProduct>& products, bool parallel) {
-  struct Item {
-    int product, first;
-  };
-  std::vector<Item> items;
+void MultiplyAdd(std::span<const BlockProduct> products, bool parallel) {
   long work = 0;
-  for (std::size_t p = 0; p < products.size(); ++p) {
-    const BlockProduct& b = products[p];
-    if (b.rows <= 0 || b.cols <= 0) continue;
-    for (int first = 0; first < b.rows; first += kChunkRows) items.push_back({static_cast<int>(p), first});
-    work += static_cast<long>(b.rows) * b.cols;
-  }
-  auto body = [&](int i) {
-    const BlockProduct& b = products[items[i].product];
-    const int first = items[i].first, n = std::min(kChunkRows, b.rows - first);
-    Chunk(b.a + first, b.stride, n, b.cols, b.x, b.y + first, b.subtract);
+  int chunks = 0;
+  for (const BlockProduct& b : products)
+    if (b.rows > 0 && b.cols > 0) {
+      work += static_cast<long>(b.rows) * b.cols;
+      chunks += (b.rows + kChunkRows - 1) / kChunkRows;
+    }
+  auto chunk = [](const BlockProduct& b, int first) {
+    Chunk(b.a + first, b.stride, std::min(kChunkRows, b.rows - first), b.cols, b.x, b.y + first, b.subtract);
   };
-  const int count = static_cast<int>(items.size());
-  if (parallel && work >= kParallelProduct && count > 1) {
-    platform::ParallelForAll(count, body);
+  if (!(parallel && work >= kParallelProduct && chunks > 1)) {
+    for (const BlockProduct& b : products)
+      if (b.cols > 0)
+        for (int first = 0; first < b.rows; first += kChunkRows) chunk(b, first);
     return;
   }
-  for (int i = 0; i < count; ++i) body(i);
+  // The chunks of every product, shared out together.
+  struct Item {
+    const BlockProduct* product;
+    int first;
+  };
+  std::vector<Item> items;
+  items.reserve(static_cast<std::size_t>(chunks));
+  for (const BlockProduct& b : products)
+    if (b.cols > 0)
+      for (int first = 0; first < b.rows; first += kChunkRows) items.push_back({&b, first});
+  platform::ParallelForAll(static_cast<int>(items.size()), [&](int i) { chunk(*items[i].product, items[i].first); });
 }
 
 }  // namespace moment

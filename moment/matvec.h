@@ -12,7 +12,7 @@
 #pragma once
 
 #include <complex>
-#include <vector>
+#include <span>
 
 namespace moment {
 
@@ -29,6 +29,6 @@ void MultiplyAdd(const BlockProduct& p, bool parallel);
 
 // Several products whose y do not overlap, their chunks shared out
 // together.
-void MultiplyAdd(const std::vector<BlockProduct>& products, bool parallel);
+void MultiplyAdd(std::span<const BlockProduct> products, bool parallel);
 
 }  // namespace moment

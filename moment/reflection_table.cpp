@@ -8,6 +8,7 @@
 // The operations are those of FresnelFactors' scalar code, so the values
 // agree with it to the last place.
 #include "moment/reflection_table.h"
+#include "moment/vector_unit.h"
 
 #include <cmath>
 
@@ -21,11 +22,6 @@ namespace moment {
 namespace {
 
 #if ARR_REFLECTION_AVX2
-bool HasAvx2() {
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  return avx2;
-}
-
 __attribute__((target("avx2"))) void ReflectAvx2(const ReflectionGround& g, double twoH, double rho2, const double* cx,
                                                  int n, ImageFactors* out) {
   const double er = g.permittivity.real(), ei = g.permittivity.imag();

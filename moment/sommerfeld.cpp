@@ -215,13 +215,6 @@ Complex Unphase(double k0, double h, double rho) {
   return r2 * std::polar(1.0, k0 * r2);
 }
 
-// Cubic Lagrange interpolation through v[0 .. 3] at t (0 .. 3, in steps).
-Complex Lagrange(const Complex* v, double t) {
-  const double l0 = -(t - 1) * (t - 2) * (t - 3) / 6, l1 = t * (t - 2) * (t - 3) / 2, l2 = -t * (t - 1) * (t - 3) / 2,
-               l3 = t * (t - 1) * (t - 2) / 6;
-  return l0 * v[0] + l1 * v[1] + l2 * v[2] + l3 * v[3];
-}
-
 }  // namespace
 
 SommerfeldTable MakeSommerfeldTable(const SommerfeldGround& g, double rhoMax) {
@@ -263,20 +256,9 @@ SommerfeldTable MakeSommerfeldTable(const SommerfeldGround& g, double rhoMax) {
 }
 
 ReflectedKernels TableKernels(const SommerfeldTable& t, double rho) {
-  const SommerfeldGround& g = t.ground;
-  const int near = t.nearNodes;
-  // The grid and the place on it: in s up to rhoEnd, in rho beyond.
-  int base = 0, nodes = near;
-  double x = std::asinh(rho / (2 * g.height)) / t.nearStep;
-  if (rho > t.rhoEnd && near < static_cast<int>(t.rho.size())) {
-    base = near;
-    nodes = static_cast<int>(t.rho.size()) - near;
-    x = (rho - (t.rhoEnd - t.farStep)) / t.farStep;
-  }
-  const int first = std::clamp(static_cast<int>(std::floor(x)) - 1, 0, nodes - 4);
-  const Complex a = Lagrange(&t.a[base + first], x - first), k = Lagrange(&t.k[base + first], x - first);
-  const Complex u = 1.0 / Unphase(g.k0, g.height, rho);
-  return {a * u, (k + t.quasiStatic) * u};
+  ReflectedKernels r;
+  TableKernels(t, &rho, 1, &r.a, &r.k);
+  return r;
 }
 
 void TableKernels(const SommerfeldTable& t, const double* rho, int n, Complex* a, Complex* k) {
@@ -295,8 +277,9 @@ void TableKernels(const SommerfeldTable& t, const double* rho, int n, Complex* a
     inverse[i] = 1 / r2;
   }
   SinCos(arg.data(), n, sines.data(), cosines.data());
-  // TableKernels(t, rho) written out: the place on the grid, the cubic's
-  // weights, and the real and imaginary parts apart.
+  // The place on the grid (in s = asinh(rho / 2h) up to rhoEnd, in rho
+  // beyond), the cubic Lagrange weights through its four nodes, and the
+  // real and imaginary parts apart.
   const double* ta = reinterpret_cast<const double*>(t.a.data());
   const double* tk = reinterpret_cast<const double*>(t.k.data());
   const double qr = t.quasiStatic.real(), qi = t.quasiStatic.imag();

@@ -4,6 +4,7 @@
 // vector variant as well, padded, so that an argument's value never depends
 // on its position in the array.
 #include "moment/trig.h"
+#include "moment/vector_unit.h"
 
 #include <cmath>
 
@@ -19,11 +20,6 @@ namespace moment {
 namespace {
 
 #if ARR_MOMENT_MVEC
-bool HasAvx2() {
-  static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-  return avx2;
-}
-
 __attribute__((target("avx2"))) void SinCosAvx2(const double* x, int n, double* s, double* c) {
   int i = 0;
   for (; i + 4 <= n; i += 4) {
@@ -88,7 +84,7 @@ __attribute__((target("avx2"))) void GreenAvx2(double k, const double* r2, int n
 
 void GreenTable(double k, const double* r2, int n, double* g) {
 #if ARR_MOMENT_MVEC
-  if (HasAvx2()) return GreenAvx2(k, r2, n, g);
+  if (HasAvx2Fma()) return GreenAvx2(k, r2, n, g);
 #endif
   for (int i = 0; i < n; ++i) {
     const double r = std::sqrt(r2[i]), kr = k * r, inv = 1 / r;
@@ -99,14 +95,14 @@ void GreenTable(double k, const double* r2, int n, double* g) {
 
 void SinCos(const double* x, int n, double* s, double* c) {
 #if ARR_MOMENT_MVEC
-  if (HasAvx2()) return SinCosAvx2(x, n, s, c);
+  if (HasAvx2Fma()) return SinCosAvx2(x, n, s, c);
 #endif
   for (int i = 0; i < n; ++i) s[i] = std::sin(x[i]), c[i] = std::cos(x[i]);
 }
 
 void Sin(const double* x, int n, double* s) {
 #if ARR_MOMENT_MVEC
-  if (HasAvx2()) return SinAvx2(x, n, s);
+  if (HasAvx2Fma()) return SinAvx2(x, n, s);
 #endif
   for (int i = 0; i < n; ++i) s[i] = std::sin(x[i]);
 }
